@@ -1,0 +1,49 @@
+// Formatted screen output: the format engine, print at cursor, positioned print,
+// the stream buffer, attributes, windows with their shadows, and the console state
+// that console initialisation and console shutdown set and clear.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/format_args.h"
+
+namespace console {
+
+// A character sink of the format engine.
+using CharSink = void (*)(void* context, char c);
+
+// The engine: formats into the sink and returns the number of characters produced.
+int16_t format_engine(CharSink sink, void* context, const char* format, FmtArgs args);
+// The engine into a buffer of `capacity` bytes (text cut to capacity - 1), zero-terminated.
+int16_t format_text(char* destination, size_t capacity, const char* format, FmtList args = {});
+// Print at cursor: each line feed preceded by a carriage return; then flush.
+int16_t print_text(const char* format, FmtList args = {});
+// Positioned print in the given attribute flags; returns 0.
+int16_t print_at(int16_t row, int16_t column, uint8_t flags, const char* format, FmtList args = {});
+int16_t clear_line(int16_t row);
+const char* repeat_char(char character, int16_t count);
+void move_to(int16_t row, int16_t column);
+void set_attributes(uint8_t flags);
+void set_attributes_if_changed(uint8_t flags);
+void put_char(uint8_t character);
+void flush_output();
+
+int16_t open_window(int16_t top, int16_t left, int16_t last_row, int16_t last_column, uint8_t flags);
+int16_t close_window();
+int16_t repaint_lines(int16_t first_row, int16_t first_column, int16_t last_row, int16_t last_column,
+                      uint8_t flags);
+
+// Console initialisation, step 3: sets the initialised flag, clears the recording level,
+// the current window number and the window table, attaches the fixed shadow to window 0,
+// and empties the stream buffer.
+void console_state_init();
+bool console_initialised();
+// Frees the shadows of windows 1 to 9, clears their entries and the current window
+// number, marks the console as not initialised, clears the console open flag when
+// direct mode is configured.
+void console_shutdown();
+// Clears the window table and the current window number (used when the arena is reset).
+void window_table_clear();
+
+}  // namespace console

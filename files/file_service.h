@@ -1,0 +1,67 @@
+// The numbered file service: every access to files, printers and the station identity
+// goes through it. Codes 0 to 14; the status is 0 on success and a small number on
+// failure (the mapping of the host's errors is part of the service).
+#pragma once
+
+#include <cstdint>
+
+namespace files {
+
+enum FsCode : int16_t {
+  FS_CREATE = 0,
+  FS_DELETE = 1,
+  FS_OPEN = 2,
+  FS_CLOSE = 3,
+  FS_READ = 4,
+  FS_WRITE = 5,
+  FS_LOCK = 6,
+  FS_UNLOCK = 7,
+  FS_PRINTER_OPEN = 8,
+  FS_PRINTER_CLOSE = 9,
+  FS_STATION = 10,
+  FS_PRINTER_WRITE = 11,
+  FS_NOP = 12,
+  FS_SEEK = 13,
+  FS_DATE_TIME = 14,
+};
+
+// The arguments of every code, travelling together; each code reads the ones it names.
+struct FsArgs {
+  char* name = nullptr;          // 0, 1, 2 (upper-cased in place)
+  int16_t mode = 0;              // 0, 2
+  int16_t* handle_out = nullptr; // 0, 2
+  void* buffer = nullptr;        // 4, 5, 11
+  int32_t record = 0;            // 4, 5, 6, 7
+  uint16_t size = 0;             // 4, 5, 6, 7, 11 (length)
+  int16_t handle = -1;           // 3, 4, 5, 6, 7, 13
+  int16_t printer = 0;           // 8
+  int32_t offset = 0;            // 13
+  char* date_out = nullptr;      // 14 (at least 9 bytes)
+  char* time_out = nullptr;      // 14 (at least 6 bytes)
+};
+
+// The numbered entry: a code above 14 or below 0 returns -1 and does nothing else.
+int16_t file_service(int16_t code, const FsArgs& args);
+
+// The typed forms callers use; each is file_service with its code.
+int16_t fs_create(char* name, int16_t mode, int16_t* handle_out);
+int16_t fs_delete(char* name);
+int16_t fs_open(char* name, int16_t mode, int16_t* handle_out);
+int16_t fs_close(int16_t handle);
+int16_t fs_read(void* buffer, int32_t record, uint16_t size, int16_t handle);
+int16_t fs_write(const void* buffer, int32_t record, uint16_t size, int16_t handle);
+int16_t fs_lock(int32_t record, uint16_t size, int16_t handle);
+int16_t fs_unlock(int32_t record, uint16_t size, int16_t handle);
+int16_t fs_printer_open(int16_t printer);
+int16_t fs_printer_close();
+int16_t fs_station();
+int16_t fs_printer_write(const void* buffer, uint16_t length);
+int16_t fs_seek(int16_t handle, int32_t offset);
+int16_t fs_date_time(char* date_out, char* time_out);
+
+// Unlocks every entry still in the lock-name table (program end, fatal exit).
+void release_all_locks();
+// Closes handles 0 to limit - 1 through FS_CLOSE (0, 1, 2 and 4 stay open).
+void close_all_handles(int16_t limit);
+
+}  // namespace files

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Starts the demo installation on one console of this terminal (see ./zpay demo).
+set -euo pipefail
+BUILD_DIR=$1
+CONSOLE=$2
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+if [ ! -x "$BUILD_DIR/bin/zpaykit" ] || [ ! -x "$BUILD_DIR/bin/KORAX.EXE" ]; then
+  echo "The demo needs the installation kit and the main program, which are not built yet."
+  echo "(They come with the installation-kit and operator-dialogs issues.)"
+  exit 0
+fi
+DEMO_DIR=$ROOT/demo
+if [ ! -d "$DEMO_DIR" ]; then
+  "$BUILD_DIR/bin/zpaykit" demo "$DEMO_DIR"
+  "$BUILD_DIR/bin/zpaykit" station "$DEMO_DIR" --console 0 --preset pc-colour
+fi
+eval "$("$BUILD_DIR/bin/zpaykit" env "$DEMO_DIR")"
+export TERMNO=$CONSOLE
+cd "$DEMO_DIR"
+exec "$APROGS/KORAX.EXE" KORAX.OVR
