@@ -297,6 +297,13 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
                             " wide) runs into the text \"" + text.text + "\"");
         return false;
       }
+    for (const PictureRun& run : picture->runs)
+      if (run.row <= marker.row && marker.row <= run.end_row && run.column < marker.column + spec->width &&
+          marker.column <= run.end_column) {
+        reader_.fail(t, what + "field \"" + marker.name + "\" (" + std::to_string(spec->width) +
+                            " wide) runs into a line at column " + std::to_string(origin_column + run.column));
+        return false;
+      }
     if (spec->variable && !variables.emplace(spec->number, marker.name).second) {
       reader_.fail(t, what + "variable " + std::to_string(spec->number) + " is bound twice on the form");
       return false;
