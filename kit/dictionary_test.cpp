@@ -222,13 +222,7 @@ TEST(Dictionary, IndexesFollowTheirFieldsAndTheLastEntryNamesTheWorkDirectory) {
   EXPECT_EQ(files[99].path, 2) << "path code 2 is the work directory of the installation";
 }
 
-struct BadDictionary {
-  const char* name;
-  const char* source;
-  const char* error;
-};
-
-const BadDictionary kBadDictionaries[] = {
+const test::SourceErrorCase kBadDictionaries[] = {
     {"unknown field type",
      "[[file]]\nnumber = 1\nfields = [\n  { field = 8, type = \"L\" },\n  { field = 9, type = \"Q\" },\n]\n[work]\nnumber = 99\npath = 2\n",
      "5: field 9: unknown field type \"Q\" (types: T C I L J F D Y)"},
@@ -253,13 +247,9 @@ const BadDictionary kBadDictionaries[] = {
 };
 
 TEST(Dictionary, SourceErrorsNameTheFileAndLine) {
-  for (const BadDictionary& bad : kBadDictionaries) {
-    test::WrittenSource written(bad.source);
-    ASSERT_TRUE(written.source) << bad.name << ": " << written.error;
-    std::string error;
-    EXPECT_FALSE(read_dictionary(*written.source, error)) << bad.name;
-    EXPECT_EQ(error, (written.dir.path() / "source.toml").string() + ":" + bad.error) << bad.name;
-  }
+  test::expect_source_errors(kBadDictionaries, [](const Source& source, std::string& error) {
+    return read_dictionary(source, error).has_value();
+  });
 }
 
 TEST(Dictionary, IndexCapacityHoldsTheDataFileAtMinimumFill) {

@@ -69,6 +69,26 @@ struct WrittenSource {
   }
 };
 
+// A source that must not compile, and what the one line must say after "file:".
+struct SourceErrorCase {
+  const char* name;
+  const char* source;
+  const char* error;
+};
+
+// Writes each case's source, compiles it with compile(source, error) -> bool, and
+// expects the failure to name the file and line as the case says.
+template <size_t N, class Compile>
+void expect_source_errors(const SourceErrorCase (&cases)[N], Compile compile) {
+  for (const SourceErrorCase& bad : cases) {
+    WrittenSource written(bad.source);
+    ASSERT_TRUE(written.source) << bad.name << ": " << written.error;
+    std::string error;
+    EXPECT_FALSE(compile(*written.source, error)) << bad.name;
+    EXPECT_EQ(error, (written.dir.path() / "source.toml").string() + ":" + bad.error) << bad.name;
+  }
+}
+
 // Runs zpaykit with the arguments; the exit status, and what it wrote to stderr.
 struct ToolRun {
   int status;

@@ -69,13 +69,7 @@ TEST(MessageFile, ContinuationLinesFollowTheChainAndCountTheLines) {
   EXPECT_EQ(be32(file, 4), file.size() / kRecord - 1) << "records in use count every line";
 }
 
-struct BadMessages {
-  const char* name;
-  const char* source;
-  const char* error;  // what the one line must say after "source.toml:"
-};
-
-const BadMessages kBadMessages[] = {
+const test::SourceErrorCase kBadMessages[] = {
     {"duplicate number",
      "message = [\n  { code = 62, text = \"Invalid\" },\n  { code = 62, text = \"Again\" },\n]\n",
      "3: duplicate message number 62 (first at line 2)"},
@@ -103,13 +97,9 @@ const BadMessages kBadMessages[] = {
 };
 
 TEST(MessageFile, SourceErrorsNameTheFileAndLine) {
-  for (const BadMessages& bad : kBadMessages) {
-    test::WrittenSource written(bad.source);
-    ASSERT_TRUE(written.source) << bad.name << ": " << written.error;
-    std::string error;
-    EXPECT_FALSE(compile_messages(*written.source, error)) << bad.name;
-    EXPECT_EQ(error, (written.dir.path() / "source.toml").string() + ":" + bad.error) << bad.name;
-  }
+  test::expect_source_errors(kBadMessages, [](const Source& source, std::string& error) {
+    return compile_messages(source, error).has_value();
+  });
 }
 
 }  // namespace
