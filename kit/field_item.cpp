@@ -16,7 +16,7 @@ bool numeric(char type) { return type != 'T' && type != 'C'; }
 }  // namespace
 
 std::optional<FieldSpec> read_field_spec(Reader& reader, const toml::table& table,
-                                         const std::string& name, FieldUse use,
+                                         const std::string& context, const std::string& name, FieldUse use,
                                          const Dictionary& dictionary, const std::string& module,
                                          int marker_width) {
   if (use == FieldUse::form)
@@ -27,7 +27,7 @@ std::optional<FieldSpec> read_field_spec(Reader& reader, const toml::table& tabl
     reader.allow_keys(table, {"var", "data", "type", "width", "decimals", "no_sign", "round",
                               "style"});
   FieldSpec field;
-  std::string what = "field \"" + name + "\"";
+  std::string what = context + "field \"" + name + "\"";
   const FieldDef* data_field = nullptr;
   if (table.contains("var") == table.contains("data")) {
     reader.fail(table, what + " is bound either to a program variable (var) or to a data field (data)");

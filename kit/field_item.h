@@ -32,8 +32,9 @@ struct FieldSpec {
 enum class FieldUse { form, report };
 
 // Reads one field definition; marker_width is the width the picture shows.
+// `context` begins every message ("form 1 of program 13: ").
 std::optional<FieldSpec> read_field_spec(Reader& reader, const toml::table& table,
-                                         const std::string& name, FieldUse use,
+                                         const std::string& context, const std::string& name, FieldUse use,
                                          const Dictionary& dictionary, const std::string& module,
                                          int marker_width);
 

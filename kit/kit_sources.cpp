@@ -29,6 +29,12 @@ std::vector<Source> load_folder(const std::filesystem::path& folder, std::string
   return sources;
 }
 
+std::vector<const Source*> pointers(const std::vector<Source>& sources) {
+  std::vector<const Source*> result;
+  for (const Source& s : sources) result.push_back(&s);
+  return result;
+}
+
 }  // namespace
 
 bool read_company_defaults(Reader& reader, const Dictionary& dictionary, CompanyDefaults& out,
@@ -105,13 +111,13 @@ std::optional<KitSources> compile_sources(const std::filesystem::path& directory
 
   std::vector<Source> forms = load_folder(directory / n::kForms, error);
   if (!error.empty()) return std::nullopt;
-  std::optional<FileImage> formats = compile_screen_formats(forms, kit.dictionary, kit.installation.module, error);
+  std::optional<FileImage> formats = compile_screen_formats(pointers(forms), kit.dictionary, kit.installation.module, error);
   if (!formats) return std::nullopt;
   kit.screen_formats = *formats;
 
   std::vector<Source> layouts = load_folder(directory / n::kLayouts, error);
   if (!error.empty()) return std::nullopt;
-  std::optional<FileImage> layout_file = compile_print_layouts(layouts, kit.dictionary, kit.installation.module, error);
+  std::optional<FileImage> layout_file = compile_print_layouts(pointers(layouts), kit.dictionary, kit.installation.module, error);
   if (!layout_file) return std::nullopt;
   kit.print_layouts = *layout_file;
   return kit;

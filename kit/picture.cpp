@@ -135,4 +135,18 @@ std::optional<Picture> read_picture(Reader& reader, const toml::node& node, Pict
   return picture;
 }
 
+std::string covered_by_field(const Picture& picture, const PictureMarker& marker, int width) {
+  int first = marker.column, last = marker.column + width - 1;
+  for (const PictureText& text : picture.texts)
+    if (text.row == marker.row && text.column <= last && first < text.column + static_cast<int>(text.text.size()))
+      return "the text \"" + text.text + "\"";
+  for (const PictureRun& run : picture.runs)
+    if (run.row <= marker.row && marker.row <= run.end_row && run.column <= last && first <= run.end_column)
+      return "the line at column " + std::to_string(run.column);
+  for (const PictureMarker& other : picture.markers)
+    if (&other != &marker && other.row == marker.row && other.column > first && other.column <= last)
+      return "field \"" + other.name + "\"";
+  return "";
+}
+
 }  // namespace kit

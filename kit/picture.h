@@ -48,4 +48,8 @@ enum class PictureKind { form, report };
 std::optional<Picture> read_picture(Reader& reader, const toml::node& node, PictureKind kind,
                                     int max_text, int max_width, int origin);
 
+// What a field of `width` columns at the marker would cover besides its marker: the
+// text or line it runs into, or "" when it covers nothing.
+std::string covered_by_field(const Picture& picture, const PictureMarker& marker, int width);
+
 }  // namespace kit

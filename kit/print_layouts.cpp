@@ -79,24 +79,6 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
   header[l::kSectionKind] = static_cast<uint8_t>(kind);
   header[l::kSectionLines] = static_cast<uint8_t>(picture->rows);
   out.push_back(header);
-  if (const toml::node* repeat = t.get("repeat")) {
-    const toml::array* offsets = repeat->as_array();
-    if (kind != 'R' || !offsets || offsets->empty() || offsets->size() > static_cast<size_t>(l::kRepeatMax)) {
-      reader_.fail(*repeat, what + "\"repeat\" lists 1 to 27 column offsets of a section of kind \"R\"");
-      return false;
-    }
-    Record r = make_record(program, report, s, 0, kLayoutRepeat, 1);
-    r[l::kRepeatCount] = static_cast<uint8_t>(offsets->size());
-    for (size_t k = 0; k < offsets->size(); ++k) {
-      std::optional<int64_t> o = offsets->get(k)->value<int64_t>();
-      if (!o || *o < 0 || *o + picture->width > width) {
-        reader_.fail(*offsets->get(k), what + "repetition " + std::to_string(k + 1) + " runs beyond the line width of " + std::to_string(width));
-        return false;
-      }
-      r[l::kRepeatOffsets + k] = static_cast<uint8_t>(*o);
-    }
-    out.push_back(r);
-  }
   std::vector<Record> items;
   for (const PictureText& text : picture->texts) {
     Record r = make_record(program, report, s, text.row + 1, kLayoutText, text.column + 1);
@@ -110,6 +92,7 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
     items.push_back(r);
   }
   const toml::table* fields = reader_.subtable(t, "fields");
+  int extent = picture->width;  // columns the section covers, fields included
   for (const PictureMarker& marker : picture->markers) {
     const toml::node* node = fields ? fields->get(marker.name) : nullptr;
     int line = picture->source_lines[static_cast<size_t>(marker.row)];
@@ -118,7 +101,7 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
       return false;
     }
     const toml::table& f = *node->as_table();
-    std::optional<FieldSpec> spec = read_field_spec(reader_, f, marker.name, FieldUse::report, dictionary_, module_, marker.length);
+    std::optional<FieldSpec> spec = read_field_spec(reader_, f, what, marker.name, FieldUse::report, dictionary_, module_, marker.length);
     if (!spec) return false;
     if (marker.column + spec->width > width) {
       reader_.fail(f, what + "field \"" + marker.name + "\" ends at column " +
@@ -128,16 +111,40 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
     Record r = make_record(program, report, s, marker.row + 1, kLayoutField, marker.column + 1);
     put_field_bytes(r.data(), *spec);
     r[l::kPrintStyle] = static_cast<uint8_t>(spec->edit);
+    if (std::string covered = covered_by_field(*picture, marker, spec->width); !covered.empty()) {
+      reader_.fail(f, what + "field \"" + marker.name + "\" (" + std::to_string(spec->width) +
+                          " wide) runs into " + covered);
+      return false;
+    }
     if (spec->variable) variables.insert({s, std::min<int>(spec->number, 255)});
+    extent = std::max(extent, marker.column + spec->width);
     items.push_back(r);
   }
-  for (const auto& [key, value] : fields ? *fields : toml::table{}) {
+  for (const auto& [key, value] : *(fields ? fields : &kNoTable)) {
     bool marked = std::any_of(picture->markers.begin(), picture->markers.end(),
                               [&](const PictureMarker& m) { return m.name == key.str(); });
     if (!marked) {
       reader_.fail(value, what + "field \"" + std::string(key.str()) + "\" is not marked in the lines");
       return false;
     }
+  }
+  if (const toml::node* repeat = t.get("repeat")) {
+    const toml::array* offsets = repeat->as_array();
+    if (kind != 'R' || !offsets || offsets->empty() || offsets->size() > static_cast<size_t>(l::kRepeatMax)) {
+      reader_.fail(*repeat, what + "\"repeat\" lists 1 to 27 column offsets of a section of kind \"R\"");
+      return false;
+    }
+    Record r = make_record(program, report, s, 0, kLayoutRepeat, 1);
+    r[l::kRepeatCount] = static_cast<uint8_t>(offsets->size());
+    for (size_t k = 0; k < offsets->size(); ++k) {
+      std::optional<int64_t> o = offsets->get(k)->value<int64_t>();
+      if (!o || *o < 0 || *o + extent > width) {
+        reader_.fail(*offsets->get(k), what + "repetition " + std::to_string(k + 1) + " runs beyond the line width of " + std::to_string(width));
+        return false;
+      }
+      r[l::kRepeatOffsets + k] = static_cast<uint8_t>(*o);
+    }
+    out.push_back(r);
   }
   std::stable_sort(items.begin(), items.end(), [](const Record& a, const Record& b) {
     if (a[l::kLine] != b[l::kLine]) return a[l::kLine] < b[l::kLine];
@@ -189,16 +196,16 @@ bool ReportCompiler::compile(const toml::table& report, std::vector<Record>& out
 
 }  // namespace
 
-std::optional<FileImage> compile_print_layouts(const std::vector<Source>& sources,
+std::optional<FileImage> compile_print_layouts(const std::vector<const Source*>& sources,
                                                const Dictionary& dictionary,
                                                const std::string& module, std::string& error) {
   std::vector<Record> records;
   std::set<std::pair<int, int>> reports;
-  for (const Source& source : sources) {
-    Reader reader(source);
-    reader.allow_keys(source.root(), {"report"});
+  for (const Source* source : sources) {
+    Reader reader(*source);
+    reader.allow_keys(source->root(), {"report"});
     ReportCompiler compiler(reader, dictionary, module);
-    for (const toml::table* report : reader.tables(source.root(), "report"))
+    for (const toml::table* report : reader.tables(source->root(), "report"))
       if (!compiler.compile(*report, records, reports)) break;
     if (!reader.ok()) {
       error = reader.error();

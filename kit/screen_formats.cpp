@@ -48,25 +48,25 @@ class FormCompiler {
   bool compile(const toml::table& form, std::map<int, ProgramItems>& programs);
 
  private:
-  bool value_check(const toml::table& field, const std::string& name, Item& check);
-  bool lookup(const toml::table& field, const std::string& name, Item& item);
+  // `what` names the field's form and the field ("form 1 of program 13: field "x": ").
+  bool value_check(const toml::table& field, const std::string& what, Item& check);
+  bool lookup(const toml::table& field, const std::string& what, Item& item);
 
   Reader& reader_;
   const Dictionary& dictionary_;
   const std::string& module_;
 };
 
-bool FormCompiler::value_check(const toml::table& field, const std::string& name, Item& check) {
+bool FormCompiler::value_check(const toml::table& field, const std::string& what, Item& check) {
   const toml::table* t = reader_.subtable(field, "check");
   if (!t) return false;
   reader_.allow_keys(*t, {"list", "index", "record_in", "range", "module"});
   std::string module = reader_.text_or(*t, "module", 4, module_);
-  std::string what = "field \"" + name + "\": ";
   if (const toml::node* list = t->get("list")) {
     const toml::array* values = list->as_array();
     std::string joined;
     int count = 0;
-    for (const toml::node& v : values ? *values : toml::array{}) {
+    for (const toml::node& v : *(values ? values : &kNoArray)) {
       if (!v.is_string() || (**v.as_string()).find('|') != std::string::npos) {
         reader_.fail(v, what + "a list value is a text without \"|\"");
         return false;
@@ -113,11 +113,11 @@ bool FormCompiler::value_check(const toml::table& field, const std::string& name
   return reader_.ok();
 }
 
-bool FormCompiler::lookup(const toml::table& field, const std::string& name, Item& item) {
+bool FormCompiler::lookup(const toml::table& field, const std::string& field_what, Item& item) {
   const toml::table* t = reader_.subtable(field, "lookup");
   if (!t) return false;
   reader_.allow_keys(*t, {"file", "index", "code", "description", "justify", "module"});
-  std::string what = "field \"" + name + "\": look-up ";
+  std::string what = field_what + "look-up ";
   std::optional<int64_t> file = reader_.integer(*t, "file", 1, 254);
   int64_t index = reader_.integer_or(*t, "index", 0, 254, 0);
   int64_t code = reader_.integer_or(*t, "code", 0, 65534, 0);
@@ -199,7 +199,7 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
   }
   std::vector<std::string> highlighted;
   if (const toml::node* h = form.get("highlight"))
-    for (const toml::node& t : h->as_array() ? *h->as_array() : toml::array{})
+    for (const toml::node& t : *(h->as_array() ? h->as_array() : &kNoArray))
       if (t.is_string()) highlighted.push_back(**t.as_string());
 
   ProgramItems& target = programs[static_cast<int>(*program)];
@@ -281,7 +281,7 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
         return false;
       }
     const toml::table& t = *node->as_table();
-    std::optional<FieldSpec> spec = read_field_spec(reader_, t, marker.name, FieldUse::form,
+    std::optional<FieldSpec> spec = read_field_spec(reader_, t, what, marker.name, FieldUse::form,
                                                     dictionary_, module_, marker.length);
     if (!spec) return false;
     int row = origin_row + marker.row, column = origin_column + marker.column;
@@ -290,20 +290,11 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
                           std::to_string(column + spec->width - 1) + ", beyond column 79");
       return false;
     }
-    for (const PictureText& text : picture->texts)
-      if (text.row == marker.row && text.column < marker.column + spec->width &&
-          marker.column < text.column + static_cast<int>(text.text.size())) {
-        reader_.fail(t, what + "field \"" + marker.name + "\" (" + std::to_string(spec->width) +
-                            " wide) runs into the text \"" + text.text + "\"");
-        return false;
-      }
-    for (const PictureRun& run : picture->runs)
-      if (run.row <= marker.row && marker.row <= run.end_row && run.column < marker.column + spec->width &&
-          marker.column <= run.end_column) {
-        reader_.fail(t, what + "field \"" + marker.name + "\" (" + std::to_string(spec->width) +
-                            " wide) runs into a line at column " + std::to_string(origin_column + run.column));
-        return false;
-      }
+    if (std::string covered = covered_by_field(*picture, marker, spec->width); !covered.empty()) {
+      reader_.fail(t, what + "field \"" + marker.name + "\" (" + std::to_string(spec->width) +
+                          " wide) runs into " + covered);
+      return false;
+    }
     if (spec->variable && !variables.emplace(spec->number, marker.name).second) {
       reader_.fail(t, what + "variable " + std::to_string(spec->number) + " is bound twice on the form");
       return false;
@@ -317,20 +308,20 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
     item[f::kDecimalsIndex] = spec->decimals_index;
     if (t.contains("check")) {
       Item check = make_item(p, n, kFormCheck, row, column);
-      if (!value_check(t, marker.name, check)) return false;
+      if (!value_check(t, what + "field \"" + marker.name + "\": ", check)) return false;
       checks.push_back(check);
       item[f::kMustCheck] = 'Y';
     }
     if (t.contains("lookup")) {
       Item look = make_item(p, n, kFormLookup, row, column);
-      if (!lookup(t, marker.name, look)) return false;
+      if (!lookup(t, what + "field \"" + marker.name + "\": ", look)) return false;
       lookups.push_back(look);
     }
     if (spec->variable) ++target.variables;
     field_cells.push_back({row, column + spec->width - 1});
     items.push_back(item);
   }
-  for (const auto& [key, value] : fields ? *fields : toml::table{}) {
+  for (const auto& [key, value] : *(fields ? fields : &kNoTable)) {
     bool marked = std::any_of(markers.begin(), markers.end(), [&](const PictureMarker& m) { return m.name == key.str(); });
     if (!marked) {
       reader_.fail(value, what + "field \"" + std::string(key.str()) + "\" is not marked in the picture");
@@ -346,7 +337,7 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
     int first_row = origin_row + markers.front().row, first_column = origin_column + markers.front().column;
     std::vector<std::pair<int, int>> positions;
     if (const toml::node* at = repeat->get("at")) {
-      for (const toml::node& pair : at->as_array() ? *at->as_array() : toml::array{}) {
+      for (const toml::node& pair : *(at->as_array() ? at->as_array() : &kNoArray)) {
         const toml::array* rc = pair.as_array();
         if (!rc || rc->size() != 2) {
           reader_.fail(pair, what + "a repeat position is [row, column]");
@@ -398,15 +389,15 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
 
 }  // namespace
 
-std::optional<FileImage> compile_screen_formats(const std::vector<Source>& sources,
+std::optional<FileImage> compile_screen_formats(const std::vector<const Source*>& sources,
                                                 const Dictionary& dictionary,
                                                 const std::string& module, std::string& error) {
   std::map<int, ProgramItems> programs;
-  for (const Source& source : sources) {
-    Reader reader(source);
-    reader.allow_keys(source.root(), {"form"});
+  for (const Source* source : sources) {
+    Reader reader(*source);
+    reader.allow_keys(source->root(), {"form"});
     FormCompiler compiler(reader, dictionary, module);
-    for (const toml::table* form : reader.tables(source.root(), "form"))
+    for (const toml::table* form : reader.tables(source->root(), "form"))
       if (!compiler.compile(*form, programs)) break;
     if (!reader.ok()) {
       error = reader.error();

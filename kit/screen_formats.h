@@ -14,7 +14,7 @@
 
 namespace kit {
 
-std::optional<FileImage> compile_screen_formats(const std::vector<Source>& sources,
+std::optional<FileImage> compile_screen_formats(const std::vector<const Source*>& sources,
                                                 const Dictionary& dictionary,
                                                 const std::string& module, std::string& error);
 

@@ -14,8 +14,15 @@
 
 namespace kit {
 
+// Move-only: a copied TOML tree loses the source positions its nodes carry.
 class Source {
  public:
+  Source() = default;
+  Source(Source&&) = default;
+  Source& operator=(Source&&) = default;
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+
   // Parses the file; on failure `error` holds "file:line: what".
   static std::optional<Source> load(const std::filesystem::path& path, std::string& error);
 
@@ -31,6 +38,11 @@ class Source {
   toml::table root_;
   std::vector<std::string> lines_;
 };
+
+// What an absent list or table iterates over (iterating a copy would lose the
+// source lines of its nodes).
+inline const toml::array kNoArray;
+inline const toml::table kNoTable;
 
 class Reader {
  public:
