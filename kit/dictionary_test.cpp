@@ -78,13 +78,7 @@ std::map<int, FileEntry> read_dictionary_file(const std::vector<uint8_t>& b, int
 }
 
 std::map<int, FileEntry> payroll_dictionary(int& last_file) {
-  std::string error;
-  std::optional<Source> source = Source::load(test::kit_sources() / "dictionary.toml", error);
-  EXPECT_TRUE(source) << error;
-  std::optional<Dictionary> dictionary = read_dictionary(*source, error);
-  EXPECT_TRUE(dictionary) << error;
-  return dictionary ? read_dictionary_file(dictionary_file(*dictionary).bytes(), last_file)
-                    : std::map<int, FileEntry>{};
+  return read_dictionary_file(dictionary_file(test::kit_dictionary()).bytes(), last_file);
 }
 
 // Value types of the fields as the programs exchange them.

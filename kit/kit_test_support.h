@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/dictionary.h"
 #include "kit/toml_source.h"
 
 namespace kit::test {
@@ -109,5 +110,14 @@ inline ToolRun run_zpaykit(const std::string& arguments) {
 
 // The kit's own source directory.
 inline std::filesystem::path kit_sources() { return ZPAY_KIT_SOURCES; }
+
+// The payroll dictionary as the kit's source defines it.
+inline Dictionary kit_dictionary() {
+  std::string error;
+  std::optional<Source> source = Source::load(kit_sources() / "dictionary.toml", error);
+  std::optional<Dictionary> dictionary = source ? read_dictionary(*source, error) : std::nullopt;
+  EXPECT_TRUE(dictionary) << error;
+  return dictionary ? *dictionary : Dictionary{};
+}
 
 }  // namespace kit::test

@@ -17,19 +17,11 @@ using test::text_at;
 
 constexpr size_t kRecord = 36;
 
-Dictionary payroll_dictionary() {
-  std::string error;
-  std::optional<Source> source = Source::load(test::kit_sources() / "dictionary.toml", error);
-  std::optional<Dictionary> dictionary = source ? read_dictionary(*source, error) : std::nullopt;
-  EXPECT_TRUE(dictionary) << error;
-  return dictionary ? *dictionary : Dictionary{};
-}
-
 std::vector<std::vector<uint8_t>> sample_layout_records() {
   std::string error;
   std::optional<Source> sample = Source::load(test::kit_sources() / "layouts" / "sample.toml", error);
   EXPECT_TRUE(sample) << error;
-  std::optional<FileImage> image = compile_print_layouts({&*sample}, payroll_dictionary(), "ZPAY", error);
+  std::optional<FileImage> image = compile_print_layouts({&*sample}, test::kit_dictionary(), "ZPAY", error);
   EXPECT_TRUE(image) << error;
   std::vector<std::vector<uint8_t>> records;
   if (!image) return records;
@@ -149,7 +141,7 @@ const test::SourceErrorCase kBadLayouts[] = {
 };
 
 TEST(PrintLayouts, SourceErrorsNameTheFileAndLine) {
-  Dictionary dictionary = payroll_dictionary();
+  Dictionary dictionary = test::kit_dictionary();
   test::expect_source_errors(kBadLayouts, [&](const Source& source, std::string& error) {
     return compile_print_layouts({&source}, dictionary, "ZPAY", error).has_value();
   });

@@ -23,19 +23,11 @@ struct Item {
   std::vector<uint8_t> bytes;  // the whole record as on disk
 };
 
-Dictionary payroll_dictionary() {
-  std::string error;
-  std::optional<Source> source = Source::load(test::kit_sources() / "dictionary.toml", error);
-  std::optional<Dictionary> dictionary = source ? read_dictionary(*source, error) : std::nullopt;
-  EXPECT_TRUE(dictionary) << error;
-  return dictionary ? *dictionary : Dictionary{};
-}
-
 std::vector<uint8_t> sample_format_file() {
   std::string error;
   std::optional<Source> sample = Source::load(test::kit_sources() / "forms" / "sample.toml", error);
   EXPECT_TRUE(sample) << error;
-  std::optional<FileImage> image = compile_screen_formats({&*sample}, payroll_dictionary(), "ZPAY", error);
+  std::optional<FileImage> image = compile_screen_formats({&*sample}, test::kit_dictionary(), "ZPAY", error);
   EXPECT_TRUE(image) << error;
   return image ? image->bytes() : std::vector<uint8_t>{};
 }
@@ -260,7 +252,7 @@ const test::SourceErrorCase kBadForms[] = {
 };
 
 TEST(ScreenFormats, SourceErrorsNameTheFileAndLine) {
-  Dictionary dictionary = payroll_dictionary();
+  Dictionary dictionary = test::kit_dictionary();
   test::expect_source_errors(kBadForms, [&](const Source& source, std::string& error) {
     return compile_screen_formats({&source}, dictionary, "ZPAY", error).has_value();
   });
