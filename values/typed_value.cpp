@@ -66,7 +66,7 @@ void store_text(char* text, size_t capacity, const char* from) {
 void normalize_date(char* text, size_t capacity) {
   // One byte more than a date, so that a longer text stays too long to be one.
   char date[kDateTextSize + 1] = {};
-  std::memcpy(date, text, strnlen(text, kDateTextSize));
+  std::memcpy(date, text, strnlen(text, std::min(capacity, static_cast<size_t>(kDateTextSize))));
   date_normalize(date);
   store_text(text, capacity, date);
 }
