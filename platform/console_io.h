@@ -1,6 +1,8 @@
 // The DOS console services the console relies on: direct console output (06h),
-// character input without echo (07h) and the input status check (0Bh). The Linux
-// implementation reads and writes the terminal; the fake scripts keys and collects
+// character input without echo (07h) and the input status check (0Bh), and what the
+// display needs to hear from the video BIOS (cursor placed, bell). The Linux
+// implementation reads and writes the terminal in one of two personalities (terminal
+// station or PC screen, see terminal_console.h); the fake scripts keys and collects
 // the output for unit tests.
 #pragma once
 
@@ -19,6 +21,16 @@ class ConsoleIo {
   virtual uint8_t key_wait() = 0;
   // Service 0Bh: true when a key is waiting (never blocks).
   virtual bool key_ready() = 0;
+  // The end of a burst of output (a flush of the stream buffer): what is pending is
+  // brought onto the terminal.
+  virtual void console_flush() {}
+  // Video mode 0 (false): console output goes byte for byte to the terminal. Any
+  // other mode (true): console output is the BIOS teletype into video memory, and the
+  // display shows video memory.
+  virtual void set_pc_screen(bool pc_screen) { (void)pc_screen; }
+  // The video BIOS placed the hardware cursor / rang the bell.
+  virtual void display_cursor_placed() {}
+  virtual void display_bell() {}
 };
 
 ConsoleIo& console_io();
@@ -31,12 +43,18 @@ class FakeConsoleIo final : public ConsoleIo {
  public:
   std::deque<uint8_t> keys;
   std::string output;
+  int bells = 0;
+  int flushes = 0;
+  bool pc_screen = false;
   void type(const std::string& text) {
     for (char c : text) keys.push_back(static_cast<uint8_t>(c));
   }
   void console_out(uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
   uint8_t key_wait() override;
   bool key_ready() override { return !keys.empty(); }
+  void console_flush() override { ++flushes; }
+  void set_pc_screen(bool on) override { pc_screen = on; }
+  void display_bell() override { ++bells; }
 };
 
 class ScopedFakeConsole {
