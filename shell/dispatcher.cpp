@@ -11,6 +11,7 @@
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "dialogs/messages.h"
+#include "dialogs/station_record.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
 #include "files/open_file_table.h"
@@ -130,7 +131,7 @@ int executable_start(const ExecutableIdentity& identity, int argc, char** argv) 
   char* next_program = next_program_name();
   copy_name(next_program, identity.own_file_name);
   if (argc > 1) copy_name(next_program, argv[1]);
-  if (framework_hooks().clear_station_record != nullptr) framework_hooks().clear_station_record();
+  dialogs::station_record_clear();
   console_open_flag() = 0;
   console_init();
   for (;;) {
