@@ -1,7 +1,9 @@
 // The installation's files read by the framework's own readers: every message of the
 // compiled message file shows its wording through the message display, on the
 // message line or in the message window as its source says, message 62 from the
-// cache. (The help, screen format and print layout readers come later.)
+// cache; the path table gives the programs their directories, and the print layouts
+// open from the company-00 defaults. (The help, screen format and print layout
+// loaders come later.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,8 @@
 #include "console/field_hooks.h"
 #include "dialogs/message_file.h"
 #include "dialogs/messages.h"
+#include "files/file_names.h"
+#include "files/file_service.h"
 #include "kit/installation.h"
 #include "kit/kit_test_support.h"
 #include "platform/dos_files.h"
@@ -122,6 +126,23 @@ TEST_F(MessagesOfTheInstallation, MessageSixtyTwoComesFromTheCacheWithoutTheFile
   console::message_line_flag() = 0;
   EXPECT_EQ(dialogs::show_message(44, 62, ""), 62);
   EXPECT_EQ(screen_text(23, 0, 46), "ZPAY14:02.02:44/62R-Invalid Entry - Try Again.");
+}
+
+TEST_F(MessagesOfTheInstallation, PathTableNamesTheDirectoriesOfTheInstallation) {
+  std::string root = (dir.path() / "inst").string();
+  dos.fake.environment["AUSER"] = root + "/USER/";
+  char prefix[52];
+  ASSERT_EQ(files::path_lookup(1, prefix), 0);
+  EXPECT_EQ(std::string(prefix), root + "/DATA/");
+  ASSERT_EQ(files::path_lookup(2, prefix), 0);
+  EXPECT_EQ(std::string(prefix), root + "/WORK/");
+  ASSERT_EQ(files::path_lookup(3, prefix), 0);
+  EXPECT_EQ(std::string(prefix), directory_prefix(ZPAY_KIT_PROGRAMS));
+  EXPECT_EQ(files::path_lookup(4, prefix), -1);
+
+  int16_t handle = -1;
+  ASSERT_EQ(files::open_print_layouts(62, "ZPAY", "01", &handle), 0) << "the defaults of FILES/";
+  files::fs_close(handle);
 }
 
 }  // namespace
