@@ -1,0 +1,25 @@
+// Routing of the data-file manager's messages (see storage_messages.h).
+#include "files/storage_messages.h"
+
+#include "dialogs/messages.h"
+
+namespace files {
+namespace {
+MessageSink message_sink = nullptr;
+bool switched_off = false;
+}  // namespace
+
+int16_t storage_message(int16_t location, int16_t code, const char* text) {
+  if (code == 0 || switched_off) return code;
+  if (message_sink != nullptr) {
+    message_sink(location, code, text != nullptr ? text : "");
+    return code;
+  }
+  return dialogs::show_message(location, code, text != nullptr ? text : "");
+}
+
+void set_message_sink(MessageSink sink) { message_sink = sink; }
+void set_messages_off(bool off) { switched_off = off; }
+bool messages_off() { return switched_off; }
+
+}  // namespace files
