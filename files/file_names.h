@@ -1,15 +1,56 @@
 // File names and the path table: data file names from module, company and file
-// number, directory prefixes by path code, and the directory test of the start-up.
+// number, the directories they lie in (AUSER, AFILES, or a path-table prefix), the
+// short names shown in messages, directory prefixes by path code, the print layout
+// file with its company-00 fall-back, and the directory test of the start-up.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace files {
 
-// 0 and the prefix of the code (at most 79 characters and a zero), -1 if the code is 0
-// or beyond the highest record in use, or a file service status.
+// The directory named by AUSER or AFILES, read each time; empty when unset. The value
+// is used unchanged, so it carries its own trailing separator.
+std::string user_directory();
+std::string shared_directory();
+
+// "%s%4s%2s%02d.DAT": a module's data file behind its path-table prefix.
+std::string data_file_name(const char* prefix, const char* module_code, const char* company_code,
+                           int file_number);
+// "%s%4s%2sFR.DAT" in AUSER: the data dictionary of a module and company.
+std::string dictionary_file_name(const char* module_code, const char* company_code);
+// "%sUTPATHTB.DAT" in AUSER.
+std::string path_table_file_name();
+// "%s%4s%2sPL.DAT" in AUSER, and the defaults "%s%4s00PL.DAT" in AFILES.
+std::string print_layout_file_name(const char* module_code, const char* company_code);
+std::string default_print_layout_file_name(const char* module_code);
+// "%s%4sSCFM.DAT" in AFILES.
+std::string screen_format_file_name(const char* module_code);
+
+// Short names of messages (no directory). "%4.4s%2.2s%2.2s.DAT" with the file number
+// as "%02d" of its absolute value, or with "FR": failed opening of a program's files.
+std::string open_failure_name(const char* module_code, const char* company_code, int file_number);
+std::string open_failure_dictionary_name(const char* module_code, const char* company_code);
+// "%s%s%02d.DAT": a failed record operation.
+std::string record_error_name(const char* module_code, const char* company_code, int file_number);
+// "%4sSCFM.DAT": the screen formats could not be opened.
+std::string screen_format_short_name(const char* module_code);
+
+// The width of a path-table record, and of the prefix with its terminator.
+constexpr int kPathRecordSize = 52;
+
+// 0 and the prefix of the code (at most 51 characters and a zero, so prefix_out needs
+// 52 bytes), -1 if the code is 0 or beyond the highest record in use, or a file
+// service status (reported as message 87).
 int16_t path_lookup(int16_t code, char* prefix_out);
 // 0 if a file can be created in the directory, -1 if not.
 int16_t directory_writable(const char* directory);
+
+// Opens the print layouts of a module and company shared: the company's file in
+// AUSER, or, when that does not exist, the company-00 defaults in AFILES. A failure
+// is shown as a message with the caller's location, the status and the file name, and
+// returned.
+int16_t open_print_layouts(int16_t location, const char* module_code, const char* company_code,
+                           int16_t* handle_out);
 
 }  // namespace files

@@ -21,6 +21,10 @@ struct ProgramContext {
 ProgramContext& program_context();
 // The shared 80-byte next-program name.
 char* next_program_name();
+// The shared 80-byte buffer in which the framework builds data file paths and a few
+// texts of its own (the out-of-memory line, the date of the day under validation).
+constexpr int kFileNameBufferSize = 80;
+char* file_name_buffer();
 // 1 once the station's console configuration is loaded, 0 before.
 int16_t& console_open_flag();
 // Sets module code, version, title and program number (what a program entry does first).

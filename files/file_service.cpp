@@ -1,0 +1,315 @@
+// The numbered file service (see file_service.h): create, delete, open, close, read,
+// write, record locks by host kind, the station number, seek, and the date and time.
+// The printer codes are in file_service_printer.cpp, the failure tables in
+// file_service_status.cpp, the lock-name table in lock_names.cpp.
+#include "files/file_service.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "files/file_service_printer.h"
+#include "files/file_service_status.h"
+#include "files/lock_names.h"
+#include "platform/dos_files.h"
+#include "platform/dos_system.h"
+#include "shell/startup.h"
+#include "shell/system_record.h"
+
+namespace files {
+namespace {
+
+using namespace fs_status;
+
+constexpr int16_t kFirstCode = FS_CREATE;
+constexpr int16_t kLastCode = FS_DATE_TIME;
+constexpr int kOutOfMemoryDosCode = 8;
+
+// The mode word: zero shared, non-zero exclusive; bit 1 also moves an open to the end.
+constexpr int16_t kAppendBit = 2;
+
+platform::DosShare share_of(int16_t mode) {
+  return mode != 0 ? platform::DosShare::DenyAll : platform::DosShare::DenyNone;
+}
+
+void upper_case_name(char* name) {
+  for (char* p = name; *p != '\0'; ++p) {
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+  }
+}
+
+// The byte offset of a record, computed in 32 bits as the system does.
+int32_t record_offset(int32_t record, uint16_t size) {
+  return static_cast<int32_t>(static_cast<uint32_t>(record) * size);
+}
+
+// Standard input, output, error and printer are never closed.
+bool is_standard_handle(int16_t handle) {
+  return handle == 0 || handle == 1 || handle == 2 || handle == platform::kPrinterHandle;
+}
+
+// Hosts whose record locks go through the lock-name table.
+bool locks_by_name(int16_t kind) {
+  return kind == 6 || kind == 7 || kind == 8 || kind == 9 || kind == 23;
+}
+
+int16_t do_create(char* name, int16_t mode, int16_t* handle_out) {
+  *handle_out = -1;
+  upper_case_name(name);
+  if (mode == 0) {
+    int16_t existing = platform::dos_open(name, platform::DosShare::DenyAll);
+    if (existing >= 0) {
+      platform::dos_close(existing);
+      return kExists;
+    }
+  }
+  int16_t creating = platform::dos_create(name);
+  if (creating < 0) return failure_status(FS_CREATE);
+  platform::dos_close(creating);
+  int16_t handle = platform::dos_open(name, share_of(mode));
+  if (handle < 0) return failure_status(FS_OPEN);
+  *handle_out = handle;
+  return kOk;
+}
+
+int16_t do_delete(char* name) {
+  upper_case_name(name);
+  return platform::dos_delete(name) == 0 ? kOk : failure_status(FS_DELETE);
+}
+
+int16_t do_open(char* name, int16_t mode, int16_t* handle_out) {
+  *handle_out = -1;
+  upper_case_name(name);
+  int16_t handle = platform::dos_open(name, share_of(mode));
+  if (handle < 0) return failure_status(FS_OPEN);
+  if ((mode & kAppendBit) != 0 && platform::dos_seek(handle, 0, platform::SeekFrom::End) < 0) {
+    platform::dos_close(handle);
+    return failure_status(FS_OPEN);
+  }
+  *handle_out = handle;
+  return kOk;
+}
+
+int16_t do_close(int16_t handle) {
+  if (is_standard_handle(handle)) return kOk;
+  return platform::dos_close(handle) == 0 ? kOk : failure_status(FS_CLOSE);
+}
+
+// Read (code 4) or write (code 5) of one record; a negative record number transfers
+// at the current position. Only a full transfer is success.
+int16_t do_transfer(int16_t code, void* buffer, int32_t record, uint16_t size, int16_t handle) {
+  if (record >= 0 && platform::dos_seek(handle, record_offset(record, size), platform::SeekFrom::Start) < 0) {
+    return failure_status(code);
+  }
+  int32_t done = code == FS_READ ? platform::dos_read(handle, buffer, size)
+                                 : platform::dos_write(handle, buffer, size);
+  if (done < 0) return failure_status(code);
+  return done == size ? kOk : kShortTransfer;
+}
+
+// The host's own lock of a lock-name entry: a region lock (kinds 6, 9, 23; the
+// NetWare physical record lock is the same region lock here), the named semaphore
+// (kind 7), or nothing (kind 8). 0 or -1.
+int host_lock(int16_t kind, const LockEntry& entry, bool lock) {
+  switch (kind) {
+    case 6:
+    case 9:
+    case 23:
+      return lock ? platform::dos_lock_region(entry.handle(), static_cast<uint32_t>(entry.offset()), entry.length())
+                  : platform::dos_unlock_region(entry.handle(), static_cast<uint32_t>(entry.offset()),
+                                                entry.length());
+    case 7:
+      return lock ? platform::semaphore_lock(entry.name()) : platform::semaphore_unlock(entry.name());
+    default:
+      return 0;
+  }
+}
+
+int16_t lock_by_name(int16_t code, int16_t kind, int32_t offset, uint16_t size, int16_t handle) {
+  LockEntry entry = make_lock_entry(handle, offset, size);
+  if (code == FS_UNLOCK) {
+    lock_table_remove(entry);
+    host_lock(kind, entry, false);  // an unlock on these hosts always succeeds
+    platform::clear_dos_error();
+    return kOk;
+  }
+  switch (lock_table_add(entry)) {
+    case LockTableResult::AlreadyHeld:
+      return kOk;  // a station may lock what it holds; there is no count
+    case LockTableResult::Full:
+      platform::set_dos_error(EDEADLOCK, platform::doserr::kSharingBufferExceeded);
+      return failure_status(code);
+    case LockTableResult::OutOfMemory:
+      platform::set_dos_error(ENOMEM, kOutOfMemoryDosCode);
+      return failure_status(code);
+    case LockTableResult::Added:
+      break;
+  }
+  if (host_lock(kind, entry, true) != 0) {
+    platform::set_dos_error(EACCES, platform::dos_error_code());
+    lock_table_remove(entry);
+    return failure_status(code);
+  }
+  platform::clear_dos_error();
+  return kOk;
+}
+
+int16_t do_lock(int16_t code, int32_t record, uint16_t size, int16_t handle) {
+  int32_t offset = record_offset(record, size);
+  if (platform::dos_seek(handle, offset, platform::SeekFrom::Start) < 0) return failure_status(code);
+  int16_t kind = shell::system_record().os_kind;
+  if (locks_by_name(kind)) return lock_by_name(code, kind, offset, size, handle);
+  int result = code == FS_LOCK ? platform::dos_lock_region(handle, static_cast<uint32_t>(offset), size)
+                               : platform::dos_unlock_region(handle, static_cast<uint32_t>(offset), size);
+  return result == 0 ? kOk : failure_status(code);
+}
+
+int16_t do_seek(int16_t handle, int32_t offset) {
+  return platform::dos_seek(handle, offset, platform::SeekFrom::Start) < 0 ? failure_status(FS_SEEK) : kOk;
+}
+
+// The last two decimal digits of a clock field.
+unsigned two_digits(int value) { return static_cast<unsigned>(value < 0 ? -value : value) % 100u; }
+
+// Today's date as an 8-character date text whose separator carries the century
+// ("/" for 1900 to 1999, "." for 2000 to 2099), and the time as "HH:MM".
+int16_t do_date_time(char* date_out, char* time_out) {
+  platform::LocalTime now = platform::dos().local_time();
+  char separator = now.year >= 2000 ? '.' : '/';
+  std::snprintf(date_out, 9, "%02u%c%02u%c%02u", two_digits(now.month), separator, two_digits(now.day),
+                separator, two_digits(now.year));
+  std::snprintf(time_out, 6, "%02u:%02u", two_digits(now.hour), two_digits(now.minute));
+  return kOk;
+}
+
+// The arguments of the name codes 0 to 2.
+FsArgs name_args(char* name, int16_t mode, int16_t* handle_out) {
+  FsArgs args;
+  args.name = name;
+  args.mode = mode;
+  args.handle_out = handle_out;
+  return args;
+}
+
+// The arguments of the record codes 4 to 7.
+FsArgs record_args(void* buffer, int32_t record, uint16_t size, int16_t handle) {
+  FsArgs args;
+  args.buffer = buffer;
+  args.record = record;
+  args.size = size;
+  args.handle = handle;
+  return args;
+}
+
+}  // namespace
+
+int16_t file_service(int16_t code, const FsArgs& args) {
+  if (code < kFirstCode || code > kLastCode) return kInvalidCode;
+  if (shell::system_record().initialised == 0) shell::system_checks();
+  switch (code) {
+    case FS_CREATE:
+      return do_create(args.name, args.mode, args.handle_out);
+    case FS_DELETE:
+      return do_delete(args.name);
+    case FS_OPEN:
+      return do_open(args.name, args.mode, args.handle_out);
+    case FS_CLOSE:
+      return do_close(args.handle);
+    case FS_READ:
+    case FS_WRITE:
+      return do_transfer(code, args.buffer, args.record, args.size, args.handle);
+    case FS_LOCK:
+    case FS_UNLOCK:
+      return do_lock(code, args.record, args.size, args.handle);
+    case FS_PRINTER_OPEN:
+      return printer_claim(args.printer);
+    case FS_PRINTER_CLOSE:
+      return printer_release();
+    case FS_STATION:
+      return shell::console_number();
+    case FS_PRINTER_WRITE:
+      return printer_write(args.buffer, args.size);
+    case FS_NOP:
+      return kOk;
+    case FS_SEEK:
+      return do_seek(args.handle, args.offset);
+    case FS_DATE_TIME:
+      return do_date_time(args.date_out, args.time_out);
+  }
+  return kInvalidCode;
+}
+
+int16_t fs_create(char* name, int16_t mode, int16_t* handle_out) {
+  return file_service(FS_CREATE, name_args(name, mode, handle_out));
+}
+
+int16_t fs_delete(char* name) { return file_service(FS_DELETE, name_args(name, 0, nullptr)); }
+
+int16_t fs_open(char* name, int16_t mode, int16_t* handle_out) {
+  return file_service(FS_OPEN, name_args(name, mode, handle_out));
+}
+
+int16_t fs_close(int16_t handle) {
+  FsArgs args;
+  args.handle = handle;
+  return file_service(FS_CLOSE, args);
+}
+
+int16_t fs_read(void* buffer, int32_t record, uint16_t size, int16_t handle) {
+  return file_service(FS_READ, record_args(buffer, record, size, handle));
+}
+
+int16_t fs_write(const void* buffer, int32_t record, uint16_t size, int16_t handle) {
+  // The write only reads the bytes.
+  return file_service(FS_WRITE, record_args(const_cast<void*>(buffer), record, size, handle));
+}
+
+int16_t fs_lock(int32_t record, uint16_t size, int16_t handle) {
+  return file_service(FS_LOCK, record_args(nullptr, record, size, handle));
+}
+
+int16_t fs_unlock(int32_t record, uint16_t size, int16_t handle) {
+  return file_service(FS_UNLOCK, record_args(nullptr, record, size, handle));
+}
+
+int16_t fs_printer_open(int16_t printer) {
+  FsArgs args;
+  args.printer = printer;
+  return file_service(FS_PRINTER_OPEN, args);
+}
+
+int16_t fs_printer_close() { return file_service(FS_PRINTER_CLOSE, FsArgs{}); }
+
+int16_t fs_station() { return file_service(FS_STATION, FsArgs{}); }
+
+int16_t fs_printer_write(const void* buffer, uint16_t length) {
+  FsArgs args;
+  args.buffer = const_cast<void*>(buffer);  // the write only reads the bytes
+  args.size = length;
+  return file_service(FS_PRINTER_WRITE, args);
+}
+
+int16_t fs_seek(int16_t handle, int32_t offset) {
+  FsArgs args;
+  args.handle = handle;
+  args.offset = offset;
+  return file_service(FS_SEEK, args);
+}
+
+int16_t fs_date_time(char* date_out, char* time_out) {
+  FsArgs args;
+  args.date_out = date_out;
+  args.time_out = time_out;
+  return file_service(FS_DATE_TIME, args);
+}
+
+void release_all_locks() {
+  int16_t kind = shell::system_record().os_kind;
+  LockEntry entry;
+  while (lock_table_take_first(entry)) host_lock(kind, entry, false);
+}
+
+void close_all_handles(int16_t limit) {
+  for (int16_t handle = 0; handle < limit; ++handle) fs_close(handle);
+}
+
+}  // namespace files

@@ -1,0 +1,19 @@
+// Overlay 02 of the payroll module: the cost-center and work-order audit ZPAY10, the
+// workers' compensation and union audit ZPAY11, and the sort SORT00.
+#include "overlays/not_built.h"
+#include "overlays/payroll_table.h"
+
+namespace {
+
+int16_t zpay10_entry() { return overlays::program_not_built("ZPAY10", 10, "Work Order/Cost Center"); }
+int16_t zpay11_entry() { return overlays::program_not_built("ZPAY11", 11, "Workers' Comp./Union"); }
+int16_t sort00_entry() { return overlays::program_not_built("SORT00", 0, "Sort"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static const std::vector<shell::ProgramRecord> table = overlays::payroll_program_table(
+      {{"ZPAY10", zpay10_entry}, {"ZPAY11", zpay11_entry}}, {{"SORT00", sort00_entry, "02"}});
+  static const shell::ExecutableIdentity identity{"ZPAY0202.OVR", table.data()};
+  shell::executable_start(identity, argc, argv);
+}

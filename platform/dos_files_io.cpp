@@ -1,0 +1,58 @@
+// The Linux calls beneath the DOS file services (see dos_files_io.h).
+#include "platform/dos_files_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/dos_files.h"
+#include "platform/dos_files_lock.h"
+
+namespace platform {
+namespace {
+
+// One transfer loop for both directions.
+template <typename Transfer>
+int32_t transfer_fully(uint16_t count, Transfer transfer) {
+  int32_t done = 0;
+  while (done < count) {
+    ssize_t moved = transfer(done);
+    if (moved < 0) {
+      if (errno == EINTR) continue;
+      if (done > 0) break;
+      set_dos_error_from_linux(errno);
+      return -1;
+    }
+    if (moved == 0) break;
+    done += static_cast<int32_t>(moved);
+  }
+  return done;
+}
+
+}  // namespace
+
+int open_with_sharing(const char* path, int flags, bool exclusive) {
+  int fd = ::open(path, flags | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    set_dos_error_from_linux(errno);
+    return -1;
+  }
+  if (!take_sharing_lock(fd, exclusive)) {
+    ::close(fd);
+    set_dos_error(EACCES, doserr::kSharingViolation);
+    return -1;
+  }
+  return fd;
+}
+
+int32_t read_fully(int fd, void* buffer, uint16_t count) {
+  char* bytes = static_cast<char*>(buffer);
+  return transfer_fully(count, [&](int32_t done) { return ::read(fd, bytes + done, count - done); });
+}
+
+int32_t write_fully(int fd, const void* buffer, uint16_t count) {
+  const char* bytes = static_cast<const char*>(buffer);
+  return transfer_fully(count, [&](int32_t done) { return ::write(fd, bytes + done, count - done); });
+}
+
+}  // namespace platform

@@ -1,0 +1,212 @@
+// The DOS file services on Linux: names, handles, sharing modes, mandatory region
+// locks and the folding of Linux errors.
+#include "platform/dos_files.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+#include "tests/support/temp_directory.h"
+
+namespace platform {
+namespace {
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dos_files_reset_for_tests(); }
+  void TearDown() override { dos_files_reset_for_tests(); }
+
+  std::set<std::string> listing() const {
+    std::set<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
+      names.insert(item.path().filename().string());
+    }
+    return names;
+  }
+  std::string read_all(int16_t handle) {
+    char buffer[256];
+    if (dos_seek(handle, 0, SeekFrom::Start) != 0) return "<seek failed>";
+    int32_t got = dos_read(handle, buffer, sizeof buffer);
+    return got < 0 ? "<read failed>" : std::string(buffer, static_cast<size_t>(got));
+  }
+  void expect_error(int run_time, int dos) {
+    EXPECT_EQ(dos_errno(), run_time);
+    EXPECT_EQ(dos_error_code(), dos);
+  }
+
+  test_support::TempDirectory dir;
+};
+
+TEST_F(DosFilesTest, UpperCaseNamesFindFilesStoredInAnyCase) {
+  std::filesystem::create_directories(dir / "Data/sub");
+  dir.write("Data/sub/zpay0113.dat", "lower");
+  dir.write("Data/sub/ZpAy0114.DaT", "mixed");
+  int16_t lower = dos_open((dir / "DATA\\SUB\\ZPAY0113.DAT").c_str(), DosShare::DenyNone);
+  ASSERT_GE(lower, 0);
+  EXPECT_EQ(read_all(lower), "lower");
+  int16_t mixed = dos_open((dir / "DATA/SUB/ZPAY0114.DAT").c_str(), DosShare::DenyNone);
+  ASSERT_GE(mixed, 0);
+  EXPECT_EQ(read_all(mixed), "mixed");
+}
+
+TEST_F(DosFilesTest, NewFileIsCreatedInTheCaseGivenInsideAnExistingDirectory) {
+  std::filesystem::create_directories(dir / "company");
+  int16_t handle = dos_create((dir / "COMPANY/ZPAY01FR.DAT").c_str());
+  ASSERT_GE(handle, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "company/ZPAY01FR.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "COMPANY"));
+}
+
+TEST_F(DosFilesTest, ExactMatchWinsOverOtherCases) {
+  dir.write("abc", "lower");
+  dir.write("ABC", "upper");
+  int16_t exact = dos_open((dir / "abc").c_str(), DosShare::DenyNone);
+  EXPECT_EQ(read_all(exact), "lower");
+  // No exact match: the smallest of the names that differ only in case.
+  int16_t other = dos_open((dir / "Abc").c_str(), DosShare::DenyNone);
+  EXPECT_EQ(read_all(other), "upper");
+}
+
+TEST_F(DosFilesTest, DrivePrefixIsAnInvalidDrive) {
+  EXPECT_EQ(dos_open("C:\\ZPAY\\UTMESSAG.DAT", DosShare::DenyNone), -1);
+  expect_error(EXDEV, doserr::kInvalidDrive);
+  EXPECT_EQ(dos_create("a:X.DAT"), -1);
+  expect_error(EXDEV, doserr::kInvalidDrive);
+  EXPECT_EQ(dos_delete("Z:X.DAT"), -1);
+  expect_error(EXDEV, doserr::kInvalidDrive);
+}
+
+TEST_F(DosFilesTest, FilesGetHandlesFiveToNineteenAndTheSixteenthOpenFails) {
+  dir.write("F", "");
+  for (int16_t expected = 5; expected < kDosHandleCount; ++expected) {
+    EXPECT_EQ(dos_open((dir / "F").c_str(), DosShare::DenyNone), expected);
+  }
+  EXPECT_EQ(dos_open((dir / "F").c_str(), DosShare::DenyNone), -1);
+  expect_error(EMFILE, doserr::kTooManyOpenFiles);
+  // Closing the auxiliary device frees handle 3 for the system's files.
+  EXPECT_EQ(dos_close(kAuxHandle), 0);
+  EXPECT_EQ(dos_open((dir / "F").c_str(), DosShare::DenyNone), kAuxHandle);
+}
+
+TEST_F(DosFilesTest, MissingFileAndClosedHandleFold) {
+  EXPECT_EQ(dos_open((dir / "NONE.DAT").c_str(), DosShare::DenyNone), -1);
+  expect_error(ENOENT, doserr::kFileNotFound);
+  EXPECT_EQ(dos_close(12), -1);
+  expect_error(EBADF, doserr::kInvalidHandle);
+  char byte;
+  EXPECT_EQ(dos_read(12, &byte, 1), -1);
+  EXPECT_EQ(dos_write(-1, &byte, 1), -1);
+  EXPECT_EQ(dos_read(kDosHandleCount, &byte, 1), -1);
+  expect_error(EBADF, doserr::kInvalidHandle);
+}
+
+TEST_F(DosFilesTest, SharingModes) {
+  dir.write("S.DAT", "x");
+  std::string name = dir / "S.DAT";
+  int16_t shared = dos_open(name.c_str(), DosShare::DenyNone);
+  ASSERT_GE(shared, 0);
+  EXPECT_GE(dos_open(name.c_str(), DosShare::DenyNone), 0) << "shared beside shared";
+  EXPECT_EQ(dos_open(name.c_str(), DosShare::DenyAll), -1) << "exclusive beside shared";
+  expect_error(EACCES, doserr::kSharingViolation);
+  dos_files_reset_for_tests();
+
+  int16_t exclusive = dos_open(name.c_str(), DosShare::DenyAll);
+  ASSERT_GE(exclusive, 0);
+  EXPECT_EQ(dos_open(name.c_str(), DosShare::DenyNone), -1) << "shared beside exclusive";
+  EXPECT_EQ(dos_close(exclusive), 0);
+  EXPECT_GE(dos_open(name.c_str(), DosShare::DenyNone), 0) << "free again once closed";
+}
+
+TEST_F(DosFilesTest, CreateTruncatesOnlyAFileNoOtherHandleHasOpen) {
+  dir.write("C.DAT", "keep these bytes");
+  std::string name = dir / "C.DAT";
+  int16_t reader = dos_open(name.c_str(), DosShare::DenyNone);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(dos_create(name.c_str()), -1);
+  expect_error(EACCES, doserr::kSharingViolation);
+  EXPECT_EQ(dir.read("C.DAT"), "keep these bytes");
+
+  dos_close(reader);
+  int16_t created = dos_create(name.c_str());
+  ASSERT_GE(created, 0);
+  EXPECT_EQ(dir.read("C.DAT"), "");
+  // The creating handle holds the file exclusively.
+  EXPECT_EQ(dos_open(name.c_str(), DosShare::DenyNone), -1);
+}
+
+TEST_F(DosFilesTest, DeleteIsRefusedWhileAnotherHandleHasTheFileOpen) {
+  dir.write("D.DAT", "x");
+  std::string name = dir / "D.DAT";
+  int16_t handle = dos_open(name.c_str(), DosShare::DenyNone);
+  EXPECT_EQ(dos_delete(name.c_str()), -1);
+  expect_error(EACCES, doserr::kSharingViolation);
+  EXPECT_TRUE(dir.exists("D.DAT"));
+  dos_close(handle);
+  EXPECT_EQ(dos_delete(name.c_str()), 0);
+  EXPECT_FALSE(dir.exists("D.DAT"));
+  EXPECT_EQ(dos_delete(name.c_str()), -1);
+  expect_error(ENOENT, doserr::kFileNotFound);
+}
+
+TEST_F(DosFilesTest, RegionLocksAreMandatoryForOtherHandles) {
+  dir.write("R.DAT", std::string(40, 'r'));
+  std::string name = dir / "R.DAT";
+  int16_t holder = dos_open(name.c_str(), DosShare::DenyNone);
+  int16_t other = dos_open(name.c_str(), DosShare::DenyNone);
+  ASSERT_EQ(dos_lock_region(holder, 10, 10), 0);
+
+  EXPECT_EQ(dos_lock_region(other, 15, 10), -1) << "overlapping lock";
+  expect_error(EACCES, doserr::kLockViolation);
+  char buffer[10];
+  struct Case {
+    int32_t at;
+    uint16_t count;
+    bool refused;
+  } cases[] = {{0, 10, false}, {5, 10, true}, {19, 1, true}, {20, 10, false}};
+  for (const Case& c : cases) {
+    dos_seek(other, c.at, SeekFrom::Start);
+    EXPECT_EQ(dos_read(other, buffer, c.count), c.refused ? -1 : c.count) << "read at " << c.at;
+    dos_seek(other, c.at, SeekFrom::Start);
+    EXPECT_EQ(dos_write(other, "wwwwwwwwww", c.count), c.refused ? -1 : c.count) << "write at " << c.at;
+  }
+  // The holder itself reads and writes its locked bytes.
+  dos_seek(holder, 10, SeekFrom::Start);
+  EXPECT_EQ(dos_read(holder, buffer, 10), 10);
+
+  EXPECT_EQ(dos_unlock_region(holder, 10, 10), 0);
+  EXPECT_EQ(dos_lock_region(other, 15, 10), 0);
+  // Closing a handle drops its locks.
+  dos_close(other);
+  EXPECT_EQ(dos_lock_region(holder, 15, 10), 0);
+}
+
+TEST_F(DosFilesTest, SeekFromTheStartTakesTheOffsetAsDosUnsignedPosition) {
+  dir.write("P.DAT", "abc");
+  int16_t handle = dos_open((dir / "P.DAT").c_str(), DosShare::DenyNone);
+  EXPECT_EQ(dos_seek(handle, -2, SeekFrom::Start), 0xFFFFFFFEll);
+  char byte;
+  EXPECT_EQ(dos_read(handle, &byte, 1), 0);
+  EXPECT_EQ(dos_seek(handle, -1, SeekFrom::End), 2);
+}
+
+TEST(DosErrorFolding, LinuxErrorsFoldIntoTheRunTimeSet) {
+  struct Case {
+    int linux_errno, run_time, dos;
+  } cases[] = {
+      {ENOENT, ENOENT, 2},     {EEXIST, EEXIST, 80},   {EACCES, EACCES, 5},   {EPERM, EACCES, 5},
+      {EROFS, EACCES, 5},      {EISDIR, EACCES, 5},    {ENOTDIR, ENOTDIR, 3}, {EMFILE, EMFILE, 4},
+      {ENFILE, EMFILE, 4},     {ENOSPC, ENOSPC, 39},   {EDQUOT, ENOSPC, 39},  {EXDEV, EXDEV, 17},
+      {EBADF, EBADF, 6},       {EFBIG, EFBIG, 39},     {EAGAIN, EAGAIN, 33},  {EDEADLOCK, EDEADLOCK, 36},
+      {EIO, EIO, 31},          {ENAMETOOLONG, ENAMETOOLONG, 31},
+  };
+  for (const Case& c : cases) {
+    set_dos_error_from_linux(c.linux_errno);
+    EXPECT_EQ(dos_errno(), c.run_time) << c.linux_errno;
+    EXPECT_EQ(dos_error_code(), c.dos) << c.linux_errno;
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,32 @@
+// The station's printer devices LPT1 to LPT3, COM1, COM2 and PRN on Linux. Each
+// device is set by the environment variable of its name: a path to append to, or
+// "|command" to pipe into (the command is the station owner's setting, and running
+// it is what the setting is for). Unset, the device is the file "<device>.PRN" in
+// the AUSER directory. An exclusive open claims the device: a second station finds
+// it busy. Owns the claim of a piped device and the end of its command.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// The device's canonical name ("LPT1") when the last component of a DOS path names a
+// printer device (any case), else nullptr.
+const char* printer_device_of(const char* path);
+
+struct PrinterChannel {
+  int fd = -1;        // where the bytes go: the file, or the command's pipe
+  int claim_fd = -1;  // a piped device's claim ("<device>.LCK" in AUSER)
+  int child = -1;     // the piping command's process
+};
+
+// Opens a device (exclusive: claimed). 0, or -1 with the DOS error set.
+int printer_channel_open(const char* device, bool exclusive, PrinterChannel& channel);
+// Writes all bytes (a command that ended early fails the write; it never raises a
+// signal). The count written, or -1 with the DOS error set.
+int32_t printer_channel_write(PrinterChannel& channel, const void* buffer, uint16_t count);
+// Closes the device; for a pipe, waits until the command has taken every byte and
+// ended, so the output is complete when the release returns.
+void printer_channel_close(PrinterChannel& channel);
+
+}  // namespace platform
