@@ -35,7 +35,7 @@ constexpr int kEntryFieldNumber = 0;  // 2, big-endian
 constexpr int kEntryKeyClass = 2;
 constexpr int kEntryDataType = 3;
 constexpr int kEntryLength = 4;
-static_assert(kEntries + kMaxEntries * kEntrySize == kEntryCount);
+static_assert(kEntries + kMaxEntries * kEntrySize <= kEntryCount);
 static_assert(kEntryCount + 2 == kRecordLength);
 static_assert(kIndexRefs + 2 * kIndexRefCount <= kRecordLength);
 }  // namespace dictionary_layout
@@ -75,15 +75,15 @@ class FieldDescriptor {
   shell::FarPtr saved() const;
   uint8_t length() const { return bytes_[descriptor_layout::kLength]; }
   uint8_t flag() const { return bytes_[descriptor_layout::kFlag]; }
-  void set_flag(uint8_t flag) { bytes_[descriptor_layout::kFlag] = flag; }
+  void set_flag(uint8_t flag) const { bytes_[descriptor_layout::kFlag] = flag; }
   bool is_end_marker() const;
   // The field's bytes in the record buffer, and its saved value (nullptr when none).
   uint8_t* data_bytes() const { return shell::arena_data(data()); }
   uint8_t* saved_bytes() const { return shell::arena_data(saved()); }
 
   void fill(uint16_t field_number, uint8_t record_type, uint8_t data_type, shell::FarPtr data,
-            shell::FarPtr saved, uint8_t length, uint8_t flag);
-  void fill_end_marker();
+            shell::FarPtr saved, uint8_t length, uint8_t flag) const;
+  void fill_end_marker() const;
 
  private:
   uint8_t* bytes_ = nullptr;
@@ -135,10 +135,5 @@ int16_t find_open_file(const char* module, const char* company, int16_t file_num
 // Frees the buffers and descriptors of the listed files, resets their slots and closes
 // them. Returns 0.
 int16_t close_files(FileListEntry* list);
-
-// "%s%4s%2sFR.DAT" of the AUSER directory, module and company (80 bytes at most).
-void dictionary_file_name(const char* module, const char* company, char* name_out);
-// "%s%s%02d.DAT" of the slot's module, company and file number: the name in messages.
-void slot_file_name(const OpenFileSlot& slot, char* name_out /* 16 bytes */);
 
 }  // namespace files

@@ -1,11 +1,10 @@
-// The helpers of the record file manager: header conversion, header read and write,
+// The helpers of the record file manager: header read and write,
 // the in-use test, record locks, the error report and the free-record search.
 #include "files/record_file.h"
 
 #include <cstdint>
 
-#include "files/byte_order.h"
-#include "files/data_dictionary.h"
+#include "files/file_names.h"
 #include "files/file_service.h"
 #include "files/open_file_table.h"
 #include "files/storage_messages.h"
@@ -18,37 +17,17 @@ uint16_t record_length_of(int16_t handle) {
   return slot != nullptr ? slot->record_length : 0;
 }
 
-void file_name_of(int16_t handle, char* name_out) {
-  const OpenFileSlot* slot = open_file_slot(handle);
-  if (slot != nullptr) {
-    slot_file_name(*slot, name_out);
-  } else {
-    name_out[0] = '\0';
-  }
-}
-
 }  // namespace
 
-void decode_record_header(const uint8_t* bytes, RecordHeader& header) {
-  header.next_free = load_be32(bytes + record_layout::kNextFree);
-  header.in_use = load_be32(bytes + record_layout::kInUse);
-  header.capacity = load_be32(bytes + record_layout::kCapacity);
-  header.highest = load_be32(bytes + record_layout::kHighest);
-}
-
-void encode_record_header(const RecordHeader& header, uint8_t* bytes) {
-  store_be32(bytes + record_layout::kNextFree, header.next_free);
-  store_be32(bytes + record_layout::kInUse, header.in_use);
-  store_be32(bytes + record_layout::kCapacity, header.capacity);
-  store_be32(bytes + record_layout::kHighest, header.highest);
+std::string record_file_name(int16_t handle) {
+  const OpenFileSlot* slot = open_file_slot(handle);
+  if (slot == nullptr) return "";
+  return record_error_name(slot->module_code, slot->company_code, slot->file_number);
 }
 
 int16_t record_error(int16_t status, int16_t handle) {
   if (messages_off()) return status;
-  char name[16];
-  file_name_of(handle, name);
-  storage_message(kRecordErrorMessage, status, name);
-  return status;
+  return storage_message(kRecordErrorMessage, status, record_file_name(handle).c_str());
 }
 
 int16_t record_in_use(int32_t record_number, int16_t handle) {
@@ -80,28 +59,24 @@ int16_t header_lock(int16_t handle) {
   return status;
 }
 
-int16_t header_read(RecordHeader& header, int16_t handle) {
+int16_t header_read(FileHeader& header, int16_t handle) {
   uint8_t bytes[record_layout::kHeaderSize];
   const int16_t status = fs_read(bytes, 0, sizeof bytes, handle);
-  if (status != 0) {
-    char name[16];
-    file_name_of(handle, name);
-    return storage_message(kHeaderReadMessage, status, name);
-  }
-  decode_record_header(bytes, header);
+  if (status != 0) return storage_message(kHeaderReadMessage, status, record_file_name(handle).c_str());
+  header = decode_file_header(bytes);
   return 0;
 }
 
-int16_t header_write(const RecordHeader& header, int16_t handle) {
+int16_t header_write(const FileHeader& header, int16_t handle) {
   uint8_t bytes[record_layout::kHeaderSize];
-  encode_record_header(header, bytes);
+  encode_file_header(header, bytes);
   const int16_t status = fs_write(bytes, 0, sizeof bytes, handle);
   if (status != 0) return record_error(status, handle);
   record_unlock(0, handle);
   return 0;
 }
 
-int32_t claim_free_record(const RecordHeader& header, int16_t handle) {
+int32_t claim_free_record(const FileHeader& header, int16_t handle) {
   // A pass that met a free record locked by another station may wrap once more; a
   // pass that found nothing at all ends the search. The file is never longer than its
   // capacity, so reaching its end counts as passing the capacity.

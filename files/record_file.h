@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "files/big_endian.h"
 
 namespace files {
 
@@ -18,14 +21,7 @@ constexpr int kFreeMarkSize = 6;  // a free record starts with 6 bytes FFh
 constexpr uint8_t kFreeByte = 0xFF;
 }  // namespace record_layout
 
-struct RecordHeader {
-  int32_t next_free = 1;
-  int32_t in_use = 0;
-  int32_t capacity = 0;
-  int32_t highest = 0;
-};
-void decode_record_header(const uint8_t* bytes, RecordHeader& header);
-void encode_record_header(const RecordHeader& header, uint8_t* bytes);
+static_assert(record_layout::kHeaderSize == kFileHeaderSize);
 
 // Statuses of the record file manager (besides those of the file service).
 constexpr int16_t kRecordInUse = 14;
@@ -57,15 +53,17 @@ int16_t record_unlock(int32_t record_number, int16_t handle);
 // Locks record 0 (the header region), retrying at once while another station holds it.
 int16_t header_lock(int16_t handle);
 // Reads and converts the 16 header bytes; a failure shows message 72.
-int16_t header_read(RecordHeader& header, int16_t handle);
+int16_t header_read(FileHeader& header, int16_t handle);
 // Writes the header and, on success, unlocks record 0; a failure goes through
 // record_error.
-int16_t header_write(const RecordHeader& header, int16_t handle);
+int16_t header_write(const FileHeader& header, int16_t handle);
+// "%s%s%02d.DAT" of the file's module, company and file number: its name in messages.
+std::string record_file_name(int16_t handle);
 // Shows message 58 with the status and the file's name, unless messages are switched
 // off; returns the status.
 int16_t record_error(int16_t status, int16_t handle);
 // With the header in hand: finds a free record and locks it. The record number, or
 // minus a status (31 when a full pass found no free record).
-int32_t claim_free_record(const RecordHeader& header, int16_t handle);
+int32_t claim_free_record(const FileHeader& header, int16_t handle);
 
 }  // namespace files

@@ -92,7 +92,7 @@ int16_t release_and_fail(int16_t status, int16_t handle, int32_t locked_record) 
 int16_t add_record(const Operation& o) {
   int16_t status = header_lock(o.handle);
   if (status != 0) return record_error(status, o.handle);
-  RecordHeader header;
+  FileHeader header;
   status = header_read(header, o.handle);
   if (status != 0) return release_and_fail(status, o.handle, 0);
   if (header.in_use >= header.capacity) return release_and_fail(record_error(kFileFull, o.handle), o.handle, 0);
@@ -125,7 +125,7 @@ int16_t delete_record(const Operation& o) {
   if (record_in_use(o.number, o.handle) == 0) return 0;
   int16_t status = header_lock(o.handle);
   if (status != 0) return record_error(status, o.handle);
-  RecordHeader header;
+  FileHeader header;
   status = header_read(header, o.handle);
   if (status != 0) return release_and_fail(status, o.handle, 0);
   if (o.buffer == nullptr) return release_and_fail(record_error(kNotInDictionary, o.handle), o.handle, 0);

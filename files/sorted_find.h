@@ -12,11 +12,11 @@ namespace files {
 // The record found is left in `record_buffer`.
 int32_t sorted_find(int32_t low, int32_t high, const uint8_t* key, int16_t key_length,
                     uint8_t* record_buffer, uint16_t record_length, int16_t key_offset,
-                    int16_t handle, int16_t message_location, int16_t not_found_status);
+                    int16_t handle, int16_t message_number, int16_t not_found_status);
 // As sorted_find over 1 to high, then back to the first record, in record order, of the
 // run whose key matches.
 int32_t sorted_find_first(int32_t high, const uint8_t* key, int16_t key_length, uint8_t* record_buffer,
                           uint16_t record_length, int16_t key_offset, int16_t handle,
-                          int16_t message_location, int16_t not_found_status);
+                          int16_t message_number, int16_t not_found_status);
 
 }  // namespace files

@@ -9,13 +9,15 @@ MessageSink message_sink = nullptr;
 bool switched_off = false;
 }  // namespace
 
-int16_t storage_message(int16_t location, int16_t code, const char* text) {
-  if (code == 0 || switched_off) return code;
+int16_t storage_message(int16_t message, int16_t status, const char* text) {
+  if (switched_off) return status;
+  if (text == nullptr) text = "";
   if (message_sink != nullptr) {
-    message_sink(location, code, text != nullptr ? text : "");
-    return code;
+    message_sink(message, status, text);
+  } else {
+    dialogs::show_message(status, message, text);
   }
-  return dialogs::show_message(location, code, text != nullptr ? text : "");
+  return status;
 }
 
 void set_message_sink(MessageSink sink) { message_sink = sink; }
