@@ -153,7 +153,7 @@ StorageFixture::StorageFixture(const StorageFixtureOptions& options)
   dictionary.add_file(kSecondaryIndex, secondary_node, 'K', kPathCode, 1, 0, {});
   dictionary.add_fields(kSecondaryIndex, files::kControlRecordType, false, {{kNameField, ' ', 'T', name_length}});
   dictionary.add_closing_record(kPathCode);
-  directory_->write("ZPAY01FR.DAT", dictionary.bytes());
+  write_dictionary(dictionary.bytes());
 
   std::string path_table = header_bytes(2, 1, 1, 1);
   path_table.resize(files::kPathRecordSize, '\0');
@@ -189,6 +189,10 @@ std::string StorageFixture::read_file(int16_t file_number) const {
 void StorageFixture::write_file(int16_t file_number, const std::string& bytes) const {
   std::ofstream out(file_path(file_number), std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+void StorageFixture::write_dictionary(const std::string& bytes) const {
+  directory_->write("ZPAY01FR.DAT", bytes);
 }
 
 int16_t StorageFixture::open(uint8_t access) {

@@ -86,6 +86,9 @@ class StorageFixture {
   std::string read_file(int16_t file_number) const;
   void write_file(int16_t file_number, const std::string& bytes) const;
 
+  // Replaces the dictionary (the path table's code 1 stays the data directory).
+  void write_dictionary(const std::string& bytes) const;
+
   // Opens the three files through open_files (shared, changes allowed): 0 or the
   // status. The handles are data, primary, secondary.
   int16_t open(uint8_t access = 0);
