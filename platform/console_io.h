@@ -56,7 +56,7 @@ struct TerminalPort {
 // (console output goes byte for byte to the terminal, code page 437 converted) or a PC
 // screen (console output is the BIOS teletype into video memory, and the renderer shows
 // video memory whenever output is flushed, the hardware cursor is placed or a key is
-// awaited). Keys come through the PC keyboard decoder.
+// awaited; the terminal's cursor follows the hardware cursor on the last two). Keys come through the PC keyboard decoder.
 class TerminalConsoleIo final : public ConsoleIo {
  public:
   TerminalConsoleIo(TerminalPort port, bool utf8, bool decode_keys);
@@ -72,7 +72,8 @@ class TerminalConsoleIo final : public ConsoleIo {
   bool pc_screen() const { return pc_screen_; }
 
  private:
-  void bring_terminal_up_to_date();
+  // The stream sent, or the changed cells drawn; the cursor placed when asked.
+  void bring_terminal_up_to_date(bool place_cursor);
   void send_pending();
 
   TerminalPort port_;
