@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,23 +20,7 @@ namespace {
 
 class TerminalBytes : public ConsoleTest {
  protected:
-  TerminalBytes()
-      : terminal(platform::TerminalPort{
-                     [this](const uint8_t* bytes, size_t count) { sent.append(reinterpret_cast<const char*>(bytes), count); },
-                     [this](int timeout_ms) {
-                       if (keys.empty()) return timeout_ms < 0 ? -2 : -1;
-                       read_marks.push_back(sent.size());
-                       int key = keys.front();
-                       keys.erase(keys.begin());
-                       return key;
-                     },
-                     [](int& rows, int& columns) {
-                       rows = 25;
-                       columns = 80;
-                       return true;
-                     },
-                     nullptr},
-                 true, true) {}
+  TerminalBytes() : terminal(screen.port(), true, true) {}
 
   void SetUp() override {
     ConsoleTest::SetUp();
@@ -74,9 +59,10 @@ class TerminalBytes : public ConsoleTest {
     return cells;
   }
 
-  std::string sent;
-  std::vector<int> keys;
-  std::vector<size_t> read_marks;
+  platform::ScriptedTerminal screen;
+  std::string& sent = screen.sent;
+  std::deque<int>& keys = screen.keys;
+  std::vector<size_t>& read_marks = screen.read_marks;
   platform::TerminalConsoleIo terminal;
 };
 

@@ -108,6 +108,25 @@ TerminalConsoleIo& terminal_console_io() {
 ConsoleIo& console_io() { return installed != nullptr ? *installed : terminal_console_io(); }
 void set_console_io(ConsoleIo* io) { installed = io; }
 
+TerminalPort ScriptedTerminal::port() {
+  return TerminalPort{
+      [this](const uint8_t* bytes, size_t count) { sent.append(reinterpret_cast<const char*>(bytes), count); },
+      [this](int timeout_ms) {
+        if (keys.empty()) return timeout_ms < 0 ? -2 : -1;
+        read_marks.push_back(sent.size());
+        int key = keys.front();
+        keys.pop_front();
+        return key;
+      },
+      [](int& rows, int& columns) {
+        rows = kScreenRows;
+        columns = kScreenColumns;
+        return true;
+      },
+      nullptr,
+  };
+}
+
 uint8_t FakeConsoleIo::key_wait() {
   if (keys.empty()) return 13;
   uint8_t key = keys.front();

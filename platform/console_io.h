@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/renderer.h"
@@ -88,6 +89,16 @@ class TerminalConsoleIo final : public ConsoleIo {
 // The console of this process on the Linux terminal (what console_io() is unless a
 // test installed another).
 TerminalConsoleIo& terminal_console_io();
+
+// A terminal for tests of the terminal console: 25 x 80, collects what it is sent,
+// answers reads from scripted key bytes (nothing left: a timeout, or the end of input
+// for a read without one) and notes how much had been sent at each read.
+struct ScriptedTerminal {
+  std::string sent;
+  std::deque<int> keys;
+  std::vector<size_t> read_marks;
+  TerminalPort port();
+};
 
 // Scripted keys in, collected bytes out. When the script runs dry, key_wait returns 13
 // (return), so that a test that forgot a key cannot hang.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "platform/console_io.h"
@@ -135,25 +136,10 @@ TEST_F(RendererTest, SizeChangeRepaintsEverything) {
 // The terminal console in its two personalities.
 class TerminalConsoleTest : public ::testing::Test {
  protected:
-  TerminalConsoleTest()
-      : console(TerminalPort{[this](const uint8_t* bytes, size_t count) { sent.append(reinterpret_cast<const char*>(bytes), count); },
-                             [this](int) {
-                               if (keys.empty()) return -2;
-                               int key = keys.front();
-                               keys.erase(keys.begin());
-                               return key;
-                             },
-                             [](int& rows, int& columns) {
-                               rows = 25;
-                               columns = 80;
-                               return true;
-                             },
-                             nullptr},
-                true, true) {
-    video_reset();
-  }
-  std::string sent;
-  std::vector<int> keys;
+  TerminalConsoleTest() : console(terminal.port(), true, true) { video_reset(); }
+  ScriptedTerminal terminal;
+  std::string& sent = terminal.sent;
+  std::deque<int>& keys = terminal.keys;
   TerminalConsoleIo console;
 };
 
