@@ -8,7 +8,6 @@
 #include "console/field_hooks.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
-#include "dialogs/messages.h"
 #include "dialogs/station_record.h"
 
 namespace console {
@@ -155,12 +154,12 @@ class FieldEditor {
   bool begins_with_command() const { return text_[0] == ';' || text_[0] == '@'; }
 
   void clear_message_line() {
-    if (dialogs::message_line_flag() == 0) return;
+    if (message_line_flag() == 0) return;
     if (current_window_number() == 0) {
       set_attributes(0);
       clear_line(kMessageRow);
     }
-    dialogs::message_line_flag() = 0;
+    message_line_flag() = 0;
   }
 
   void erase_look_up_label() {

@@ -7,7 +7,6 @@
 
 #include "console/console_fixture.h"
 #include "console/field_hooks.h"
-#include "dialogs/messages.h"
 
 namespace console {
 namespace {
@@ -27,7 +26,7 @@ class FieldEditor : public ConsoleTest {
   void TearDown() override {
     set_calculator_hook(nullptr);
     set_exit_line_hook(nullptr);
-    dialogs::message_line_flag() = 0;
+    message_line_flag() = 0;
   }
 
   int16_t edit(const std::string& start, const std::string& keys, int16_t length = 6, int16_t row = 5,
@@ -249,9 +248,9 @@ TEST_F(FieldEditor, ModeIndicatorOnTheFullScreenAndInsideAWindow) {
 
 TEST_F(FieldEditor, LeavingClearsTheMessageLine) {
   print_at(23, 0, 2, "a message");
-  dialogs::message_line_flag() = 1;
+  message_line_flag() = 1;
   edit("AB", kReturn);
-  EXPECT_EQ(dialogs::message_line_flag(), 0);
+  EXPECT_EQ(message_line_flag(), 0);
   EXPECT_EQ(screen_text(23, 0, 9), std::string(9, ' '));
   print_at(23, 0, 2, "again");
   edit("AB", kReturn);
@@ -260,9 +259,9 @@ TEST_F(FieldEditor, LeavingClearsTheMessageLine) {
 
 TEST_F(FieldEditor, LeavingInsideAWindowClearsTheFlagButNotTheBox) {
   open_window(10, 0, 13, 40, 0);
-  dialogs::message_line_flag() = 1;
+  message_line_flag() = 1;
   edit("AB", kReturn, 6, 2, 2);
-  EXPECT_EQ(dialogs::message_line_flag(), 0);
+  EXPECT_EQ(message_line_flag(), 0);
   EXPECT_EQ(screen_text(23, 0, 4), "\xC0\xC4\xC4\xC4") << "row 23 is the box's bottom, not cleared";
   EXPECT_EQ(cell(23, 40) & 0xFF, 0xD9);
 }

@@ -1,7 +1,6 @@
 // What the field editor shares with the operator dialogs: the calculator and the exit
 // line, which the editor calls through settable hooks (doing nothing until the dialogs
-// install theirs), and the calculator-active flag. The message-line flag is the
-// message display's (dialogs/messages.h).
+// install theirs), the calculator-active flag and the message-line flag.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +22,8 @@ int16_t run_exit_line(int16_t mode);
 
 // 1 while the calculator runs from a field, so that it is not started twice.
 int16_t& calculator_active();
+// 1 while a message occupies row 23 of the full screen (set by the message display,
+// cleared with row 23 when a field is left).
+uint8_t& message_line_flag();
 
 }  // namespace console
