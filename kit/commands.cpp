@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/demo_company.h"
 #include "kit/installation.h"
 #include "kit/kit_sources.h"
 
@@ -45,6 +46,13 @@ const Command kCommands[] = {
      "Prints the lines export AUSER=..., export AFILES=... and export APROGS=... for the\n"
      "installation in DIR, for eval \"$(zpaykit env DIR)\".",
      {}, 1},
+    {"demo", "zpaykit demo DIR [--employees N] [--seed S] [--programs BINDIR]",
+     "Makes the demo installation in DIR (which must not exist) with company 01 \"Demo\n"
+     "Manufacturing Co.\": departments, workers' compensation codes and unions, pay codes,\n"
+     "deductions, N employees (default 25) of the four pay types and the four period kinds\n"
+     "with their deduction entries, and the department totals. S (default 1) seeds the\n"
+     "employees' figures. Files 13 and 14 are sized for 12 pay periods of 10 lines.",
+     {"--employees", "--seed", "--programs"}, 1},
 };
 
 constexpr const char* kCommonOptions =
@@ -148,6 +156,12 @@ int run_command(int argc, char** argv) {
     std::string lines;
     error = environment_lines(*kit, directory, lines);
     if (error.empty()) std::fputs(lines.c_str(), stdout);
+  } else if (name == "demo") {
+    std::optional<long> employees = whole_number(options.count("--employees") ? options["--employees"] : "25", 1, 100000);
+    if (!employees) return wrong_usage(*command, "--employees takes a number from 1 to 100000");
+    std::optional<long> seed = whole_number(options.count("--seed") ? options["--seed"] : "1", 0, 999999999);
+    if (!seed) return wrong_usage(*command, "--seed takes a whole number");
+    error = make_demo(*kit, directory, programs, static_cast<int>(*employees), static_cast<uint32_t>(*seed));
   }
   return error.empty() ? 0 : fail(error);
 }
