@@ -16,11 +16,17 @@ using CharSink = void (*)(void* context, char c);
 // The engine: formats into the sink and returns the number of characters produced.
 int16_t format_engine(CharSink sink, void* context, const char* format, FmtArgs args);
 // The engine into a buffer of `capacity` bytes (text cut to capacity - 1), zero-terminated.
+// Returns the number of characters stored.
 int16_t format_text(char* destination, size_t capacity, const char* format, FmtList args = {});
 // Print at cursor: each line feed preceded by a carriage return; then flush.
 int16_t print_text(const char* format, FmtList args = {});
 // Positioned print in the given attribute flags; returns 0.
 int16_t print_at(int16_t row, int16_t column, uint8_t flags, const char* format, FmtList args = {});
+// The same three over an argument list a caller passes on (a message text and its
+// argument, for instance).
+int16_t vformat_text(char* destination, size_t capacity, const char* format, FmtArgs args);
+int16_t vprint_text(const char* format, FmtArgs args);
+int16_t vprint_at(int16_t row, int16_t column, uint8_t flags, const char* format, FmtArgs args);
 int16_t clear_line(int16_t row);
 const char* repeat_char(char character, int16_t count);
 void move_to(int16_t row, int16_t column);
@@ -45,5 +51,29 @@ bool console_initialised();
 void console_shutdown();
 // Clears the window table and the current window number (used when the arena is reset).
 void window_table_clear();
+// Clears the fixed 3840-byte shadow of window 0 (system checks).
+void fixed_shadow_clear();
+
+// The station's terminal definition is loaded (station record step "video mode not
+// 0"): for a non-zero video mode selects the cell writer, copies the base attribute
+// and the six flag attributes, homes the logical cursor, sets the attribute word and
+// makes the display a PC screen; for mode 0 the display stays a terminal stream.
+void apply_terminal_definition();
+
+// What the screen reset and the output device selection reach into.
+int16_t& shadow_recording_level();
+int16_t current_window_number();
+// The current window's last row and last column (23 and 79 on the full screen).
+int16_t window_last_row();
+int16_t window_last_column();
+// Frees windows 9 down to 1, clears their entries, makes the full screen current.
+void free_windows();
+// Window 0's cursor to 0,0; the full-screen geometry and shadow when not yet set up;
+// the shadow cleared.
+void reset_full_screen_shadow();
+// Logical cursor to 0,0 and the hardware cursor with it (direct mode).
+void home_cursor();
+uint16_t attribute_word();
+uint8_t attribute_flags();
 
 }  // namespace console

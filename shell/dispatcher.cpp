@@ -11,6 +11,7 @@
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "dialogs/messages.h"
+#include "dialogs/station_record.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
 #include "files/open_file_table.h"
@@ -69,7 +70,7 @@ int16_t find_program(const char* name) {
 void program_name_of(const char* next_program, char* name_out) {
   name_out[0] = '\0';
   if (std::strcmp(next_program, kDefaultProgramName) == 0) {
-    copy_text_to(name_out, 7, next_program);
+    copy_text_to(name_out, kNextProgramSize, next_program);
     return;
   }
   size_t length = std::strlen(next_program);
@@ -130,7 +131,7 @@ int executable_start(const ExecutableIdentity& identity, int argc, char** argv) 
   char* next_program = next_program_name();
   copy_name(next_program, identity.own_file_name);
   if (argc > 1) copy_name(next_program, argv[1]);
-  if (framework_hooks().clear_station_record != nullptr) framework_hooks().clear_station_record();
+  dialogs::station_record_clear();
   console_open_flag() = 0;
   console_init();
   for (;;) {

@@ -9,8 +9,6 @@
 namespace shell {
 
 struct FrameworkHooks {
-  // Clears the 810-byte station record (executable start).
-  void (*clear_station_record)() = nullptr;
   // The module's company code for this console from the application table: 0, or a
   // status (25 when the module is not in the table).
   int16_t (*company_code)(const char* module_code, char* company_code_out) = nullptr;

@@ -9,25 +9,31 @@
 //
 //   #include "tests/e2e/harness.h"
 //
-//   TEST(PostingScreen, F10LeavesToTheMenu) {
+//   TEST(PostingScreen, StationIsRestoredAfterAFatalSignal) {
 //     e2e::TempDir install;
-//     ASSERT_EQ(e2e::run_command({.argv = {e2e::bin_path("zpaykit"), "demo",
-//                                          install.path()}}).status,
-//               e2e::ExitStatus::exited(0));
+//     e2e::CommandResult kit = e2e::run_command(
+//         {.argv = {e2e::bin_path("zpaykit"), "demo", install.path()}});
+//     ASSERT_EQ(kit.status, e2e::ExitStatus::exited(0)) << kit.err;
 //     e2e::Terminal station({.argv = {e2e::bin_path("ZPAY0302.EXE"), "ZPAY1402.OVR"},
 //                            .env = {{"TERMNO", "4"}},
 //                            .working_dir = install.path(),
 //                            .fake_time = "2026-12-22 10:00:00"});
 //     ASSERT_TRUE(station.wait_for_text("Post Payroll")) << station.dump();
-//     EXPECT_EQ(station.cell(0, 0).ch, U'╔');
-//     station.key(e2e::Key::F10);
-//     EXPECT_TRUE(station.wait_for_text("Main Menu")) << station.dump();
-//     station.type("Q");
-//     EXPECT_EQ(station.wait_for_exit(), e2e::ExitStatus::exited(0));
+//     e2e::Position title = *station.find_text("Post Payroll");
+//     EXPECT_EQ(station.cell(title.row, title.col).ch, U'P');
+//     station.key(e2e::Key::F1);                       // xterm bytes unless told
+//     station.key(e2e::Key::Escape, e2e::Encoding::LinuxConsole);
+//     size_t before_signal = station.mark();
+//     station.send_signal(SIGTERM);
+//     ASSERT_TRUE(station.wait_for_exit()) << station.dump();
+//     EXPECT_NE(station.bytes_since(before_signal), "");
 //     EXPECT_EQ(station.stty(), station.stty_at_start());
 //   }
 //
-// Rows and columns count from 0, as on the PC screen.
+// Rows and columns count from 0, as on the PC screen. Put `<< terminal.dump()` on a
+// wait's assertion: a failure then shows the screen. This header brings the rest of
+// the harness along: keys (harness_keys.h), run_command (harness_command.h), TempDir
+// (harness_tempdir.h), bin_path and test_program_path (harness_paths.h).
 #pragma once
 
 #include <sys/types.h>
@@ -140,7 +146,7 @@ class Terminal {
   bool wait_for(const std::function<bool()>& condition, milliseconds timeout = kDefaultWait);
   // The text stands on one row of the screen.
   bool wait_for_text(std::string_view text, milliseconds timeout = kDefaultWait);
-  // No output came for the quiet time.
+  // No output came for the quiet time (or the program ended).
   bool wait_for_quiet(milliseconds quiet = milliseconds(150), milliseconds timeout = kDefaultWait);
   // The program's end (its output read to the last byte); nullopt while it still runs.
   std::optional<ExitStatus> wait_for_exit(milliseconds timeout = kDefaultWait);

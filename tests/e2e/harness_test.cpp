@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,31 @@ bool has_word(const std::string& text, const std::string& word) {
   }
   return false;
 }
+
+// Sets (or removes) a variable of this test process for one test, and puts back
+// what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = ::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
 
 long long elapsed_ms(Clock::time_point since) {
   return std::chrono::duration_cast<milliseconds>(Clock::now() - since).count();
@@ -302,18 +328,15 @@ TEST(TerminalProcess, AProgramThatCannotStartThrows) {
 
 TEST(TerminalProcess, EnvironmentAndWorkingDirectory) {
   TempDir directory;
-  ::setenv("ZPAY_E2E_INHERITED", "from the test", 1);
-  ::setenv("ZPAY_E2E_REMOVED", "must not be seen", 1);
-  ::setenv("LC_ALL", "C", 1);
+  ScopedEnv inherited("ZPAY_E2E_INHERITED", "from the test");
+  ScopedEnv removed("ZPAY_E2E_REMOVED", "must not be seen");
+  ScopedEnv locale("LC_ALL", "C");
   ProcessSpec spec = echo_spec({"env", "TERM", "env", "LANG", "env", "LC_ALL", "env", "ZPAY_E2E_EXTRA",
                                 "env", "ZPAY_E2E_INHERITED", "env", "ZPAY_E2E_REMOVED", "cwd"});
   spec.env = {{"ZPAY_E2E_EXTRA", "42"}, {"ZPAY_E2E_REMOVED", std::nullopt}};
   spec.working_dir = directory.path();
   Terminal terminal(spec);
   EXPECT_EQ(terminal.wait_for_exit(), ExitStatus::exited(0));
-  ::unsetenv("ZPAY_E2E_INHERITED");
-  ::unsetenv("ZPAY_E2E_REMOVED");
-  ::unsetenv("LC_ALL");
   EXPECT_EQ(terminal.row(0), "TERM=xterm-256color");
   EXPECT_EQ(terminal.row(1), "LANG=C.UTF-8");
   EXPECT_EQ(terminal.row(2), "LC_ALL unset");
@@ -449,6 +472,7 @@ TEST(RunCommand, ACommandThatCannotStartThrows) {
 // --- temporary directories --------------------------------------------------------------
 
 TEST(TempDirFixture, IsMadeUnderTmpAndRemovedWithItsContents) {
+  ScopedEnv no_keep("ZPAY_KEEP_TMP", nullptr);
   std::filesystem::path kept_path;
   {
     TempDir directory("zpay-harness");
@@ -464,13 +488,12 @@ TEST(TempDirFixture, IsMadeUnderTmpAndRemovedWithItsContents) {
 }
 
 TEST(TempDirFixture, IsKeptWhenAsked) {
-  ::setenv("ZPAY_KEEP_TMP", "1", 1);
   std::filesystem::path kept_path;
   {
+    ScopedEnv keep("ZPAY_KEEP_TMP", "1");
     TempDir directory;
     kept_path = directory.path();
   }
-  ::unsetenv("ZPAY_KEEP_TMP");
   EXPECT_TRUE(std::filesystem::is_directory(kept_path));
   std::filesystem::remove_all(kept_path);
 }

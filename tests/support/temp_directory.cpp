@@ -1,18 +1,30 @@
 // A temporary directory for one test (see temp_directory.h).
 #include "tests/support/temp_directory.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace test_support {
 
+// The name has no upper-case letter: the system upper-cases whole paths, and two
+// directories that differ only in case must never meet under /tmp.
 TempDirectory::TempDirectory() {
-  char pattern[] = "/tmp/zpay-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = std::string(pattern) + "/";
+  static unsigned counter = 0;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = "/tmp/zpay-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" +
+                            std::to_string(random() % 1000000u);
+    if (::mkdir(candidate.c_str(), 0700) == 0) {
+      path_ = candidate + "/";
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary directory");
 }
 
 TempDirectory::~TempDirectory() {

@@ -13,7 +13,7 @@ class TempDirectory {
   TempDirectory(const TempDirectory&) = delete;
   TempDirectory& operator=(const TempDirectory&) = delete;
 
-  // "/tmp/zpay-XXXXXX/"
+  // "/tmp/zpay-<process>-<n>-<random>/"
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + name; }
   // Writes or reads a whole file of the directory (bytes as they are).
