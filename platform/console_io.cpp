@@ -44,7 +44,7 @@ void TerminalConsoleIo::send_pending() {
   pending_.clear();
 }
 
-void TerminalConsoleIo::bring_terminal_up_to_date() {
+void TerminalConsoleIo::bring_terminal_up_to_date(bool place_cursor) {
   if (!pc_screen_) {
     send_pending();
     return;
@@ -54,7 +54,7 @@ void TerminalConsoleIo::bring_terminal_up_to_date() {
   rendered_segment_ = segment;
   TerminalSize size;
   if (port_.size && !port_.size(size.rows, size.columns)) size = TerminalSize{};
-  renderer_.render(video_memory(segment), segment == kMonoSegment, bios_cursor(), size);
+  renderer_.render(video_memory(segment), segment == kMonoSegment, bios_cursor(), size, place_cursor);
 }
 
 void TerminalConsoleIo::console_out(uint8_t byte) {
@@ -66,7 +66,7 @@ void TerminalConsoleIo::console_out(uint8_t byte) {
   if (pending_.size() >= kPendingLimit) send_pending();
 }
 
-void TerminalConsoleIo::console_flush() { bring_terminal_up_to_date(); }
+void TerminalConsoleIo::console_flush() { bring_terminal_up_to_date(false); }
 
 void TerminalConsoleIo::set_pc_screen(bool pc_screen) {
   if (pc_screen == pc_screen_) return;
@@ -77,7 +77,7 @@ void TerminalConsoleIo::set_pc_screen(bool pc_screen) {
 }
 
 void TerminalConsoleIo::display_cursor_placed() {
-  if (pc_screen_) bring_terminal_up_to_date();
+  if (pc_screen_) bring_terminal_up_to_date(true);
 }
 
 void TerminalConsoleIo::display_bell() {
@@ -87,7 +87,7 @@ void TerminalConsoleIo::display_bell() {
 
 uint8_t TerminalConsoleIo::key_wait() {
   if (port_.prepare_input) port_.prepare_input();
-  bring_terminal_up_to_date();
+  bring_terminal_up_to_date(true);
   int key = decoder_.next_key(-1);
   // At the end of input there is no operator left: answer as if Escape were pressed.
   return key < 0 ? kEscapeKey : static_cast<uint8_t>(key);
@@ -95,7 +95,7 @@ uint8_t TerminalConsoleIo::key_wait() {
 
 bool TerminalConsoleIo::key_ready() {
   if (port_.prepare_input) port_.prepare_input();
-  bring_terminal_up_to_date();
+  bring_terminal_up_to_date(true);
   return decoder_.key_ready();
 }
 
@@ -107,6 +107,25 @@ TerminalConsoleIo& terminal_console_io() {
 
 ConsoleIo& console_io() { return installed != nullptr ? *installed : terminal_console_io(); }
 void set_console_io(ConsoleIo* io) { installed = io; }
+
+TerminalPort ScriptedTerminal::port() {
+  return TerminalPort{
+      [this](const uint8_t* bytes, size_t count) { sent.append(reinterpret_cast<const char*>(bytes), count); },
+      [this](int timeout_ms) {
+        if (keys.empty()) return timeout_ms < 0 ? -2 : -1;
+        read_marks.push_back(sent.size());
+        int key = keys.front();
+        keys.pop_front();
+        return key;
+      },
+      [](int& rows, int& columns) {
+        rows = kScreenRows;
+        columns = kScreenColumns;
+        return true;
+      },
+      nullptr,
+  };
+}
 
 uint8_t FakeConsoleIo::key_wait() {
   if (keys.empty()) return 13;

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/renderer.h"
@@ -56,7 +57,7 @@ struct TerminalPort {
 // (console output goes byte for byte to the terminal, code page 437 converted) or a PC
 // screen (console output is the BIOS teletype into video memory, and the renderer shows
 // video memory whenever output is flushed, the hardware cursor is placed or a key is
-// awaited). Keys come through the PC keyboard decoder.
+// awaited; the terminal's cursor follows the hardware cursor on the last two). Keys come through the PC keyboard decoder.
 class TerminalConsoleIo final : public ConsoleIo {
  public:
   TerminalConsoleIo(TerminalPort port, bool utf8, bool decode_keys);
@@ -72,7 +73,8 @@ class TerminalConsoleIo final : public ConsoleIo {
   bool pc_screen() const { return pc_screen_; }
 
  private:
-  void bring_terminal_up_to_date();
+  // The stream sent, or the changed cells drawn; the cursor placed when asked.
+  void bring_terminal_up_to_date(bool place_cursor);
   void send_pending();
 
   TerminalPort port_;
@@ -87,6 +89,16 @@ class TerminalConsoleIo final : public ConsoleIo {
 // The console of this process on the Linux terminal (what console_io() is unless a
 // test installed another).
 TerminalConsoleIo& terminal_console_io();
+
+// A terminal for tests of the terminal console: 25 x 80, collects what it is sent,
+// answers reads from scripted key bytes (nothing left: a timeout, or the end of input
+// for a read without one) and notes how much had been sent at each read.
+struct ScriptedTerminal {
+  std::string sent;
+  std::deque<int> keys;
+  std::vector<size_t> read_marks;
+  TerminalPort port();
+};
 
 // Scripted keys in, collected bytes out. When the script runs dry, key_wait returns 13
 // (return), so that a test that forgot a key cannot hang.

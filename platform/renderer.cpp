@@ -48,7 +48,20 @@ Renderer::Pen Renderer::pen_of(uint8_t attribute, bool monochrome) {
 }
 
 void Renderer::move_cursor(int row, int column, std::string& out) {
-  if (cursor_known_ && cursor_row_ == row && cursor_column_ == column) return;
+  if (cursor_known_ && cursor_row_ == row) {
+    // Along the row a relative move is shorter than an address.
+    int distance = column - cursor_column_;
+    if (distance == 0) return;
+    if (distance == -1) {
+      out += '\b';
+    } else {
+      out += "\x1b[";
+      append_number(distance < 0 ? -distance : distance, out);
+      out += distance < 0 ? 'D' : 'C';
+    }
+    cursor_column_ = column;
+    return;
+  }
   out += "\x1b[";
   append_number(row + 1, out);
   out += ';';
@@ -115,7 +128,8 @@ void Renderer::complain_about_size(TerminalSize terminal, std::string& out) {
   cursor_known_ = false;
 }
 
-void Renderer::render(const uint8_t* memory, bool monochrome, CursorPosition cursor, TerminalSize terminal) {
+void Renderer::render(const uint8_t* memory, bool monochrome, CursorPosition cursor, TerminalSize terminal,
+                      bool place_cursor) {
   std::string out;
   if (!painted_ || !(terminal == size_)) {
     paint_everything(memory, monochrome, terminal, out);
@@ -127,7 +141,9 @@ void Renderer::render(const uint8_t* memory, bool monochrome, CursorPosition cur
       }
     }
   }
-  move_cursor(std::min<int>(cursor.row, kScreenRows - 1), std::min<int>(cursor.column, kScreenColumns - 1), out);
+  if (place_cursor) {
+    move_cursor(std::min<int>(cursor.row, kScreenRows - 1), std::min<int>(cursor.column, kScreenColumns - 1), out);
+  }
   if (!out.empty()) output_(out);
 }
 

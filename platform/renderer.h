@@ -1,7 +1,7 @@
 // The renderer of the PC screen on a terminal: it keeps what the terminal shows and
-// sends only the cells of video memory that changed (cursor address, SGR colours from
-// the PC attribute, the characters in the terminal's encoding), then places the
-// terminal's cursor at the hardware cursor. The first paint, and any render after the
+// sends only the cells of video memory that changed (cursor address or a move along
+// the row, SGR colours from the PC attribute, the characters in the terminal's
+// encoding), and places the terminal's cursor at the hardware cursor when asked. The first paint, and any render after the
 // terminal's contents may have been lost (a size change, other output), clears the
 // terminal and repaints all 25 rows. A terminal smaller than 80 x 25 gets one line
 // saying so at the first paint.
@@ -32,8 +32,10 @@ class Renderer {
   // The next render clears the terminal and repaints everything.
   void invalidate() { painted_ = false; }
   // `memory`: 25 rows of 80 cells (character byte, attribute byte); `monochrome`: the
-  // attributes are those of the monochrome adapter.
-  void render(const uint8_t* memory, bool monochrome, CursorPosition cursor, TerminalSize terminal);
+  // attributes are those of the monochrome adapter; `place_cursor`: the terminal's
+  // cursor goes to `cursor` at the end.
+  void render(const uint8_t* memory, bool monochrome, CursorPosition cursor, TerminalSize terminal,
+              bool place_cursor = true);
 
  private:
   // What SGR sets: foreground and background codes, blink, underline.

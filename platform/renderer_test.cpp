@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "platform/console_io.h"
@@ -26,9 +27,9 @@ class RendererTest : public ::testing::Test {
     memory[at] = static_cast<uint8_t>(cell & 0xFF);
     memory[at + 1] = static_cast<uint8_t>(cell >> 8);
   }
-  std::string render(CursorPosition cursor = {}, TerminalSize size = {}, bool mono = false) {
+  std::string render(CursorPosition cursor = {}, TerminalSize size = {}, bool mono = false, bool place = true) {
     sent.clear();
-    renderer.render(memory.data(), mono, cursor, size);
+    renderer.render(memory.data(), mono, cursor, size, place);
     return sent;
   }
 
@@ -47,6 +48,16 @@ TEST_F(RendererTest, FirstPaintClearsAndDrawsAll25Rows) {
   EXPECT_EQ(render(), "") << "nothing changed, nothing sent";
 }
 
+TEST_F(RendererTest, CursorMovesAlongTheRowAreRelative) {
+  render();
+  EXPECT_EQ(render({0, 5}), "\x1b[5C");
+  EXPECT_EQ(render({0, 4}), "\b");
+  EXPECT_EQ(render({0, 1}), "\x1b[3D");
+  put(0, 3, 0x0741);
+  EXPECT_EQ(render({0, 1}, {}, false, false), "\x1b[2CA") << "without placing the cursor the terminal's stays after the cell";
+  EXPECT_EQ(render({0, 1}), "\x1b[3D");
+}
+
 TEST_F(RendererTest, OnlyChangedCellsAreSent) {
   render();
   put(2, 5, 0x0758);
@@ -60,7 +71,7 @@ TEST_F(RendererTest, AfterTheLastColumnTheNextCellIsAddressed) {
   render();
   put(0, 79, 0x0761);
   put(1, 0, 0x0762);
-  EXPECT_EQ(render({1, 1}), "\x1b[1;80Ha\x1b[2;1Hb");
+  EXPECT_EQ(render({1, 1}), "\x1b[79Ca\x1b[2;1Hb") << "along the row a move, after the wrap an address";
 }
 
 TEST_F(RendererTest, ColoursFromThePcAttribute) {
@@ -104,7 +115,7 @@ TEST_F(RendererTest, CharactersInTheTerminalsEncoding) {
   EXPECT_EQ(render({0, 1}), "\u2500");
   renderer.set_utf8(false);
   put(0, 0, 0x07DA);
-  EXPECT_EQ(render({0, 1}), "\x1b[1;1H+");
+  EXPECT_EQ(render({0, 1}), "\b+");
 }
 
 TEST_F(RendererTest, SmallTerminalGetsOneLineAndTheProgramGoesOn) {
@@ -125,25 +136,10 @@ TEST_F(RendererTest, SizeChangeRepaintsEverything) {
 // The terminal console in its two personalities.
 class TerminalConsoleTest : public ::testing::Test {
  protected:
-  TerminalConsoleTest()
-      : console(TerminalPort{[this](const uint8_t* bytes, size_t count) { sent.append(reinterpret_cast<const char*>(bytes), count); },
-                             [this](int) {
-                               if (keys.empty()) return -2;
-                               int key = keys.front();
-                               keys.erase(keys.begin());
-                               return key;
-                             },
-                             [](int& rows, int& columns) {
-                               rows = 25;
-                               columns = 80;
-                               return true;
-                             },
-                             nullptr},
-                true, true) {
-    video_reset();
-  }
-  std::string sent;
-  std::vector<int> keys;
+  TerminalConsoleTest() : console(terminal.port(), true, true) { video_reset(); }
+  ScriptedTerminal terminal;
+  std::string& sent = terminal.sent;
+  std::deque<int>& keys = terminal.keys;
   TerminalConsoleIo console;
 };
 
@@ -163,7 +159,9 @@ TEST_F(TerminalConsoleTest, PcScreenTeletypesIntoVideoMemoryAndRendersIt) {
   EXPECT_EQ(memory[kBytesPerRow], 'c');
   console.console_flush();
   EXPECT_EQ(sent.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "first paint";
-  EXPECT_EQ(sent.substr(sent.size() - 6), "\x1b[2;2H") << "the cursor where the teletype left it";
+  sent.clear();
+  EXPECT_FALSE(console.key_ready());
+  EXPECT_EQ(sent, "\x1b[2;2H") << "before a key the cursor goes where the teletype left it";
 }
 
 TEST_F(TerminalConsoleTest, KeysAreDecodedAndTheScreenIsUpToDateBeforeTheWait) {
