@@ -1,6 +1,7 @@
 // Test fixture of the dialogs' unit tests: a PC colour screen with PC key codes on
 // a fresh console, and a keyboard that takes its keys from a script and, each time a
-// key is asked for, keeps the screen as the operator sees it then. A script that runs
+// key is asked for, keeps the screen as the operator sees it then (and whether a
+// message stands on the message line). A script that runs
 // dry ends the test with ScriptEnded instead of waiting for ever.
 #pragma once
 
@@ -11,9 +12,15 @@
 #include <vector>
 
 #include "console/console_fixture.h"
+#include "console/field_hooks.h"
 #include "dialogs/messages.h"
+#include "dialogs/message_file.h"
 #include "platform/console_io.h"
+#include "platform/dos_files.h"
+#include "platform/dos_system_fake.h"
 #include "shell/program_context.h"
+#include "shell/system_record.h"
+#include "tests/support/temp_directory.h"
 
 namespace dialogs {
 
@@ -36,6 +43,7 @@ class ScreenAtEachKey final : public platform::ConsoleIo {
   uint8_t key_wait() override {
     screens.emplace_back();
     for (int row = 0; row < 25; ++row) screens.back().push_back(console::ConsoleTest::screen_text(row));
+    message_line_flags.push_back(console::message_line_flag());
     if (keys.empty()) throw ScriptEnded{};
     uint8_t key = keys.front();
     keys.pop_front();
@@ -53,14 +61,21 @@ class ScreenAtEachKey final : public platform::ConsoleIo {
 
   std::deque<uint8_t> keys;
   std::vector<std::vector<std::string>> screens;
+  std::vector<int> message_line_flags;  // the flag when each key was asked for
   std::string output;
   int bells = 0;
 };
 
+// The files of the installation (AFILES, AUSER) in a fresh directory.
 class DialogTest : public console::ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
+    platform::dos_files_reset_for_tests();
+    dos.fake.environment["AFILES"] = dir.path();
+    dos.fake.environment["AUSER"] = dir.path();
+    shell::system_record().initialised = 1;
+    message_cache_reset_for_tests();
     platform::set_console_io(&keyboard);
     use_pc_screen();
     use_pc_key_definitions();
@@ -68,11 +83,17 @@ class DialogTest : public console::ConsoleTest {
     console::reset_full_screen_shadow();
     console::shadow_recording_level() = 1;
     shell::set_program_context("ZPAY", "02.00", "Post Payroll", 14);
-    message_line_flag() = 0;
+    console::message_line_flag() = 0;
   }
-  void TearDown() override { message_line_flag() = 0; }
+  void TearDown() override {
+    console::message_line_flag() = 0;
+    message_cache_reset_for_tests();
+    platform::dos_files_reset_for_tests();
+  }
 
   ScreenAtEachKey keyboard;
+  platform::ScopedFakeDos dos;
+  test_support::TempDirectory dir;
 };
 
 }  // namespace dialogs

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "console/field_hooks.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "dialogs/help.h"
@@ -161,7 +162,7 @@ int16_t menu_select(const char* const* items, int16_t count, int16_t kind) {
         break;
       case MenuAnswer::Action::NumberWanted:
         console::print_at(kMessageRow, 0, 1, "Please Enter A Number From The Above Menu\a");
-        message_line_flag() = 1;
+        console::message_line_flag() = 1;
         break;
       case MenuAnswer::Action::Jump:
         if (kind == kMenuQuitReturnsNoJumps) {
