@@ -49,9 +49,8 @@ int16_t paint_form(int16_t form);
 int16_t show_form_fields(int16_t form, int16_t occurrence);
 int16_t blank_form_fields(int16_t form, int16_t occurrence);
 
-// Gives the field editor its calculator and exit line, and the message display its
-// system help and exit line. Done once when the frame is linked in; tests that
-// replace those hooks call it again.
+// Gives the field editor its calculator and exit line, and the message window its
+// system help. The screen reset does it, so a program has them from its first screen.
 void install_field_dialogs();
 
 // The station's characters for frames and empty field positions.
