@@ -28,6 +28,7 @@ class ConsoleTest : public ::testing::Test {
     console_state() = ConsoleState{};
     console_state_init();
     key_input_reset();
+    key_translation_reset();
     shell::console_open_flag() = 0;
   }
 
@@ -77,6 +78,18 @@ class ConsoleTest : public ::testing::Test {
     apply_terminal_definition();
   }
 
+  // PC key codes: extended keys as 80h + scan code (matching 0 + scan code), backspace 8,
+  // escape 27.
+  static void use_pc_key_definitions() {
+    namespace station = dialogs::station;
+    const char* sequences[16] = {"\x80\x48", "\x80\x50", "\x80\x4B", "\x80\x4D", "\x80\x3B", "\x80\x3C",
+                                 "\x80\x3D", "\x80\x3E", "\x80\x3F", "\x80\x40", "\x80\x41", "\x80\x42",
+                                 "\x80\x43", "\x80\x53", "\x08",     "\x1b"};
+    for (int i = 0; i < 16; ++i) put_station_text(station::key_sequence(i), sequences[i]);
+  }
+
+
+ public:
   // The cell (character + attribute << 8) of the display at (row, column).
   static uint16_t cell(int row, int column) {
     const uint8_t* memory = platform::video_memory(platform::video_active_segment());
@@ -91,6 +104,8 @@ class ConsoleTest : public ::testing::Test {
     return text;
   }
 
+
+ protected:
   // What went out since the last call.
   std::string take_output() {
     std::string out;

@@ -14,6 +14,7 @@
 #include "platform/dos_system.h"
 #include "shell/startup.h"
 #include "shell/system_record.h"
+#include "shell/text_helpers.h"
 
 namespace files {
 namespace {
@@ -29,12 +30,6 @@ constexpr int16_t kAppendBit = 2;
 
 platform::DosShare share_of(int16_t mode) {
   return mode != 0 ? platform::DosShare::DenyAll : platform::DosShare::DenyNone;
-}
-
-void upper_case_name(char* name) {
-  for (char* p = name; *p != '\0'; ++p) {
-    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
-  }
 }
 
 // The byte offset of a record, computed in 32 bits as the system does.
@@ -54,7 +49,7 @@ bool locks_by_name(int16_t kind) {
 
 int16_t do_create(char* name, int16_t mode, int16_t* handle_out) {
   *handle_out = -1;
-  upper_case_name(name);
+  shell::upper_case_text(name);
   if (mode == 0) {
     int16_t existing = platform::dos_open(name, platform::DosShare::DenyAll);
     if (existing >= 0) {
@@ -72,13 +67,13 @@ int16_t do_create(char* name, int16_t mode, int16_t* handle_out) {
 }
 
 int16_t do_delete(char* name) {
-  upper_case_name(name);
+  shell::upper_case_text(name);
   return platform::dos_delete(name) == 0 ? kOk : failure_status(FS_DELETE);
 }
 
 int16_t do_open(char* name, int16_t mode, int16_t* handle_out) {
   *handle_out = -1;
-  upper_case_name(name);
+  shell::upper_case_text(name);
   int16_t handle = platform::dos_open(name, share_of(mode));
   if (handle < 0) return failure_status(FS_OPEN);
   if ((mode & kAppendBit) != 0 && platform::dos_seek(handle, 0, platform::SeekFrom::End) < 0) {

@@ -84,25 +84,36 @@ class Station {
 class StationsTest : public ::testing::Test {
  protected:
   void SetUp() override { dir.write("ZPAY0113.DAT", std::string(160, ' ')); }
-  std::string open_command(int mode) { return "open " + (dir / "ZPAY0113.DAT") + " " + std::to_string(mode); }
-  // Both stations open the file shared; each gets handle 5.
-  void open_shared(Station& first, Station& second) {
-    ASSERT_EQ(first.ask(open_command(0)), "0 5");
-    ASSERT_EQ(second.ask(open_command(0)), "0 5");
+  // Opens the station's data file; the answer's status (the handle is kept in `handle`).
+  std::string open(Station& station, int mode) {
+    std::string answer = station.ask("open " + (dir / "ZPAY0113.DAT") + " " + std::to_string(mode));
+    size_t blank = answer.find(' ');
+    if (blank == std::string::npos) return answer;
+    handle = answer.substr(blank + 1);
+    return answer.substr(0, blank);
   }
+  // Both stations open the file shared. The start-up closed the auxiliary device, so
+  // the first file of each station has handle 3.
+  void open_shared(Station& first, Station& second) {
+    ASSERT_EQ(open(first, 0), "0");
+    ASSERT_EQ(open(second, 0), "0");
+    ASSERT_EQ(handle, "3");
+  }
+  std::string handle;
   test_support::TempDirectory dir;
 };
 
 TEST_F(StationsTest, ASharedOpenBesideAnExclusiveOneIsDenied) {
   Station first(dir, 1, 5);
   Station second(dir, 2, 5);
-  EXPECT_EQ(first.ask(open_command(1)), "0 5");
-  EXPECT_EQ(second.ask(open_command(0)), "7 -1");
+  EXPECT_EQ(open(first, 1), "0");
+  EXPECT_EQ(open(second, 0), "7");
+  EXPECT_EQ(handle, "-1");
   EXPECT_EQ(first.ask("release"), "0");  // still serving
   first.kill();
-  EXPECT_EQ(second.ask(open_command(0)), "0 5") << "the dead station's open is gone";
+  EXPECT_EQ(open(second, 0), "0") << "the dead station's open is gone";
   Station third(dir, 3, 5);
-  EXPECT_EQ(third.ask(open_command(1)), "7 -1");
+  EXPECT_EQ(open(third, 1), "7");
 }
 
 TEST_F(StationsTest, ARecordLockGivesSixAtOnceAndDiesWithItsHolder) {
@@ -111,15 +122,15 @@ TEST_F(StationsTest, ARecordLockGivesSixAtOnceAndDiesWithItsHolder) {
     Station holder(dir, 4, kind);
     Station other(dir, 5, kind);
     open_shared(holder, other);
-    EXPECT_EQ(holder.ask("lock 3 16 5"), "0");
+    EXPECT_EQ(holder.ask("lock 3 16 3"), "0");
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(other.ask("lock 3 16 5"), "6");
-    EXPECT_EQ(other.ask("read 3 16 5"), "6");
+    EXPECT_EQ(other.ask("lock 3 16 3"), "6");
+    EXPECT_EQ(other.ask("read 3 16 3"), "6");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "never waits";
-    EXPECT_EQ(other.ask("read 2 16 5"), "0") << "the neighbour record is free";
+    EXPECT_EQ(other.ask("read 2 16 3"), "0") << "the neighbour record is free";
     holder.kill();
-    EXPECT_EQ(other.ask("read 3 16 5"), "0");
-    EXPECT_EQ(other.ask("lock 3 16 5"), "0");
+    EXPECT_EQ(other.ask("read 3 16 3"), "0");
+    EXPECT_EQ(other.ask("lock 3 16 3"), "0");
   }
 }
 
@@ -128,17 +139,17 @@ TEST_F(StationsTest, KindSevenLocksThroughNamedSemaphoresAndKindEightNotAtAll) {
     Station holder(dir, 6, 7);
     Station other(dir, 7, 7);
     open_shared(holder, other);
-    EXPECT_EQ(holder.ask("lock 3 16 5"), "0");
-    EXPECT_EQ(other.ask("lock 3 16 5"), "6");
-    EXPECT_EQ(other.ask("lock 4 16 5"), "0");
-    EXPECT_EQ(holder.ask("unlock 3 16 5"), "0");
-    EXPECT_EQ(other.ask("lock 3 16 5"), "0");
+    EXPECT_EQ(holder.ask("lock 3 16 3"), "0");
+    EXPECT_EQ(other.ask("lock 3 16 3"), "6");
+    EXPECT_EQ(other.ask("lock 4 16 3"), "0");
+    EXPECT_EQ(holder.ask("unlock 3 16 3"), "0");
+    EXPECT_EQ(other.ask("lock 3 16 3"), "0");
   }
   Station first(dir, 8, 8);
   Station second(dir, 9, 8);
   open_shared(first, second);
-  EXPECT_EQ(first.ask("lock 3 16 5"), "0");
-  EXPECT_EQ(second.ask("lock 3 16 5"), "0");
+  EXPECT_EQ(first.ask("lock 3 16 3"), "0");
+  EXPECT_EQ(second.ask("lock 3 16 3"), "0");
 }
 
 TEST_F(StationsTest, APrinterClaimedByOneStationIsBusyForTheNext) {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "console/screen_output.h"
-#include "dialogs/messages.h"
 #include "values/calendar.h"
 #include "values/date_normalize.h"
 #include "values/number_parse.h"
@@ -107,12 +106,6 @@ bool typed_value_accepted(char* text, size_t capacity, const TypedField& field) 
     default:
       return true;
   }
-}
-
-int16_t check_typed_value(char* text, size_t capacity, const TypedField& field) {
-  if (typed_value_accepted(text, capacity, field)) return 0;
-  dialogs::show_message(kValueRefused, kValueRefusedMessage, text);
-  return kValueRefused;
 }
 
 int16_t convert_typed_value(const char* text, const TypedField& field, TypedValue* out) {

@@ -1,0 +1,279 @@
+// The field editor: change and insert mode, every leaving key and its result code,
+// the buffer copy rules, editing keys, the look-up label and mode indicator, the
+// upper-case and cut-on-return options, the hooks, and the message line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "console/console_fixture.h"
+#include "console/field_hooks.h"
+
+namespace console {
+namespace {
+
+const std::string kUp("\0H", 2), kDown("\0P", 2), kLeft("\0K", 2), kRight("\0M", 2);
+const std::string kF1("\0;", 2), kF2("\0<", 2), kF6("\0@", 2), kF7("\0A", 2), kF8("\0B", 2), kF9("\0C", 2);
+const std::string kDelete("\0S", 2), kBackspace("\x08"), kTab("\t"), kReturn("\r");
+
+class FieldEditor : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    use_pc_screen();
+    use_pc_key_definitions();
+    std::memset(buffer, 0, sizeof buffer);
+  }
+  void TearDown() override {
+    set_calculator_hook(nullptr);
+    set_exit_line_hook(nullptr);
+    message_line_flag() = 0;
+  }
+
+  int16_t edit(const std::string& start, const std::string& keys, int16_t length = 6, int16_t row = 5,
+               int16_t column = 10, uint8_t flags = 0) {
+    std::strcpy(buffer, start.c_str());
+    console.fake.type(keys);
+    return edit_field(row, column, flags, length, buffer);
+  }
+
+  char buffer[82];
+};
+
+TEST_F(FieldEditor, ChangeModeCutsAtTheCursorOnReturnInsertModeKeepsTheRest) {
+  EXPECT_EQ(edit("ABCD", "AB" + kReturn), 0);
+  EXPECT_STREQ(buffer, "AB");
+  EXPECT_EQ(edit("ABCD", kF9 + "AB" + kReturn), 0);
+  EXPECT_STREQ(buffer, "ABABCD");
+}
+
+TEST_F(FieldEditor, ReturnAndCursorDownWithAnUnchangedText) {
+  EXPECT_EQ(edit("ABCD", kReturn), 0);
+  EXPECT_STREQ(buffer, "ABCD");
+  std::strcpy(buffer + 5, "tail");  // bytes after the text stay untouched
+  console.fake.type(kDown);
+  EXPECT_EQ(edit_field(5, 10, 0, 6, buffer), kFieldUnchanged);
+  EXPECT_STREQ(buffer, "ABCD");
+  EXPECT_STREQ(buffer + 5, "tail");
+}
+
+TEST_F(FieldEditor, CursorDownWithAChangedTextCopiesIt) {
+  EXPECT_EQ(edit("ABCD", "xy" + kDown), 0);
+  EXPECT_STREQ(buffer, "xyCD");
+}
+
+TEST_F(FieldEditor, TabAtTheFirstPositionGoesBackWithoutCopying) {
+  EXPECT_EQ(edit("ABCD", "X" + kLeft + kTab), kFieldBack);
+  EXPECT_STREQ(buffer, "ABCD");
+  EXPECT_EQ(screen_text(5, 10, 6), "ABCD  ") << "the buffer is shown again in the caller's flags";
+  EXPECT_EQ(edit("ABCD", "X" + kTab + kReturn), 0) << "tab elsewhere is ignored";
+  EXPECT_STREQ(buffer, "X");
+}
+
+TEST_F(FieldEditor, CursorUpGoesBackWithTheTextUnlessItIsACommand) {
+  EXPECT_EQ(edit("ABCD", "Z" + kUp), kFieldBack);
+  EXPECT_STREQ(buffer, "ZBCD");
+  EXPECT_EQ(edit("ABCD", ";" + kUp), kFieldBack);
+  EXPECT_STREQ(buffer, "ABCD");
+}
+
+TEST_F(FieldEditor, CommandTextsAreCutAtTheCursorOnCursorDown) {
+  EXPECT_EQ(edit("ABCD", kF9 + "@" + kDown), 0);
+  EXPECT_STREQ(buffer, "@");
+}
+
+TEST_F(FieldEditor, FullFieldInsertBeepsChangeOverwritesInsideTheField) {
+  EXPECT_EQ(edit("ABCDE", kF9 + "xy" + kDown, 5), kFieldUnchanged);
+  EXPECT_EQ(console.fake.bells, 2);
+  EXPECT_STREQ(buffer, "ABCDE");
+  console.fake.bells = 0;
+  EXPECT_EQ(edit("ABCDE", "vwxyz!" + kDown, 5), 0);
+  EXPECT_STREQ(buffer, "vwxyz");
+  EXPECT_EQ(console.fake.bells, 1) << "the sixth character is past the field";
+}
+
+TEST_F(FieldEditor, ControlCOnlyAtTheFirstPositionRunsTheCalculator) {
+  static int calls;
+  static int16_t length_seen;
+  calls = 0;
+  set_calculator_hook([](char* result, int16_t length) -> int16_t {
+    ++calls;
+    length_seen = length;
+    EXPECT_EQ(calculator_active(), 1);
+    std::strcpy(result, "1234.5000");
+    result[length] = '\0';
+    return 0;
+  });
+  EXPECT_EQ(edit("ABCD", kRight + kRight + kRight + "\x03" + kDown), kFieldUnchanged);
+  EXPECT_EQ(calls, 0) << "control-c at position 3 does nothing";
+  EXPECT_EQ(edit("", std::string("\x03") + kReturn), 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(length_seen, 6);
+  EXPECT_EQ(calculator_active(), 0);
+  EXPECT_STREQ(buffer, "1234.5") << "the cursor moved to the end of the result";
+}
+
+TEST_F(FieldEditor, ControlCWhileTheCalculatorRunsIsIgnored) {
+  static int calls;
+  calls = 0;
+  set_calculator_hook([](char*, int16_t) -> int16_t { return ++calls; });
+  calculator_active() = 1;
+  edit("", std::string("\x03") + kReturn);
+  calculator_active() = 0;
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(FieldEditor, ControlZAtTheFirstPositionShowsTheExitLine) {
+  static int16_t mode_seen;
+  mode_seen = -1;
+  set_exit_line_hook([](int16_t mode) -> int16_t { return mode_seen = mode; });
+  EXPECT_EQ(edit("AB", std::string("\x1a") + kDown), kFieldUnchanged);
+  EXPECT_EQ(mode_seen, 1);
+}
+
+TEST_F(FieldEditor, IgnoredKeys) {
+  EXPECT_EQ(edit("ABCD", kF2 + kF6 + "\x1b" + std::string("\x05") + kDown), kFieldUnchanged);
+  EXPECT_STREQ(buffer, "ABCD");
+}
+
+TEST_F(FieldEditor, CursorMovesStayInsideTheTextAndTheField) {
+  EXPECT_EQ(edit("AB", kLeft + kRight + kRight + kRight + kRight + "z" + kDown), 0);
+  EXPECT_STREQ(buffer, "ABz");
+}
+
+TEST_F(FieldEditor, ClearToEndBlanksTheTextFromTheCursor) {
+  EXPECT_EQ(edit("ABCD", kRight + kF7 + kDown), 0);
+  EXPECT_STREQ(buffer, "A   ");
+  EXPECT_EQ(edit("ABCD", kRight + kF7 + kReturn), 0);
+  EXPECT_STREQ(buffer, "A");
+}
+
+TEST_F(FieldEditor, RestoreTakesTheStartingTextAgain) {
+  EXPECT_EQ(edit("ABCD", "xx" + kF8 + kDown), kFieldUnchanged);
+  EXPECT_EQ(edit("ABCD", "xx" + kF8 + "q" + kReturn), 0);
+  EXPECT_STREQ(buffer, "q") << "the restore starts again at position 0";
+}
+
+TEST_F(FieldEditor, BackspaceAndDelete) {
+  EXPECT_EQ(edit("ABCD", kRight + kRight + kRight + kRight + kBackspace + kDown), 0);
+  EXPECT_STREQ(buffer, "ABC");
+  EXPECT_EQ(edit("ABCD", kRight + kRight + kBackspace + kDown), 0);
+  EXPECT_STREQ(buffer, "ACD");
+  EXPECT_EQ(edit("ABCD", kRight + kDelete + kDown), 0);
+  EXPECT_STREQ(buffer, "ACD");
+  EXPECT_EQ(edit("ABCD", kBackspace + kRight + kRight + kRight + kRight + kDelete + kDown), kFieldUnchanged)
+      << "nothing left of position 0, nothing at the end";
+}
+
+TEST_F(FieldEditor, LeavingShowsTheTextInTheCallersFlags) {
+  EXPECT_EQ(edit("ABCD", kRight + kDelete + kF9 + "z" + kDown), 0);
+  EXPECT_STREQ(buffer, "AzCD");
+  EXPECT_EQ(screen_text(5, 10, 6), "AzCD  ");
+  EXPECT_EQ(cell(5, 15) >> 8, 0x07);
+}
+
+// What the screen showed when the exit line was called from the field.
+std::string seen_at_exit_line;
+uint16_t seen_attributes[2];
+
+int16_t remember_field(int16_t) {
+  seen_at_exit_line = ConsoleTest::screen_text(5, 10, 8);
+  seen_attributes[0] = ConsoleTest::cell(5, 10) >> 8;
+  seen_attributes[1] = ConsoleTest::cell(5, 17) >> 8;
+  return 0;
+}
+
+TEST_F(FieldEditor, FieldIsShownHighlightedWithFillWhileEditing) {
+  std::strcpy(buffer, "ABCD");
+  set_exit_line_hook(remember_field);
+  console.fake.type(kRight + kRight + kF9 + "xy" + kLeft + kLeft + kLeft + kLeft + "\x1a" + kDown);
+  edit_field(5, 10, 1, 8, buffer);
+  EXPECT_EQ(seen_at_exit_line, "ABxyCD__") << "insert mode shifted the rest right";
+  EXPECT_EQ(seen_attributes[0], 0x4F) << "flags 1 + 8: the highest bit, 3, gives attribute 4F";
+  EXPECT_EQ(seen_attributes[1], 0x4F) << "fill in flags 8";
+  EXPECT_EQ(screen_text(5, 10, 8), "ABxyCD  ");
+  EXPECT_EQ(cell(5, 10) >> 8, 0x70) << "left in the caller's flags";
+}
+
+TEST_F(FieldEditor, EmptyStartShowsFillOverTheWholeField) {
+  std::strcpy(buffer, "old");
+  set_exit_line_hook(remember_field);
+  console.fake.type("\x1a" "x" + kReturn);
+  EXPECT_EQ(edit_field(5, 10, 0, -6, buffer), 0);
+  EXPECT_EQ(seen_at_exit_line.substr(0, 6), "______");
+  EXPECT_STREQ(buffer, "x");
+}
+
+TEST_F(FieldEditor, UpperCaseField) {
+  EXPECT_EQ(edit("", "ab1c" + kReturn, 6, 5, 10, 0x40), 0);
+  EXPECT_STREQ(buffer, "AB1C");
+}
+
+TEST_F(FieldEditor, NegativeRowCutsAtTheCursorInInsertModeToo) {
+  EXPECT_EQ(edit("ABCD", kF9 + "A" + kReturn, 6, -5), 0);
+  EXPECT_STREQ(buffer, "A");
+  EXPECT_EQ(screen_text(5, 10, 6), "A     ");
+}
+
+TEST_F(FieldEditor, LengthZeroReadsOneTranslatedKey) {
+  EXPECT_EQ(edit("", kF1, 0), kKeyF1);
+  EXPECT_EQ(edit("", "q", 0), 'q');
+  EXPECT_EQ(edit("", kUp, 0), kKeyUp);
+  EXPECT_NE(screen_text(21, 72, 3), "Chg") << "no mode indicator without a field";
+}
+
+TEST_F(FieldEditor, HelpAndLookUp) {
+  EXPECT_EQ(edit("ABCD", "x" + kF1), kKeyF1);
+  EXPECT_STREQ(buffer, "ABCD") << "without look-up the text is not copied";
+  dialogs::station_record()[dialogs::station::kHorizontalLine] = 0xC4;
+  set_exit_line_hook([](int16_t) -> int16_t {
+    EXPECT_EQ(screen_text(21, 17, 10), "F6=Look-Up");
+    return 0;
+  });
+  EXPECT_EQ(edit("ABCD", "\x1ay" + kF6, 6, 5, 90), kKeyF6);
+  EXPECT_STREQ(buffer, "yBCD");
+  EXPECT_EQ(screen_text(21, 17, 10), std::string(10, '\xC4')) << "the label is erased with the rule";
+  EXPECT_EQ(screen_text(5, 10, 4), "yBCD") << "column 90 is column 10 with look-up";
+}
+
+TEST_F(FieldEditor, ModeIndicatorOnTheFullScreenAndInsideAWindow) {
+  edit("AB", kDown);
+  EXPECT_EQ(screen_text(21, 72, 3), "Chg");
+  edit("AB", kF9 + kDown);
+  EXPECT_EQ(screen_text(21, 72, 3), "Ins");
+  open_window(4, 20, 6, 30, 0);
+  edit("AB", kF9 + kDown, 6, 2, 2);
+  EXPECT_EQ(screen_text(10, 43, 3), "Ins") << "the window's last row, its last column minus 7";
+  EXPECT_EQ(screen_text(6, 22, 2), "AB");
+}
+
+TEST_F(FieldEditor, LeavingClearsTheMessageLine) {
+  print_at(23, 0, 2, "a message");
+  message_line_flag() = 1;
+  edit("AB", kReturn);
+  EXPECT_EQ(message_line_flag(), 0);
+  EXPECT_EQ(screen_text(23, 0, 9), std::string(9, ' '));
+  print_at(23, 0, 2, "again");
+  edit("AB", kReturn);
+  EXPECT_EQ(screen_text(23, 0, 5), "again") << "without the flag row 23 stays";
+}
+
+TEST_F(FieldEditor, LeavingInsideAWindowClearsTheFlagButNotTheBox) {
+  open_window(10, 0, 13, 40, 0);
+  message_line_flag() = 1;
+  edit("AB", kReturn, 6, 2, 2);
+  EXPECT_EQ(message_line_flag(), 0);
+  EXPECT_EQ(screen_text(23, 0, 4), "\xC0\xC4\xC4\xC4") << "row 23 is the box's bottom, not cleared";
+  EXPECT_EQ(cell(23, 40) & 0xFF, 0xD9);
+}
+
+TEST_F(FieldEditor, FieldsLongerThan80AreCut) {
+  std::string start(100, 'a');
+  std::vector<char> big(120, 0);
+  std::memcpy(big.data(), start.c_str(), start.size());
+  console.fake.type("b" + kDown);
+  EXPECT_EQ(edit_field(0, 0, 0, 100, big.data()), 0);
+  EXPECT_EQ(std::string(big.data()), "b" + std::string(79, 'a'));
+}
+
+}  // namespace
+}  // namespace console

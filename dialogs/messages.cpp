@@ -1,0 +1,159 @@
+// Show message: a numbered message from the cache or the message file, shown as
+// stream text before the console is open, in the message window (form "W", or while
+// a window is open) or on the message line; a fatal message ends the program. Owns
+// the message-line flag and the hooks to help and the exit line.
+#include "dialogs/messages.h"
+
+#include <cstring>
+
+#include "console/keyboard.h"
+#include "console/screen_output.h"
+#include "dialogs/message_file.h"
+#include "dialogs/station_record.h"
+#include "files/file_service.h"
+#include "shell/arena.h"
+#include "shell/fatal_exit.h"
+#include "shell/program_context.h"
+
+namespace dialogs {
+namespace {
+
+constexpr const char* kFallbackText = "Please refer to manual for error description.";
+constexpr int16_t kMessageRow = 23;
+constexpr uint8_t kMessageFlags = 2;
+constexpr char kBell = 7;
+// A window line: 60 characters and a terminator.
+constexpr int kWindowLineSize = 61;
+constexpr int kWindowLineWidth = 60;
+// The separator and the identification line that follow the text in the window.
+constexpr int kTrailerLines = 2;
+
+uint8_t line_flag = 0;
+MessageHooks hooks;
+
+// "%s%02d:%5s:%d/%d%c-%-58.58s": module, program number, version, location, code,
+// type character (none for 0) and the record's text as stored.
+void identification_text(char* out, size_t capacity, int16_t location, int16_t code,
+                         const MessageRecord& record) {
+  const shell::ProgramContext& program = shell::program_context();
+  if (record.type() != 0) {
+    console::format_text(out, capacity, "%s%02d:%5s:%d/%d%c-%-58.58s",
+                         {program.module_code, program.program_number, program.version, location, code,
+                          record.type(), record.text()});
+  } else {
+    console::format_text(out, capacity, "%s%02d:%5s:%d/%d-%-58.58s",
+                         {program.module_code, program.program_number, program.version, location, code,
+                          record.text()});
+  }
+}
+
+// "Message Number:%3d/%3d%c:   Program:%s%02d:    Version:%s:" in 60 columns.
+void identification_line(char* out, int16_t location, int16_t code, const MessageRecord& record) {
+  const shell::ProgramContext& program = shell::program_context();
+  char line[2 * kWindowLineSize];
+  if (record.type() != 0) {
+    console::format_text(line, sizeof line, "Message Number:%3d/%3d%c:   Program:%s%02d:    Version:%s:",
+                         {location, code, record.type(), program.module_code, program.program_number,
+                          program.version});
+  } else {
+    console::format_text(line, sizeof line, "Message Number:%3d/%3d:   Program:%s%02d:    Version:%s:",
+                         {location, code, program.module_code, program.program_number, program.version});
+  }
+  console::format_text(out, kWindowLineSize, "%-60.60s", {line});
+}
+
+// Before the console is open: stream text, and one key.
+void show_as_stream(const char* identification) {
+  console::print_text("\n\a%s\nPress Press RTN To Continue:", {identification});
+  console::read_key(0);
+}
+
+void show_on_message_line(const char* identification) {
+  console::set_attributes(kMessageFlags);
+  console::clear_line(kMessageRow);
+  console::print_at(kMessageRow, 0, kMessageFlags, "\a%s", {identification});
+}
+
+// The window form: the record's lines formatted with the caller's text (continuation
+// lines read from the open file, never more than the record's line count), the
+// separator and the identification line. False when the arena has no room.
+bool show_in_window(int16_t location, int16_t code, const char* argument, const MessageRecord& record,
+                    int16_t file) {
+  int lines = record.line_count();
+  shell::FarPtr block = shell::arena_alloc(static_cast<uint16_t>(kWindowLineSize * (lines + kTrailerLines)));
+  if (block == shell::kNullFar) return false;
+  char* text = reinterpret_cast<char*>(shell::arena_data(block));
+  std::memset(text, 0, static_cast<size_t>(kWindowLineSize) * (lines + kTrailerLines));
+
+  console::format_text(text, kWindowLineSize, record.text(), {argument});
+  int filled = 1;
+  MessageRecord line = record;
+  while (line.next_line() != 0 && file >= 0 && filled < lines) {
+    if (read_message_record(file, line.next_line(), line) != 0) break;
+    console::format_text(text + kWindowLineSize * filled, kWindowLineSize, line.text(), {argument});
+    ++filled;
+  }
+  char separator[kWindowLineSize];
+  console::format_text(separator, sizeof separator, "%60r", {static_cast<char>(station_byte(station::kHorizontalLine))});
+  console::format_text(text + kWindowLineSize * lines, kWindowLineSize, "%-60.60s", {separator});
+  identification_line(text + kWindowLineSize * (lines + 1), location, code, record);
+
+  console::put_char(kBell);
+  while (console::read_key(-1) != 0) console::read_key(0);
+  message_window(static_cast<int16_t>(lines + kTrailerLines), kMessageFlags, text);
+  shell::arena_free(block);
+  return true;
+}
+
+// Shows one record (`file` is the open message file for continuation lines, or -1).
+void show_record(int16_t location, int16_t code, const char* argument, const MessageRecord& record,
+                 int16_t file) {
+  char identification[160];
+  identification_text(identification, sizeof identification, location, code, record);
+  if (shell::console_open_flag() == 0) {
+    show_as_stream(identification);
+  } else if (!((record.form() == kWindowForm || console::current_window_number() > 0) &&
+               show_in_window(location, code, argument, record, file))) {
+    show_on_message_line(identification);
+  }
+  line_flag = 1;
+}
+
+// A message that cannot be read: the fall-back text, then the continue prompt.
+int16_t show_fallback(int16_t location, int16_t code, const char* argument) {
+  show_record(location, code, argument, text_only_record(kFallbackText), -1);
+  continue_prompt();
+  return code;
+}
+
+}  // namespace
+
+uint8_t& message_line_flag() { return line_flag; }
+MessageHooks& message_hooks() { return hooks; }
+
+int16_t show_message(int16_t location, int16_t code, const char* text) {
+  if (code == 0 || line_flag != 0) return code;
+  const char* argument = text != nullptr ? text : "";
+  if (const MessageRecord* cached = cached_message(code)) {
+    show_record(location, code, argument, *cached, -1);
+    if (cached->type() == kFatalType) shell::fatal_exit(0);
+    return code;
+  }
+  int16_t file = -1;
+  if (open_message_file(&file) != 0) return show_fallback(location, code, argument);
+  // The header is read here without the record manager's own failure message: that
+  // message would be shown through this same file and come back here for ever.
+  int32_t highest = 0;
+  MessageRecord record;
+  if (read_highest_code(file, &highest) != 0 || code < 1 || code > highest ||
+      read_message_record(file, code, record) != 0) {
+    files::fs_close(file);
+    return show_fallback(location, code, argument);
+  }
+  show_record(location, code, argument, record, file);
+  files::fs_close(file);
+  if (record.type() == kFatalType) shell::fatal_exit(0);
+  return code;
+}
+
+}  // namespace dialogs

@@ -1,0 +1,62 @@
+// The two standard confirmations: "ARE YOU SURE   (Y/N)" and "Please Enter RTN To
+// Continue:".
+#include "console/keyboard.h"
+#include "console/screen_output.h"
+#include "dialogs/logical_keys.h"
+#include "dialogs/messages.h"
+
+namespace dialogs {
+namespace {
+
+constexpr int16_t kPromptRow = 22;
+constexpr int16_t kMessageRow = 23;
+constexpr uint8_t kUpperCaseField = 0x41;  // upper-case field, flag bit 0
+constexpr int16_t kInvalidAnswerMessage = 62;
+constexpr int16_t kInvalidAnswerLocation = 44;
+
+void system_help(char data_code) {
+  if (message_hooks().system_help != nullptr) message_hooks().system_help(data_code);
+}
+
+}  // namespace
+
+int16_t confirm() {
+  for (;;) {
+    console::print_at(kPromptRow, 60, 1, "ARE YOU SURE   (Y/N)");
+    char answer[2] = "";
+    int16_t key = console::edit_field(kPromptRow, 73, kUpperCaseField, 1, answer);
+    if (key == keys::kHelp) {
+      system_help('Y');
+      continue;
+    }
+    console::print_at(kPromptRow, 60, 1, "%20r", {' '});
+    if (answer[0] == 'N') return 0;
+    if (answer[0] == 'Y') return 1;
+    show_message(kInvalidAnswerLocation, kInvalidAnswerMessage, "");
+  }
+}
+
+int16_t continue_prompt() {
+  static constexpr const char kPrompt[] = "Please Enter RTN To Continue:";
+  console::clear_line(kPromptRow);
+  console::print_at(kPromptRow, 0, 0, kPrompt);
+  char no_field[2] = "";
+  for (;;) {
+    int16_t key = console::edit_field(kPromptRow, sizeof kPrompt - 1, 0, 0, no_field);
+    if (key == keys::kHelp) {
+      system_help('R');
+      continue;
+    }
+    if (key == keys::kControlZ) {
+      if (message_hooks().exit_line != nullptr) message_hooks().exit_line();
+      system_help('R');
+      continue;
+    }
+    console::clear_line(kPromptRow);
+    console::clear_line(kMessageRow);
+    message_line_flag() = 0;
+    return 0;
+  }
+}
+
+}  // namespace dialogs
