@@ -280,7 +280,9 @@ TEST_F(MessagesTest, ConfirmAcceptsLowerCaseAndAsksAgainAfterOtherAnswers) {
   EXPECT_EQ(confirm(), 1);
   ASSERT_EQ(help_calls.size(), 1u);
   EXPECT_EQ(help_calls[0].code, 'Y');
-  EXPECT_EQ(help_calls[0].rows[22].substr(60, 20), "ARE YOU SURE   (Y/N)");
+  // The answer field at column 73 shows the field-fill character while it is edited.
+  EXPECT_EQ(help_calls[0].rows[22].substr(60, 13), "ARE YOU SURE ");
+  EXPECT_EQ(help_calls[0].rows[22].substr(74, 6), " (Y/N)");
 }
 
 TEST_F(MessagesTest, ContinuePromptHelpExitLineAndAcknowledgement) {

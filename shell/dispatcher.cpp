@@ -70,7 +70,7 @@ int16_t find_program(const char* name) {
 void program_name_of(const char* next_program, char* name_out) {
   name_out[0] = '\0';
   if (std::strcmp(next_program, kDefaultProgramName) == 0) {
-    copy_text_to(name_out, 7, next_program);
+    copy_text_to(name_out, kNextProgramSize, next_program);
     return;
   }
   size_t length = std::strlen(next_program);

@@ -35,7 +35,7 @@ int16_t find_program(const char* name);
 // not be started. Starting the chain loader replaces the process.
 int16_t run_program(const char* next_program);
 // The program name that run_program looks up for a next-program name.
-void program_name_of(const char* next_program, char* name_out /* 7 bytes */);
+void program_name_of(const char* next_program, char* name_out /* kNextProgramSize bytes */);
 // Returns 1 only when both attempts to start the loader fail.
 int16_t start_chain_loader(const char* name, const char* overlay);
 // The loader's argument 1 for a requested name and overlay ("ZPAY0302.EXE").

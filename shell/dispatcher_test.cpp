@@ -14,6 +14,7 @@
 #include "platform/dos_system_fake.h"
 #include "shell/framework_hooks.h"
 #include "shell/program_context.h"
+#include "shell/startup.h"
 
 namespace shell {
 namespace {
@@ -29,7 +30,14 @@ const ExecutableIdentity kOverlay02{"ZPAY0202.OVR", kTable};
 
 class DispatcherTest : public ::testing::Test {
  protected:
-  void SetUp() override { set_executable(kOverlay02); }
+  // The start-up checks run first, on an empty environment, so that the directories a
+  // test names later are not checked.
+  void SetUp() override {
+    set_executable(kOverlay02);
+    startup_reset_for_tests();
+    console_init();
+  }
+  void TearDown() override { startup_reset_for_tests(); }
   platform::ScopedFakeDos dos;
   platform::ScopedFakeConsole console;
 };
@@ -141,6 +149,7 @@ class CompanyFileTest : public DispatcherTest {
   void TearDown() override {
     framework_hooks().company_code = nullptr;
     std::filesystem::remove_all(directory);
+    DispatcherTest::TearDown();
   }
   void write_company_file(const std::vector<std::pair<int, uint8_t>>& path_numbers) {
     std::vector<char> bytes(3 * 216, 0);
