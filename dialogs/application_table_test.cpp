@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dialogs/configuration_fixture.h"
 
 namespace dialogs {

@@ -67,7 +67,9 @@ TEST_F(AuthorizationTest, TheTypedNumberIsComparedByItsDecimalValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.entry) + " " + c.keys);
     EXPECT_EQ(check(c.entry, c.keys), c.result);
-    if (c.result != 0) EXPECT_EQ(screen_text(22), std::string(80, ' ')) << "the prompt is cleared";
+    if (c.result != 0) {
+      EXPECT_EQ(screen_text(22), std::string(80, ' ')) << "the prompt is cleared";
+    }
   }
 }
 

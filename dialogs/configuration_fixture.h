@@ -11,6 +11,7 @@
 #include "console/console_fixture.h"
 #include "dialogs/message_file.h"
 #include "dialogs/messages.h"
+#include "files/file_service.h"
 #include "files/lock_names.h"
 #include "files/open_file_table.h"
 #include "platform/dos_files.h"
