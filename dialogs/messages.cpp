@@ -1,11 +1,12 @@
 // Show message: a numbered message from the cache or the message file, shown as
 // stream text before the console is open, in the message window (form "W", or while
 // a window is open) or on the message line; a fatal message ends the program. Owns
-// the message-line flag and the hooks to help and the exit line.
+// the hook to help.
 #include "dialogs/messages.h"
 
 #include <cstring>
 
+#include "console/field_hooks.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "dialogs/message_file.h"
@@ -28,7 +29,6 @@ constexpr int kWindowLineWidth = 60;
 // The separator and the identification line that follow the text in the window.
 constexpr int kTrailerLines = 2;
 
-uint8_t line_flag = 0;
 MessageHooks hooks;
 
 // "%s%02d:%5s:%d/%d%c-%-58.58s": module, program number, version, location, code,
@@ -116,7 +116,7 @@ void show_record(int16_t location, int16_t code, const char* argument, const Mes
                show_in_window(location, code, argument, record, file))) {
     show_on_message_line(identification);
   }
-  line_flag = 1;
+  console::message_line_flag() = 1;
 }
 
 // A message that cannot be read: the fall-back text, then the continue prompt.
@@ -128,11 +128,10 @@ int16_t show_fallback(int16_t location, int16_t code, const char* argument) {
 
 }  // namespace
 
-uint8_t& message_line_flag() { return line_flag; }
 MessageHooks& message_hooks() { return hooks; }
 
 int16_t show_message(int16_t location, int16_t code, const char* text) {
-  if (code == 0 || line_flag != 0) return code;
+  if (code == 0 || console::message_line_flag() != 0) return code;
   const char* argument = text != nullptr ? text : "";
   if (const MessageRecord* cached = cached_message(code)) {
     show_record(location, code, argument, *cached, -1);

@@ -1,6 +1,5 @@
 // Numbered messages from the message file: the message line and the message window,
-// the cache, confirmations and the continue prompt, and the message-line flag that
-// the field editor shares.
+// the cache, confirmations and the continue prompt.
 #pragma once
 
 #include <cstdint>
@@ -23,17 +22,13 @@ int16_t continue_prompt();
 void load_message_cache();
 bool message_cache_loaded();
 
-// 1 while a message stands on the message line (row 23) and was not yet acknowledged;
-// further messages are not shown meanwhile. The field editor clears it (and row 23)
-// when a field is left, the continue prompt too.
-uint8_t& message_line_flag();
+// While console::message_line_flag() (console/field_hooks.h, shared with the field
+// editor) is set, further messages are not shown; the continue prompt clears it.
 
-// The parts of the dialogs that messages call and that come with later units: the
-// system help of a data code (program 0, section 0, data number 0) and the exit line.
-// A call without one set does nothing.
+// The help of the dialogs, which comes with a later unit: the system help of a data
+// code (program 0, section 0, data number 0). A call without one set does nothing.
 struct MessageHooks {
   void (*system_help)(char data_code) = nullptr;
-  void (*exit_line)() = nullptr;
 };
 MessageHooks& message_hooks();
 

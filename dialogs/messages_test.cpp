@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console_fixture.h"
+#include "console/field_hooks.h"
 #include "dialogs/message_file.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
@@ -34,6 +35,7 @@ struct HelpCall {
 };
 std::vector<HelpCall> help_calls;
 int exit_line_calls = 0;
+int16_t exit_line_mode = 0;
 
 class MessagesTest : public console::ConsoleTest {
  protected:
@@ -44,7 +46,7 @@ class MessagesTest : public console::ConsoleTest {
     dos.fake.environment["AUSER"] = dir.path();
     shell::system_record().initialised = 1;
     shell::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
-    message_line_flag() = 0;
+    console::message_line_flag() = 0;
     message_cache_reset_for_tests();
     help_calls.clear();
     exit_line_calls = 0;
@@ -53,7 +55,11 @@ class MessagesTest : public console::ConsoleTest {
       for (int row = 0; row < 24; ++row) call.rows.push_back(screen_text(row));
       help_calls.push_back(call);
     };
-    message_hooks().exit_line = [] { ++exit_line_calls; };
+    console::set_exit_line_hook([](int16_t mode) -> int16_t {
+      exit_line_mode = mode;
+      ++exit_line_calls;
+      return 0;
+    });
     use_pc_screen();
     console::shadow_recording_level() = 1;
     namespace station = dialogs::station;
@@ -64,6 +70,7 @@ class MessagesTest : public console::ConsoleTest {
   }
   void TearDown() override {
     message_hooks() = MessageHooks{};
+    console::set_exit_line_hook(nullptr);
     message_cache_reset_for_tests();
     platform::dos_files_reset_for_tests();
   }
@@ -85,7 +92,7 @@ TEST_F(MessagesTest, CodeZeroShowsNothing) {
   write_messages(10, {{5, 'E', 0, 1, "File %s is missing"}});
   EXPECT_EQ(show_message(3, 0, "X"), 0);
   EXPECT_EQ(screen_text(23), std::string(80, ' '));
-  EXPECT_EQ(message_line_flag(), 0);
+  EXPECT_EQ(console::message_line_flag(), 0);
 }
 
 TEST_F(MessagesTest, TheMessageLineShowsTheIdentificationAndOnlyTheFirstOfTwo) {
@@ -94,7 +101,7 @@ TEST_F(MessagesTest, TheMessageLineShowsTheIdentificationAndOnlyTheFirstOfTwo) {
   // The record's text as stored, cut to 58 characters.
   std::string expected = "ZPAY10:02.00:12/5E-" + padded("File %s is missing", 58);
   EXPECT_EQ(screen_text(23, 0, 77), expected);
-  EXPECT_EQ(message_line_flag(), 1);
+  EXPECT_EQ(console::message_line_flag(), 1);
   EXPECT_EQ(show_message(13, 6, ""), 6);
   EXPECT_EQ(screen_text(23, 0, 77), expected) << "the second is not shown";
 }
@@ -109,7 +116,7 @@ TEST_F(MessagesTest, WithTheMessageFileAbsentTheFallBackTextAndTheContinuePrompt
   EXPECT_NE(out.find("Please Enter RTN To Continue:"), std::string::npos);
   EXPECT_LT(out.find("Please refer"), out.find("Please Enter RTN"));
   EXPECT_TRUE(console.fake.keys.empty());
-  EXPECT_EQ(message_line_flag(), 0) << "the continue prompt acknowledged it";
+  EXPECT_EQ(console::message_line_flag(), 0) << "the continue prompt acknowledged it";
 }
 
 TEST_F(MessagesTest, UnreadableMessagesFallBack) {
@@ -134,7 +141,7 @@ TEST_F(MessagesTest, UnreadableMessagesFallBack) {
     console.fake.type("\r");
     EXPECT_EQ(show_message(1, c.code, ""), c.code);
     EXPECT_TRUE(console.fake.keys.empty()) << "the continue prompt waited";
-    EXPECT_EQ(message_line_flag(), 0);
+    EXPECT_EQ(console::message_line_flag(), 0);
   }
 }
 
@@ -146,8 +153,8 @@ TEST_F(MessagesTest, MessageSixtyTwoShowsFromTheCacheWhenTheFileIsGone) {
   EXPECT_EQ(show_message(44, 62, ""), 62);
   EXPECT_EQ(screen_text(23, 0, 20), "ZPAY10:02.00:44/62W-");
   EXPECT_EQ(screen_text(23, 20, 20), "Please answer Y or N");
-  EXPECT_EQ(message_line_flag(), 1);
-  message_line_flag() = 0;
+  EXPECT_EQ(console::message_line_flag(), 1);
+  console::message_line_flag() = 0;
   console.fake.type("\r");
   show_message(44, 63, "");
   EXPECT_EQ(screen_text(23), std::string(80, ' ')) << "63 is not cached: fall-back, prompt, cleared";
@@ -182,7 +189,7 @@ TEST_F(MessagesTest, AWindowMessageShowsItsLineCountOfAFiveLinkChain) {
   EXPECT_EQ(rows[12].substr(10, 60), padded("Message Number: 12/ 30I:   Program:ZPAY10:    Version:02.00:", 60));
   EXPECT_EQ(rows[13].substr(43, 26), "Touch any key to continue:");
   EXPECT_EQ(rows[14].substr(14, 16), "F1=Standard Keys");
-  EXPECT_EQ(message_line_flag(), 1);
+  EXPECT_EQ(console::message_line_flag(), 1);
   EXPECT_EQ(screen_text(8, 10, 8), std::string(8, ' ')) << "closed again";
 }
 
@@ -214,7 +221,7 @@ TEST_F(MessagesTest, BeforeTheConsoleIsOpenAMessageIsStreamTextAndWaitsForAKey) 
   EXPECT_EQ(take_output(),
             "\r\n\aZPAY10:02.00:0/8E-" + padded("Starting", 58) + "\r\nPress Press RTN To Continue:");
   EXPECT_TRUE(console.fake.keys.empty());
-  EXPECT_EQ(message_line_flag(), 1);
+  EXPECT_EQ(console::message_line_flag(), 1);
 }
 
 TEST_F(MessagesTest, AFatalMessageEndsTheProcess) {
@@ -269,18 +276,18 @@ TEST_F(MessagesTest, ConfirmAcceptsLowerCaseAndAsksAgainAfterOtherAnswers) {
     int16_t answer;
   } cases[] = {{"y\r", 1}, {"n\r", 0}, {"Y\r", 1}, {"x\rN\r", 0}};
   for (const Case& c : cases) {
-    message_line_flag() = 0;
+    console::message_line_flag() = 0;
     console.fake.type(c.keys);
     EXPECT_EQ(confirm(), c.answer) << c.keys;
     EXPECT_TRUE(console.fake.keys.empty());
     EXPECT_EQ(screen_text(22, 60, 20), std::string(20, ' ')) << "the question is erased";
   }
-  EXPECT_EQ(screen_text(23, 0, 19), "ZPAY10:02.00:44/62-") << "the other answer showed message 62";
-  console.fake.type(kF1 + "y\r");
+  // Another answer shows message 62 and asks again; help shows while it asks.
+  console.fake.type("x\r" + kF1 + "y\r");
   EXPECT_EQ(confirm(), 1);
   ASSERT_EQ(help_calls.size(), 1u);
   EXPECT_EQ(help_calls[0].code, 'Y');
-  // The answer field at column 73 shows the field-fill character while it is edited.
+  EXPECT_EQ(help_calls[0].rows[23].substr(0, 19), "ZPAY10:02.00:44/62-");
   EXPECT_EQ(help_calls[0].rows[22].substr(60, 13), "ARE YOU SURE ");
   EXPECT_EQ(help_calls[0].rows[22].substr(74, 6), " (Y/N)");
 }
@@ -288,7 +295,7 @@ TEST_F(MessagesTest, ConfirmAcceptsLowerCaseAndAsksAgainAfterOtherAnswers) {
 TEST_F(MessagesTest, ContinuePromptHelpExitLineAndAcknowledgement) {
   write_messages(10, {{5, 'E', 0, 1, "Something"}});
   show_message(1, 5, "");
-  ASSERT_EQ(message_line_flag(), 1);
+  ASSERT_EQ(console::message_line_flag(), 1);
   console.fake.type(kF1 + "\x1a" + "\r");
   EXPECT_EQ(continue_prompt(), 0);
   ASSERT_EQ(help_calls.size(), 2u);
@@ -296,7 +303,8 @@ TEST_F(MessagesTest, ContinuePromptHelpExitLineAndAcknowledgement) {
   EXPECT_EQ(help_calls[0].rows[22].substr(0, 29), "Please Enter RTN To Continue:");
   EXPECT_EQ(help_calls[1].code, 'R');
   EXPECT_EQ(exit_line_calls, 1) << "control-z: the exit line, then the help";
-  EXPECT_EQ(message_line_flag(), 0);
+  EXPECT_EQ(exit_line_mode, 1) << "on row 23";
+  EXPECT_EQ(console::message_line_flag(), 0);
   EXPECT_EQ(screen_text(22), std::string(80, ' '));
   EXPECT_EQ(screen_text(23), std::string(80, ' '));
 }

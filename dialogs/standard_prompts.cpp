@@ -1,5 +1,6 @@
 // The two standard confirmations: "ARE YOU SURE   (Y/N)" and "Please Enter RTN To
 // Continue:".
+#include "console/field_hooks.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "dialogs/logical_keys.h"
@@ -13,6 +14,7 @@ constexpr int16_t kMessageRow = 23;
 constexpr uint8_t kUpperCaseField = 0x41;  // upper-case field, flag bit 0
 constexpr int16_t kInvalidAnswerMessage = 62;
 constexpr int16_t kInvalidAnswerLocation = 44;
+constexpr int16_t kExitLineOnMessageRow = 1;
 
 void system_help(char data_code) {
   if (message_hooks().system_help != nullptr) message_hooks().system_help(data_code);
@@ -48,13 +50,13 @@ int16_t continue_prompt() {
       continue;
     }
     if (key == keys::kControlZ) {
-      if (message_hooks().exit_line != nullptr) message_hooks().exit_line();
+      console::run_exit_line(kExitLineOnMessageRow);
       system_help('R');
       continue;
     }
     console::clear_line(kPromptRow);
     console::clear_line(kMessageRow);
-    message_line_flag() = 0;
+    console::message_line_flag() = 0;
     return 0;
   }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "console/console_fixture.h"
+#include "console/field_hooks.h"
 #include "dialogs/messages.h"
 #include "files/file_service.h"
 #include "platform/dos_files.h"
@@ -31,7 +32,7 @@ class FileNamesTest : public console::ConsoleTest {
     set_env("AFILES", shared.path());
     shell::system_record().initialised = 1;
     shell::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
-    dialogs::message_line_flag() = 0;
+    console::message_line_flag() = 0;
     use_pc_screen();
     test_support::write_message_file(shared.path(), 90, {{87, 'E', 0, 1, "Path table %s"}});
   }
@@ -104,7 +105,7 @@ TEST_F(FileNamesTest, PathTableFailuresAreMessageEightySeven) {
   EXPECT_EQ(path_lookup(3, prefix), 5) << "record 3 lies beyond the end of the file";
   EXPECT_EQ(screen_text(23, 0, 36), "ZPAY10:02.00:5/87E-Path table %s    ");
 
-  dialogs::message_line_flag() = 0;
+  console::message_line_flag() = 0;
   int16_t holder = platform::dos_open((user / "UTPATHTB.DAT").c_str(), platform::DosShare::DenyAll);
   ASSERT_GE(holder, 0);
   EXPECT_EQ(path_lookup(1, prefix), 7);
@@ -152,7 +153,7 @@ TEST_F(FileNamesTest, PrintLayoutsFallBackToTheCompanyZeroFile) {
   ASSERT_EQ(open_print_layouts(62, "ZPAY", "01", &handle), 0);
   EXPECT_EQ(fs_read(bytes, 0, 8, handle), 0);
   EXPECT_STREQ(bytes, "company!");
-  EXPECT_EQ(dialogs::message_line_flag(), 0);
+  EXPECT_EQ(console::message_line_flag(), 0);
 }
 
 TEST_F(FileNamesTest, PrintLayoutFailuresAreShownWithTheStatusAndTheName) {
@@ -170,7 +171,7 @@ TEST_F(FileNamesTest, PrintLayoutFailuresAreShownWithTheStatusAndTheName) {
   EXPECT_NE(shown.find("Not found: " + name), std::string::npos) << shown;
   EXPECT_NE(shown.find("Message Number: 62/  1E:"), std::string::npos);
   // The company's file held exclusively elsewhere: reported, no fall-back.
-  dialogs::message_line_flag() = 0;
+  console::message_line_flag() = 0;
   shared.write("ZPAY00PL.DAT", "defaults");
   user.write("ZPAY01PL.DAT", "company!");
   int16_t holder = platform::dos_open((user / "ZPAY01PL.DAT").c_str(), platform::DosShare::DenyAll);

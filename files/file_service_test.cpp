@@ -11,6 +11,8 @@
 #include "files/lock_names.h"
 #include "files/open_file_table.h"
 #include "platform/dos_files.h"
+#include "shell/startup.h"
+#include "shell/system_record.h"
 #include "tests/support/file_service_fixture.h"
 
 namespace files {
@@ -314,8 +316,12 @@ TEST_F(FileServiceTest, DateOfTheDayCarriesTheCenturyInItsSeparator) {
 }
 
 TEST_F(FileServiceTest, StationIsTheConsoleNumber) {
-  set_env("TERMNO", "7");
-  EXPECT_EQ(fs_station(), 7);
+  shell::startup_reset_for_tests();
+  use_os_kind(5);
+  shell::system_record().initialised = 1;
+  set_env("TERMNO", "39");
+  EXPECT_EQ(fs_station(), 7) << "TERMNO modulo 32";
+  shell::startup_reset_for_tests();
 }
 
 }  // namespace

@@ -8,7 +8,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/renderer.h"
 
 namespace platform {
 
@@ -36,6 +41,64 @@ class ConsoleIo {
 ConsoleIo& console_io();
 // Installs an implementation (nullptr restores the terminal). Tests only.
 void set_console_io(ConsoleIo* io);
+
+// What the terminal console needs of a terminal: the Linux terminal, or a test's.
+struct TerminalPort {
+  std::function<void(const uint8_t* bytes, size_t count)> write;
+  // One byte: waits up to timeout_ms (negative: for ever); -1 on timeout, -2 at the end.
+  std::function<int(int timeout_ms)> read_byte;
+  // The terminal's size; false when it is not known.
+  std::function<bool(int& rows, int& columns)> size;
+  // Called before every key read (raw mode).
+  std::function<void()> prepare_input;
+};
+
+// The console services on a terminal, in the two personalities: a terminal station
+// (console output goes byte for byte to the terminal, code page 437 converted) or a PC
+// screen (console output is the BIOS teletype into video memory, and the renderer shows
+// video memory whenever output is flushed, the hardware cursor is placed or a key is
+// awaited; the terminal's cursor follows the hardware cursor on the last two). Keys come through the PC keyboard decoder.
+class TerminalConsoleIo final : public ConsoleIo {
+ public:
+  TerminalConsoleIo(TerminalPort port, bool utf8, bool decode_keys);
+  void console_out(uint8_t byte) override;
+  uint8_t key_wait() override;
+  bool key_ready() override;
+  void console_flush() override;
+  void set_pc_screen(bool pc_screen) override;
+  void display_cursor_placed() override;
+  void display_bell() override;
+  // Off: key bytes pass as they come (for key definitions holding terminal sequences).
+  void set_key_decoding(bool on) { decoder_.set_decoding(on); }
+  bool pc_screen() const { return pc_screen_; }
+
+ private:
+  // The stream sent, or the changed cells drawn; the cursor placed when asked.
+  void bring_terminal_up_to_date(bool place_cursor);
+  void send_pending();
+
+  TerminalPort port_;
+  bool utf8_;
+  bool pc_screen_ = false;
+  uint16_t rendered_segment_ = 0;
+  std::string pending_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+};
+
+// The console of this process on the Linux terminal (what console_io() is unless a
+// test installed another).
+TerminalConsoleIo& terminal_console_io();
+
+// A terminal for tests of the terminal console: 25 x 80, collects what it is sent,
+// answers reads from scripted key bytes (nothing left: a timeout, or the end of input
+// for a read without one) and notes how much had been sent at each read.
+struct ScriptedTerminal {
+  std::string sent;
+  std::deque<int> keys;
+  std::vector<size_t> read_marks;
+  TerminalPort port();
+};
 
 // Scripted keys in, collected bytes out. When the script runs dry, key_wait returns 13
 // (return), so that a test that forgot a key cannot hang.

@@ -2,7 +2,11 @@
 #include "platform/terminal.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <initializer_list>
 #include <poll.h>
+#include <strings.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +26,7 @@ void terminal_raw() {
   if (!settings_saved) {
     saved_settings = settings;
     settings_saved = true;
+    std::atexit(terminal_restore);
   }
   settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -35,7 +40,34 @@ void terminal_restore() {
   if (!settings_saved || !raw_active) return;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
   raw_active = false;
+  if (::isatty(STDOUT_FILENO)) {
+    static const char kNormalColours[] = "\x1b[0m";
+    ssize_t ignored = ::write(STDOUT_FILENO, kNormalColours, sizeof kNormalColours - 1);
+    (void)ignored;
+  }
 }
+
+bool terminal_size(int& rows, int& columns) {
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
+}
+
+bool terminal_locale_is_utf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    for (const char* at = value; *at != '\0'; ++at) {
+      if (::strncasecmp(at, "UTF-8", 5) == 0 || ::strncasecmp(at, "UTF8", 4) == 0) return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+bool terminal_input_is_terminal() { return ::isatty(STDIN_FILENO) != 0; }
 
 void terminal_write(const uint8_t* bytes, size_t count) {
   while (count > 0) {

@@ -1,7 +1,9 @@
 // The PC text video memory and video BIOS services (see video.h).
 #include "platform/video.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/console_io.h"
 
@@ -32,6 +34,21 @@ void power_on() {
   fill_blank(mono_memory);
   fill_blank(colour_memory);
 }
+
+// The installation's choice of the memory that answers: ZPAY_VIDEO_MEMORY = colour
+// (the default), mono, both or none.
+void take_presence_setting() {
+  const char* setting = std::getenv("ZPAY_VIDEO_MEMORY");
+  if (setting == nullptr) return;
+  std::string_view chosen(setting);
+  if (chosen == "mono") set_video_presence(true, false);
+  if (chosen == "both") set_video_presence(true, true);
+  if (chosen == "none") set_video_presence(false, false);
+}
+
+struct PresenceSettingAtStart {
+  PresenceSettingAtStart() { take_presence_setting(); }
+} presence_setting_at_start;
 
 VideoSegment* segment_of(uint16_t segment) {
   power_on();

@@ -20,7 +20,8 @@ constexpr size_t kBytesPerRow = 160;
 constexpr uint16_t kBlankCell = 0x0720;  // what a mode set leaves: blank, attribute 07
 
 // Which segments answer the CPU. Memory that does not answer reads FF and forgets
-// what is written (as an empty bus does).
+// what is written (as an empty bus does). At start the environment variable
+// ZPAY_VIDEO_MEMORY (colour, mono, both, none) chooses; colour only without it.
 void set_video_presence(bool mono, bool colour);
 
 // The CPU's view: `offset` from the segment base; beyond the 4096 bytes, or in a

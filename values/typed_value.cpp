@@ -26,6 +26,8 @@ constexpr const char* kByteLow = "0";
 constexpr const char* kByteHigh = "255";
 // A double field shows at most 9 integer digits.
 constexpr int kMostDoubleDigits = 9;
+// Text fields with this justification are padded on the left, all others on the right.
+constexpr char kRightJustified = 'R';
 
 // Whether the text is a whole number: truncating it to 0 decimals leaves it unchanged.
 bool is_integral(const char* text) {
@@ -43,15 +45,17 @@ bool double_fits(const char* text, const TypedField& field) {
   int digits = field.width - (has_sign_position(field.decimals) ? 1 : 0) - (decimals > 0 ? 1 : 0) -
                decimals;
   if (digits > kMostDoubleDigits) digits = kMostDoubleDigits;
-  char high[2 + kMostDoubleDigits + 1 + 16] = "-";
-  char* end = high + 1;
+  // "-M", whose tail is "M": the low and the high bound in one text.
+  char low_bound[2 + kMostDoubleDigits + 1 + 16] = "-";
+  const char* high_bound = low_bound + 1;
+  char* end = low_bound + 1;
   for (int i = 0; i < digits; ++i) *end++ = '9';
   if (decimals > 0) {
     *end++ = '.';
     for (int i = 0; i < decimals; ++i) *end++ = '9';
   }
   *end = '\0';
-  return check_range(high, text, high + 1) == 0;
+  return check_range(low_bound, text, high_bound) == 0;
 }
 
 // Copies `from` into `text` of `capacity` bytes, cut to fit.
@@ -75,7 +79,7 @@ void pad_text(char* text, size_t capacity, const TypedField& field) {
   if (length >= field.width) return;
   char padded[256];
   const int blanks = static_cast<int>(field.width - length);
-  if (field.justification == 'R') {
+  if (field.justification == kRightJustified) {
     console::format_text(padded, sizeof padded, "%*r%s", {blanks, ' ', text});
   } else {
     console::format_text(padded, sizeof padded, "%s%*r", {text, blanks, ' '});

@@ -1,0 +1,68 @@
+// zpaycheck: verifies the record files and key indexes of an installation, found as the
+// programs find it (AUSER, the path table, the module's data dictionary of a company).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "files/storage_check.h"
+#include "files/storage_messages.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zpaycheck [--module CODE] [--company CC]\n"
+    "\n"
+    "Checks every file named in the data dictionary CODE+CC+\"FR.DAT\" (module ZPAY and\n"
+    "company 01 unless given) in the AUSER directory, each file in the directory its path\n"
+    "code names in the path table UTPATHTB.DAT:\n"
+    "  record files  records in use and highest record in use as counted, next-free hint\n"
+    "                from 1 to capacity + 1, capacity equal to the records on disk;\n"
+    "  key indexes   keys strictly ascending across the tree, every node but the root at\n"
+    "                least half full, all leaves at one depth, height and root as in the\n"
+    "                header, nodes in use counted, every other node marked free, and the\n"
+    "                damaged flag clear;\n"
+    "  each 'P' or 'S' index against its data file: every record in use has exactly\n"
+    "                its key, every key names a record in use whose fields give it.\n"
+    "The dictionary's last record is the work-directory record and names no file.\n"
+    "Prints one line per problem (file, then record or node) and a summary.\n"
+    "Exit status: 0 clean, 1 problems found, 2 something could not be read.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string module = "ZPAY";
+  std::string company = "01";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if ((argument == "--module" || argument == "--company") && i + 1 < argc) {
+      std::string value = argv[++i];
+      const size_t width = argument == "--module" ? 4 : 2;
+      if (value.size() != width) {
+        std::fprintf(stderr, "zpaycheck: %s takes %zu characters\n", argument.c_str(), width);
+        return 2;
+      }
+      (argument == "--module" ? module : company) = value;
+      continue;
+    }
+    std::fprintf(stderr, "zpaycheck: unknown argument %s\n%s", argument.c_str(), kUsage);
+    return 2;
+  }
+
+  files::set_messages_off(true);
+  files::CheckReport report;
+  const int status = files::check_installation(module.c_str(), company.c_str(), report);
+  for (const std::string& line : report.lines()) std::printf("%s\n", line.c_str());
+  if (status == 2) {
+    std::printf("zpaycheck: %s %s: could not read everything, %d problems found\n", module.c_str(),
+                company.c_str(), report.problems());
+  } else if (status == 1) {
+    std::printf("zpaycheck: %s %s: %d problems found\n", module.c_str(), company.c_str(), report.problems());
+  } else {
+    std::printf("zpaycheck: %s %s: clean\n", module.c_str(), company.c_str());
+  }
+  return status;
+}

@@ -1,0 +1,59 @@
+// A refused typed value is reported on the message line as message 76 with status 62;
+// an accepted one shows nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console_fixture.h"
+#include "console/field_hooks.h"
+#include "dialogs/message_file.h"
+#include "dialogs/messages.h"
+#include "platform/dos_files.h"
+#include "platform/dos_system_fake.h"
+#include "shell/program_context.h"
+#include "shell/system_record.h"
+#include "tests/support/message_file_fixture.h"
+#include "tests/support/temp_directory.h"
+#include "values/typed_value.h"
+
+namespace values {
+namespace {
+
+class TypedValueReportTest : public console::ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    platform::dos_files_reset_for_tests();
+    dos.fake.environment["AFILES"] = dir.path();
+    shell::system_record().initialised = 1;
+    shell::set_program_context("ZPAY", "02.00", "Post Payroll", 14);
+    console::message_line_flag() = 0;
+    dialogs::message_cache_reset_for_tests();
+    use_pc_screen();
+    test_support::write_message_file(dir.path(), 80, {{76, 0, 0, 1, "Entry not valid"}});
+  }
+  void TearDown() override {
+    dialogs::message_cache_reset_for_tests();
+    platform::dos_files_reset_for_tests();
+  }
+
+  platform::ScopedFakeDos dos;
+  test_support::TempDirectory dir;
+};
+
+TEST_F(TypedValueReportTest, ARefusedValueShowsMessage76WithStatus62) {
+  char text[16] = "12.5";
+  EXPECT_EQ(check_typed_value(text, sizeof text, TypedField{'I', 6, 0, 'N', 'L'}), 62);
+  EXPECT_EQ(screen_text(23, 0, 36), "ZPAY14:02.00:62/76-Entry not valid  ");
+  EXPECT_EQ(console::message_line_flag(), 1);
+}
+
+TEST_F(TypedValueReportTest, AnAcceptedValueShowsNothing) {
+  char text[16] = "12";
+  EXPECT_EQ(check_typed_value(text, sizeof text, TypedField{'I', 6, 0, 'N', 'L'}), 0);
+  EXPECT_EQ(screen_text(23), std::string(80, ' '));
+  EXPECT_EQ(console::message_line_flag(), 0);
+}
+
+}  // namespace
+}  // namespace values
