@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "console/field_hooks.h"
 #include "dialogs/configuration_files.h"
 #include "dialogs/messages.h"
 #include "files/file_service.h"
@@ -24,7 +25,7 @@ bool is_module_record(const uint8_t* record, const char* module_code) {
 // The module is not in the table (or the table is missing): said only for the main
 // program and the programs of a module, not for a module's menu.
 int16_t module_not_in_table(const char* module_code) {
-  if (message_line_flag() == 0 &&
+  if (console::message_line_flag() == 0 &&
       (std::strcmp(module_code, "ORAX") == 0 || shell::program_context().program_number != 0)) {
     show_message(kApplicationTableLocation, kModuleNotInTable, "");
   }

@@ -64,7 +64,7 @@ TEST_F(ApplicationTableTest, AMissingModuleKeepsTheOldCodeAndIsSaidOutsideMenus)
     if (c.table) test_support::write_application_table(dir.path(), {{"ZPAY", {{0, "01"}}}});
     shell::program_context().program_number = c.program_number;
     console::clear_line(23);
-    message_line_flag() = 0;
+    console::message_line_flag() = 0;
     EXPECT_EQ(code_of(c.module), "??");
     EXPECT_EQ(last_status, kModuleNotInTable);
     EXPECT_EQ(message_on_row_23(), c.message);

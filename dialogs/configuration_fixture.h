@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console_fixture.h"
+#include "console/field_hooks.h"
 #include "dialogs/message_file.h"
 #include "dialogs/messages.h"
 #include "files/file_service.h"
@@ -38,7 +39,7 @@ class ConfigurationTest : public console::ConsoleTest {
     use_console(0);
     shell::set_program_context("ZPAY", "02.00", "Post Payroll", 14);
     message_cache_reset_for_tests();
-    message_line_flag() = 0;
+    console::message_line_flag() = 0;
   }
   void TearDown() override {
     files::release_all_locks();

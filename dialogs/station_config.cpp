@@ -47,6 +47,12 @@ int16_t open_when_unlocked(int16_t* handle) {
   }
 }
 
+// Shows a failure of the configuration file with its status; returns the status.
+int16_t reported(int16_t status, int16_t message) {
+  show_message(status, message, configuration_file::kName);
+  return status;
+}
+
 bool station_is_set_up() {
   const std::string name(station_text(station::kName));
   return name != kUndefinedStation && shell::all_blank(name.c_str()) == 0;
@@ -59,7 +65,7 @@ int16_t load_station_record() {
   int16_t handle = -1;
   const int16_t status = open_when_unlocked(&handle);
   if (status == kFileMissing) station_setup_fallback(0);
-  if (status != 0) return show_message(status, kStationRecordMessage, configuration_file::kName);
+  if (status != 0) return reported(status, kStationRecordMessage);
 
   const int16_t console_number = shell::console_number();
   int16_t read_status = 0;
@@ -94,7 +100,7 @@ int16_t store_date_of_day() {
 
   int16_t handle = -1;
   int16_t status = open_user_file(configuration_file::kName, 1, &handle);
-  if (status != 0) return show_message(status, kDateOfDayMessage, configuration_file::kName);
+  if (status != 0) return reported(status, kDateOfDayMessage);
   const int16_t console_number = shell::console_number();
   if (!console_has_configuration(console_number)) {
     files::fs_close(handle);
@@ -111,7 +117,7 @@ int16_t store_date_of_day() {
     status = files::fs_write(record, record_number, sizeof record, handle);
   }
   files::fs_close(handle);
-  if (status != 0) return show_message(status, kDateOfDayMessage, configuration_file::kName);
+  if (status != 0) return reported(status, kDateOfDayMessage);
   return 0;
 }
 
