@@ -131,10 +131,15 @@ FormItem FormItem::data_field(uint8_t form, uint8_t row, uint8_t column, const s
 }
 
 std::map<int, int32_t> write_screen_format_file(const std::string& directory, const std::string& module_code,
-                                                const std::vector<ScreenProgram>& programs, bool with_directory) {
+                                                const std::vector<ScreenProgram>& programs,
+                                                DirectoryRecords directory_records, bool in_program_order) {
   std::vector<ScreenProgram> sorted = programs;
-  std::sort(sorted.begin(), sorted.end(),
-            [](const ScreenProgram& a, const ScreenProgram& b) { return a.program_number < b.program_number; });
+  if (in_program_order) {
+    std::sort(sorted.begin(), sorted.end(),
+              [](const ScreenProgram& a, const ScreenProgram& b) { return a.program_number < b.program_number; });
+  }
+  int highest_program = 0;
+  for (const ScreenProgram& program : sorted) highest_program = std::max<int>(highest_program, program.program_number);
   std::vector<std::string> records;
   std::map<int, int32_t> header_records;
   for (const ScreenProgram& program : sorted) {
@@ -156,8 +161,8 @@ std::map<int, int32_t> write_screen_format_file(const std::string& directory, co
     }
   }
   const auto highest = static_cast<int32_t>(records.size());
-  if (with_directory && !sorted.empty()) {
-    const int groups = sorted.back().program_number / 8 + 1;
+  if (directory_records == DirectoryRecords::kWritten && !sorted.empty()) {
+    const int groups = highest_program / 8 + 1;
     for (int group = 0; group < groups; ++group) {
       std::string entry_record(kItemSize, '\xFF');
       bool any = false;

@@ -93,11 +93,14 @@ struct ScreenProgram {
   std::vector<FormItem> items;
   uint16_t variables = 0;
 };
-// "%4sSCFM.DAT": the programs' header records and items in program order from record
-// 1, then, when asked, the directory records of their groups of eight. Returns the
-// record number of each program's header record.
+// "%4sSCFM.DAT": the programs' header records and items from record 1, in program order
+// (or in the order given, to make a file that a search by key cannot read), then, when
+// asked, the directory records of their groups of eight. Returns the record number of
+// each program's header record.
+enum class DirectoryRecords { kWritten, kNone };
 std::map<int, int32_t> write_screen_format_file(const std::string& directory, const std::string& module_code,
                                                 const std::vector<ScreenProgram>& programs,
-                                                bool with_directory = true);
+                                                DirectoryRecords directory_records = DirectoryRecords::kWritten,
+                                                bool in_program_order = true);
 
 }  // namespace test_support
