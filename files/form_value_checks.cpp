@@ -47,15 +47,30 @@ int16_t checked_file(const uint8_t* check) {
                         check[form_item::kCheckFileNumber]);
 }
 
+bool is_text_field(const uint8_t* item) {
+  const char type = static_cast<char>(item[form_item::kDataType]);
+  return type == values::kTypeText || type == values::kTypeCharacters;
+}
+
+// Whether a listed value is the field's value: the same text, or for a numeric field
+// the same number (a shown value is zero-padded, "0002" for 2).
+bool same_value(const uint8_t* item, std::string_view listed, std::string_view value) {
+  if (listed == value) return true;
+  if (is_text_field(item)) return false;
+  double listed_number = 0.0, number = 0.0;
+  return values::parse_double(std::string(listed).c_str(), &listed_number) == 0 &&
+         values::parse_double(std::string(value).c_str(), &number) == 0 && listed_number == number;
+}
+
 // '3' or 'S': one of the values from offset 9, each ended by "|", as many as the count
 // says (and the item holds).
-int16_t check_list(const uint8_t* check, const char* text) {
+int16_t check_list(const uint8_t* item, const uint8_t* check, const char* text) {
   std::string_view values = item_text(check, form_item::kListValues, form_item::kCheckKind);
   const std::string_view wanted = trimmed(text);
   for (int n = 0; n < check[form_item::kListCount]; ++n) {
     const size_t bar = values.find('|');
     if (bar == std::string_view::npos) break;
-    if (trimmed(values.substr(0, bar)) == wanted) return 0;
+    if (same_value(item, trimmed(values.substr(0, bar)), wanted)) return 0;
     values.remove_prefix(bar + 1);
   }
   return refused(text);
@@ -102,9 +117,8 @@ int16_t check_record(const uint8_t* check, const char* text) {
 int16_t check_bounds(const uint8_t* item, const uint8_t* check, const char* text) {
   const std::string low(item_text(check, form_item::kLowBound, form_item::kHighBound));
   const std::string high(item_text(check, form_item::kHighBound, form_item::kCheckKind));
-  const char type = static_cast<char>(item[form_item::kDataType]);
   bool inside;
-  if (type == values::kTypeText || type == values::kTypeCharacters) {
+  if (is_text_field(item)) {
     inside = std::strcmp(low.c_str(), text) <= 0 && std::strcmp(text, high.c_str()) <= 0;
   } else {
     inside = values::check_range(low.c_str(), text, high.c_str()) == 0;
@@ -121,7 +135,7 @@ int16_t value_check(const uint8_t* item, char* text, size_t capacity) {
   switch (check[form_item::kCheckKind]) {
     case '3':
     case 'S':
-      return check_list(check, text);
+      return check_list(item, check, text);
     case '1':
     case 'V':
       return check_key(item, check, text, capacity);

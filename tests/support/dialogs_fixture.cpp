@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
 
 namespace test_support {
 
@@ -44,7 +45,12 @@ constexpr size_t kItemSize = 36;
 
 uint8_t WatchingConsole::key_wait() {
   if (before_key) before_key();
-  if (keys.empty()) return 13;
+  if (keys.empty()) {
+    // A call that keeps asking long after the script ended would never return.
+    if (++keys_after_script > kMostKeysAfterScript) throw std::runtime_error("the call keeps asking for keys");
+    return 13;
+  }
+  keys_after_script = 0;
   const uint8_t key = keys.front();
   keys.pop_front();
   return key;

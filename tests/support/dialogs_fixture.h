@@ -18,8 +18,9 @@
 namespace test_support {
 
 // A scripted console that lets a test look at the screen each time a key is awaited:
-// `before_key` runs before every key is handed out (the script's end answers return).
-// Install it with platform::set_console_io for the calls under test.
+// `before_key` runs before every key is handed out. The script's end answers return;
+// a call that still asks after 50 of those throws, so that a loop fails the test
+// instead of hanging it. Install it with platform::set_console_io.
 class WatchingConsole final : public platform::ConsoleIo {
  public:
   std::deque<uint8_t> keys;
@@ -33,6 +34,10 @@ class WatchingConsole final : public platform::ConsoleIo {
   uint8_t key_wait() override;
   bool key_ready() override { return !keys.empty(); }
   void display_bell() override { ++bells; }
+
+ private:
+  static constexpr int kMostKeysAfterScript = 50;
+  int keys_after_script = 0;
 };
 
 // A station record of 810 bytes: the name at 0, the date of the day at 786 and 795,
