@@ -18,21 +18,24 @@
 namespace test_support {
 
 // A scripted console that lets a test look at the screen each time a key is awaited:
-// `before_key` runs before every key is handed out. The script's end answers return;
-// a call that still asks after 50 of those throws, so that a loop fails the test
-// instead of hanging it. Install it with platform::set_console_io.
+// `before_key` runs before every key is handed out. Keys come only when they are asked
+// for (a key check finds none waiting, unless `typed_ahead` is set), so a screen is
+// drawn whole before the next key. The script's end answers return; a call that still
+// asks after 50 of those throws, so that a loop fails the test instead of hanging it.
+// Install it with platform::set_console_io.
 class WatchingConsole final : public platform::ConsoleIo {
  public:
   std::deque<uint8_t> keys;
   std::string output;
   int bells = 0;
+  bool typed_ahead = false;
   std::function<void()> before_key;
   void type(const std::string& text) {
     for (char c : text) keys.push_back(static_cast<uint8_t>(c));
   }
   void console_out(uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
   uint8_t key_wait() override;
-  bool key_ready() override { return !keys.empty(); }
+  bool key_ready() override { return typed_ahead && !keys.empty(); }
   void display_bell() override { ++bells; }
 
  private:
