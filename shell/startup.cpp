@@ -10,6 +10,7 @@
 #include "console/screen_output.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
+#include "files/lock_names.h"
 #include "platform/dos_system.h"
 #include "shell/fatal_exit.h"
 #include "shell/system_record.h"
@@ -87,8 +88,8 @@ void system_checks() {
   if (version.major < 3 || (version.major == 3 && version.minor < 10)) {
     exit_to_operating_system("\nMSDOS Version must be 3.10 or greater.\n");
   }
-  // Nothing is locked yet; the lock table starts empty.
-  files::release_all_locks();
+  console::fixed_shadow_clear();
+  files::clear_lock_table();
   system.os_kind = detect_os_kind();
   if (std::optional<long> kind = env_number("OSTYPE")) system.os_kind = static_cast<int16_t>(*kind);
   files::fs_close(3);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,8 @@ struct Personality {
   LookCheck look;
 };
 
+void PrintTo(const Personality& personality, std::ostream* out) { *out << personality.name; }
+
 class ConsoleScreen : public ::testing::TestWithParam<Personality> {};
 
 TEST_P(ConsoleScreen, WindowsFieldAndRestoringMatchCellForCell) {
@@ -185,6 +188,8 @@ struct KeysCase {
   const char* personality;
   Encoding encoding;
 };
+
+void PrintTo(const KeysCase& keys_case, std::ostream* out) { *out << keys_case.name; }
 
 class ConsoleKeys : public ::testing::TestWithParam<KeysCase> {};
 

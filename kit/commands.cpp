@@ -1,0 +1,169 @@
+// The command line of zpaykit (see commands.h). Every failure is one line on the
+// standard error; nothing is written before all sources compiled.
+#include "kit/commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/demo_company.h"
+#include "kit/installation.h"
+#include "kit/kit_sources.h"
+
+namespace kit {
+namespace {
+
+struct Command {
+  const char* name;
+  const char* usage;
+  const char* help;
+  std::vector<std::string> options;   // "--x" taking a value
+  int positional;                     // arguments it needs
+};
+
+const Command kCommands[] = {
+    {"install", "zpaykit install DIR [--programs BINDIR] [--company CODE] [--name NAME]",
+     "Writes a new installation into DIR (which must not exist): DIR/FILES/ (AFILES: messages,\n"
+     "help, screen formats, default print layouts), DIR/USER/ (AUSER: configuration, application\n"
+     "table, path table, company file and dictionary), the data directory with every data and\n"
+     "index file of the company laid out to its capacity, and the work directory. The programs'\n"
+     "path code names BINDIR (default: the build's bin/). The company is CODE (default 01)\n"
+     "named NAME (default \"Company 01\").",
+     {"--programs", "--company", "--name"}, 1},
+    {"company", "zpaykit company DIR CODE NAME",
+     "Adds company CODE named NAME to the installation in DIR: its company file, dictionary and\n"
+     "data files, and the application table naming it for all 32 consoles.",
+     {}, 3},
+    {"station", "zpaykit station DIR --console N --preset P [--date MM/DD/YY]",
+     "Writes the station record of console N (0 to 31) from a preset: pc-colour, pc-mono, ansi or\n"
+     "vt52. Its date of the day is --date, or today's date.",
+     {"--console", "--preset", "--date"}, 1},
+    {"env", "zpaykit env DIR",
+     "Prints the lines export AUSER=..., export AFILES=... and export APROGS=... for the\n"
+     "installation in DIR, for eval \"$(zpaykit env DIR)\".",
+     {}, 1},
+    {"demo", "zpaykit demo DIR [--employees N] [--seed S] [--programs BINDIR]",
+     "Makes the demo installation in DIR (which must not exist) with company 01 \"Demo\n"
+     "Manufacturing Co.\": departments, workers' compensation codes and unions, pay codes,\n"
+     "deductions, N employees (default 25) of the four pay types and the four period kinds\n"
+     "with their deduction entries, and the department totals. S (default 1) seeds the\n"
+     "employees' figures. Files 13 and 14 are sized for 12 pay periods of 10 lines.",
+     {"--employees", "--seed", "--programs"}, 1},
+};
+
+constexpr const char* kCommonOptions =
+    "Options of every command: --sources DIR compiles the sources in DIR instead of the kit's\n"
+    "own (kit/src); --help shows this text.";
+
+void print_usage(FILE* out) {
+  std::fprintf(out, "usage:\n");
+  for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
+  std::fprintf(out, "zpaykit COMMAND --help explains a command.\n");
+}
+
+int fail(const std::string& what) {
+  std::fprintf(stderr, "zpaykit: %s\n", what.c_str());
+  return 1;
+}
+
+int wrong_usage(const Command& c, const std::string& what) {
+  std::fprintf(stderr, "zpaykit %s: %s\nusage: %s\n", c.name, what.c_str(), c.usage);
+  return 2;
+}
+
+std::optional<long> whole_number(const std::string& text, long low, long high) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  long v = std::atol(text.c_str());
+  if (v < low || v > high) return std::nullopt;
+  return v;
+}
+
+std::string check_company(const std::string& code, const std::string& name) {
+  if (code.size() != 2 || code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
+    return "a company code is two capital letters or digits, not \"" + code + "\"";
+  if (code == "00") return "company code 00 stands for the defaults shared by all companies";
+  if (name.empty() || name.size() > 40) return "a company name has 1 to 40 characters";
+  for (unsigned char c : name)
+    if (c < 0x20 || c >= 0x7F) return "a company name holds printable ASCII characters only";
+  return "";
+}
+
+}  // namespace
+
+int run_command(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    print_usage(args.empty() ? stderr : stdout);
+    return args.empty() ? 2 : 0;
+  }
+  const Command* command = nullptr;
+  for (const Command& c : kCommands)
+    if (args[0] == c.name) command = &c;
+  if (!command) {
+    std::fprintf(stderr, "zpaykit: unknown command \"%s\"\n", args[0].c_str());
+    print_usage(stderr);
+    return 2;
+  }
+  std::map<std::string, std::string> options;
+  std::vector<std::string> positional;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::printf("usage: %s\n\n%s\n\n%s\n", command->usage, command->help, kCommonOptions);
+      return 0;
+    }
+    if (a.rfind("--", 0) == 0) {
+      bool known = a == "--sources";
+      for (const std::string& o : command->options) known = known || a == o;
+      if (!known) return wrong_usage(*command, "unknown option " + a);
+      if (i + 1 >= args.size()) return wrong_usage(*command, a + " needs a value");
+      options[a] = args[++i];
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (static_cast<int>(positional.size()) != command->positional)
+    return wrong_usage(*command, "expects " + std::to_string(command->positional) + " argument" +
+                                     (command->positional > 1 ? "s" : "") + ", got " + std::to_string(positional.size()));
+
+  std::string error;
+  std::filesystem::path sources = options.count("--sources") ? options["--sources"] : ZPAY_KIT_SOURCES;
+  std::optional<KitSources> kit = compile_sources(sources, error);
+  if (!kit) return fail(error);
+  const std::string name = command->name;
+  const std::filesystem::path directory = positional[0];
+  std::filesystem::path programs = options.count("--programs") ? options["--programs"] : ZPAY_KIT_PROGRAMS;
+
+  if (name == "install" || name == "company") {
+    CompanySetup company{name == "install" ? (options.count("--company") ? options["--company"] : "01") : positional[1],
+                         name == "install" ? (options.count("--name") ? options["--name"] : "Company " + (options.count("--company") ? options["--company"] : std::string("01")))
+                                           : positional[2],
+                         kit->company};
+    if (std::string bad = check_company(company.code, company.name); !bad.empty()) return wrong_usage(*command, bad);
+    error = name == "install" ? install(*kit, directory, programs, company) : add_company(*kit, directory, company);
+  } else if (name == "station") {
+    std::optional<long> console = whole_number(options["--console"], 0, 31);
+    if (!console) return wrong_usage(*command, "--console takes a console number from 0 to 31");
+    if (!options.count("--preset")) return wrong_usage(*command, "--preset is needed");
+    std::string date = options.count("--date") ? options["--date"] : date_of_today();
+    if (!valid_date_text(date)) return wrong_usage(*command, "--date takes MM/DD/YY (19YY) or MM.DD.YY (20YY), not \"" + date + "\"");
+    error = write_station(*kit, directory, static_cast<int>(*console), options["--preset"], date);
+  } else if (name == "env") {
+    std::string lines;
+    error = environment_lines(*kit, directory, lines);
+    if (error.empty()) std::fputs(lines.c_str(), stdout);
+  } else if (name == "demo") {
+    std::optional<long> employees = whole_number(options.count("--employees") ? options["--employees"] : "25", 1, 100000);
+    if (!employees) return wrong_usage(*command, "--employees takes a number from 1 to 100000");
+    std::optional<long> seed = whole_number(options.count("--seed") ? options["--seed"] : "1", 0, 999999999);
+    if (!seed) return wrong_usage(*command, "--seed takes a whole number");
+    error = make_demo(*kit, directory, programs, static_cast<int>(*employees), static_cast<uint32_t>(*seed));
+  }
+  return error.empty() ? 0 : fail(error);
+}
+
+}  // namespace kit

@@ -1,0 +1,103 @@
+// Path table, application table and company file (see installation_tables.h).
+#include "kit/installation_tables.h"
+
+#include <algorithm>
+#include <set>
+
+#include "kit/bytes.h"
+#include "kit/file_layouts.h"
+
+namespace kit {
+
+std::optional<InstallationSource> read_installation(const Source& source, std::string& error) {
+  Reader reader(source);
+  const toml::table& root = source.root();
+  reader.allow_keys(root, {"module", "path", "programs"});
+  InstallationSource installation;
+  installation.module = reader.text_or(root, "module", 4, "ZPAY");
+  if (installation.module.size() != 4)
+    reader.fail(root, "the module code has four letters");
+  std::set<int> codes;
+  for (const toml::table* t : reader.tables(root, "path")) {
+    reader.allow_keys(*t, {"code", "directory", "programs", "data"});
+    InstallationSource::PathDef path;
+    std::optional<int64_t> code = reader.integer(*t, "code", 1, 255);
+    path.programs = reader.flag_or(*t, "programs", false);
+    path.directory = reader.text_or(*t, "directory", 40, "");
+    bool data = reader.flag_or(*t, "data", false);
+    if (!code) break;
+    path.code = static_cast<int>(*code);
+    if (!codes.insert(path.code).second) reader.fail(*t, "path code " + std::to_string(path.code) + " is defined twice");
+    if (path.programs == !path.directory.empty())
+      reader.fail(*t, "a path names either a \"directory\" below the installation or the programs");
+    if (data) installation.data_path = path.code;
+    installation.paths.push_back(path);
+  }
+  if (const toml::table* programs = reader.subtable(root, "programs")) {
+    reader.allow_keys(*programs, {"available", "path"});
+    installation.program_path = static_cast<int>(reader.integer_or(*programs, "path", 1, 255, 0));
+    if (const toml::array* list = programs->get("available") ? programs->get("available")->as_array() : nullptr) {
+      for (const toml::node& n : *list) {
+        std::optional<int64_t> number = n.value<int64_t>();
+        if (!n.is_integer() || !number || *number < 0 || *number > 99)
+          reader.fail(n, "a program number is 0 to 99");
+        else
+          installation.programs.push_back(static_cast<int>(*number));
+      }
+    }
+    if (!codes.count(installation.program_path))
+      reader.fail(*programs, "the programs' path code is not among the paths");
+  }
+  if (reader.ok() && installation.data_path == 0) reader.fail(root, "no path is marked data = true");
+  if (!reader.ok()) {
+    error = reader.error();
+    return std::nullopt;
+  }
+  return installation;
+}
+
+std::optional<FileImage> path_table(const PathPrefixes& prefixes, std::string& error) {
+  int highest = prefixes.empty() ? 0 : prefixes.rbegin()->first;
+  FileImage image(path_record::kSize, highest + 1);
+  for (const auto& [code, prefix] : prefixes) {
+    if (prefix.size() > static_cast<size_t>(path_record::kPrefixMax)) {
+      error = "the directory \"" + prefix + "\" of path code " + std::to_string(code) + " has " +
+              std::to_string(prefix.size()) + " characters; the path table holds " +
+              std::to_string(path_record::kPrefixMax) + ": choose a shorter installation directory";
+      return std::nullopt;
+    }
+    put_zstring(image.record(code), path_record::kSize, prefix);
+  }
+  image.set_full_header(highest);
+  return image;
+}
+
+FileImage application_table(const std::string& module,
+                            const std::array<std::string, 32>& company_of_console) {
+  namespace a = application_record;
+  FileImage image(a::kSize, 2);
+  uint8_t* r = image.record(1);
+  put_zstring(r + a::kModuleCode, 5, module);
+  for (size_t c = 0; c < company_of_console.size(); ++c)
+    put_zstring(r + a::kCompanyCodes + a::kCompanyCodeSize * c, a::kCompanyCodeSize,
+                company_of_console[c]);
+  image.set_full_header(1);
+  return image;
+}
+
+FileImage company_file(const CompanyHeader& company, const InstallationSource& installation) {
+  namespace c = company_record;
+  FileImage image(c::kSize, 3);
+  uint8_t* header = image.record(c::kHeaderRecord);
+  put_zstring(header + c::kCode, 3, company.code);
+  put_zstring(header + c::kName, c::kNameSize, company.name);
+  put_zstring(header + c::kTitle, c::kTitleSize, company.title);
+  uint8_t* paths = image.record(c::kPathRecord);
+  for (int program : installation.programs) paths[program] = static_cast<uint8_t>(installation.program_path);
+  uint8_t* authorization = image.record(c::kAuthorizationRecord);
+  for (size_t k = 0; k < company.authorization.size(); ++k)
+    put_be16(authorization + 2 * k, company.authorization[k]);
+  return image;
+}
+
+}  // namespace kit
