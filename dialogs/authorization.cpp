@@ -7,7 +7,7 @@
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "dialogs/company_file.h"
-#include "dialogs/messages.h"
+#include "dialogs/help.h"
 #include "files/big_endian.h"
 #include "shell/program_context.h"
 
@@ -40,7 +40,7 @@ void read_masked_answer(int16_t column, char (&typed)[kAuthorizationLength + 1])
                                             no_text);
     if (key == console::kKeyReturn) return;
     if (key == console::kKeyF1 && count == 0) {
-      if (message_hooks().system_help != nullptr) message_hooks().system_help('Z');
+      help(0, 0, kHelpAuthorization, 0);
     } else if (count == kAuthorizationLength) {
       console::put_char(7);
       console::flush_output();

@@ -14,7 +14,7 @@ namespace dialogs {
 namespace {
 
 const std::string kF1 = std::string("\0;", 2);
-std::string help_codes;
+const std::string kEscape = "\x1b";
 
 class AuthorizationTest : public ConfigurationTest {
  protected:
@@ -22,10 +22,16 @@ class AuthorizationTest : public ConfigurationTest {
     ConfigurationTest::SetUp();
     use_pc_screen();
     put_station_text(station::key_sequence(4), "\x80;");
+    put_station_text(station::key_sequence(15), "\x1b");
+    // The help window shows the four values of the help asked for.
+    dos.fake.environment["AHELP"] = "1";
     write_company({{10, 1234}, {14, 40000}, {101, 77}, {104, 9}, {100, 5}, {102, 5}, {103, 5}});
-    help_codes.clear();
-    message_hooks().system_help = [](char code) { help_codes.push_back(code); };
-    keyboard.before_key = [this] { rows_at_keys.push_back(screen_text(22)); };
+    keyboard.before_key = [this] {
+      rows_at_keys.push_back(screen_text(22));
+      std::string screen;
+      for (int row = 0; row < 24; ++row) screen += screen_text(row) + "\n";
+      screens_at_keys.push_back(screen);
+    };
     platform::set_console_io(&keyboard);
   }
   void TearDown() override {
@@ -52,6 +58,13 @@ class AuthorizationTest : public ConfigurationTest {
 
   test_support::WatchingConsole keyboard;
   std::vector<std::string> rows_at_keys;  // row 22 each time a key was awaited
+  std::vector<std::string> screens_at_keys;
+  // How many times the help of the authorization prompt stood on the screen.
+  int help_windows_seen() const {
+    int seen = 0;
+    for (const std::string& screen : screens_at_keys) seen += screen.find("Data or Value:Z:") != std::string::npos;
+    return seen;
+  }
 };
 
 TEST_F(AuthorizationTest, TheTypedNumberIsComparedByItsDecimalValue) {
@@ -92,12 +105,12 @@ TEST_F(AuthorizationTest, TypedCharactersShowAsXAndASixthOnlyBeeps) {
 }
 
 TEST_F(AuthorizationTest, FunctionKey1ShowsHelpOnlyAsTheFirstKey) {
-  EXPECT_EQ(check(10, kF1 + "1234\r"), 0);
-  EXPECT_EQ(help_codes, "Z");
-  help_codes.clear();
+  EXPECT_EQ(check(10, kF1 + kEscape + "1234\r"), 0);
+  EXPECT_EQ(help_windows_seen(), 1);
+  screens_at_keys.clear();
   // Later it is a character like any other: five are typed, the answer is wrong.
   EXPECT_EQ(check(10, "12" + kF1 + "34\r"), 22);
-  EXPECT_EQ(help_codes, "");
+  EXPECT_EQ(help_windows_seen(), 0);
 }
 
 TEST_F(AuthorizationTest, TheNamedFunctionsSaySelected) {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "console/field_hooks.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
-#include "dialogs/exit_line.h"
 #include "dialogs/help.h"
 #include "dialogs/messages.h"
 #include "dialogs/station_record.h"
@@ -418,7 +418,8 @@ int16_t run_keys(SelectionList& list, char* code) {
         dialogs::help(0, 0, 0, kListHelpTopic);
         continue;
       case console::kKeyExitLine:
-        dialogs::exit_line(1);
+        // The exit line as the field editor calls it.
+        console::run_exit_line(1);
         continue;
       case console::kKeyBackspace:
       case console::kKeyDelete:

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "console/field_hooks.h"
 #include "files/field_access.h"
 #include "files/file_service.h"
 #include "files/form_entry.h"
@@ -181,6 +182,25 @@ TEST_F(SelectionListTest, AFileWithNoRecordInUseShowsNoData) {
   EXPECT_EQ(select(" "), kListQuit);
   EXPECT_EQ(rows.at(0)[9].substr(24 + 7, 18), "No Data To Display");
   EXPECT_EQ(std::string(code), "KEEP");
+}
+
+int exit_lines = 0;
+
+TEST_F(SelectionListTest, HelpAndTheExitLineComeBackToTheList) {
+  open_employees({{"000100", "ADAMS"}, {"000200", "BAKER"}});
+  load_lookup();
+  dos.fake.environment["AHELP"] = "1";
+  exit_lines = 0;
+  console::set_exit_line_hook([](int16_t mode) -> int16_t { return exit_lines += mode; });
+  EXPECT_EQ(select(kF1 + kEscape + "\x1a" + kDown + "\r"), 0);
+  console::set_exit_line_hook(nullptr);
+  EXPECT_EQ(exit_lines, 1) << "the exit line on row 23";
+  bool help_shown = false;
+  for (const std::vector<std::string>& screen : rows) {
+    for (const std::string& row : screen) help_shown |= row.find("Data Number:87:") != std::string::npos;
+  }
+  EXPECT_TRUE(help_shown);
+  EXPECT_EQ(std::string(code), "000200");
 }
 
 TEST_F(SelectionListTest, EscapeAndTabQuit) {
