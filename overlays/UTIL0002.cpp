@@ -156,12 +156,12 @@ int16_t station_setup_entry() {
   copy_field(station, dialogs::station::kDateOfDay, dialogs::station::kDateSize, date);
   copy_field(station, dialogs::station::kDateText, dialogs::station::kDateSize, date);
 
-  console::print_at(16, 2, 1, "Printer  Device      Compressed on   Compressed off");
+  console::print_at(14, 44, 1, "Printers: device, compressed on/off");
   for (int printer = 0; printer < kPrinters; ++printer) {
     uint8_t record[kRecordLength];
     int32_t number = kFirstPrinterRecord + printer;
     if (files::fs_read(record, number, kRecordLength, config) != 0) std::memset(record, 0, sizeof record);
-    int16_t row = static_cast<int16_t>(17 + printer % 4);
+    int16_t row = static_cast<int16_t>(15 + printer);
     char device[11], on[kModeStringSize], off[kModeStringSize];
     shell::copy_text_to(device, sizeof device, reinterpret_cast<const char*>(record + kPrinterName));
     shell::copy_text_to(on, sizeof on, reinterpret_cast<const char*>(record + kModeOn));
