@@ -30,17 +30,25 @@ TerminalPort linux_terminal() {
 TerminalConsoleIo::TerminalConsoleIo(TerminalPort port, bool utf8, bool decode_keys)
     : port_(std::move(port)),
       utf8_(utf8),
-      renderer_([this](std::string_view bytes) {
-        port_.write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-      }),
+      renderer_([this](std::string_view bytes) { write_to_terminal(bytes.data(), bytes.size()); }),
       decoder_([this](int timeout_ms) { return port_.read_byte(timeout_ms); }) {
   renderer_.set_utf8(utf8);
   decoder_.set_decoding(decode_keys);
 }
 
+// The terminal is raw from the first byte on, not only from the first key read: keys
+// typed while a screen is being built (type-ahead, or a program just started by the
+// chain loader) are then neither echoed by the terminal, which would move its cursor
+// away from where the renderer left it, nor changed by its line discipline (return
+// read as line feed).
+void TerminalConsoleIo::write_to_terminal(const char* bytes, size_t count) {
+  if (port_.prepare_input) port_.prepare_input();
+  port_.write(reinterpret_cast<const uint8_t*>(bytes), count);
+}
+
 void TerminalConsoleIo::send_pending() {
   if (pending_.empty()) return;
-  port_.write(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size());
+  write_to_terminal(pending_.data(), pending_.size());
   pending_.clear();
 }
 

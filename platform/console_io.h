@@ -49,7 +49,7 @@ struct TerminalPort {
   std::function<int(int timeout_ms)> read_byte;
   // The terminal's size; false when it is not known.
   std::function<bool(int& rows, int& columns)> size;
-  // Called before every key read (raw mode).
+  // Called before every key read and every write (raw mode).
   std::function<void()> prepare_input;
 };
 
@@ -76,6 +76,7 @@ class TerminalConsoleIo final : public ConsoleIo {
   // The stream sent, or the changed cells drawn; the cursor placed when asked.
   void bring_terminal_up_to_date(bool place_cursor);
   void send_pending();
+  void write_to_terminal(const char* bytes, size_t count);
 
   TerminalPort port_;
   bool utf8_;
