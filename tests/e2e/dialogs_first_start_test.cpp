@@ -31,8 +31,7 @@ TEST(FirstStart, StationSetupThenTheMenusAProgramJumpAndQuit) {
   const char* labels[] = {"Terminal preset:", "Station name:", "Field-fill character:", "Date of the day:"};
   for (int field = 0; field < 4; ++field) {
     ASSERT_TRUE(wait_for_text_at(station, 11 + field, 2, labels[field])) << station.dump();
-    ASSERT_TRUE(station.wait_for([&] { return station.cursor().row == 11 + field && station.cursor().col == 31; }))
-        << labels[field] << "\n" << station.dump();
+    ASSERT_TRUE(wait_for_cursor(station, {11 + field, 31})) << labels[field] << "\n" << station.dump();
     station.key(Key::Enter);
   }
   for (int printer_field = 0; printer_field < 6 * 3; ++printer_field) station.key(Key::Enter);

@@ -127,4 +127,23 @@ inline bool wait_for_text_at(Terminal& terminal, int row, int column, const std:
   return terminal.wait_for([&] { return row_part(terminal, row, column, cells) == text; }, timeout);
 }
 
+// Where the kit's sample form (program 99, form 1, at row 3, column 2) has its fields.
+inline constexpr Position kFromEmployeeField{5, 19};
+inline constexpr Position kPostField{6, 37};
+inline constexpr Position kWorkersCompField{7, 19};
+inline constexpr Position kRateField{7, 37};
+
+// Waits until the cursor stands at the position.
+inline bool wait_for_cursor(Terminal& terminal, Position at, milliseconds timeout = kDefaultWait) {
+  return terminal.wait_for([&] { return terminal.cursor().row == at.row && terminal.cursor().col == at.col; },
+                           timeout);
+}
+
+// Answers the dialogs demo's menu with "Form" and waits for the form's first field.
+inline bool open_sample_form(Terminal& terminal) {
+  if (!wait_for_text_at(terminal, 22, 0, kDemoMenuPrompt)) return false;
+  terminal.type("F\r");
+  return wait_for_cursor(terminal, kFromEmployeeField);
+}
+
 }  // namespace e2e

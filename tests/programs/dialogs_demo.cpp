@@ -5,6 +5,7 @@
 // control-C opens the calculator. After each entry the values taken stand on the
 // screen, so that a scenario sees what the program received.
 #include <cstdint>
+#include <string>
 
 #include "console/keyboard.h"
 #include "console/screen_output.h"
@@ -26,11 +27,13 @@ constexpr int16_t kAmountRow = 15;
 constexpr int16_t kAmountColumn = 10;
 constexpr int16_t kAmountLength = 12;
 
-// The text of a text variable of the selection form (its slot holds it).
-const char* form_text(int16_t variable) {
+// The text of a text variable of the selection form (its slot holds it), without the
+// blanks that fill it to the field's width.
+std::string form_text(int16_t variable) {
   void* address = nullptr;
   if (files::variable_address('S', kSelectionForm, variable, &address) != 0 || address == nullptr) return "?";
-  return static_cast<const char*>(address);
+  std::string text = static_cast<const char*>(address);
+  return text.erase(text.find_last_not_of(' ') + 1);
 }
 
 void enter_selection_form() {
@@ -40,7 +43,8 @@ void enter_selection_form() {
   const int16_t status = files::enter_form(kSelectionForm, 0, field_position);
   console::clear_line(kResultRow);
   console::print_at(kResultRow, 2, 0, "Form %d: From [%s] To [%s] Post [%s] W.C. [%s]",
-                    {static_cast<int>(status), form_text(1), form_text(2), form_text(4), form_text(5)});
+                    {static_cast<int>(status), form_text(1).c_str(), form_text(2).c_str(), form_text(4).c_str(),
+                     form_text(5).c_str()});
 }
 
 void enter_amount() {
