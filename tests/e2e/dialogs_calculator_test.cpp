@@ -1,0 +1,62 @@
+// The calculator on a real terminal: control-C at the start of a field opens it in its
+// window over the screen; 12 + 3 = shows 15, = again repeats the last operation and
+// shows 18, and "S" closes it and puts the value into the field, which the program
+// then receives. Control-C anywhere else in a field does nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/dialogs_installation.h"
+
+namespace e2e {
+namespace {
+
+// The demo's amount field: row 15, column 10, 12 wide.
+constexpr Position kAmountField{15, 10};
+// The calculator's window opens at row 4, column 12; its display is the 18-character
+// text at window row 3, column 7: the value with four decimals, right-aligned.
+constexpr int kDisplayRow = 4 + 3;
+constexpr int kDisplayColumn = 12 + 7;
+
+std::string display(const std::string& value) { return std::string(18 - value.size(), ' ') + value; }
+
+// The demo with the cursor at the start of its amount field.
+class Calculator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(install.error(), "");
+    ASSERT_TRUE(wait_for_text_at(station, 22, 0, kDemoMenuPrompt)) << station.dump();
+    station.type("A\r");
+    ASSERT_TRUE(wait_for_cursor(station, kAmountField)) << station.dump();
+  }
+
+  DialogsInstallation install{{0}};
+  Terminal station{install.dialogs_demo(0)};
+};
+
+TEST_F(Calculator, RepeatedEqualsThenSHandsTheValueToTheField) {
+  station.key(Key::CtrlC);
+  ASSERT_TRUE(station.wait_for_text("Calculator-")) << station.dump();
+  station.type("12+3=");
+  EXPECT_TRUE(wait_for_text_at(station, kDisplayRow, kDisplayColumn, display("15.0000"))) << station.dump();
+  station.type("=");
+  EXPECT_TRUE(wait_for_text_at(station, kDisplayRow, kDisplayColumn, display("18.0000"))) << station.dump();
+
+  station.type("S");
+  ASSERT_TRUE(station.wait_for([&] { return !station.find_text("Calculator-"); })) << station.dump();
+  EXPECT_TRUE(wait_for_text_at(station, kAmountField.row, kAmountField.col, "18.0000_____")) << station.dump();
+  EXPECT_TRUE(wait_for_cursor(station, {kAmountField.row, kAmountField.col + 7})) << "the cursor at the text's end";
+  station.key(Key::Enter);
+  EXPECT_TRUE(wait_for_text_at(station, 16, 2, "Amount 0: [18.0000]")) << station.dump();
+}
+
+TEST_F(Calculator, ControlCPastTheFieldsFirstPositionDoesNothing) {
+  station.type("7");
+  station.key(Key::CtrlC);
+  station.type("5\r");
+  EXPECT_TRUE(wait_for_text_at(station, 16, 2, "Amount 0: [75]")) << station.dump();
+  EXPECT_FALSE(station.find_text("Calculator-"));
+}
+
+}  // namespace
+}  // namespace e2e
