@@ -21,17 +21,13 @@ constexpr int kDisplayColumn = 12 + 7;
 std::string display(const std::string& value) { return std::string(18 - value.size(), ' ') + value; }
 
 // The demo with the cursor at the start of its amount field.
-class Calculator : public ::testing::Test {
+class Calculator : public DialogsDemoTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(install.error(), "");
-    ASSERT_TRUE(wait_for_text_at(station, 22, 0, kDemoMenuPrompt)) << station.dump();
+    ASSERT_NO_FATAL_FAILURE(DialogsDemoTest::SetUp());
     station.type("A\r");
     ASSERT_TRUE(wait_for_cursor(station, kAmountField)) << station.dump();
   }
-
-  DialogsInstallation install{{0}};
-  Terminal station{install.dialogs_demo(0)};
 };
 
 TEST_F(Calculator, RepeatedEqualsThenSHandsTheValueToTheField) {

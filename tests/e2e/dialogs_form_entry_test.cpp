@@ -25,10 +25,9 @@ void expect_refused(Terminal& station, Position field, const std::string& value)
   ASSERT_TRUE(wait_for_cursor(station, field)) << value << " keeps the operator in the field\n" << station.dump();
 }
 
-TEST(FormEntry, RefusedValuesKeepTheFieldAndTheFormIsTakenAsShown) {
-  DialogsInstallation install({0});
-  ASSERT_EQ(install.error(), "");
-  Terminal station(install.dialogs_demo(0));
+using FormEntry = DialogsDemoTest;
+
+TEST_F(FormEntry, RefusedValuesKeepTheFieldAndTheFormIsTakenAsShown) {
   ASSERT_TRUE(open_sample_form(station)) << station.dump();
 
   station.type("100\r");

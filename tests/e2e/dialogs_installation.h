@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -141,9 +142,22 @@ inline bool wait_for_cursor(Terminal& terminal, Position at, milliseconds timeou
 
 // Answers the dialogs demo's menu with "Form" and waits for the form's first field.
 inline bool open_sample_form(Terminal& terminal) {
-  if (!wait_for_text_at(terminal, 22, 0, kDemoMenuPrompt)) return false;
   terminal.type("F\r");
   return wait_for_cursor(terminal, kFromEmployeeField);
 }
+
+// A scenario on the dialogs demo, started on console 0 of a new installation (with
+// the extra environment a scenario gives) and waiting at its menu.
+class DialogsDemoTest : public ::testing::Test {
+ protected:
+  explicit DialogsDemoTest(std::vector<EnvVar> extra = {}) : station(install.dialogs_demo(0, std::move(extra))) {}
+  void SetUp() override {
+    ASSERT_EQ(install.error(), "");
+    ASSERT_TRUE(wait_for_text_at(station, 22, 0, kDemoMenuPrompt)) << station.dump();
+  }
+
+  DialogsInstallation install{{0}};
+  Terminal station;
+};
 
 }  // namespace e2e

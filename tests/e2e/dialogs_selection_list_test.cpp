@@ -65,17 +65,14 @@ void expect_page(Terminal& terminal, size_t first, const std::string& typed, int
       << when << ": row " << current << " is not highlighted";
 }
 
-class SelectionList : public ::testing::Test {
+class SelectionList : public DialogsDemoTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(install.error(), "");
+    ASSERT_NO_FATAL_FAILURE(DialogsDemoTest::SetUp());
     ASSERT_TRUE(open_sample_form(station)) << station.dump();
     station.type("100\r200\r\rP\r");
     ASSERT_TRUE(wait_for_cursor(station, kWorkersCompField)) << station.dump();
   }
-
-  DialogsInstallation install{{0}};
-  Terminal station{install.dialogs_demo(0)};
 };
 
 TEST_F(SelectionList, PagesPastTheEndAndWrapsToTheFirstPage) {
