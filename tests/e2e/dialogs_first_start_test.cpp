@@ -26,15 +26,15 @@ TEST(FirstStart, StationSetupThenTheMenusAProgramJumpAndQuit) {
   Terminal station(install.main_program(5));
 
   ASSERT_TRUE(wait_for_text_at(station, 3, 2, "Station setup of console 05")) << station.dump();
-  ASSERT_TRUE(station.find_text("PC colour screen")) << station.dump();
-  EXPECT_EQ(station.find_text("PC colour screen")->row, 5) << station.dump();
+  ASSERT_TRUE(station.wait_for_text("1  PC colour screen")) << station.dump();
+  EXPECT_EQ(station.find_text("1  PC colour screen")->row, 5) << station.dump();
   const char* labels[] = {"Terminal preset:", "Station name:", "Field-fill character:", "Date of the day:"};
-  for (int field = 0; field < 4; ++field) {
+  for (int field = 0; field < kStationFields; ++field) {
     ASSERT_TRUE(wait_for_text_at(station, 11 + field, 2, labels[field])) << station.dump();
     ASSERT_TRUE(wait_for_cursor(station, {11 + field, 31})) << labels[field] << "\n" << station.dump();
     station.key(Key::Enter);
   }
-  for (int printer_field = 0; printer_field < 6 * 3; ++printer_field) station.key(Key::Enter);
+  accept_fields(station, kPrinterFields);
 
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, kMainMenuPrompt)) << station.dump();
   EXPECT_EQ(row_part(station, 6, 30, 7), "Payroll");

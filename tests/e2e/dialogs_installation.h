@@ -2,7 +2,10 @@
 // temporary directory, station records for the consoles a scenario names, and the way
 // a station starts a program there (the kit's environment lines, TERMNO, the fake
 // clock of 2026-12-22 and the installation as working directory, as ./zpay demo does).
-// Also the screen helpers the scenarios share.
+// Each installation has a program directory of its own (links to the build's
+// executables): the start-up checks create a temporary file named after the console in
+// the program directory, so scenarios running side by side on the same console number
+// must not share it. Also the screen helpers the scenarios share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <sstream>
 #include <utility>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/e2e/harness.h"
@@ -33,7 +37,18 @@ class DialogsInstallation {
  public:
   // Makes the demo company and, for each console named, a "PC colour screen" station.
   explicit DialogsInstallation(std::initializer_list<int> consoles_with_station = {}) {
-    if (!kit({"demo", root_.string()})) return;
+    std::error_code failed;
+    std::filesystem::create_directory(programs_, failed);
+    for (const auto& entry : std::filesystem::directory_iterator(bin_path(""), failed)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".EXE")
+        std::filesystem::create_symlink(entry.path(), programs_ / name, failed);
+    }
+    if (failed) {
+      error_ = "program directory: " + failed.message();
+      return;
+    }
+    if (!kit({"demo", root_.string(), "--programs", programs_.string()})) return;
     for (int console : consoles_with_station) add_station(console, "pc-colour");
     CommandResult env = run_command({.argv = {bin_path("zpaykit"), "env", root_.string()}});
     if (env.status != ExitStatus::exited(0)) {
@@ -59,11 +74,11 @@ class DialogsInstallation {
                 "--date", kScenarioDate});
   }
 
-  // What a station on `console` starts: an executable of the build (or a test-only
-  // program, given by its path) with argument 1, AHELP removed unless `extra` sets it.
+  // What a station on `console` starts: an executable of the program directory (or a
+  // test-only program, given by its path) with argument 1, AHELP removed unless `extra` sets it.
   ProcessSpec station(int console, const std::string& executable, const std::string& argument,
                       std::vector<EnvVar> extra = {}) const {
-    ProcessSpec spec{.argv = {executable.find('/') == std::string::npos ? bin_path(executable) : executable},
+    ProcessSpec spec{.argv = {executable.find('/') == std::string::npos ? (programs_ / executable).string() : executable},
                      .env = environment_,
                      .working_dir = root_.string(),
                      .fake_time = kScenarioTime};
@@ -101,6 +116,7 @@ class DialogsInstallation {
 
   TempDir directory_{"zpay-e2e"};
   std::filesystem::path root_ = directory_ / "inst";  // short: the kit's path table allows ~45
+  std::filesystem::path programs_ = directory_ / "progs";
   std::vector<EnvVar> environment_;
   std::string error_;
 };
@@ -138,6 +154,14 @@ inline constexpr Position kRateField{7, 37};
 inline bool wait_for_cursor(Terminal& terminal, Position at, milliseconds timeout = kDefaultWait) {
   return terminal.wait_for([&] { return terminal.cursor().row == at.row && terminal.cursor().col == at.col; },
                            timeout);
+}
+
+// Station setup asks four fields of the station and three of each of printers 0 to 5.
+inline constexpr int kStationFields = 4;
+inline constexpr int kPrinterFields = 6 * 3;
+// Accepts that many fields as shown.
+inline void accept_fields(Terminal& terminal, int count) {
+  for (int field = 0; field < count; ++field) terminal.key(Key::Enter);
 }
 
 // Answers the dialogs demo's menu with "Form" and waits for the form's first field.
