@@ -15,9 +15,9 @@
 #include <initializer_list>
 #include <iterator>
 #include <sstream>
-#include <utility>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/harness.h"
