@@ -152,9 +152,9 @@ int32_t IndexWork::find_free_node() const {
   if (header_.in_use >= header_.capacity) return -kIndexFull;
   const int32_t start = header_.next_free <= 0 || header_.next_free > header_.capacity ? 1 : header_.next_free;
   // Upwards to the capacity (or the end of the file), then from 1 up to the start.
-  for (int32_t node = start; node <= header_.capacity; ++node) {
-    const int16_t status = record_in_use(node, handle_);
-    if (status == 0) return node;
+  for (int64_t node = start; node <= header_.capacity; ++node) {
+    const int16_t status = record_in_use(static_cast<int32_t>(node), handle_);
+    if (status == 0) return static_cast<int32_t>(node);
     if (status == kShortTransfer) break;
   }
   for (int32_t node = 1; node < start; ++node) {

@@ -95,7 +95,7 @@ int16_t Delete::merge(const Node& left, int32_t left_number, const Node& right, 
   if (status == 0) status = w_.write_free_node(right_number, right);
   if (status != 0) return status;
   h.next_free = right_number;
-  h.in_use -= 1;
+  h.in_use = step_count(h.in_use, -1);
   w_.header_changed();
 
   const int32_t parent_number = path_[static_cast<size_t>(level - 1)].node;
@@ -103,7 +103,7 @@ int16_t Delete::merge(const Node& left, int32_t left_number, const Node& right, 
     h.root = left_number;
     h.height -= 1;
     h.next_free = parent_number;
-    h.in_use -= 1;
+    h.in_use = step_count(h.in_use, -1);
     return w_.write_free_node(parent_number, parent);
   }
   std::memcpy(w_.buffer(0).bytes(), parent.bytes(), w_.node_size());
@@ -193,7 +193,7 @@ int16_t Delete::run() {
       h.root = 0;
       h.height = 0;
       h.next_free = 1;
-      h.in_use -= 1;
+      h.in_use = step_count(h.in_use, -1);
       w_.header_changed();
       return w_.write_free_node(number, node);
     }

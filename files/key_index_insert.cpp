@@ -59,8 +59,8 @@ int16_t Insert::grow_root(int32_t old_root, const uint8_t* key, int32_t child) {
   const int16_t status = w_.write_node(root, node);
   if (status != 0) return status;
   IndexHeader& h = w_.header();
-  h.next_free = root + 1;
-  h.in_use += 1;
+  h.next_free = step_count(root, 1);
+  h.in_use = step_count(h.in_use, 1);
   h.root = root;
   h.height += 1;
   w_.header_changed();
@@ -144,8 +144,8 @@ int16_t Insert::run() {
     int16_t status = w_.write_node(number, node);
     if (status == 0) status = w_.write_node(fresh, right);
     if (status != 0) return status;
-    h.next_free += 1;
-    h.in_use += 1;
+    h.next_free = step_count(h.next_free, 1);
+    h.in_use = step_count(h.in_use, 1);
     w_.header_changed();
 
     if (path.empty()) return grow_root(number, carry, carry_child);

@@ -42,6 +42,12 @@ constexpr int16_t kHeaderReadMessage = 72;
 constexpr int16_t kControlRecordType = 1;
 constexpr int16_t kDataRecordType = 2;
 
+// The counts of a header step as 32-bit numbers do, wrapping around at the ends (a
+// damaged header may hold any value).
+inline int32_t step_count(int32_t count, int32_t by) {
+  return static_cast<int32_t>(static_cast<uint32_t>(count) + static_cast<uint32_t>(by));
+}
+
 // 'A' add, 'D' delete, 'G' get (waits while locked), 'g' get without waiting, 'P' put,
 // 'p' put and insert keys; any other letter does nothing. Returns a status.
 int16_t record_op(int16_t record_type, int32_t& record_number, int16_t handle, char op);

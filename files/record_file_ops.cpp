@@ -108,8 +108,8 @@ int16_t add_record(const Operation& o) {
   if (status != 0) return release_and_fail(record_error(status, o.handle), o.handle, claimed);
 
   if (claimed > header.highest) header.highest = claimed;
-  header.in_use += 1;
-  header.next_free = claimed + 1;
+  header.in_use = step_count(header.in_use, 1);
+  header.next_free = step_count(claimed, 1);
 
   status = index_update(claimed, o.handle, kAllAutomaticIndexes, kInsertCurrent);
   if (status != 0) return release_and_fail(status, o.handle, claimed);
@@ -148,7 +148,7 @@ int16_t delete_record(const Operation& o) {
     } while (header.highest > 0 && record_in_use(header.highest, o.handle) == 0);
   }
   if (o.number < header.next_free) header.next_free = o.number;
-  header.in_use -= 1;
+  header.in_use = step_count(header.in_use, -1);
   status = header_write(header, o.handle);
   if (status != 0) return release_and_fail(status, o.handle, 0);
   return index_update(o.number, o.handle, kAllAutomaticIndexes, kDeleteCurrent);

@@ -47,6 +47,8 @@ pid_t start_station(int station, int operations, const std::string& log, bool to
   const std::string seed = std::to_string(1000 + station);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // Each station is its own console.
+    ::setenv("TERMNO", std::to_string(station + 1).c_str(), 1);
     std::vector<const char*> argv{program.c_str(), number.c_str(), count.c_str(), seed.c_str(), log.c_str()};
     if (tolerant) argv.push_back("tolerant");
     argv.push_back(nullptr);

@@ -153,6 +153,16 @@ TEST_F(RecordFileTest, DamagedHintNeverClaimsTheHeaderAndHugeCapacityEnds) {
   EXPECT_EQ(files::record_op(files::kDataRecordType, record, fixture.data, 'A'), files::kFileFull);
 }
 
+TEST_F(RecordFileTest, CountsOfADamagedHeaderWrapAround) {
+  add("000001", "A");
+  FileHeader h = header();
+  h.in_use = INT32_MIN;
+  write_header(h);
+  int32_t record = 1;
+  EXPECT_EQ(files::record_op(files::kDataRecordType, record, fixture.data, 'D'), 0);
+  EXPECT_EQ(header().in_use, INT32_MAX);
+}
+
 TEST_F(RecordFileTest, GetWithoutWaitingReturnsLockedQuietlyAndGetWaits) {
   add("000001", "A");
   const int16_t other = other_station();

@@ -24,7 +24,7 @@ int compare_key(const uint8_t* record, const uint8_t* key, int16_t key_length, i
 
 }  // namespace
 
-int32_t sorted_find(int32_t low, int32_t high, const uint8_t* key, int16_t key_length,
+int32_t sorted_find(int32_t low_record, int32_t high_record, const uint8_t* key, int16_t key_length,
                     uint8_t* record_buffer, uint16_t record_length, int16_t key_offset,
                     int16_t handle, int16_t message_number, int16_t not_found_status) {
   // A key that does not lie inside the record can match nothing.
@@ -32,10 +32,11 @@ int32_t sorted_find(int32_t low, int32_t high, const uint8_t* key, int16_t key_l
     storage_message(message_number, not_found_status);
     return 0;
   }
-  if (low < 1) low = 1;
+  int64_t low = low_record < 1 ? 1 : low_record;
+  int64_t high = high_record;
   while (low <= high) {
-    const auto middle = static_cast<int32_t>((int64_t{low} + high) / 2);
-    int32_t probe = middle;
+    const int64_t middle = (low + high) / 2;
+    auto probe = static_cast<int32_t>(middle);
     int16_t status = fs_read(record_buffer, probe, record_length, handle);
     if (status != 0) return -storage_message(message_number, status);
     // The record compared is the first record in use at or after the middle; when the

@@ -217,6 +217,16 @@ FileImage configuration_file(const StationSource& stations) {
   return image;
 }
 
+FileImage preset_file(const StationSource& stations) {
+  FileImage image(c::kSize, static_cast<int32_t>(stations.presets.size()) + 1);
+  int32_t number = 1;
+  for (const StationPreset& preset : stations.presets) {
+    std::vector<uint8_t> record = make_station_record(preset, "");
+    std::copy(record.begin(), record.end(), image.record(number++));
+  }
+  return image;
+}
+
 std::vector<uint8_t> make_station_record(const StationPreset& preset, const std::string& date) {
   std::vector<uint8_t> record(c::kSize, 0);
   uint8_t* r = record.data();

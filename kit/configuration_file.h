@@ -51,6 +51,10 @@ std::optional<StationSource> read_stations(const Source& source, std::string& er
 // Record 0, the 32 station records named "UNDEFINED" and the printer records.
 FileImage configuration_file(const StationSource& stations);
 
+// "UTPRESET.DAT" of the shared files, read by the station-setup program: record k
+// (from 1) is the station record of the k-th preset, named after it, with no date.
+FileImage preset_file(const StationSource& stations);
+
 // The 810-byte station record of a preset with its date of the day ("MM/DD/YY").
 std::vector<uint8_t> make_station_record(const StationPreset& preset, const std::string& date);
 

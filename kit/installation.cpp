@@ -109,6 +109,7 @@ std::string install(const KitSources& kit, const fs::path& directory, const fs::
   };
   for (const auto& [image, path] : outputs)
     if (std::string failed = image->write(path); !failed.empty()) return fail(failed);
+  if (std::string failed = preset_file(kit.stations).write(files / "UTPRESET.DAT"); !failed.empty()) return fail(failed);
   std::string failed = configuration_file(kit.stations).write(user / "UTCONFIG.DAT");
   if (failed.empty()) failed = application_table(module, every_console(company.code)).write(user / "UTAPPLTB.DAT");
   // While the company is filled the path table names the directories being built.

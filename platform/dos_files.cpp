@@ -34,6 +34,9 @@ struct HandleEntry {
   HandleKind kind = HandleKind::Closed;
   int fd = -1;             // File and Standard
   PrinterChannel printer;  // Printer (handle 4 opens the PRN device at its first write)
+  // The file position of a File handle, kept here so that a positioned transfer costs
+  // one positioned read or write instead of a seek and a transfer.
+  off_t position = 0;
 };
 
 std::vector<HandleEntry> initial_table() {
@@ -122,15 +125,13 @@ int16_t open_into_handle(const char* dos_path, int flags, bool exclusive, bool t
     ::close(fd);
     return -1;
   }
-  handles[handle] = HandleEntry{HandleKind::File, fd, {}};
+  handles[handle] = HandleEntry{HandleKind::File, fd, {}, 0};
   return handle;
 }
 
 // Fails a transfer of [position, position + count) that another handle holds locked.
-bool range_locked_elsewhere(int fd, uint16_t count) {
+bool range_locked_elsewhere(int fd, off_t position, uint16_t count) {
   if (count == 0) return false;
-  off_t position = ::lseek(fd, 0, SEEK_CUR);
-  if (position < 0) return false;
   if (!region_held_elsewhere(fd, position, count)) return false;
   set_dos_error(EACCES, doserr::kLockViolation);
   return true;
@@ -284,8 +285,11 @@ int32_t dos_read(int16_t handle, void* buffer, uint16_t count) {
   HandleEntry* entry = entry_of(handle);
   if (entry == nullptr) return bad_handle();
   if (entry->kind != HandleKind::File && entry->kind != HandleKind::Standard) return 0;
-  if (entry->kind == HandleKind::File && range_locked_elsewhere(entry->fd, count)) return -1;
-  return read_fully(entry->fd, buffer, count);
+  if (entry->kind == HandleKind::Standard) return read_fully(entry->fd, buffer, count);
+  if (range_locked_elsewhere(entry->fd, entry->position, count)) return -1;
+  int32_t done = pread_fully(entry->fd, buffer, count, entry->position);
+  if (done > 0) entry->position += done;
+  return done;
 }
 
 int32_t dos_write(int16_t handle, const void* buffer, uint16_t count) {
@@ -297,9 +301,12 @@ int32_t dos_write(int16_t handle, const void* buffer, uint16_t count) {
     case HandleKind::Printer:
       if (entry->printer.fd < 0 && printer_channel_open("PRN", false, entry->printer) != 0) return -1;
       return printer_channel_write(entry->printer, buffer, count);
-    case HandleKind::File:
-      if (range_locked_elsewhere(entry->fd, count)) return -1;
-      break;
+    case HandleKind::File: {
+      if (range_locked_elsewhere(entry->fd, entry->position, count)) return -1;
+      int32_t done = pwrite_fully(entry->fd, buffer, count, entry->position);
+      if (done > 0) entry->position += done;
+      return done;
+    }
     case HandleKind::Standard:
     case HandleKind::Closed:
       break;
@@ -311,16 +318,27 @@ int64_t dos_seek(int16_t handle, int32_t offset, SeekFrom from) {
   HandleEntry* entry = entry_of(handle);
   if (entry == nullptr) return bad_handle();
   if (entry->kind != HandleKind::File) return 0;
-  off_t target = offset;
-  int whence = SEEK_SET;
-  if (from == SeekFrom::Start) target = static_cast<uint32_t>(offset);
-  if (from == SeekFrom::Current) whence = SEEK_CUR;
-  if (from == SeekFrom::End) whence = SEEK_END;
-  off_t position = ::lseek(entry->fd, target, whence);
+  off_t position = 0;
+  switch (from) {
+    case SeekFrom::Start:
+      position = static_cast<uint32_t>(offset);
+      break;
+    case SeekFrom::Current:
+      position = entry->position + offset;
+      break;
+    case SeekFrom::End:
+      position = ::lseek(entry->fd, offset, SEEK_END);
+      if (position < 0) {
+        set_dos_error_from_linux(errno);
+        return -1;
+      }
+      break;
+  }
   if (position < 0) {
-    set_dos_error_from_linux(errno);
+    set_dos_error_from_linux(EINVAL);
     return -1;
   }
+  entry->position = position;
   return position;
 }
 

@@ -50,6 +50,17 @@ int32_t read_fully(int fd, void* buffer, uint16_t count) {
   return transfer_fully(count, [&](int32_t done) { return ::read(fd, bytes + done, count - done); });
 }
 
+int32_t pread_fully(int fd, void* buffer, uint16_t count, off_t position) {
+  char* bytes = static_cast<char*>(buffer);
+  return transfer_fully(count, [&](int32_t done) { return ::pread(fd, bytes + done, count - done, position + done); });
+}
+
+int32_t pwrite_fully(int fd, const void* buffer, uint16_t count, off_t position) {
+  const char* bytes = static_cast<const char*>(buffer);
+  return transfer_fully(count,
+                        [&](int32_t done) { return ::pwrite(fd, bytes + done, count - done, position + done); });
+}
+
 int32_t write_fully(int fd, const void* buffer, uint16_t count) {
   const char* bytes = static_cast<const char*>(buffer);
   return transfer_fully(count, [&](int32_t done) { return ::write(fd, bytes + done, count - done); });

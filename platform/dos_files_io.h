@@ -3,6 +3,8 @@
 // partial reads and writes. Failures set the DOS error numbers.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 
 namespace platform {
@@ -17,5 +19,8 @@ int open_with_sharing(const char* path, int flags, bool exclusive);
 // followed some bytes), or -1 when nothing was transferred.
 int32_t read_fully(int fd, void* buffer, uint16_t count);
 int32_t write_fully(int fd, const void* buffer, uint16_t count);
+// The same at an explicit position, which the descriptor's own position does not follow.
+int32_t pread_fully(int fd, void* buffer, uint16_t count, off_t position);
+int32_t pwrite_fully(int fd, const void* buffer, uint16_t count, off_t position);
 
 }  // namespace platform

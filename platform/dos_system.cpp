@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/terminal.h"
@@ -47,6 +48,11 @@ class LinuxDosSystem final : public DosSystem {
     localtime_r(&now, &parts);
     return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
                      parts.tm_hour, parts.tm_min, parts.tm_sec};
+  }
+  void sleep_ms(int milliseconds) override {
+    struct timespec pause {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
   }
   [[noreturn]] void exit_process(int status) override {
     terminal_restore();

@@ -57,6 +57,8 @@ class DosSystem {
   virtual void signal_route(int signal_number, SignalHandler handler) = 0;
   virtual void signal_default(int signal_number) = 0;
   virtual LocalTime local_time() = 0;
+  // Gives the processor away for a while (a station waiting for another).
+  virtual void sleep_ms(int milliseconds) = 0;
   // Ends the process (after the terminal was restored).
   [[noreturn]] virtual void exit_process(int status) = 0;
 };

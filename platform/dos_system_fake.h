@@ -46,6 +46,8 @@ class FakeDosSystem final : public DosSystem {
   }
   void signal_default(int n) override { signal_state[n] = 0; }
   LocalTime local_time() override { return clock; }
+  int slept_ms = 0;  // how long the program would have paused
+  void sleep_ms(int milliseconds) override { slept_ms += milliseconds; }
   [[noreturn]] void exit_process(int status) override { throw FakeProcessEnd{status}; }
 };
 

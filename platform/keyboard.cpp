@@ -6,7 +6,6 @@
 namespace platform {
 namespace {
 
-constexpr int kTimeout = -1;
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kDel = 0x7F;
 constexpr uint8_t kBackspace = 8;

@@ -10,6 +10,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen_output.h"
+#include "dialogs/configuration_hooks.h"
 #include "dialogs/messages.h"
 #include "dialogs/station_record.h"
 #include "files/file_names.h"
@@ -128,6 +129,7 @@ int16_t run_program(const char* next_program) {
 
 int executable_start(const ExecutableIdentity& identity, int argc, char** argv) {
   set_executable(identity);
+  dialogs::install_configuration_hooks();
   char* next_program = next_program_name();
   copy_name(next_program, identity.own_file_name);
   if (argc > 1) copy_name(next_program, argv[1]);

@@ -1,0 +1,55 @@
+// The station's configuration at program start: the configuration file "UTCONFIG.DAT"
+// (one 810-byte record per console and per printer), loading this console's station
+// record into memory while waiting for a station that holds the file exclusively, the
+// fall-back to the station-setup program for a station that is not set up, and the
+// date of the day written into the station record in memory and in the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dialogs/station_record.h"
+
+namespace dialogs {
+
+namespace configuration_file {
+constexpr const char* kName = "UTCONFIG.DAT";
+constexpr uint16_t kRecordSize = 810;
+// Record c + 1 is the station record of console c, record p + 33 the printer record of
+// printer p.
+constexpr int32_t station_record_number(int16_t console_number) { return console_number + 1; }
+constexpr int32_t printer_record_number(int16_t printer_number) { return printer_number + 33; }
+// Printer record: ten mode-on strings of 15 bytes from offset 25, ten mode-off strings
+// from offset 175.
+constexpr size_t kPrinterModeOn = 25;
+constexpr size_t kPrinterModeOff = 175;
+constexpr size_t kPrinterStringSize = 15;
+constexpr int kPrinterStringCount = 10;
+static_assert(kPrinterModeOn + kPrinterStringSize * kPrinterStringCount == kPrinterModeOff);
+static_assert(kPrinterModeOff + kPrinterStringSize * kPrinterStringCount <= kRecordSize);
+static_assert(kRecordSize == kStationRecordSize);
+}  // namespace configuration_file
+
+// The name of a station that is not set up (all blanks mean the same).
+constexpr const char* kUndefinedStation = "UNDEFINED";
+
+// Message locations of the configuration file.
+constexpr int16_t kStationRecordMessage = 50;
+constexpr int16_t kDateOfDayMessage = 136;
+
+// Loads this console's station record once per process (until a chain shuts the
+// console down) and takes its terminal definition into the console. Returns 0 when
+// loaded; a station without a usable record leaves for the station-setup program; any
+// other failure to open the file is shown (message 50) and returned.
+int16_t load_station_record();
+
+// Leaves the program for the station-setup program, after showing message 50 with a
+// non-zero status and "UTCONFIG.DAT".
+[[noreturn]] void station_setup_fallback(int16_t status);
+
+// Writes today's date into both date fields of the station record, in memory and in
+// the file (opened exclusively for one read-modify-write). 0, or the status of the
+// failed step after message 136.
+int16_t store_date_of_day();
+
+}  // namespace dialogs
