@@ -1,7 +1,6 @@
 // What the units of the print layout share among themselves: turning a stored record
 // into its memory form, the bisection over the layout file, the file-mode index of
-// print variables, and the references under which bound program variables are kept
-// in an item's value bytes.
+// print variables, and the address behind an item's value reference.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +27,8 @@ constexpr int kValue = 4;      // 32-bit big-endian reference
 // The entry of (section, variable), nullptr when the index has none.
 uint8_t* find_index_entry(uint8_t section, int16_t variable);
 
-// The 32-bit reference of a program variable's address (top bit set; arena offsets
-// never have it), 0 when no more addresses can be kept; and back.
-uint32_t bound_reference(void* address);
+// The address behind an item's value reference: a bound program variable (the
+// references the screen forms use too), or the arena offset of a variable slot.
 void* address_of_reference(uint32_t reference);
-// Forgets the bound addresses (each load starts afresh).
-void clear_bound_references();
 
 }  // namespace report

@@ -9,10 +9,10 @@
 
 #include "console/keyboard.h"
 #include "console/screen_output.h"
+#include "dialogs/help.h"
 #include "dialogs/messages.h"
 #include "files/file_service.h"
 #include "report/output_device.h"
-#include "report/report_hooks.h"
 #include "shell/system_record.h"
 #include "shell/text_helpers.h"
 
@@ -25,7 +25,8 @@ constexpr uint8_t kTypedField = 1;
 constexpr uint8_t kPromptFlags = 0;
 constexpr int16_t kHelpKey = console::kKeyF1;
 
-// Help topics of the questions.
+// Help topics of the questions: program 0, section 0, code 'H', the topic number.
+constexpr char kHelpTopicCode = 'H';
 constexpr int16_t kDeviceHelp = 80;
 constexpr int16_t kPrinterHelp = 78;
 constexpr int16_t kWaitHelp = 84;
@@ -52,9 +53,7 @@ Answer ask(const char* question, console::FmtList arguments, int16_t column, uin
   return Answer::kGiven;
 }
 
-void help(int16_t topic) {
-  if (report_hooks().help_topic != nullptr) report_hooks().help_topic(topic);
-}
+void help(int16_t topic) { dialogs::help(0, 0, kHelpTopicCode, topic); }
 
 void confirm_on_prompt_line(const char* text, console::FmtList arguments = {}) {
   console::clear_line(kPromptRow);

@@ -147,6 +147,8 @@ int16_t read_layout_record(int16_t operation, uint8_t section, uint8_t* record);
 int16_t bind_print_variable(uint8_t section, int16_t variable, void* address);
 // The address a print variable's items read (the bound variable, or its slot).
 int16_t print_variable_address(uint8_t section, int16_t variable, void** address_out);
+// Makes bind_variable and variable_address of kind 'R' reach the two above.
+void install_print_variable_binding();
 // The address of a field item's value, nullptr when it has none.
 void* layout_value_address(const uint8_t* item);
 

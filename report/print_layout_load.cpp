@@ -110,13 +110,13 @@ bool no_layout() { return state.layout_handle == -1 && state.records == kNoBlock
 
 void forget_print_layout() {
   state = LayoutState{};
-  clear_bound_references();
 }
 
 int16_t open_print_layout() {
   // A layout still held is given back first, so that loading report after report does
   // not use up the arena or leave the file open.
   release_print_layout();
+  install_print_variable_binding();
   const shell::ProgramContext& context = shell::program_context();
   int16_t handle = -1;
   int16_t status = files::open_print_layouts(kLayoutLoadLocation, context.module_code, context.company_code, &handle);

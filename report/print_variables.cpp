@@ -1,23 +1,17 @@
 // Print variables (see print_layout.h): binding a program variable to the field items
 // of a section that share its slot (in memory mode in the loaded records, in file mode
-// in the index), the address a field item reads its value from, and the table of
-// bound addresses behind the 32-bit references the items hold.
+// in the index), and the address a field item reads its value from. Bound addresses
+// are kept under the references of the screen forms' table.
 #include <cstring>
-#include <vector>
 
 #include "dialogs/messages.h"
 #include "files/big_endian.h"
+#include "files/screen_formats.h"
 #include "report/layout_internal.h"
 #include "report/print_layout.h"
 
 namespace report {
 namespace {
-
-// References of bound addresses have the top bit set; arena offsets never do.
-constexpr uint32_t kBoundReference = 0x80000000u;
-// A report binds a few dozen variables; the table keeps each address once.
-constexpr size_t kMostBoundAddresses = 4096;
-std::vector<void*> bound_addresses;
 
 uint8_t* loaded_item(int32_t index) {
   return shell::arena_data(layout_state().records) + static_cast<size_t>(index) * layout_item::kSize;
@@ -72,24 +66,16 @@ int16_t bind_or_look_up(uint8_t section, int16_t variable, uint32_t* reference, 
 
 }  // namespace
 
-uint32_t bound_reference(void* address) {
-  if (address == nullptr) return 0;
-  for (size_t i = 0; i < bound_addresses.size(); ++i) {
-    if (bound_addresses[i] == address) return kBoundReference | static_cast<uint32_t>(i);
-  }
-  if (bound_addresses.size() == kMostBoundAddresses) return 0;
-  bound_addresses.push_back(address);
-  return kBoundReference | static_cast<uint32_t>(bound_addresses.size() - 1);
-}
-
 void* address_of_reference(uint32_t reference) {
   if (reference == 0) return nullptr;
-  if ((reference & kBoundReference) == 0) return shell::arena_data(reference);
-  const size_t index = reference & ~kBoundReference;
-  return index < bound_addresses.size() ? bound_addresses[index] : nullptr;
+  if (void* bound = files::bound_address(reference)) return bound;
+  // Slot references are arena offsets, which never reach the bound references' top bit.
+  return reference < shell::kArenaSize ? shell::arena_data(reference) : nullptr;
 }
 
-void clear_bound_references() { bound_addresses.clear(); }
+void install_print_variable_binding() {
+  files::set_print_variable_binding(bind_print_variable, print_variable_address);
+}
 
 uint8_t* find_index_entry(uint8_t section, int16_t variable) {
   const LayoutState& state = layout_state();
@@ -107,7 +93,7 @@ uint8_t* find_index_entry(uint8_t section, int16_t variable) {
 }
 
 int16_t bind_print_variable(uint8_t section, int16_t variable, void* address) {
-  uint32_t reference = bound_reference(address);
+  uint32_t reference = files::bound_address_reference(address);
   if (reference == 0 && address != nullptr) return dialogs::show_message(kBindLocation, kNoSuchVariable);
   return bind_or_look_up(section, variable, &reference, true);
 }

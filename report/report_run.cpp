@@ -153,6 +153,7 @@ int16_t release_output_device() {
 void close_report_outputs() {
   state = OutputState{};
   forget_print_layout();
+  install_print_variable_binding();
   page_writer() = PageWriterState{};
 }
 
