@@ -138,16 +138,25 @@ class ReportTest : public console::ConsoleTest {
     dir.write("ZPAY00PL.DAT", layout_file_bytes(records));
   }
 
-  // The location and code of the message on row 23 ("ZPAY99:02.00:69/62-..."), "" when
-  // none is shown; the message line is then free for the next one.
+  // Location and code of every message identification ("ZPAY99:02.00:69/62-...") in
+  // `text`, as "69/62", joined by commas.
+  static std::string messages_in(const std::string& text) {
+    std::string found;
+    for (size_t start = text.find("02.00:"); start != std::string::npos; start = text.find("02.00:", start + 1)) {
+      const size_t end = text.find('-', start);
+      if (!found.empty()) found += ",";
+      found += text.substr(start + 6, end - start - 6);
+    }
+    return found;
+  }
+  // The messages shown since the last call: on a PC screen the one on row 23, on a
+  // terminal every one in the output. The message line is then free for the next one.
   std::string shown_message() {
-    const std::string row = screen_text(23);
     console::message_line_flag() = 0;
+    if (dialogs::station_byte(dialogs::station::kVideoMode) == 0) return messages_in(take_output());
+    const std::string row = screen_text(23);
     console::clear_line(23);
-    const size_t start = row.find("02.00:");
-    if (start == std::string::npos) return "";
-    const size_t end = row.find('-', start);
-    return row.substr(start + 6, end - start - 6);
+    return messages_in(row);
   }
 
   test_support::TempDirectory dir;
