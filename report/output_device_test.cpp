@@ -143,10 +143,7 @@ TEST_F(OutputDeviceTest, EscapeFromTheFileNameGoesBackToTheDevice) {
 
 TEST_F(OutputDeviceTest, ASecondRunOnAFileAppendsToTheFirst) {
   OutputState& output = output_state();
-  output.output_device = device::kFile;
-  shell::copy_text_to(output.report_file_name, sizeof output.report_file_name, (dir / "RUNS.TXT").c_str());
-  output.report_file_handle = kReportFileChosen;
-  dir.write("RUNS.TXT", "");
+  choose_report_file("RUNS.TXT");
   for (const char* line : {"first run", "second run"}) {
     ASSERT_EQ(begin_report_output(), 0);
     EXPECT_NE(output.report_file_handle, kReportFileChosen);
@@ -164,9 +161,7 @@ TEST_F(OutputDeviceTest, ASecondRunOnAFileAppendsToTheFirst) {
 
 TEST_F(OutputDeviceTest, AReportFileThatCannotBeOpenedIsReported) {
   OutputState& output = output_state();
-  output.output_device = device::kFile;
-  shell::copy_text_to(output.report_file_name, sizeof output.report_file_name, (dir / "MISSING.TXT").c_str());
-  output.report_file_handle = kReportFileChosen;
+  choose_report_file("MISSING.TXT", false);
   EXPECT_EQ(begin_report_output(), 1);
   EXPECT_EQ(shown_message(), "78/1");
   EXPECT_EQ(output.report_file_handle, kReportFileChosen);

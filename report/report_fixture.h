@@ -138,6 +138,16 @@ class ReportTest : public console::ConsoleTest {
     dir.write("ZPAY00PL.DAT", layout_file_bytes(records));
   }
 
+  // Device 'F' with `file` of the directory chosen (and made empty when `create`), as
+  // the dialog leaves it.
+  void choose_report_file(const std::string& file, bool create = true) {
+    OutputState& output = output_state();
+    output.output_device = device::kFile;
+    shell::copy_text_to(output.report_file_name, sizeof output.report_file_name, (dir / file).c_str());
+    output.report_file_handle = kReportFileChosen;
+    if (create) dir.write(file, "");
+  }
+
   // Location and code of every message identification ("ZPAY99:02.00:69/62-...") in
   // `text`, as "69/62", joined by commas.
   static std::string messages_in(const std::string& text) {

@@ -78,11 +78,8 @@ TEST_F(SampleLayoutTest, LoadsTheReportHeader) {
 }
 
 TEST_F(SampleLayoutTest, PrintsToAReportFileAndPadsThePageWithBlankLines) {
-  OutputState& output = output_state();
-  output.output_device = device::kFile;
-  shell::copy_text_to(output.report_file_name, sizeof output.report_file_name, (dir / "SAMPLE.TXT").c_str());
-  output.report_file_handle = kReportFileChosen;
-  dir.write("SAMPLE.TXT", "");
+  choose_report_file("SAMPLE.TXT");
+  const OutputState& output = output_state();
   ASSERT_EQ(begin_report_output(), 0);
   print_sample();
   EXPECT_EQ(output.page_line_count, 5);
