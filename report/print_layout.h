@@ -129,6 +129,14 @@ constexpr int16_t kNoSuchSection = 42;
 constexpr int16_t kNoSuchVariable = 46;
 constexpr int16_t kNotInIndex = 1;
 
+// The report-format dialog: lists the program's formats (number and title) on the
+// lines of screen form 2, `remembered` (in/out) being the last number listed (-1
+// before the first listing), and asks for the number on screen form 3, whose variable
+// 1 is a text field; 'R' lists the next formats. 0 with the current report number
+// set, or 45 when the operator escapes.
+constexpr int16_t kFormatDialogLocation = 82;
+int16_t choose_report_format(int16_t& remembered);
+
 // Loads the layout of the current program and report: 0 or a status.
 int16_t open_print_layout();
 // Frees what the last load holds and returns to the no-layout state. 0.
