@@ -25,10 +25,9 @@ bool is_utility_module(const char* module_code) {
   return is_module(module_code, "UTIL") || is_module(module_code, "ZOLN");
 }
 
-// The company's code, name (trailing blanks removed) and header title, from the
-// company record in memory; each text ends within its field.
+// The company's name (trailing blanks removed) and header title, from the company
+// record in memory; each text ends within its field.
 struct CompanyHeading {
-  char code[company_file::kCompanyCodeSize] = "";
   char name[company_file::kHeaderTitle - company_file::kCompanyName + 1] = "";
   char title[company_file::kRecordSize - company_file::kHeaderTitle + 1] = "";
 };
@@ -43,7 +42,6 @@ void record_text(const uint8_t* record, size_t offset, char (&text)[N]) {
 CompanyHeading company_heading() {
   const uint8_t* record = company_record();
   CompanyHeading heading;
-  record_text(record, company_file::kCompanyCode, heading.code);
   record_text(record, company_file::kCompanyName, heading.name);
   record_text(record, company_file::kHeaderTitle, heading.title);
   for (size_t length = std::strlen(heading.name); length > 0 && heading.name[length - 1] == ' ';) {
@@ -90,9 +88,11 @@ void draw_header() {
   console::print_at(kHeaderRow, centred_column(std::strlen(context.title)), kProgramTitleFlags, "%s",
                     {context.title});
 
-  if (shell::all_blank(company.code) == 0 && std::strcmp(company.code, "00") != 0) {
+  // The company code of the program (looked up for this console at its start).
+  const char* company_code = context.company_code;
+  if (shell::all_blank(company_code) == 0 && std::strcmp(company_code, "00") != 0) {
     char heading[kScreenColumns * 3];
-    const int16_t length = console::format_text(heading, sizeof heading, " %2s-%s ", {company.code, company.name});
+    const int16_t length = console::format_text(heading, sizeof heading, " %2s-%s ", {company_code, company.name});
     console::print_at(kUpperRuleRow, centred_column(static_cast<size_t>(length)), kFrameFlags, "%s", {heading});
   }
   if (is_utility_module(context.module_code)) {

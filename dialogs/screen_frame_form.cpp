@@ -54,28 +54,31 @@ uint8_t highlight_flags(const uint8_t* item) {
   return item[frame_item::kHighlight] == 'H' || item[frame_item::kHighlight] == 'h' ? 1 : 0;
 }
 
-// The zero-terminated text from `offset` of a stored item, which ends at the item's
-// last byte whatever the item holds.
-size_t item_text_length(const uint8_t* item, size_t offset) {
-  return ::strnlen(reinterpret_cast<const char*>(item + offset), kItemSize - offset - 1);
+// The longest text an item holds: a text item's ends before the item's last byte,
+// a line's before the counter width, whatever the item holds.
+constexpr size_t kLongestText = kItemSize - frame_item::kText - 1;
+constexpr size_t kLongestLineText = frame_item::kCounterWidth - frame_item::kLineText;
+
+size_t item_text_length(const uint8_t* item, size_t offset, size_t longest) {
+  return ::strnlen(reinterpret_cast<const char*>(item + offset), longest);
 }
 
 // A copy of an item's text, terminated.
-void item_text(const uint8_t* item, size_t offset, char (&text)[kItemSize]) {
-  const size_t length = item_text_length(item, offset);
+void item_text(const uint8_t* item, size_t offset, size_t longest, char (&text)[kItemSize]) {
+  const size_t length = item_text_length(item, offset, longest);
   std::memcpy(text, item + offset, length);
   text[length] = '\0';
 }
 
 void paint_text(uint8_t* item) {
-  const size_t length = item_text_length(item, frame_item::kText);
+  const size_t length = item_text_length(item, frame_item::kText, kLongestText);
   for (size_t i = 0; i < length; ++i) {
     uint8_t& c = item[frame_item::kText + i];
     if (c == '|') c = static_cast<uint8_t>(frame_vertical_line());
     if (c == '~') c = static_cast<uint8_t>(frame_horizontal_line());
   }
   char text[kItemSize];
-  item_text(item, frame_item::kText, text);
+  item_text(item, frame_item::kText, kLongestText, text);
   console::print_at(item[frame_item::kRow], item[frame_item::kColumn], highlight_flags(item), "%.25s", {text});
 }
 
@@ -87,7 +90,7 @@ void paint_line(uint8_t* item) {
   if (start_row < end_row) {
     if (first == '|') first = static_cast<uint8_t>(frame_vertical_line());
     char text[kItemSize];
-    item_text(item, frame_item::kLineText, text);
+    item_text(item, frame_item::kLineText, kLongestLineText, text);
     const uint8_t step = item[frame_item::kStep];
     const int rows_per_counter = 256 - step;  // minus the negative step
     int counter = std::atoi(text);

@@ -14,6 +14,7 @@
 #include "dialogs/company_file.h"
 #include "dialogs/keyed_screen_fixture.h"
 #include "dialogs/station_record.h"
+#include "shell/text_helpers.h"
 
 namespace dialogs {
 namespace {
@@ -57,7 +58,9 @@ class ScreenFrameTest : public DialogTest {
     shell::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
     set_company("01", "ACME Payroll Services   ", "ACME Payroll Services");
   }
+  // The program's company code, and the company record that program start loaded.
   static void set_company(const char* code, const char* name, const char* title) {
+    shell::copy_text_to(shell::program_context().company_code, sizeof shell::ProgramContext::company_code, code);
     uint8_t* record = company_record();
     std::memset(record, 0, company_file::kRecordSize);
     std::memcpy(record + company_file::kCompanyCode, code, std::strlen(code));
