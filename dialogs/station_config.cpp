@@ -10,6 +10,7 @@
 #include "dialogs/configuration_files.h"
 #include "dialogs/messages.h"
 #include "files/file_service.h"
+#include "platform/dos_system.h"
 #include "shell/dispatcher.h"
 #include "shell/fatal_exit.h"
 #include "shell/program_context.h"
@@ -24,10 +25,13 @@ namespace {
 
 constexpr int16_t kFileMissing = 1;
 constexpr int16_t kAccessDenied = 7;
+// Between two attempts a waiting station gives the processor away, so that it does not
+// spin while another station sets itself up; "Q" is still seen at once.
+constexpr int kRetryPauseMs = 50;
 
 // Opens the configuration file shared. While another station holds it exclusively the
-// operator is told once and the open is retried until it succeeds or fails otherwise;
-// "Q" ends the process meanwhile.
+// operator is told once and the open is retried (after a short pause) until it succeeds
+// or fails otherwise; "Q" ends the process meanwhile.
 int16_t open_when_unlocked(int16_t* handle) {
   bool told = false;
   for (;;) {
@@ -44,6 +48,7 @@ int16_t open_when_unlocked(int16_t* handle) {
       const int16_t key = console::read_key(0);
       if (key == 'q' || key == 'Q') shell::fatal_exit(0);
     }
+    platform::dos().sleep_ms(kRetryPauseMs);
   }
 }
 

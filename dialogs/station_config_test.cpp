@@ -120,6 +120,7 @@ TEST_F(StationConfigTest, HeldExclusivelyTheStationGoesOnOnceTheFileIsFree) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(station_name(), "Front desk");
   EXPECT_GE(releasing.polls, 3);
+  EXPECT_EQ(dos.fake.slept_ms, 50 * releasing.polls) << "a short pause after every attempt that failed";
   // The lines are shown once, however long the wait.
   EXPECT_EQ(releasing.output.find("is locked"), releasing.output.rfind("is locked"));
   EXPECT_NE(releasing.output.find("Press 'Q' to Quit"), std::string::npos);

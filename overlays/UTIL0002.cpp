@@ -1,0 +1,211 @@
+// Overlay 00 of the utility module (stand-in): UTIL02, the station setup. The operator
+// chooses this console's terminal preset, names the station, chooses the field-fill
+// character and the date of the day, and sets the device name and the compressed-print
+// strings of printers 0 to 5. "UTCONFIG.DAT" is held exclusively from the first screen
+// to the last write, so other stations starting meanwhile wait for it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/screen_output.h"
+#include "dialogs/messages.h"
+#include "dialogs/screen_frame.h"
+#include "dialogs/station_record.h"
+#include "files/file_names.h"
+#include "files/file_service.h"
+#include "platform/dos_system.h"
+#include "shell/dispatcher.h"
+#include "shell/fatal_exit.h"
+#include "shell/program_context.h"
+#include "shell/startup.h"
+#include "shell/text_helpers.h"
+#include "values/date_normalize.h"
+
+namespace {
+
+constexpr uint16_t kRecordLength = 810;
+constexpr int kMaxPresets = 8;
+constexpr int kPrinters = 6;
+constexpr int32_t kFirstPrinterRecord = 33;
+constexpr size_t kPrinterName = 0;       // device name, 25 bytes
+constexpr size_t kModeOn = 25;           // ten strings of 15 bytes; mode 0 is compressed
+constexpr size_t kModeOff = 175;
+constexpr size_t kModeStringSize = 15;
+constexpr int16_t kEscape = -17;
+
+struct Presets {
+  uint8_t records[kMaxPresets][kRecordLength];
+  int count = 0;
+};
+
+// Reads the presets the installation ships (records 1 on of "UTPRESET.DAT").
+int16_t read_presets(Presets& presets) {
+  std::string name = files::shared_directory() + "UTPRESET.DAT";
+  int16_t handle = -1;
+  int16_t status = files::fs_open(name.data(), 0, &handle);
+  if (status != 0) return status;
+  while (presets.count < kMaxPresets &&
+         files::fs_read(presets.records[presets.count], presets.count + 1, kRecordLength, handle) == 0) {
+    presets.records[presets.count][24] = '\0';
+    ++presets.count;
+  }
+  files::fs_close(handle);
+  return presets.count > 0 ? 0 : 1;
+}
+
+// Opens the configuration file exclusively, waiting while another station has it.
+int16_t claim_configuration(int16_t& handle) {
+  std::string name = files::user_directory() + "UTCONFIG.DAT";
+  for (bool told = false;;) {
+    int16_t status = files::fs_open(name.data(), 1, &handle);
+    if (status != 7) return status;
+    if (!told) {
+      console::print_text("\nUTCONFIG.DAT is in use by another station. Waiting (Q to quit)...");
+      told = true;
+    }
+    int16_t key = console::read_key(-1);
+    if (key != 0) {
+      console::read_key(0);
+      if (key == 'Q' || key == 'q') shell::fatal_exit(0);
+    }
+    platform::dos().sleep_ms(200);
+  }
+}
+
+// One field on the setup screen: a label and an edited text; Escape leaves setup.
+void ask(int16_t row, const char* label, char* text, int16_t length) {
+  console::print_at(row, 2, 0, "%-28s", {label});
+  for (;;) {
+    int16_t result = console::edit_field(row, 31, 0, length, text);
+    if (result == kEscape) {
+      dialogs::screen_reset(dialogs::kScreenClearOnly);
+      shell::fatal_exit(0);
+    }
+    if (result == 0 || result == -45) break;
+  }
+  // The editor leaves trailing blanks of a shortened text; the record holds texts.
+  for (int16_t end = static_cast<int16_t>(std::strlen(text)); end > 0 && text[end - 1] == ' '; --end) text[end - 1] = '\0';
+}
+
+void copy_field(uint8_t* record, size_t offset, size_t size, const char* text) {
+  std::memset(record + offset, 0, size);
+  shell::copy_text_to(reinterpret_cast<char*>(record + offset), size, text);
+}
+
+int16_t station_setup_entry() {
+  shell::set_program_context("UTIL", "02.00", "Station Setup", 2);
+  shell::copy_text_to(shell::program_context().company_code, 3, "00");
+  int16_t console_number = shell::console_number();
+
+  Presets presets;
+  if (read_presets(presets) != 0) {
+    console::print_text("\nThe terminal presets (UTPRESET.DAT) are not installed.\n");
+    shell::fatal_exit(0);
+  }
+  // Until a preset is chosen the screen is painted as the first preset would.
+  std::memcpy(dialogs::station_record(), presets.records[0], kRecordLength);
+  console::apply_terminal_definition();
+  shell::console_open_flag() = 1;
+
+  int16_t config = -1;
+  if (claim_configuration(config) != 0) {
+    console::print_text("\nUTCONFIG.DAT cannot be opened.\n");
+    shell::fatal_exit(0);
+  }
+  uint8_t station[kRecordLength];
+  if (files::fs_read(station, console_number + 1, kRecordLength, config) != 0) std::memset(station, 0, sizeof station);
+
+  dialogs::screen_reset(dialogs::kScreenWithHeader);
+  console::print_at(3, 2, 1, "Station setup of console %02d", {static_cast<int>(console_number)});
+  for (int k = 0; k < presets.count; ++k) {
+    console::print_at(static_cast<int16_t>(5 + k), 4, 0, "%d  %s",
+                      {k + 1, reinterpret_cast<const char*>(presets.records[k])});
+  }
+  char choice[2] = "1";
+  int preset = 0;
+  for (;;) {
+    ask(11, "Terminal preset:", choice, 1);
+    preset = choice[0] - '1';
+    if (preset >= 0 && preset < presets.count) break;
+    console::print_at(23, 0, 1, "Please enter a preset number from 1 to %d.\a", {presets.count});
+  }
+  std::memcpy(station, presets.records[preset], kRecordLength);
+
+  char name[25];
+  shell::copy_text_to(name, sizeof name, reinterpret_cast<const char*>(presets.records[preset]));
+  ask(12, "Station name:", name, 24);
+  if (shell::all_blank(name) != 0 || std::strcmp(name, "UNDEFINED") == 0) {
+    std::snprintf(name, sizeof name, "Station %02d", static_cast<int>(console_number));
+  }
+  copy_field(station, dialogs::station::kName, 25, name);
+
+  char fill[2] = {static_cast<char>(station[dialogs::station::kFieldFill]), '\0'};
+  ask(13, "Field-fill character:", fill, 1);
+  if (fill[0] != '\0') station[dialogs::station::kFieldFill] = static_cast<uint8_t>(fill[0]);
+
+  char date[9];
+  char time[6];
+  files::fs_date_time(date, time);
+  for (;;) {
+    ask(14, "Date of the day:", date, 8);
+    values::date_normalize(date);
+    if (std::strcmp(date, "00/00/00") != 0) break;
+    files::fs_date_time(date, time);
+  }
+  copy_field(station, dialogs::station::kDateOfDay, dialogs::station::kDateSize, date);
+  copy_field(station, dialogs::station::kDateText, dialogs::station::kDateSize, date);
+
+  console::print_at(14, 44, 1, "Printers: device, compressed on/off");
+  for (int printer = 0; printer < kPrinters; ++printer) {
+    uint8_t record[kRecordLength];
+    int32_t number = kFirstPrinterRecord + printer;
+    if (files::fs_read(record, number, kRecordLength, config) != 0) std::memset(record, 0, sizeof record);
+    int16_t row = static_cast<int16_t>(15 + printer);
+    char device[11], on[kModeStringSize], off[kModeStringSize];
+    shell::copy_text_to(device, sizeof device, reinterpret_cast<const char*>(record + kPrinterName));
+    shell::copy_text_to(on, sizeof on, reinterpret_cast<const char*>(record + kModeOn));
+    shell::copy_text_to(off, sizeof off, reinterpret_cast<const char*>(record + kModeOff));
+    console::print_at(row, 2, 0, "%-7d", {printer});
+    struct PrinterField {
+      int16_t column;
+      char* text;
+      int16_t length;
+    };
+    for (PrinterField field : {PrinterField{10, device, 10}, PrinterField{22, on, 14}, PrinterField{38, off, 14}}) {
+      for (;;) {
+        int16_t result = console::edit_field(row, field.column, 0, field.length, field.text);
+        if (result == kEscape) {
+          dialogs::screen_reset(dialogs::kScreenClearOnly);
+          shell::fatal_exit(0);
+        }
+        if (result == 0 || result == -45) break;
+      }
+    }
+    copy_field(record, kPrinterName, 25, device);
+    copy_field(record, kModeOn, kModeStringSize, on);
+    copy_field(record, kModeOff, kModeStringSize, off);
+    files::fs_write(record, number, kRecordLength, config);
+  }
+
+  int16_t status = files::fs_write(station, console_number + 1, kRecordLength, config);
+  files::fs_close(config);
+  if (status != 0) {
+    dialogs::show_message(status, 50, "UTCONFIG.DAT");
+    shell::go_to_program("PUTIL02");
+  }
+  std::memcpy(dialogs::station_record(), station, kRecordLength);
+  shell::go_to_program("MAINMENU");
+}
+
+const shell::ProgramRecord kPrograms[] = {
+    {"UTIL02", station_setup_entry, "00"},
+    {nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static const shell::ExecutableIdentity identity{"UTIL0002.OVR", kPrograms};
+  shell::executable_start(identity, argc, argv);
+}
