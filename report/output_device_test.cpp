@@ -11,13 +11,11 @@
 #include "files/file_service_printer.h"
 #include "platform/dos_files.h"
 #include "report/report_fixture.h"
-#include "report/report_hooks.h"
 
 namespace report {
 namespace {
 
 const std::string kTab = "\t";  // at the first position of a field: back one question
-int repaints = 0;
 
 class OutputDeviceTest : public ReportTest {
  protected:
@@ -215,8 +213,6 @@ TEST_F(OutputDeviceTest, TheAuxiliaryPortGetsItsLinesBetweenThePortStrings) {
 }
 
 TEST_F(OutputDeviceTest, AScreenReportRunsAsStreamOutputAndWaitsAtItsEnd) {
-  repaints = 0;
-  report_hooks().repaint_screen_header = [] { ++repaints; };
   use_ansi_terminal();
   put_station_text(dialogs::station::kReportClearScreen, "\x1b[H\x1b[J");
   console::shadow_recording_level() = 1;
@@ -233,9 +229,11 @@ TEST_F(OutputDeviceTest, AScreenReportRunsAsStreamOutputAndWaitsAtItsEnd) {
   EXPECT_TRUE(console.fake.keys.empty());
   EXPECT_EQ(shell::console_open_flag(), 1);
   EXPECT_EQ(console::shadow_recording_level(), 1);
+  // Released, the screen is cleared and the header with the program title drawn again.
   release_output_device();
-  EXPECT_EQ(repaints, 1);
-  report_hooks() = ReportHooks{};
+  const std::string repainted = take_output();
+  EXPECT_NE(repainted.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(repainted.find("Sample"), std::string::npos);
 }
 
 TEST_F(OutputDeviceTest, ProgramStartClosesBothOutputContexts) {

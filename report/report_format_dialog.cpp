@@ -7,6 +7,7 @@
 
 #include "console/screen_output.h"
 #include "dialogs/messages.h"
+#include "dialogs/screen_frame.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
 #include "files/form_entry.h"
@@ -48,7 +49,6 @@ int16_t list_formats(int16_t handle, int32_t records, int16_t& remembered) {
   files::bind_variable('S', kListForm, kTitleVariable, title);
   lowest_listed = highest_listed = 0;
   const int16_t lines = static_cast<int16_t>(files::repeat_count(kListForm) + 1);
-  const int first = files::first_form_item(kListForm);
   uint8_t stored[layout_file::kRecordSize];
   for (int16_t line = 0; line < lines; ++line) {
     const auto candidate = static_cast<int16_t>(std::max<int16_t>(remembered, 0) + 1);
@@ -58,13 +58,7 @@ int16_t list_formats(int16_t handle, int32_t records, int16_t& remembered) {
     }
     number = candidate;
     shell::copy_text_to(title, sizeof title, reinterpret_cast<const char*>(stored + layout_item::kTitle));
-    int16_t row_offset = 0, column_offset = 0;
-    files::repeat_offsets(kListForm, line, &row_offset, &column_offset);
-    for (int i = first; i >= 0 && i < files::form_item_count(); ++i) {
-      const uint8_t* item = files::form_item_at(i);
-      if (item[files::form_item::kForm] != kListForm) break;
-      if (item[files::form_item::kKind] == files::item_kind::kField) files::show_field(item, row_offset, column_offset);
-    }
+    dialogs::show_form_fields(kListForm, line);
     if (lowest_listed == 0) lowest_listed = number;
     highest_listed = number;
     remembered = number;

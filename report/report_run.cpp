@@ -6,12 +6,12 @@
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "dialogs/messages.h"
+#include "dialogs/screen_frame.h"
 #include "dialogs/station_record.h"
 #include "files/file_service.h"
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/print_layout.h"
-#include "report/report_hooks.h"
 #include "shell/program_context.h"
 
 namespace report {
@@ -138,7 +138,7 @@ int16_t release_output_device() {
       files::fs_printer_close();
       break;
     case device::kScreen:
-      if (report_hooks().repaint_screen_header != nullptr) report_hooks().repaint_screen_header();
+      dialogs::screen_reset(dialogs::kScreenWithHeader);
       break;
     default:
       break;
