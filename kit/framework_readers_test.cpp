@@ -1,20 +1,40 @@
-// The installation's files read by the framework's own readers: every message of the
-// compiled message file shows its wording through the message display, on the
-// message line or in the message window as its source says, message 62 from the
-// cache; the path table gives the programs their directories, and the print layouts
-// open from the company-00 defaults. (The help, screen format and print layout
-// loaders come later.)
+// The installation's files read by the framework's own readers, against what the kit's
+// sources say:
+// - every message of the compiled message file shows its wording through the message
+//   display, on the message line or in the message window as its source says, message
+//   62 from the cache;
+// - every text of the two help files is found by help with its four values and shows
+//   its lines in the message window, the framework's own texts and the menus of the
+//   installed programs among them; with AHELP set the four values stand instead;
+// - the sample form set loads for program 99, its forms paint their pictures and show
+//   their fields where the pictures mark them, repeated as the source says; function
+//   key 1 in a field shows the field's help;
+// - the path table gives the programs their directories, and the print layouts open
+//   from the company-00 defaults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "console/console_fixture.h"
 #include "console/field_hooks.h"
+#include "dialogs/help.h"
+#include "dialogs/keyed_screen_fixture.h"
 #include "dialogs/message_file.h"
 #include "dialogs/messages.h"
+#include "dialogs/screen_frame.h"
+#include "files/data_dictionary.h"
+#include "files/field_access.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
+#include "files/form_entry.h"
+#include "files/record_file.h"
+#include "files/screen_formats.h"
 #include "kit/installation.h"
 #include "kit/kit_test_support.h"
 #include "platform/dos_files.h"
@@ -23,6 +43,77 @@
 
 namespace kit {
 namespace {
+
+using dialogs::kEscape;
+using dialogs::kF1;
+using dialogs::kReturn;
+using dialogs::kUp;
+
+toml::table parse_source(const std::filesystem::path& relative) {
+  toml::parse_result parsed = toml::parse_file((test::kit_sources() / relative).string());
+  EXPECT_TRUE(parsed) << relative << " parses";
+  return parsed ? std::move(parsed).table() : toml::table{};
+}
+
+const toml::array& array_of(const toml::table& t, const char* key) {
+  static const toml::array none;
+  const toml::array* a = t[key].as_array();
+  return a ? *a : none;
+}
+
+// The lines of a multi-line source text, without the blank lines that end it.
+std::vector<std::string> text_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) lines.pop_back();
+  return lines;
+}
+
+std::string padded(const std::string& text, size_t width) {
+  return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
+}
+
+// An installation made by zpaykit, its FILES/ as AFILES and USER/ as AUSER, on a PC
+// colour screen whose keyboard keeps the screen at every key.
+class InstalledKit : public console::ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    test::ToolRun run = test::run_zpaykit("install " + root().string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    platform::dos_files_reset_for_tests();
+    dos.fake.environment["AFILES"] = (root() / kFilesFolder).string() + "/";
+    dos.fake.environment["AUSER"] = (root() / kUserFolder).string() + "/";
+    shell::system_record().initialised = 1;
+    shell::set_program_context("ZPAY", "02.02", "Post Payroll", 14);
+    dialogs::message_cache_reset_for_tests();
+    use_pc_screen();
+    use_pc_key_definitions();
+    console::shadow_recording_level() = 1;
+    console::message_line_flag() = 0;
+  }
+  void TearDown() override {
+    platform::set_console_io(&console.fake);
+    dialogs::message_hooks() = dialogs::MessageHooks{};
+    console::message_line_flag() = 0;
+    dialogs::message_cache_reset_for_tests();
+    platform::dos_files_reset_for_tests();
+  }
+  std::filesystem::path root() const { return dir.path() / "inst"; }
+  void use_screen_keeping_keyboard() { platform::set_console_io(&keyboard); }
+
+  test::TempDir dir;
+  platform::ScopedFakeDos dos;
+  dialogs::ScreenAtEachKey keyboard;
+};
+
+// ---------------------------------------------------------------------------------
+// Messages
 
 struct SourceMessage {
   int code;
@@ -33,11 +124,9 @@ struct SourceMessage {
 
 // The messages as the kit's source writes them.
 std::vector<SourceMessage> source_messages() {
-  toml::parse_result parsed = toml::parse_file((test::kit_sources() / "messages.toml").string());
-  EXPECT_TRUE(parsed) << "messages.toml parses";
   std::vector<SourceMessage> messages;
-  if (!parsed) return messages;
-  for (const toml::node& node : *parsed.table()["message"].as_array()) {
+  const toml::table source = parse_source("messages.toml");
+  for (const toml::node& node : array_of(source, "message")) {
     const toml::table& t = *node.as_table();
     SourceMessage m{static_cast<int>(t["code"].value_or(0)), t["window"].value_or(false),
                     t["type"].value_or(std::string("R"))[0], {}};
@@ -59,40 +148,22 @@ std::string replace_argument(std::string text, const std::string& argument) {
 
 std::vector<std::string> window_rows;
 
-class MessagesOfTheInstallation : public console::ConsoleTest {
+class MessagesOfTheInstallation : public InstalledKit {
  protected:
   void SetUp() override {
-    ConsoleTest::SetUp();
-    test::ToolRun run = test::run_zpaykit("install " + (dir.path() / "inst").string());
-    ASSERT_EQ(run.status, 0) << run.err;
-    platform::dos_files_reset_for_tests();
-    dos.fake.environment["AFILES"] = (dir.path() / "inst" / "FILES").string() + "/";
-    shell::system_record().initialised = 1;
-    shell::set_program_context("ZPAY", "02.02", "Post Payroll", 14);
-    dialogs::message_cache_reset_for_tests();
+    InstalledKit::SetUp();
     // Function key 1 in the message window calls the system help; it takes a picture
     // of the window first.
     dialogs::message_hooks().system_help = [](char) {
       window_rows.clear();
       for (int row = 0; row < 24; ++row) window_rows.push_back(screen_text(row));
     };
-    use_pc_screen();
-    use_pc_key_definitions();
-    console::shadow_recording_level() = 1;
-  }
-  void TearDown() override {
-    dialogs::message_hooks() = dialogs::MessageHooks{};
-    dialogs::message_cache_reset_for_tests();
-    platform::dos_files_reset_for_tests();
   }
   static bool window_shows(const std::string& line) {
     for (const std::string& row : window_rows)
       if (row.find(line) != std::string::npos) return true;
     return false;
   }
-
-  test::TempDir dir;
-  platform::ScopedFakeDos dos;
 };
 
 TEST_F(MessagesOfTheInstallation, EveryMessageShowsItsWording) {
@@ -122,20 +193,18 @@ TEST_F(MessagesOfTheInstallation, EveryMessageShowsItsWording) {
 
 TEST_F(MessagesOfTheInstallation, MessageSixtyTwoComesFromTheCacheWithoutTheFile) {
   dialogs::load_message_cache();
-  std::filesystem::remove(dir.path() / "inst" / "FILES" / "UTMESSAG.DAT");
-  console::message_line_flag() = 0;
+  std::filesystem::remove(root() / kFilesFolder / "UTMESSAG.DAT");
   EXPECT_EQ(dialogs::show_message(44, 62, ""), 62);
   EXPECT_EQ(screen_text(23, 0, 46), "ZPAY14:02.02:44/62R-Invalid Entry - Try Again.");
 }
 
 TEST_F(MessagesOfTheInstallation, PathTableNamesTheDirectoriesOfTheInstallation) {
-  std::string root = (dir.path() / "inst").string();
-  dos.fake.environment["AUSER"] = root + "/USER/";
+  std::string prefix_of_root = root().string();
   char prefix[52];
   ASSERT_EQ(files::path_lookup(1, prefix), 0);
-  EXPECT_EQ(std::string(prefix), root + "/DATA/");
+  EXPECT_EQ(std::string(prefix), prefix_of_root + "/DATA/");
   ASSERT_EQ(files::path_lookup(2, prefix), 0);
-  EXPECT_EQ(std::string(prefix), root + "/WORK/");
+  EXPECT_EQ(std::string(prefix), prefix_of_root + "/WORK/");
   ASSERT_EQ(files::path_lookup(3, prefix), 0);
   EXPECT_EQ(std::string(prefix), directory_prefix(ZPAY_KIT_PROGRAMS));
   EXPECT_EQ(files::path_lookup(4, prefix), -1);
@@ -143,6 +212,420 @@ TEST_F(MessagesOfTheInstallation, PathTableNamesTheDirectoriesOfTheInstallation)
   int16_t handle = -1;
   ASSERT_EQ(files::open_print_layouts(62, "ZPAY", "01", &handle), 0) << "the defaults of FILES/";
   files::fs_close(handle);
+}
+
+// ---------------------------------------------------------------------------------
+// Help
+
+struct SourceHelp {
+  std::string source;
+  int program, section;
+  char code;
+  int number;
+  std::vector<std::string> lines;
+
+  std::string key() const {
+    return source + " (" + std::to_string(program) + ", " + std::to_string(section) + ", " + code + ", " +
+           std::to_string(number) + ")";
+  }
+};
+
+// The help texts of both help sources, as their author wrote them.
+std::vector<SourceHelp> source_help_texts() {
+  std::vector<SourceHelp> texts;
+  for (const char* name : {"help/system.toml", "help/payroll.toml"}) {
+    const toml::table source = parse_source(name);
+    for (const toml::node& node : array_of(source, "text")) {
+      const toml::table& t = *node.as_table();
+      texts.push_back({name, static_cast<int>(t["program"].value_or(0)), static_cast<int>(t["section"].value_or(0)),
+                       t["code"].value_or(std::string("?"))[0], static_cast<int>(t["number"].value_or(0)),
+                       text_lines(t["lines"].value_or(std::string()))});
+    }
+  }
+  return texts;
+}
+
+// The message window of a text of n lines (one page: n up to 18) stands at row
+// 10 - (n + 1) / 2, column 9; its lines start one row and one column inside, and the
+// row after the last line holds the prompt at column 34 of the window.
+constexpr int kOnePage = 18;
+int help_line_row(int lines, int line) { return 10 - (lines + 1) / 2 + line; }
+constexpr int kHelpTextColumn = 10;
+constexpr int kHelpPromptColumn = 9 + 34;
+
+class HelpOfTheInstallation : public InstalledKit {
+ protected:
+  void SetUp() override {
+    InstalledKit::SetUp();
+    use_screen_keeping_keyboard();
+  }
+  // Calls help with the keys typed; the screen of every key is kept.
+  int16_t show(const SourceHelp& text, const std::string& keys) {
+    keyboard.screens.clear();
+    keyboard.type(keys);
+    return dialogs::help(static_cast<uint8_t>(text.program), static_cast<uint8_t>(text.section), text.code,
+                         static_cast<int16_t>(text.number));
+  }
+  // Expects the lines of `text` in the message window that stood when key `key` was
+  // asked for, and the prompt right after the last of them.
+  void expect_window_lines(const SourceHelp& text, int key) const {
+    const int n = static_cast<int>(text.lines.size());
+    ASSERT_LE(n, kOnePage) << text.key() << ": a text of one page";
+    for (int line = 1; line <= n; ++line)
+      EXPECT_EQ(keyboard.seen(key, help_line_row(n, line), kHelpTextColumn, 60),
+                padded(text.lines[static_cast<size_t>(line - 1)], 60))
+          << text.key() << " line " << line;
+    EXPECT_EQ(keyboard.seen(key, help_line_row(n, n + 1), kHelpPromptColumn, 26), "Touch any key to continue:")
+        << text.key() << ": no line after line " << n;
+  }
+};
+
+TEST_F(HelpOfTheInstallation, EveryTextIsFoundByItsKeyAndShowsItsLines) {
+  std::vector<SourceHelp> texts = source_help_texts();
+  ASSERT_GT(texts.size(), 20u);
+  for (const SourceHelp& text : texts) {
+    ASSERT_FALSE(text.lines.empty()) << text.key();
+    EXPECT_EQ(show(text, kReturn), 0) << text.key();
+    ASSERT_EQ(keyboard.screens.size(), 1u) << text.key() << ": one key, read in the window";
+    expect_window_lines(text, 0);
+    EXPECT_TRUE(keyboard.keys.empty());
+  }
+}
+
+// The keys that the framework and the menus of the installed programs ask for.
+TEST_F(HelpOfTheInstallation, TheFrameworkAndTheMenusOfTheInstalledProgramsHaveTheirTexts) {
+  std::vector<SourceHelp> asked;
+  for (char code : std::string("CRXYZ")) asked.push_back({"framework", 0, 0, code, 0, {}});
+  const toml::table installation = parse_source("installation.toml");
+  const toml::table* programs = installation["programs"].as_table();
+  ASSERT_TRUE(programs);
+  for (const toml::node& program : array_of(*programs, "available")) {
+    int number = static_cast<int>(program.value_or(-1));
+    asked.push_back(number == 0 ? SourceHelp{"module menu", 0, 0, dialogs::kHelpModuleMenu, 0, {}}
+                                : SourceHelp{"menu", 0, number, 'X', 0, {}});
+  }
+  ASSERT_GT(asked.size(), 5u);
+  for (const SourceHelp& key : asked) {
+    EXPECT_EQ(show(key, kReturn), 0) << key.key();
+    EXPECT_EQ(keyboard.screens.size(), 1u) << key.key() << ": a window read the key";
+  }
+}
+
+TEST_F(HelpOfTheInstallation, WithAhelpTheFourValuesStandInsteadOfTheText) {
+  dos.fake.environment["AHELP"] = "1";
+  for (const SourceHelp& text : source_help_texts()) {
+    EXPECT_EQ(show(text, kEscape), 0) << text.key();
+    ASSERT_EQ(keyboard.screens.size(), 1u) << text.key();
+    const std::string shown[] = {
+        "Help for application:ZPAY:", "         Program:" + std::to_string(text.program) + ":",
+        "         Section:" + std::to_string(text.section) + ":", std::string("   Data or Value:") + text.code + ":",
+        "     Data Number:" + std::to_string(text.number) + ":", "<ESC>=Quit"};
+    for (int row = 0; row < 6; ++row)
+      EXPECT_EQ(keyboard.seen(0, 9 + row, 11, static_cast<int>(shown[row].size())), shown[row]) << text.key();
+    for (int row = 0; row < 25; ++row)
+      EXPECT_EQ(keyboard.screens[0][static_cast<size_t>(row)].find(text.lines[0]), std::string::npos)
+          << text.key() << ": the text itself at row " << row;
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Screen formats
+
+// A field of a form source: where its picture marks it, and what the source defines.
+struct SourceField {
+  std::string name;
+  int row, column, width;  // on the screen
+  bool variable;
+  int number;  // the variable number (variable fields)
+  char type;
+};
+
+struct SourceCounter {
+  int row, column, from, count, step, width;
+};
+
+// A form as its source draws it: the screen rows of its picture (texts as written,
+// "~" and "|" as the station's line characters, the field markers left blank), its
+// highlighted texts, its fields in reading order, counters and repetitions.
+struct SourceForm {
+  int number;
+  int row, column;
+  std::vector<std::string> picture;
+  std::vector<std::string> highlight;
+  std::vector<SourceField> fields;
+  std::vector<SourceCounter> counters;
+  int repeat_times = 0, repeat_down = 0, repeat_right = 0;
+};
+
+bool name_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::vector<SourceForm> source_forms(int program) {
+  std::vector<SourceForm> forms;
+  const toml::table source = parse_source("forms/sample.toml");
+  for (const toml::node& node : array_of(source, "form")) {
+    const toml::table& t = *node.as_table();
+    if (t["program"].value_or(-1) != program) continue;
+    SourceForm form{static_cast<int>(t["number"].value_or(0)), static_cast<int>(t["at"][0].value_or(2)),
+                    static_cast<int>(t["at"][1].value_or(0)), {}, {}, {}, {}};
+    for (const toml::node& h : array_of(t, "highlight")) form.highlight.push_back(h.value_or(std::string()));
+    const toml::table* fields = t["fields"].as_table();
+    std::vector<std::string> lines = text_lines(t["picture"].value_or(std::string()));
+    for (size_t r = 0; r < lines.size(); ++r) {
+      const std::string& line = lines[r];
+      std::string drawn;
+      for (size_t c = 0; c < line.size();) {
+        if (line[c] == '@' && c + 1 < line.size() && line[c + 1] == '@') {
+          drawn += '@';
+          c += 2;
+        } else if (line[c] == '@') {
+          size_t end = c + 1;
+          while (end < line.size() && name_character(line[end])) ++end;
+          std::string name = line.substr(c + 1, end - c - 1);
+          while (!name.empty() && name.back() == '_') name.pop_back();
+          const toml::table* f = fields ? (*fields)[name].as_table() : nullptr;
+          EXPECT_TRUE(f) << "field " << name << " is defined";
+          if (!f) return {};
+          form.fields.push_back({name, form.row + static_cast<int>(r), form.column + static_cast<int>(c),
+                                 static_cast<int>((*f)["width"].value_or(static_cast<int64_t>(end - c))),
+                                 f->contains("var"), static_cast<int>((*f)["var"].value_or(0)),
+                                 (*f)["type"].value_or(std::string("T"))[0]});
+          drawn += std::string(end - c, ' ');
+          c = end;
+        } else {
+          drawn += line[c] == '~' ? dialogs::frame_horizontal_line()
+                   : line[c] == '|' ? dialogs::frame_vertical_line()
+                                    : line[c];
+          ++c;
+        }
+      }
+      form.picture.push_back(drawn);
+    }
+    for (const toml::node& c : array_of(t, "counters")) {
+      const toml::table& ct = *c.as_table();
+      form.counters.push_back({static_cast<int>(ct["at"][0].value_or(0)), static_cast<int>(ct["at"][1].value_or(0)),
+                               static_cast<int>(ct["from"].value_or(1)), static_cast<int>(ct["count"].value_or(0)),
+                               static_cast<int>(ct["step"].value_or(1)), static_cast<int>(ct["width"].value_or(2))});
+    }
+    form.repeat_times = static_cast<int>(t["repeat"]["times"].value_or(0));
+    form.repeat_down = static_cast<int>(t["repeat"]["down"].value_or(1));
+    form.repeat_right = static_cast<int>(t["repeat"]["right"].value_or(0));
+    forms.push_back(form);
+  }
+  return forms;
+}
+
+// What the test gives each field of the sample forms and how the screen shows it, in
+// the display formats of the field's data type (widths and decimals from the source):
+// 'T' left-aligned in its width; 'J' the date text of the day number (36526 is
+// 01.01.00); 'I' zero-padded digits and a sign position; 'D' and 'F' the digits with
+// the decimals and a sign position. The rate takes its decimals from entry 1 of the
+// decimals table.
+struct FieldValue {
+  int form;
+  const char* name;
+  double real;
+  int16_t integer;
+  const char* text;
+  const char* shown;
+};
+constexpr uint8_t kDecimalsTable[] = {2};
+const FieldValue kSampleValues[] = {
+    {1, "from_emp", 0, 0, "100234", "100234"},
+    {1, "to_emp", 0, 0, "100999", "100999"},
+    {1, "date", 36526, 0, "", "01.01.00"},
+    {1, "w", 0, 0, "B", "B"},
+    {1, "wc", 0, 0, "OH1234", "OH1234"},
+    {1, "rate", 12.5, 0, "", "    12.50 "},
+    {1, "source", 0, 0, "AUTOPOST", "AUTOPOST "},  // field 262 of the posting header file
+    {2, "cd", 0, 7, "", "07 "},
+    {2, "amount", 1234.5, 0, "", "    1234.50 "},
+    {2, "g", 0, 0, "C", "C"},
+};
+constexpr uint8_t kPostingHeaderFile = 13;
+
+// The attributes of the PC preset for flags 0 and flags 1.
+constexpr uint8_t kPlainAttribute = 0x07;
+constexpr uint8_t kBrightAttribute = 0x70;
+
+class FormsOfTheInstallation : public InstalledKit {
+ protected:
+  void SetUp() override {
+    InstalledKit::SetUp();
+    shell::set_program_context("ZPAY", "02.02", "Sample", 99);
+    std::memcpy(shell::program_context().company_code, "01", 3);
+    use_screen_keeping_keyboard();
+    forms = source_forms(99);
+    ASSERT_EQ(forms.size(), 2u);
+    ASSERT_EQ(files::load_screen_formats(), 0);
+    files::apply_decimals_table(kDecimalsTable, sizeof kDecimalsTable);
+    dialogs::screen_reset(dialogs::kScreenClearOnly);
+  }
+  void TearDown() override {
+    if (posting_header >= 0) files::close_files(file_list);
+    InstalledKit::TearDown();
+  }
+
+  const FieldValue* value_of(const SourceForm& form, const SourceField& field) const {
+    for (const FieldValue& v : kSampleValues)
+      if (v.form == form.number && field.name == v.name) return &v;
+    return nullptr;
+  }
+
+  // Binds every variable field to a variable of its data type holding the test's
+  // value, and puts the data fields' values into the posting header file's buffer.
+  void give_values() {
+    file_list[0] = {kPostingHeaderFile, 0, 0, &posting_header};
+    ASSERT_EQ(files::open_files("ZPAY", "01", file_list), 0);
+    for (const SourceForm& form : forms) {
+      for (const SourceField& field : form.fields) {
+        const FieldValue* v = value_of(form, field);
+        ASSERT_TRUE(v) << field.name << " has a value in the test";
+        ASSERT_EQ(std::strlen(v->shown), static_cast<size_t>(field.width)) << field.name;
+        if (!field.variable) {
+          ASSERT_EQ(files::set_field(files::kDataRecordType, 262, v->text, posting_header), 0);
+          continue;
+        }
+        Variable& variable = variables[field.name];
+        variable.real = v->real;
+        variable.integer = v->integer;
+        std::snprintf(variable.text, sizeof variable.text, "%s", v->text);
+        void* address = field.type == 'T' || field.type == 'C' ? static_cast<void*>(variable.text)
+                        : field.type == 'I'                    ? static_cast<void*>(&variable.integer)
+                                                               : static_cast<void*>(&variable.real);
+        ASSERT_EQ(files::bind_variable('S', static_cast<uint8_t>(form.number), static_cast<int16_t>(field.number),
+                                       address),
+                  0)
+            << field.name;
+      }
+    }
+  }
+
+  // The screen rows that painting every form and showing every occurrence draws.
+  std::map<int, std::string> expected_screen() const {
+    std::map<int, std::string> rows;
+    auto put = [&](int row, int column, const std::string& text) {
+      std::string& line = rows.try_emplace(row, std::string(80, ' ')).first->second;
+      line.replace(static_cast<size_t>(column), text.size(), text);
+    };
+    for (const SourceForm& form : forms) {
+      for (size_t r = 0; r < form.picture.size(); ++r) put(form.row + static_cast<int>(r), form.column, form.picture[r]);
+      for (const SourceCounter& c : form.counters)
+        for (int k = 0; k < c.count; ++k) {
+          char number[16];
+          std::snprintf(number, sizeof number, "%*d", c.width, c.from + k);
+          put(c.row + k * c.step, c.column, number);
+        }
+      for (int occurrence = 0; occurrence <= form.repeat_times; ++occurrence)
+        for (const SourceField& field : form.fields)
+          put(field.row + occurrence * form.repeat_down, field.column + occurrence * form.repeat_right,
+              value_of(form, field)->shown);
+    }
+    return rows;
+  }
+
+  void paint_and_show_every_form() {
+    for (const SourceForm& form : forms) {
+      EXPECT_EQ(dialogs::paint_form(static_cast<int16_t>(form.number)), 0) << "form " << form.number;
+      for (int occurrence = 0; occurrence <= form.repeat_times; ++occurrence)
+        EXPECT_EQ(dialogs::show_form_fields(static_cast<int16_t>(form.number), static_cast<int16_t>(occurrence)), 0)
+            << "form " << form.number << " occurrence " << occurrence;
+    }
+  }
+
+  struct Variable {
+    double real;
+    int16_t integer;
+    char text[16];
+  };
+  std::vector<SourceForm> forms;
+  std::map<std::string, Variable> variables;
+  int16_t posting_header = -1;
+  files::FileListEntry file_list[2] = {};
+};
+
+TEST_F(FormsOfTheInstallation, EveryFormPaintsItsPictureAndShowsItsFieldsWhereItMarksThem) {
+  give_values();
+  paint_and_show_every_form();
+  std::map<int, std::string> expected = expected_screen();
+  for (int row = 0; row < 23; ++row) {
+    auto at = expected.find(row);
+    EXPECT_EQ(screen_text(row), at == expected.end() ? std::string(80, ' ') : at->second) << "row " << row;
+  }
+  EXPECT_EQ(screen_text(23), std::string(80, ' ')) << "no message";
+}
+
+TEST_F(FormsOfTheInstallation, HighlightedTextsAreBrightAndTheRestOfThePicturePlain) {
+  for (const SourceForm& form : forms) {
+    ASSERT_EQ(dialogs::paint_form(static_cast<int16_t>(form.number)), 0);
+    for (size_t r = 0; r < form.picture.size(); ++r) {
+      const std::string& line = form.picture[r];
+      std::vector<bool> bright(line.size(), false);
+      for (const std::string& h : form.highlight)
+        for (size_t at = line.find(h); at != std::string::npos; at = line.find(h, at + 1))
+          std::fill(bright.begin() + static_cast<long>(at), bright.begin() + static_cast<long>(at + h.size()), true);
+      for (size_t c = 0; c < line.size(); ++c) {
+        if (line[c] == ' ') continue;
+        const int row = form.row + static_cast<int>(r), column = form.column + static_cast<int>(c);
+        EXPECT_EQ(cell(row, column) >> 8, bright[c] ? kBrightAttribute : kPlainAttribute)
+            << "form " << form.number << " row " << row << " column " << column;
+      }
+    }
+  }
+  EXPECT_FALSE(forms[0].highlight.empty());
+}
+
+TEST_F(FormsOfTheInstallation, RepetitionsEndWhereTheSourceEndsThem) {
+  for (const SourceForm& form : forms) {
+    int16_t rows = 0, columns = 0;
+    EXPECT_EQ(files::repeat_count(static_cast<uint8_t>(form.number)), form.repeat_times) << "form " << form.number;
+    EXPECT_EQ(files::repeat_offsets(static_cast<uint8_t>(form.number), static_cast<int16_t>(form.repeat_times), &rows,
+                                    &columns),
+              0);
+    EXPECT_EQ(rows, form.repeat_times * form.repeat_down);
+    EXPECT_EQ(columns, form.repeat_times * form.repeat_right);
+    // One further occurrence is refused, through message 79 in its window (which the
+    // plain fake console closes with a return).
+    platform::set_console_io(&console.fake);
+    console::message_line_flag() = 0;
+    EXPECT_EQ(files::repeat_offsets(static_cast<uint8_t>(form.number), static_cast<int16_t>(form.repeat_times + 1),
+                                    &rows, &columns),
+              files::kItemMissing);
+  }
+}
+
+TEST_F(FormsOfTheInstallation, AFormsResetBlanksItsRectangleAndNothingElse) {
+  give_values();
+  paint_and_show_every_form();
+  std::map<int, std::string> expected = expected_screen();
+  const SourceForm& first = forms[0];
+  dialogs::screen_reset(static_cast<int16_t>(first.number));
+  for (const auto& [row, text] : expected) {
+    bool in_first = row >= first.row && row < first.row + static_cast<int>(first.picture.size());
+    EXPECT_EQ(screen_text(row), in_first ? std::string(80, ' ') : text) << "row " << row;
+  }
+}
+
+TEST_F(FormsOfTheInstallation, FunctionKeyOneInAFieldShowsItsHelp) {
+  give_values();
+  const SourceForm& form = forms[0];
+  const SourceField& field = form.fields[0];
+  ASSERT_TRUE(field.variable);
+  const SourceHelp* help = nullptr;
+  std::vector<SourceHelp> texts = source_help_texts();
+  for (const SourceHelp& text : texts)
+    if (text.program == 99 && text.section == form.number && text.code == 'V' && text.number == field.number)
+      help = &text;
+  ASSERT_TRUE(help) << "a help text for field " << field.name;
+
+  // Function key 1, return in the help window, then up: back from the first field.
+  keyboard.type(kF1 + kReturn + kUp);
+  int16_t position = 0;
+  EXPECT_EQ(files::enter_form(static_cast<uint8_t>(form.number), 0, position), files::kBack);
+  const int n = static_cast<int>(help->lines.size());
+  bool shown = false;
+  for (size_t key = 0; key < keyboard.screens.size() && !shown; ++key)
+    shown = keyboard.seen(static_cast<int>(key), help_line_row(n, 1), kHelpTextColumn, 60) == padded(help->lines[0], 60);
+  EXPECT_TRUE(shown) << help->lines[0];
 }
 
 }  // namespace
