@@ -336,7 +336,8 @@ struct SourceField {
   std::string name;
   int row, column, width;  // on the screen
   bool variable;
-  int number;  // the variable number (variable fields)
+  int number;  // the variable number, or the data field's number
+  int file;    // the data field's file
   char type;
 };
 
@@ -385,9 +386,11 @@ std::vector<SourceForm> source_forms(int program) {
           const toml::table* f = fields ? (*fields)[name].as_table() : nullptr;
           EXPECT_TRUE(f) << "field " << name << " is defined";
           if (!f) return {};
+          const bool variable = f->contains("var");
           form.fields.push_back({name, form.row + static_cast<int>(r), form.column + static_cast<int>(c),
-                                 static_cast<int>((*f)["width"].value_or(static_cast<int64_t>(end - c))),
-                                 f->contains("var"), static_cast<int>((*f)["var"].value_or(0)),
+                                 static_cast<int>((*f)["width"].value_or(static_cast<int64_t>(end - c))), variable,
+                                 static_cast<int>(variable ? (*f)["var"].value_or(0) : (*f)["data"]["field"].value_or(0)),
+                                 static_cast<int>((*f)["data"]["file"].value_or(0)),
                                  (*f)["type"].value_or(std::string("T"))[0]});
           drawn += std::string(end - c, ' ');
           c = end;
@@ -436,12 +439,11 @@ const FieldValue kSampleValues[] = {
     {1, "w", 0, 0, "B", "B"},
     {1, "wc", 0, 0, "OH1234", "OH1234"},
     {1, "rate", 12.5, 0, "", "    12.50 "},
-    {1, "source", 0, 0, "AUTOPOST", "AUTOPOST "},  // field 262 of the posting header file
+    {1, "source", 0, 0, "AUTOPOST", "AUTOPOST "},  // a text field of the posting header file
     {2, "cd", 0, 7, "", "07 "},
     {2, "amount", 1234.5, 0, "", "    1234.50 "},
     {2, "g", 0, 0, "C", "C"},
 };
-constexpr uint8_t kPostingHeaderFile = 13;
 
 // The attributes of the PC preset for flags 0 and flags 1.
 constexpr uint8_t kPlainAttribute = 0x07;
@@ -461,7 +463,7 @@ class FormsOfTheInstallation : public InstalledKit {
     dialogs::screen_reset(dialogs::kScreenClearOnly);
   }
   void TearDown() override {
-    if (posting_header >= 0) files::close_files(file_list);
+    if (data_file >= 0) files::close_files(file_list);
     InstalledKit::TearDown();
   }
 
@@ -472,17 +474,18 @@ class FormsOfTheInstallation : public InstalledKit {
   }
 
   // Binds every variable field to a variable of its data type holding the test's
-  // value, and puts the data fields' values into the posting header file's buffer.
+  // value, and puts the data field's value into its file's record buffer (company 01).
   void give_values() {
-    file_list[0] = {kPostingHeaderFile, 0, 0, &posting_header};
-    ASSERT_EQ(files::open_files("ZPAY", "01", file_list), 0);
     for (const SourceForm& form : forms) {
       for (const SourceField& field : form.fields) {
         const FieldValue* v = value_of(form, field);
         ASSERT_TRUE(v) << field.name << " has a value in the test";
         ASSERT_EQ(std::strlen(v->shown), static_cast<size_t>(field.width)) << field.name;
         if (!field.variable) {
-          ASSERT_EQ(files::set_field(files::kDataRecordType, 262, v->text, posting_header), 0);
+          ASSERT_LT(data_file, 0) << "one data field";
+          file_list[0] = {static_cast<int16_t>(field.file), 0, 0, &data_file};
+          ASSERT_EQ(files::open_files("ZPAY", "01", file_list), 0);
+          ASSERT_EQ(files::set_field(files::kDataRecordType, static_cast<int16_t>(field.number), v->text, data_file), 0);
           continue;
         }
         Variable& variable = variables[field.name];
@@ -539,7 +542,7 @@ class FormsOfTheInstallation : public InstalledKit {
   };
   std::vector<SourceForm> forms;
   std::map<std::string, Variable> variables;
-  int16_t posting_header = -1;
+  int16_t data_file = -1;
   files::FileListEntry file_list[2] = {};
 };
 
