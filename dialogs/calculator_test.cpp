@@ -38,10 +38,10 @@ class CalculatorTest : public DialogTest {
     return field;
   }
   // What the display and the memory line showed when the last key was asked for.
-  std::string display() const { return keyboard.seen(-1, kDisplayRow, kValueColumn, 18); }
-  std::string memory() const { return keyboard.seen(-1, kMemoryRow, kValueColumn, 18); }
+  std::string display() const { return seen(-1, kDisplayRow, kValueColumn, 18); }
+  std::string memory() const { return seen(-1, kMemoryRow, kValueColumn, 18); }
   // Tape row `row` (1 to 13): text, vertical line, line number.
-  std::string tape_row(int row, int key = -1) const { return keyboard.seen(key, 4 + row, kTapeColumn, 26); }
+  std::string tape_row(int row, int key = -1) const { return seen(key, 4 + row, kTapeColumn, 26); }
 
   char field[82];
 };
@@ -72,7 +72,7 @@ TEST_F(CalculatorTest, SequencesLeaveTheirResultInTheFieldAndOnTheDisplay) {
       {"1.25+.5=S", "1.7500", "1.7500"},
   };
   for (const Case& c : cases) {
-    keyboard.screens.clear();
+    screens.clear();
     EXPECT_EQ(run(c.keys), c.field) << c.keys;
     EXPECT_EQ(display(), shown(c.display)) << c.keys;
   }
@@ -80,17 +80,17 @@ TEST_F(CalculatorTest, SequencesLeaveTheirResultInTheFieldAndOnTheDisplay) {
 
 TEST_F(CalculatorTest, DivisionByZeroShowsTheErrorAndClearsXAndY) {
   EXPECT_EQ(run("10/0=S"), "0.0000");
-  EXPECT_EQ(keyboard.seen(-1, kDisplayRow, 12 + 2, 5), "Error");
+  EXPECT_EQ(seen(-1, kDisplayRow, 12 + 2, 5), "Error");
   EXPECT_EQ(keyboard.bells, 1);
   // The next key takes the error away; the next operation starts from 0.
-  keyboard.screens.clear();
+  screens.clear();
   EXPECT_EQ(run("10/0=+4=S"), "4.0000");
-  EXPECT_EQ(keyboard.seen(-1, kDisplayRow, 12 + 2, 5), "     ");
+  EXPECT_EQ(seen(-1, kDisplayRow, 12 + 2, 5), "     ");
 }
 
 TEST_F(CalculatorTest, AResultOutOfRangeIsAnErrorAndAnOverflowLineOnTheTape) {
   EXPECT_EQ(run("999999999*10=S"), "0.0000");
-  EXPECT_EQ(keyboard.seen(-1, kDisplayRow, 12 + 2, 5), "Error");
+  EXPECT_EQ(seen(-1, kDisplayRow, 12 + 2, 5), "Error");
   // Tape: 999999999 *, 10 =, the result, an empty line.
   EXPECT_EQ(tape_row(3), "Overflow Error       " + kBar + "   3");
 }
@@ -98,7 +98,7 @@ TEST_F(CalculatorTest, AResultOutOfRangeIsAnErrorAndAnOverflowLineOnTheTape) {
 TEST_F(CalculatorTest, AFifthDecimalBeepsAndBackspaceZeroesTheLastDecimal) {
   EXPECT_EQ(run("1.23456" + kBackspace + "S"), "1.2340");
   EXPECT_EQ(keyboard.bells, 1);
-  keyboard.screens.clear();
+  screens.clear();
   // Without decimals, backspace drops the units digit.
   EXPECT_EQ(run("1234" + kBackspace + kBackspace + "S"), "12.0000");
   EXPECT_EQ(run("12." + kBackspace + "5S"), "15.0000");
@@ -108,7 +108,7 @@ TEST_F(CalculatorTest, AFifthDecimalBeepsAndBackspaceZeroesTheLastDecimal) {
 TEST_F(CalculatorTest, MemoryKeys) {
   EXPECT_EQ(run("7=M+CMRS"), "7.0000");     // M+ stores 7, C clears, MR recalls it
   EXPECT_EQ(memory(), shown("7.0000"));
-  keyboard.screens.clear();
+  screens.clear();
   EXPECT_EQ(run("7=M+MCS"), "7.0000");      // MC shows M and clears it
   EXPECT_EQ(memory(), shown("0.0000"));
   EXPECT_EQ(run("7=M+MCMRS"), "0.0000");
@@ -158,10 +158,10 @@ TEST_F(CalculatorTest, WindowFaceAndClosing) {
   console::print_at(10, 30, 0, "underneath");
   keyboard.type("Q");
   EXPECT_EQ(calculator(field, 10), 0);
-  EXPECT_EQ(keyboard.seen(0, 4, 12 + 18, 16), "Calculator-02.09");
-  EXPECT_EQ(keyboard.seen(0, 4 + 5, 12 + 2, 2), "MC");
-  EXPECT_EQ(keyboard.seen(0, 4 + 13, 12 + 23, 1), "%");
-  EXPECT_EQ(keyboard.seen(0, 4 + 14, 12 + 5, 7), "F1=Help");
+  EXPECT_EQ(seen(0, 4, 12 + 18, 16), "Calculator-02.09");
+  EXPECT_EQ(seen(0, 4 + 5, 12 + 2, 2), "MC");
+  EXPECT_EQ(seen(0, 4 + 13, 12 + 23, 1), "%");
+  EXPECT_EQ(seen(0, 4 + 14, 12 + 5, 7), "F1=Help");
   EXPECT_EQ(memory().substr(0, 18), shown("0.0000"));
   EXPECT_EQ(screen_text(10, 30, 10), "underneath");  // the window is gone again
 }
@@ -169,7 +169,7 @@ TEST_F(CalculatorTest, WindowFaceAndClosing) {
 TEST_F(CalculatorTest, NoWindowLeftReturnsMinusOneAtOnce) {
   for (int i = 0; i < 9; ++i) ASSERT_EQ(console::open_window(0, 0, 2, 10, 0), 0);
   EXPECT_EQ(calculator(field, 10), -1);
-  EXPECT_TRUE(keyboard.screens.empty());
+  EXPECT_TRUE(screens.empty());
 }
 
 TEST(CalculatorNumber, DisplayTextAndRange) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogs/keyed_screen_fixture.h"
+#include "dialogs/screen_frame.h"
 #include "files/big_endian.h"
 
 namespace dialogs {
@@ -61,8 +62,7 @@ class HelpTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    // The message window's function key 1, as the screen frame wires it.
-    message_hooks().system_help = [](char data_code) { help(0, 0, data_code, 0); };
+    install_field_dialogs();  // the message window's function key 1
     write_help_file(dir, "UTILHELP.DAT",
                     {{0, 0, 'R', 0, 1, 1, "Press return to go on."},
                      {0, 0, 'X', 0, 1, 2, "Standard keys:"},
@@ -82,12 +82,12 @@ class HelpTest : public DialogTest {
   }
   // Shows help and returns its result; the screen of every key is kept.
   int16_t show(uint8_t program, uint8_t section, char code, int16_t number, const std::string& keys = kReturn) {
-    keyboard.screens.clear();
+    screens.clear();
     keyboard.type(keys);
     return help(program, section, code, number);
   }
   std::string line_seen(int key, int lines, int line) const {
-    return keyboard.seen(key, text_row(lines, line), 10, 60);
+    return seen(key, text_row(lines, line), 10, 60);
   }
   static std::string padded(const std::string& text) { return text + std::string(60 - text.size(), ' '); }
 };
@@ -103,40 +103,40 @@ TEST_F(HelpTest, TheFourValuesChooseTheFileAndTheText) {
   EXPECT_EQ(line_seen(0, 3, 1), "First of three lines, 60 characters long, exactly as stored.");
   EXPECT_EQ(line_seen(0, 3, 2), padded("Second line."));
   EXPECT_EQ(line_seen(0, 3, 3), padded("Third line."));
-  EXPECT_EQ(keyboard.seen(0, bottom_border_row(3), 9 + 5, 16), "F1=Standard Keys");
+  EXPECT_EQ(seen(0, bottom_border_row(3), 9 + 5, 16), "F1=Standard Keys");
 }
 
 TEST_F(HelpTest, ATextCutShortByTheFileShowsTheLinesThereAre) {
   EXPECT_EQ(show(14, 1, 'V', 7), 0);
   EXPECT_EQ(line_seen(0, 2, 1), padded("A text cut short"));
   EXPECT_EQ(line_seen(0, 2, 2), padded("by the end of the file."));
-  EXPECT_EQ(keyboard.seen(0, text_row(2, 3), 9 + 34, 26), "Touch any key to continue:");
+  EXPECT_EQ(seen(0, text_row(2, 3), 9 + 34, 26), "Touch any key to continue:");
 }
 
 TEST_F(HelpTest, NoTextForTheKeyReturnsMinusOneWithoutAWindow) {
   EXPECT_EQ(show(0, 0, 'C', 0, ""), -1);   // not in the system file
   EXPECT_EQ(show(0, 0, 'R', 1, ""), -1);   // data number 1: the module file has no R
   EXPECT_EQ(show(10, 2, 'V', 301, ""), -1);
-  EXPECT_TRUE(keyboard.screens.empty());
+  EXPECT_TRUE(screens.empty());
 }
 
 TEST_F(HelpTest, AMissingFileIsReportedWithItsStatus) {
   std::remove((dir / "UTILHELP.DAT").c_str());
   // The status message (no message file: the fall-back text and the continue prompt).
   EXPECT_EQ(show(0, 0, 'R', 0, kReturn), 1);
-  EXPECT_NE(keyboard.seen(0, 23, 0).find(":149/1-"), std::string::npos) << keyboard.seen(0, 23, 0);
+  EXPECT_NE(seen(0, 23, 0).find(":149/1-"), std::string::npos) << seen(0, 23, 0);
 }
 
 TEST_F(HelpTest, WithAhelpTheFourValuesAreShownUntilEscape) {
   dos.fake.environment["AHELP"] = "";
   EXPECT_EQ(show(3, 4, 'Q', 513, "x" + kReturn + kEscape), 0);
-  EXPECT_EQ(keyboard.screens.size(), 3u);
-  EXPECT_EQ(keyboard.seen(0, 9, 11, 26), "Help for application:ZPAY:");
-  EXPECT_EQ(keyboard.seen(0, 10, 11, 19), "         Program:3:");
-  EXPECT_EQ(keyboard.seen(0, 11, 11, 19), "         Section:4:");
-  EXPECT_EQ(keyboard.seen(0, 12, 11, 19), "   Data or Value:Q:");
-  EXPECT_EQ(keyboard.seen(0, 13, 11, 21), "     Data Number:513:");
-  EXPECT_EQ(keyboard.seen(0, 14, 11, 10), "<ESC>=Quit");
+  EXPECT_EQ(screens.size(), 3u);
+  EXPECT_EQ(seen(0, 9, 11, 26), "Help for application:ZPAY:");
+  EXPECT_EQ(seen(0, 10, 11, 19), "         Program:3:");
+  EXPECT_EQ(seen(0, 11, 11, 19), "         Section:4:");
+  EXPECT_EQ(seen(0, 12, 11, 19), "   Data or Value:Q:");
+  EXPECT_EQ(seen(0, 13, 11, 21), "     Data Number:513:");
+  EXPECT_EQ(seen(0, 14, 11, 10), "<ESC>=Quit");
   EXPECT_EQ(screen_text(9, 11, 26), std::string(26, ' '));  // closed again
 }
 
@@ -146,9 +146,9 @@ TEST_F(HelpTest, FunctionKeyOneInATextShowsTheStandardKeysWhereItDoesNothingMore
   // function key hint; after it closed, the text was back for the return.
   EXPECT_EQ(line_seen(2, 2, 1), padded("Standard keys:"));
   EXPECT_EQ(line_seen(2, 2, 2), padded("F1 help, F6 look-up."));
-  EXPECT_EQ(keyboard.seen(2, bottom_border_row(2), 9 + 5, 16), std::string(16, '\xC4'));
+  EXPECT_EQ(seen(2, bottom_border_row(2), 9 + 5, 16), std::string(16, '\xC4'));
   EXPECT_EQ(line_seen(4, 1, 1), padded("Press return to go on."));
-  EXPECT_EQ(keyboard.screens.size(), 5u);
+  EXPECT_EQ(screens.size(), 5u);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 // Test fixture of the dialogs' unit tests: a PC colour screen with PC key codes on
-// a fresh console, and a keyboard that takes its keys from a script and, each time a
-// key is asked for, keeps the screen as the operator sees it then (and whether a
-// message stands on the message line). A script that runs
-// dry ends the test with ScriptEnded instead of waiting for ever.
+// a fresh console, the installation's files in a fresh directory, and a scripted
+// keyboard that, each time a key is asked for, keeps the screen as the operator sees
+// it then and whether a message stands on the message line.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,11 +18,10 @@
 #include "platform/dos_system_fake.h"
 #include "shell/program_context.h"
 #include "shell/system_record.h"
+#include "tests/support/dialogs_fixture.h"
 #include "tests/support/temp_directory.h"
 
 namespace dialogs {
-
-struct ScriptEnded {};
 
 // PC keys as the operating system gives them: extended keys as 0 and the scan code.
 inline const std::string kF1("\0;", 2);
@@ -33,38 +30,6 @@ inline const std::string kDown("\0P", 2);
 inline const std::string kEscape("\x1b");
 inline const std::string kBackspace("\x08");
 inline const std::string kReturn("\r");
-
-class ScreenAtEachKey final : public platform::ConsoleIo {
- public:
-  void type(const std::string& text) {
-    for (char c : text) keys.push_back(static_cast<uint8_t>(c));
-  }
-  void console_out(uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
-  uint8_t key_wait() override {
-    screens.emplace_back();
-    for (int row = 0; row < 25; ++row) screens.back().push_back(console::ConsoleTest::screen_text(row));
-    message_line_flags.push_back(console::message_line_flag());
-    if (keys.empty()) throw ScriptEnded{};
-    uint8_t key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-  bool key_ready() override { return !keys.empty(); }
-  void display_bell() override { ++bells; }
-
-  // `count` characters of a screen row from `column`, as they stood when key number
-  // `key` (from 0; -1 the last one) was asked for.
-  std::string seen(int key, int row, int column, int count = 80) const {
-    const auto& screen = key < 0 ? screens.at(screens.size() + key) : screens.at(static_cast<size_t>(key));
-    return screen.at(static_cast<size_t>(row)).substr(static_cast<size_t>(column), static_cast<size_t>(count));
-  }
-
-  std::deque<uint8_t> keys;
-  std::vector<std::vector<std::string>> screens;
-  std::vector<int> message_line_flags;  // the flag when each key was asked for
-  std::string output;
-  int bells = 0;
-};
 
 // The files of the installation (AFILES, AUSER) in a fresh directory.
 class DialogTest : public console::ConsoleTest {
@@ -76,6 +41,7 @@ class DialogTest : public console::ConsoleTest {
     dos.fake.environment["AUSER"] = dir.path();
     shell::system_record().initialised = 1;
     message_cache_reset_for_tests();
+    keyboard.before_key = [this] { keep_screen(); };
     platform::set_console_io(&keyboard);
     use_pc_screen();
     use_pc_key_definitions();
@@ -91,7 +57,21 @@ class DialogTest : public console::ConsoleTest {
     platform::dos_files_reset_for_tests();
   }
 
-  ScreenAtEachKey keyboard;
+  // `count` characters of a screen row from `column`, as they stood when key number
+  // `key` (from 0; -1 the last one) was asked for.
+  std::string seen(int key, int row, int column, int count = 80) const {
+    const auto& screen = key < 0 ? screens.at(screens.size() + key) : screens.at(static_cast<size_t>(key));
+    return screen.at(static_cast<size_t>(row)).substr(static_cast<size_t>(column), static_cast<size_t>(count));
+  }
+  void keep_screen() {
+    screens.emplace_back();
+    for (int row = 0; row < 25; ++row) screens.back().push_back(screen_text(row));
+    message_line_flags.push_back(console::message_line_flag());
+  }
+
+  test_support::WatchingConsole keyboard;
+  std::vector<std::vector<std::string>> screens;
+  std::vector<int> message_line_flags;  // the flag when each key was asked for
   platform::ScopedFakeDos dos;
   test_support::TempDirectory dir;
 };

@@ -90,15 +90,15 @@ class MenuTest : public DialogTest {
  protected:
   int16_t select(const std::string& keys, int16_t kind, const char* const* items = kAuditItems,
                  int16_t count = 3) {
-    keyboard.screens.clear();
-    keyboard.message_line_flags.clear();
+    screens.clear();
+    message_line_flags.clear();
     keyboard.bells = 0;
     keyboard.type(keys);
     return menu_select(items, count, kind);
   }
   // The program named by a menu that left the program.
   std::string left_for(const std::string& keys, int16_t kind) {
-    keyboard.screens.clear();
+    screens.clear();
     keyboard.type(keys);
     EXPECT_THROW(menu_select(kAuditItems, 3, kind), shell::ProgramLeave) << keys;
     return shell::next_program_name();
@@ -108,8 +108,8 @@ class MenuTest : public DialogTest {
 TEST_F(MenuTest, AnItemChosenByItsBeginningIsSelected) {
   EXPECT_EQ(select("x\rre\r", kMenuQuitToModuleMenu), 3);
   const std::string prompt = "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:";
-  EXPECT_EQ(keyboard.seen(0, 22, 0, 80), prompt + std::string(15, '_') + std::string(13, ' '));
-  EXPECT_EQ(keyboard.seen(1, 22, 0, 54), prompt + "X_");  // typed in upper case
+  EXPECT_EQ(seen(0, 22, 0, 80), prompt + std::string(15, '_') + std::string(13, ' '));
+  EXPECT_EQ(seen(1, 22, 0, 54), prompt + "X_");  // typed in upper case
   EXPECT_EQ(screen_text(22), "Report Selected." + std::string(64, ' '));
 }
 
@@ -131,14 +131,14 @@ TEST_F(MenuTest, ProgramJumpsLeaveForTheProgramUnlessRefused) {
   test_support::write_message_file(dir.path(), 413, {{413, 0, 0, 1, "Program jumps are not allowed here", 0}});
   EXPECT_EQ(select("P12\rQ\r", kMenuQuitReturnsNoJumps), 0);
   // When the second answer was asked for, message 413 of location 21 stood on row 23.
-  EXPECT_EQ(keyboard.seen(4, 23, 0, 20), "ZPAY14:02.00:21/413-");
+  EXPECT_EQ(seen(4, 23, 0, 20), "ZPAY14:02.00:21/413-");
 }
 
 TEST_F(MenuTest, ANumberedMenuAnswersCountPlusTheNumber) {
   EXPECT_EQ(select("5\r", kMenuQuitReturns, kNumberedItems, 3), 8);
   EXPECT_EQ(select("#\rQ\r", kMenuQuitReturns, kNumberedItems, 3), 0);
-  EXPECT_EQ(keyboard.seen(2, 23, 0, 41), "Please Enter A Number From The Above Menu");
-  EXPECT_EQ(keyboard.message_line_flags.at(2), 1);
+  EXPECT_EQ(seen(2, 23, 0, 41), "Please Enter A Number From The Above Menu");
+  EXPECT_EQ(message_line_flags.at(2), 1);
   EXPECT_EQ(keyboard.bells, 1);
 }
 
@@ -148,16 +148,16 @@ TEST_F(MenuTest, FunctionKeyOneShowsTheMenuHelp) {
   EXPECT_EQ(select(kF1 + kEscape + "Q\r", kMenuQuitReturns), 0);
   // The help window (row 8, column 10) when escape was asked for.
   const int escape = 2;
-  EXPECT_EQ(keyboard.seen(escape, 9, 11, 26), "Help for application:ZPAY:");
-  EXPECT_EQ(keyboard.seen(escape, 10, 11, 19), "         Program:0:");
-  EXPECT_EQ(keyboard.seen(escape, 11, 11, 20), "         Section:10:");
-  EXPECT_EQ(keyboard.seen(escape, 12, 11, 19), "   Data or Value:X:");
-  EXPECT_EQ(keyboard.seen(escape, 13, 11, 19), "     Data Number:0:");
+  EXPECT_EQ(seen(escape, 9, 11, 26), "Help for application:ZPAY:");
+  EXPECT_EQ(seen(escape, 10, 11, 19), "         Program:0:");
+  EXPECT_EQ(seen(escape, 11, 11, 20), "         Section:10:");
+  EXPECT_EQ(seen(escape, 12, 11, 19), "   Data or Value:X:");
+  EXPECT_EQ(seen(escape, 13, 11, 19), "     Data Number:0:");
 
   shell::set_program_context("ZPAY", "02.00", "Payroll Menu", 0);
   EXPECT_EQ(select(kF1 + kEscape + "Q\r", kMenuQuitReturns), 0);
-  EXPECT_EQ(keyboard.seen(escape, 11, 11, 19), "         Section:0:");
-  EXPECT_EQ(keyboard.seen(escape, 12, 11, 19), "   Data or Value:O:");
+  EXPECT_EQ(seen(escape, 11, 11, 19), "         Section:0:");
+  EXPECT_EQ(seen(escape, 12, 11, 19), "   Data or Value:O:");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // workers' compensation and union audit ZPAY11, and the sort SORT00.
 #include "overlays/not_built.h"
 #include "overlays/payroll_table.h"
+#include "report/output_device.h"
+#include "shell/framework_hooks.h"
 
 namespace {
 
@@ -12,6 +14,7 @@ int16_t sort00_entry() { return overlays::program_not_built("SORT00", 0, "Sort")
 }  // namespace
 
 int main(int argc, char** argv) {
+  shell::framework_hooks().close_report_outputs = report::close_report_outputs;
   static const std::vector<shell::ProgramRecord> table = overlays::payroll_program_table(
       {{"ZPAY10", zpay10_entry}, {"ZPAY11", zpay11_entry}}, {{"SORT00", sort00_entry, "02"}});
   static const shell::ExecutableIdentity identity{"ZPAY0202.OVR", table.data()};

@@ -12,6 +12,7 @@
 #include "console/screen_output.h"
 #include "dialogs/configuration_hooks.h"
 #include "dialogs/messages.h"
+#include "dialogs/screen_frame.h"
 #include "dialogs/station_record.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
@@ -130,6 +131,7 @@ int16_t run_program(const char* next_program) {
 int executable_start(const ExecutableIdentity& identity, int argc, char** argv) {
   set_executable(identity);
   dialogs::install_configuration_hooks();
+  dialogs::install_field_dialogs();
   char* next_program = next_program_name();
   copy_name(next_program, identity.own_file_name);
   if (argc > 1) copy_name(next_program, argv[1]);

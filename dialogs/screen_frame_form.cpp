@@ -1,0 +1,191 @@
+// The frame of a screen form (see screen_frame.h): its rectangle blanked by the
+// screen reset, its texts, lines and counters painted from the form's items of kinds
+// 0 to 2, and its field items shown or blanked for one occurrence.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/screen_output.h"
+#include "dialogs/messages.h"
+#include "dialogs/screen_frame.h"
+#include "files/form_entry.h"
+#include "files/screen_formats.h"
+
+namespace dialogs {
+namespace {
+
+// The frame items of a form as held in memory: form number, kind, row and column as
+// every item (files::form_item); then by kind:
+namespace frame_item {
+constexpr size_t kForm = files::form_item::kForm;
+constexpr size_t kKind = files::form_item::kKind;
+constexpr size_t kRow = files::form_item::kRow;
+constexpr size_t kColumn = files::form_item::kColumn;
+// Kind 0, the form header: the rectangle's top row and left column at 2 and 3.
+constexpr size_t kBottomRow = 13;
+constexpr size_t kRightColumn = 14;
+// Kinds 1 and 2: "H" or "h" draws in flags 1, anything else in flags 0.
+constexpr size_t kHighlight = 8;
+// Kind 1: the text; "|" stands for the vertical line, "~" for the horizontal line.
+constexpr size_t kText = 10;
+// Kind 2: up to 128 a line drawn one row at a time, above it a counter.
+constexpr size_t kStep = 9;
+constexpr size_t kEndRow = 10;
+constexpr size_t kEndColumn = 11;
+constexpr size_t kLineText = 12;  // the character or text, or the counter's start
+constexpr size_t kCounterWidth = 34;
+}  // namespace frame_item
+
+using files::item_kind::kField;
+using files::item_kind::kFormHeader;
+using files::item_kind::kLineOrCounter;
+using files::item_kind::kText;
+constexpr size_t kItemSize = files::form_item::kSize;
+constexpr uint8_t kLargestLineStep = 128;
+
+constexpr int16_t kFormMissingLocation = 39;
+constexpr int16_t kFormMissingMessage = 44;
+constexpr int16_t kShowFieldLocation = 37;
+
+static_assert(frame_item::kCounterWidth < kItemSize);
+static_assert(frame_item::kText < kItemSize && frame_item::kLineText < kItemSize);
+
+uint8_t highlight_flags(const uint8_t* item) {
+  return item[frame_item::kHighlight] == 'H' || item[frame_item::kHighlight] == 'h' ? 1 : 0;
+}
+
+// The longest text an item holds: a text item's ends before the item's last byte,
+// a line's before the counter width, whatever the item holds.
+constexpr size_t kLongestText = kItemSize - frame_item::kText - 1;
+constexpr size_t kLongestLineText = frame_item::kCounterWidth - frame_item::kLineText;
+
+size_t item_text_length(const uint8_t* item, size_t offset, size_t longest) {
+  return ::strnlen(reinterpret_cast<const char*>(item + offset), longest);
+}
+
+// A copy of an item's text, terminated.
+void item_text(const uint8_t* item, size_t offset, size_t longest, char (&text)[kItemSize]) {
+  const size_t length = item_text_length(item, offset, longest);
+  std::memcpy(text, item + offset, length);
+  text[length] = '\0';
+}
+
+void paint_text(uint8_t* item) {
+  const size_t length = item_text_length(item, frame_item::kText, kLongestText);
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t& c = item[frame_item::kText + i];
+    if (c == '|') c = static_cast<uint8_t>(frame_vertical_line());
+    if (c == '~') c = static_cast<uint8_t>(frame_horizontal_line());
+  }
+  char text[kItemSize];
+  item_text(item, frame_item::kText, kLongestText, text);
+  console::print_at(item[frame_item::kRow], item[frame_item::kColumn], highlight_flags(item), "%.25s", {text});
+}
+
+void paint_line(uint8_t* item) {
+  const uint8_t flags = highlight_flags(item);
+  const int16_t start_row = item[frame_item::kRow];
+  const int16_t end_row = item[frame_item::kEndRow];
+  uint8_t& first = item[frame_item::kLineText];
+  if (start_row < end_row) {
+    if (first == '|') first = static_cast<uint8_t>(frame_vertical_line());
+    char text[kItemSize];
+    item_text(item, frame_item::kLineText, kLongestLineText, text);
+    const uint8_t step = item[frame_item::kStep];
+    const int rows_per_counter = 256 - step;  // minus the negative step
+    int counter = std::atoi(text);
+    for (int16_t row = start_row; row <= end_row;) {
+      if (step <= kLargestLineStep) {
+        console::print_at(row, item[frame_item::kColumn], flags, "%s", {text});
+        ++row;
+      } else {
+        console::print_at(row, item[frame_item::kColumn], flags, "%*d",
+                          {int{item[frame_item::kCounterWidth]}, counter});
+        ++counter;
+        row = static_cast<int16_t>(row + rows_per_counter);
+      }
+    }
+    return;
+  }
+  if (first == '~') first = static_cast<uint8_t>(frame_horizontal_line());
+  const int width = item[frame_item::kEndColumn] - item[frame_item::kColumn] + 1;
+  if (width > 0) {
+    console::print_at(start_row, item[frame_item::kColumn], flags, "%*r", {width, static_cast<char>(first)});
+  }
+}
+
+// The form's items from its first one, in order, while they belong to it.
+uint8_t* item_of_form(int index, uint8_t form) {
+  uint8_t* item = files::form_item_at(index);
+  return item != nullptr && item[frame_item::kForm] == form ? item : nullptr;
+}
+
+// The form number as items hold it; -1 for a number no item can hold.
+int form_byte(int16_t form) { return form >= 0 && form < 0xFF ? form : -1; }
+
+// The field items of one occurrence, each at its position shifted by the occurrence.
+template <typename EachField>
+int16_t walk_form_fields(int16_t form, int16_t occurrence, EachField each_field) {
+  if (form_byte(form) < 0) return files::kFormWithoutItems;
+  const uint8_t number = static_cast<uint8_t>(form);
+  int16_t row_offset = 0;
+  int16_t column_offset = 0;
+  int first_field = -1;
+  const int16_t status = files::repeat_offsets(number, occurrence, &row_offset, &column_offset, &first_field);
+  if (status != 0) return status;
+  for (int index = first_field; index >= 0; ++index) {
+    uint8_t* item = item_of_form(index, number);
+    if (item == nullptr || item[frame_item::kKind] != kField) break;
+    each_field(item, row_offset, column_offset);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void blank_form_rectangle(int16_t form) {
+  if (form_byte(form) < 0) return;
+  const uint8_t number = static_cast<uint8_t>(form);
+  const int first = files::first_form_item(number);
+  const uint8_t* header = nullptr;
+  for (int index = first; index >= 0 && header == nullptr; ++index) {
+    const uint8_t* item = item_of_form(index, number);
+    if (item == nullptr) break;
+    if (item[frame_item::kKind] == kFormHeader) header = item;
+  }
+  if (header == nullptr) return;
+  const int width = header[frame_item::kRightColumn] - header[frame_item::kColumn] + 1;
+  if (width <= 0) return;
+  for (int16_t row = header[frame_item::kRow]; row <= header[frame_item::kBottomRow]; ++row) {
+    console::print_at(row, header[frame_item::kColumn], 0, "%*r", {width, ' '});
+  }
+}
+
+int16_t paint_form(int16_t form) {
+  const int first = form_byte(form) >= 0 ? files::first_form_item(static_cast<uint8_t>(form)) : -1;
+  if (first < 0) return show_message(kFormMissingLocation, kFormMissingMessage);
+  for (int index = first;; ++index) {
+    uint8_t* item = item_of_form(index, static_cast<uint8_t>(form));
+    if (item == nullptr || item[frame_item::kKind] > kLineOrCounter) break;
+    if (item[frame_item::kKind] == kText) paint_text(item);
+    if (item[frame_item::kKind] == kLineOrCounter) paint_line(item);
+  }
+  return 0;
+}
+
+int16_t show_form_fields(int16_t form, int16_t occurrence) {
+  return walk_form_fields(form, occurrence, [](uint8_t* item, int16_t row_offset, int16_t column_offset) {
+    const int16_t status = files::show_field(item, row_offset, column_offset);
+    if (status != 0) show_message(kShowFieldLocation, status);
+  });
+}
+
+int16_t blank_form_fields(int16_t form, int16_t occurrence) {
+  return walk_form_fields(form, occurrence, [](uint8_t* item, int16_t row_offset, int16_t column_offset) {
+    console::print_at(static_cast<int16_t>(item[frame_item::kRow] + row_offset),
+                      static_cast<int16_t>(item[frame_item::kColumn] + column_offset), 1, "%*r",
+                      {int{item[files::form_item::kWidth]}, ' '});
+  });
+}
+
+}  // namespace dialogs

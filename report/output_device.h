@@ -1,0 +1,93 @@
+// The output device of a report program: the output state (device, print mode,
+// printer, report file, lines on the current page), the dialog that chooses the
+// device, the start and end of a report run, the release of the device, and the
+// print-mode control strings of the printer records. Owns the output state and the
+// printer record last read from "UTCONFIG.DAT".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace report {
+
+// Devices ('S', 'P', 'C', 'A', 'F'); 0 when none is selected, FFh right after the
+// program starts.
+namespace device {
+constexpr uint8_t kNone = 0;
+constexpr uint8_t kNotStarted = 0xFF;
+constexpr char kScreen = 'S';
+constexpr char kPrinter = 'P';
+constexpr char kModePrinter = 'C';
+constexpr char kAuxiliaryPort = 'A';
+constexpr char kFile = 'F';
+}  // namespace device
+
+// Report file handle besides an open handle.
+constexpr int16_t kNoReportFile = -1;
+constexpr int16_t kReportFileChosen = 255;
+// The printer number when the dialog did not ask (one printer).
+constexpr int16_t kOnlyPrinter = 99;
+constexpr size_t kReportFileNameMax = 50;
+constexpr int16_t kPrintModeCount = 10;
+
+struct OutputState {
+  uint8_t output_device = device::kNotStarted;
+  int16_t print_mode = 0;  // 0 to 9, with 'C'; 0 is compressed printing
+  int16_t printer_number = kOnlyPrinter;
+  char report_file_name[kReportFileNameMax + 1] = "";
+  int16_t report_file_handle = kNoReportFile;
+  uint8_t page_line_count = 0;  // lines written on the current page (the page writer's)
+  char printer_suffix[16] = "";  // " Compressed", " Mode %d", or empty
+};
+
+OutputState& output_state();
+
+// The printer records of "UTCONFIG.DAT": printer n is record n + 33 of 810 bytes; two
+// tables of ten 15-byte zero-terminated strings, by print mode.
+namespace printer_record {
+constexpr uint16_t kSize = 810;
+constexpr int32_t kFirstRecord = 33;
+constexpr size_t kModeOn = 25;
+constexpr size_t kModeOff = 175;
+constexpr size_t kModeStringSize = 15;
+static_assert(kModeOn + kPrintModeCount * kModeStringSize == kModeOff);
+static_assert(kModeOff + kPrintModeCount * kModeStringSize <= kSize);
+}  // namespace printer_record
+
+// send_print_mode's printer argument besides a printer number.
+constexpr int16_t kSendModeOn = -1;
+constexpr int16_t kSendModeOff = -2;
+
+// Message locations of the output device.
+constexpr int16_t kDeviceDialogLocation = 69;
+constexpr int16_t kReportOutputLocation = 78;
+constexpr int16_t kInvalidEntry = 62;
+constexpr int16_t kBack = 45;
+
+// The dialog: 0 when a device was chosen, 45 when the operator escaped from the first
+// question (the device is then 0).
+int16_t select_output_device();
+// Starts a report run: 0, or the status of a failed open of the report file.
+int16_t begin_report_output();
+// Ends a report run (the screen waits for the operator; the report file is closed). 0.
+int16_t end_report();
+// Finishes the last page and frees the device; the state returns to no device. 0.
+int16_t release_output_device();
+// printer -1 / -2: sends the mode-on / mode-off string of `mode` from the printer
+// record in memory; a printer number (99 meaning 0) reads that printer's record and
+// sends nothing. 0, or the failing status after its message.
+int16_t send_print_mode(int16_t printer, int16_t mode);
+
+// Bytes for the terminal's auxiliary port: the screen output stream, which the
+// terminal forwards to its printer between the station's port-on and port-off
+// strings. Never recorded in a window shadow.
+void send_to_screen_stream(const char* bytes, size_t count);
+
+// Program initialisation: both output contexts closed (no device started, no report
+// file, no layout). The layout memory went with the arena, so nothing is freed.
+void close_report_outputs();
+
+// The printer record last read (tests and the dialog's callers look at it).
+const uint8_t* loaded_printer_record();
+
+}  // namespace report

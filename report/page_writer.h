@@ -1,0 +1,56 @@
+// The report page writer: builds each report line in a buffer as wide as the report,
+// places a section's texts, fills and fields into it, writes finished lines to the
+// output device, counts lines, pauses the screen every 20 lines, watches the keyboard
+// for a stop request while printing, and fills or ejects the rest of a page. Owns the
+// report line, the repeat index and the keyboard check.
+#pragma once
+
+#include <cstdint>
+
+namespace report {
+
+// print_section modes.
+constexpr char kModeNormal = 'N';
+constexpr char kModeAlignment = 'X';  // every field as a row of 'X' of its print length
+constexpr char kModeBlank = 'Y';      // nothing placed: the section's lines print blank
+constexpr char kModeBlankLine = 'A';  // one blank line instead of the section
+
+// Lines of a screen page before the continue pause.
+constexpr uint8_t kScreenPageLines = 20;
+constexpr char kFormFeed = '\f';
+constexpr int16_t kReportWriteLocation = 66;
+constexpr const char* kContinuePrompt = "Please Enter RTN To Continue:";
+
+struct PageWriterState {
+  int16_t repeat_index = 0;    // position within a repeated line
+  int16_t keyboard_check = 0;  // 1 while the stop key is watched
+  int16_t stop_keys = 0;       // consecutive '!' keys seen
+  int16_t poll_switch = 0;     // 1 when the current print_section watches the keyboard
+};
+PageWriterState& page_writer();
+
+// The line being built: line width characters between writes.
+char* report_line();
+// The report line as line width spaces.
+void clear_report_line();
+
+// section < 0: the same section without watching the keyboard. line: the line of an
+// 'R' section. mode: 'N', 'X', 'Y' or 'A'. 0.
+int16_t print_section(int16_t section, int16_t line, char mode);
+// Page length minus bottom reserve, the lines on the page, the section's lines and the
+// repeat count of an 'R' section (0 otherwise). A missing section is reported (message
+// 52, location 67) and leaves the last two untouched. 0 or 52.
+int16_t section_page_info(int16_t section, int16_t* available, int16_t* current, int16_t* lines, int16_t* repeats);
+// Writes `line` to the device and starts a fresh report line.
+void write_report_line(const char* line);
+// Completes the current page. 0.
+int16_t end_page();
+
+// Takes the waiting keys while the keyboard check is on: "!!" ends the check for the
+// run, 's' or 'S' stops the output and asks whether to continue or abort.
+void check_keyboard();
+// The screen's continue pause: waits for a key (control-Z opens the exit line) and
+// discards the keys typed ahead.
+void wait_for_continue_key();
+
+}  // namespace report

@@ -1,0 +1,93 @@
+// Stopping a print from the keyboard (see page_writer.h): while a run is printing,
+// "!!" switches the watch off for the rest of the run, and 's' or 'S' stops the output
+// and asks whether to continue, abort the print (the program starts again) or go to
+// the module menu.
+#include <cstring>
+
+#include "console/keyboard.h"
+#include "console/screen_output.h"
+#include "dialogs/station_record.h"
+#include "files/file_service.h"
+#include "report/output_device.h"
+#include "report/page_writer.h"
+#include "report/report_hooks.h"
+#include "shell/dispatcher.h"
+#include "shell/program_context.h"
+#include "shell/system_record.h"
+
+namespace report {
+namespace {
+
+constexpr int16_t kStopKey = '!';
+constexpr int16_t kStopKeysToEndWatch = 2;
+
+bool report_file_open(const OutputState& output) {
+  return output.report_file_handle != kReportFileChosen && output.report_file_handle != kNoReportFile;
+}
+
+// Abort and module menu: the run ended, the device released, every file of the
+// program closed and the audit work file gone; then the program is left.
+[[noreturn]] void abandon_print(bool restart_program) {
+  end_report();
+  release_output_device();
+  page_writer().repeat_index = 0;
+  files::close_all_handles(shell::system_record().open_file_limit);
+  const shell::ProgramContext& context = shell::program_context();
+  if (std::strcmp(context.module_code, "UTIL") != 0 && report_hooks().delete_audit_work_file != nullptr) {
+    report_hooks().delete_audit_work_file();
+  }
+  if (!restart_program) shell::go_to_program("P00");
+  char same_program[shell::kNextProgramSize];
+  console::format_text(same_program, sizeof same_program, "P%s%02d",
+                       {context.module_code, int{context.program_number}});
+  shell::go_to_program(same_program);
+}
+
+void stop_output() {
+  OutputState& output = output_state();
+  if (output.output_device == device::kFile && report_file_open(output)) {
+    files::fs_close(output.report_file_handle);
+    output.report_file_handle = kReportFileChosen;
+  }
+  if (output.output_device == device::kAuxiliaryPort) end_report();
+  const char fill = static_cast<char>(dialogs::station_byte(dialogs::station::kFieldFill));
+  for (;;) {
+    console::print_text("\rSelect- Continue,Abort Print,Module Menu:%c\b", {fill});
+    switch (console::read_key(1)) {
+      case 'C':
+      case 'c':
+        console::print_text("\r%43r\r", {' '});
+        if (output.output_device == device::kFile || output.output_device == device::kAuxiliaryPort) {
+          begin_report_output();
+        }
+        return;
+      case 'A':
+      case 'a':
+        abandon_print(true);
+      case 'M':
+      case 'm':
+        abandon_print(false);
+      default:
+        console::print_text("\r%50s\rInvalid Entry - Try Again.\n", {""});
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void check_keyboard() {
+  PageWriterState& writer = page_writer();
+  while (writer.keyboard_check == 1 && console::read_key(-1) != 0) {
+    const int16_t key = console::read_key(0);
+    if (key == kStopKey) {
+      if (++writer.stop_keys >= kStopKeysToEndWatch) writer.keyboard_check = 0;
+      continue;
+    }
+    writer.stop_keys = 0;
+    writer.keyboard_check = 1;
+    if (key == 's' || key == 'S') stop_output();
+  }
+}
+
+}  // namespace report

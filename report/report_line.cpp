@@ -1,0 +1,114 @@
+// Report lines and pages (see page_writer.h): the report line buffer, the writing of
+// a finished line to the chosen device with its line end, the screen's pause every 20
+// lines, and the end of a page (the screen's pause, a form feed without a layout,
+// blank lines to the page length with one).
+#include <cstring>
+
+#include "console/keyboard.h"
+#include "console/field_hooks.h"
+#include "console/screen_output.h"
+#include "dialogs/messages.h"
+#include "dialogs/station_record.h"
+#include "files/file_service.h"
+#include "report/output_device.h"
+#include "report/page_writer.h"
+#include "report/print_layout.h"
+
+namespace report {
+namespace {
+
+// A line of the widest report, its line end and a terminator.
+constexpr size_t kLineCapacity = 256;
+char line_buffer[kLineCapacity + 1];
+PageWriterState writer;
+
+constexpr int16_t kScreenColumns = 80;
+constexpr int16_t kExitLineKey = 26;
+constexpr int16_t kExitLineAsStream = 0;
+
+bool only_spaces(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] != ' ') return false;
+  }
+  return true;
+}
+
+// The console writes video memory itself: a full 80-column line wraps the cursor.
+bool wraps_by_itself() { return dialogs::station_byte(dialogs::station::kVideoMode) != 0; }
+
+void write_to_screen(const char* line, size_t length) {
+  const uint8_t lines = output_state().page_line_count;
+  if (lines != 0 && lines % kScreenPageLines == 0) {
+    console::print_text("%-79.79s", {kContinuePrompt});
+    wait_for_continue_key();
+    console::print_text("\r%40s\r", {""});
+  }
+  const bool line_end = !(length == static_cast<size_t>(kScreenColumns) && wraps_by_itself());
+  console::print_text(line_end ? "%s\n" : "%s", {line});
+}
+
+}  // namespace
+
+PageWriterState& page_writer() { return writer; }
+
+char* report_line() { return line_buffer; }
+
+void clear_report_line() {
+  const size_t width = layout_state().line_width;
+  std::memset(line_buffer, ' ', width);
+  line_buffer[width] = '\0';
+}
+
+void write_report_line(const char* line) {
+  OutputState& output = output_state();
+  char text[kLineCapacity + 3];
+  size_t length = strnlen(line, kLineCapacity);
+  std::memcpy(text, line, length);
+  const uint8_t target = output.output_device;
+  if (target != device::kFile && target != device::kScreen && only_spaces(text, length)) length = 0;
+  text[length] = '\0';
+  if (target == device::kScreen) {
+    write_to_screen(text, length);
+  } else {
+    std::memcpy(text + length, "\r\n", 3);
+    const auto size = static_cast<uint16_t>(length + 2);
+    if (target == device::kAuxiliaryPort) {
+      send_to_screen_stream(text, size);
+    } else if (target == device::kPrinter || target == device::kModePrinter) {
+      files::fs_printer_write(text, size);
+    } else if (target == device::kFile) {
+      const int16_t status = files::fs_write(text, -1, size, output.report_file_handle);
+      if (status != 0) dialogs::show_message(kReportWriteLocation, status);
+    }
+  }
+  ++output.page_line_count;
+  clear_report_line();
+  if (writer.poll_switch == 1) check_keyboard();
+}
+
+void wait_for_continue_key() {
+  if (console::read_key(0) == kExitLineKey) console::run_exit_line(kExitLineAsStream);
+  while (console::read_key(-1) != 0) console::read_key(0);
+}
+
+int16_t end_page() {
+  OutputState& output = output_state();
+  if (output.output_device == device::kScreen) {
+    console::print_text("\n\n%-79.79s", {kContinuePrompt});
+    wait_for_continue_key();
+    console::print_text("\r");
+  } else if (no_layout()) {
+    layout_state().line_width = 1;
+    const char form_feed[] = {kFormFeed, '\0'};
+    write_report_line(form_feed);
+  } else {
+    while (output.page_line_count < layout_state().page_length) {
+      clear_report_line();
+      write_report_line(report_line());
+    }
+  }
+  output.page_line_count = 0;
+  return 0;
+}
+
+}  // namespace report

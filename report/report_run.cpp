@@ -1,0 +1,160 @@
+// A report run on the chosen device (see output_device.h): the output state, the
+// start of a run (port-on string, print mode, report file opened for appending, the
+// screen cleared for a scrolling report), its end, the release of the device, and the
+// closing of both output contexts at program start.
+#include "console/cell_writers.h"
+#include "console/keyboard.h"
+#include "console/screen_output.h"
+#include "dialogs/messages.h"
+#include "dialogs/screen_frame.h"
+#include "dialogs/station_record.h"
+#include "files/file_service.h"
+#include "report/output_device.h"
+#include "report/page_writer.h"
+#include "report/print_layout.h"
+#include "shell/program_context.h"
+
+namespace report {
+namespace {
+
+namespace station = dialogs::station;
+
+OutputState state;
+
+constexpr int16_t kStreamRow = 23;
+constexpr uint16_t kOpenExclusiveAppend = 3;
+
+void send_station_text(size_t offset) {
+  const std::string_view text = dialogs::station_text(offset);
+  send_to_screen_stream(text.data(), text.size());
+}
+
+// The screen as a scrolling report: cleared, the cursor on line 23, the output not
+// recorded in the shadow and sent as stream output.
+void start_screen_report() {
+  if (dialogs::station_byte(station::kVideoMode) != 0 && shell::console_open_flag() != 0) {
+    console::clear_screen(static_cast<int16_t>(console::attribute_word()));
+    console::home_cursor();
+  } else {
+    const std::string_view clear = dialogs::station_text(station::kReportClearScreen);
+    console::print_at(0, 0, 0, "%.*s", {static_cast<int>(clear.size()), clear.data()});
+  }
+  console::move_to(kStreamRow, 0);
+  console::flush_output();
+  --console::shadow_recording_level();
+  shell::console_open_flag() = 0;
+}
+
+void end_screen_report() {
+  if (state.page_line_count != 0) {
+    console::print_text("\n\n%s", {kContinuePrompt});
+    console::read_key(0);
+  }
+  ++console::shadow_recording_level();
+  shell::console_open_flag() = 1;
+  if (state.page_line_count != 0) console::clear_line(kStreamRow);
+  while (console::read_key(-1) != 0) console::read_key(0);
+}
+
+bool report_file_open() {
+  return state.report_file_handle != kReportFileChosen && state.report_file_handle != kNoReportFile;
+}
+
+}  // namespace
+
+OutputState& output_state() { return state; }
+
+void send_to_screen_stream(const char* bytes, size_t count) {
+  int16_t& recording = console::shadow_recording_level();
+  const int16_t level = recording;
+  recording = 0;
+  for (size_t i = 0; i < count; ++i) console::put_char(static_cast<uint8_t>(bytes[i]));
+  console::flush_output();
+  recording = level;
+}
+
+int16_t begin_report_output() {
+  PageWriterState& writer = page_writer();
+  writer.keyboard_check = 1;
+  writer.stop_keys = 0;
+  switch (state.output_device) {
+    case device::kAuxiliaryPort:
+      send_station_text(station::kAuxiliaryOn);
+      break;
+    case device::kModePrinter:
+      send_print_mode(kSendModeOn, state.print_mode);
+      break;
+    case device::kFile:
+      if (state.report_file_handle == kReportFileChosen) {
+        int16_t handle = -1;
+        const int16_t status = files::fs_open(state.report_file_name, kOpenExclusiveAppend, &handle);
+        if (status != 0) return dialogs::show_message(kReportOutputLocation, status, state.report_file_name);
+        state.report_file_handle = handle;
+      }
+      break;
+    case device::kScreen:
+      start_screen_report();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+int16_t end_report() {
+  switch (state.output_device) {
+    case device::kAuxiliaryPort:
+      send_station_text(station::kAuxiliaryOff);
+      break;
+    case device::kFile:
+      if (report_file_open()) {
+        if (state.page_line_count != 0) end_page();
+        files::fs_close(state.report_file_handle);
+        state.report_file_handle = kReportFileChosen;
+      }
+      break;
+    case device::kScreen:
+      end_screen_report();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+int16_t release_output_device() {
+  switch (state.output_device) {
+    case device::kAuxiliaryPort:
+      if (state.page_line_count != 0) {
+        send_station_text(station::kAuxiliaryOn);
+        end_page();
+        send_station_text(station::kAuxiliaryOff);
+      }
+      break;
+    case device::kPrinter:
+    case device::kModePrinter:
+      if (state.page_line_count != 0) end_page();
+      if (state.output_device == device::kModePrinter) send_print_mode(kSendModeOff, state.print_mode);
+      files::fs_printer_close();
+      break;
+    case device::kScreen:
+      dialogs::screen_reset(dialogs::kScreenWithHeader);
+      break;
+    default:
+      break;
+  }
+  state.output_device = device::kNone;
+  state.report_file_name[0] = '\0';
+  state.page_line_count = 0;
+  state.report_file_handle = kNoReportFile;
+  return 0;
+}
+
+void close_report_outputs() {
+  state = OutputState{};
+  forget_print_layout();
+  install_print_variable_binding();
+  page_writer() = PageWriterState{};
+}
+
+}  // namespace report
