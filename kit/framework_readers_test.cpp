@@ -40,6 +40,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
 #include "shell/system_record.h"
+#include "tests/support/dialogs_fixture.h"
 
 namespace kit {
 namespace {
@@ -105,11 +106,23 @@ class InstalledKit : public console::ConsoleTest {
     platform::dos_files_reset_for_tests();
   }
   std::filesystem::path root() const { return dir.path() / "inst"; }
-  void use_screen_keeping_keyboard() { platform::set_console_io(&keyboard); }
+  void use_screen_keeping_keyboard() {
+    keyboard.before_key = [this] {
+      screens.emplace_back();
+      for (int row = 0; row < 25; ++row) screens.back().push_back(screen_text(row));
+    };
+    platform::set_console_io(&keyboard);
+  }
+  // `count` characters of a screen row from `column`, as they stood when key number
+  // `key` (from 0) was asked for.
+  std::string seen(size_t key, int row, int column, int count) const {
+    return screens.at(key).at(static_cast<size_t>(row)).substr(static_cast<size_t>(column), static_cast<size_t>(count));
+  }
 
   test::TempDir dir;
   platform::ScopedFakeDos dos;
-  dialogs::ScreenAtEachKey keyboard;
+  test_support::WatchingConsole keyboard;
+  std::vector<std::vector<std::string>> screens;  // at every key asked for
 };
 
 // ---------------------------------------------------------------------------------
@@ -261,21 +274,21 @@ class HelpOfTheInstallation : public InstalledKit {
   }
   // Calls help with the keys typed; the screen of every key is kept.
   int16_t show(const SourceHelp& text, const std::string& keys) {
-    keyboard.screens.clear();
+    screens.clear();
     keyboard.type(keys);
     return dialogs::help(static_cast<uint8_t>(text.program), static_cast<uint8_t>(text.section), text.code,
                          static_cast<int16_t>(text.number));
   }
   // Expects the lines of `text` in the message window that stood when key `key` was
   // asked for, and the prompt right after the last of them.
-  void expect_window_lines(const SourceHelp& text, int key) const {
+  void expect_window_lines(const SourceHelp& text, size_t key) const {
     const int n = static_cast<int>(text.lines.size());
     ASSERT_LE(n, kOnePage) << text.key() << ": a text of one page";
     for (int line = 1; line <= n; ++line)
-      EXPECT_EQ(keyboard.seen(key, help_line_row(n, line), kHelpTextColumn, 60),
+      EXPECT_EQ(seen(key, help_line_row(n, line), kHelpTextColumn, 60),
                 padded(text.lines[static_cast<size_t>(line - 1)], 60))
           << text.key() << " line " << line;
-    EXPECT_EQ(keyboard.seen(key, help_line_row(n, n + 1), kHelpPromptColumn, 26), "Touch any key to continue:")
+    EXPECT_EQ(seen(key, help_line_row(n, n + 1), kHelpPromptColumn, 26), "Touch any key to continue:")
         << text.key() << ": no line after line " << n;
   }
 };
@@ -286,7 +299,7 @@ TEST_F(HelpOfTheInstallation, EveryTextIsFoundByItsKeyAndShowsItsLines) {
   for (const SourceHelp& text : texts) {
     ASSERT_FALSE(text.lines.empty()) << text.key();
     EXPECT_EQ(show(text, kReturn), 0) << text.key();
-    ASSERT_EQ(keyboard.screens.size(), 1u) << text.key() << ": one key, read in the window";
+    ASSERT_EQ(screens.size(), 1u) << text.key() << ": one key, read in the window";
     expect_window_lines(text, 0);
     EXPECT_TRUE(keyboard.keys.empty());
   }
@@ -307,7 +320,7 @@ TEST_F(HelpOfTheInstallation, TheFrameworkAndTheMenusOfTheInstalledProgramsHaveT
   ASSERT_GT(asked.size(), 5u);
   for (const SourceHelp& key : asked) {
     EXPECT_EQ(show(key, kReturn), 0) << key.key();
-    EXPECT_EQ(keyboard.screens.size(), 1u) << key.key() << ": a window read the key";
+    EXPECT_EQ(screens.size(), 1u) << key.key() << ": a window read the key";
   }
 }
 
@@ -315,15 +328,15 @@ TEST_F(HelpOfTheInstallation, WithAhelpTheFourValuesStandInsteadOfTheText) {
   dos.fake.environment["AHELP"] = "1";
   for (const SourceHelp& text : source_help_texts()) {
     EXPECT_EQ(show(text, kEscape), 0) << text.key();
-    ASSERT_EQ(keyboard.screens.size(), 1u) << text.key();
+    ASSERT_EQ(screens.size(), 1u) << text.key();
     const std::string shown[] = {
         "Help for application:ZPAY:", "         Program:" + std::to_string(text.program) + ":",
         "         Section:" + std::to_string(text.section) + ":", std::string("   Data or Value:") + text.code + ":",
         "     Data Number:" + std::to_string(text.number) + ":", "<ESC>=Quit"};
     for (int row = 0; row < 6; ++row)
-      EXPECT_EQ(keyboard.seen(0, 9 + row, 11, static_cast<int>(shown[row].size())), shown[row]) << text.key();
+      EXPECT_EQ(seen(0, 9 + row, 11, static_cast<int>(shown[row].size())), shown[row]) << text.key();
     for (int row = 0; row < 25; ++row)
-      EXPECT_EQ(keyboard.screens[0][static_cast<size_t>(row)].find(text.lines[0]), std::string::npos)
+      EXPECT_EQ(screens[0][static_cast<size_t>(row)].find(text.lines[0]), std::string::npos)
           << text.key() << ": the text itself at row " << row;
   }
 }
@@ -586,13 +599,13 @@ TEST_F(FormsOfTheInstallation, RepetitionsEndWhereTheSourceEndsThem) {
               0);
     EXPECT_EQ(rows, form.repeat_times * form.repeat_down);
     EXPECT_EQ(columns, form.repeat_times * form.repeat_right);
-    // One further occurrence is refused, through message 79 in its window (which the
-    // plain fake console closes with a return).
-    platform::set_console_io(&console.fake);
+    // One further occurrence is refused, through message 79 in its window.
     console::message_line_flag() = 0;
+    keyboard.type(kReturn);
     EXPECT_EQ(files::repeat_offsets(static_cast<uint8_t>(form.number), static_cast<int16_t>(form.repeat_times + 1),
                                     &rows, &columns),
               files::kItemMissing);
+    EXPECT_TRUE(keyboard.keys.empty()) << "the window took the return";
   }
 }
 
@@ -626,8 +639,8 @@ TEST_F(FormsOfTheInstallation, FunctionKeyOneInAFieldShowsItsHelp) {
   EXPECT_EQ(files::enter_form(static_cast<uint8_t>(form.number), 0, position), files::kBack);
   const int n = static_cast<int>(help->lines.size());
   bool shown = false;
-  for (size_t key = 0; key < keyboard.screens.size() && !shown; ++key)
-    shown = keyboard.seen(static_cast<int>(key), help_line_row(n, 1), kHelpTextColumn, 60) == padded(help->lines[0], 60);
+  for (size_t key = 0; key < screens.size() && !shown; ++key)
+    shown = seen(key, help_line_row(n, 1), kHelpTextColumn, 60) == padded(help->lines[0], 60);
   EXPECT_TRUE(shown) << help->lines[0];
 }
 
