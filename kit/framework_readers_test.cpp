@@ -9,6 +9,9 @@
 // - the sample form set loads for program 99, its forms paint their pictures and show
 //   their fields where the pictures mark them, repeated as the source says; function
 //   key 1 in a field shows the field's help;
+// - the sample print layout loads for program 99, report 1, with the sizes of its
+//   source, and prints every section into a report file as its lines draw it, fields
+//   at their columns and repetitions at their offsets, the page filled to its length;
 // - the path table gives the programs their directories, and the print layouts open
 //   from the company-00 defaults.
 #include <gtest/gtest.h>
@@ -38,6 +41,9 @@
 #include "kit/installation.h"
 #include "kit/kit_test_support.h"
 #include "platform/dos_files.h"
+#include "report/output_device.h"
+#include "report/page_writer.h"
+#include "report/print_layout.h"
 #include "platform/dos_system_fake.h"
 #include "shell/system_record.h"
 #include "tests/support/dialogs_fixture.h"
@@ -79,6 +85,78 @@ std::string padded(const std::string& text, size_t width) {
   return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
 }
 
+// A field of a form source: where its picture marks it, and what the source defines.
+struct SourceField {
+  std::string name;
+  int row, column, width;  // on the screen
+  bool variable;
+  int number;  // the variable number, or the data field's number
+  int file;    // the data field's file
+  char type;
+};
+
+// What the test gives a field of form or section `group` (at call `call` of a repeated
+// section) and the text it expects the field to show or print.
+struct FieldValue {
+  int group;
+  int call;
+  const char* name;
+  double real;
+  int16_t integer;
+  const char* text;
+  const char* shown;
+};
+
+template <size_t N>
+const FieldValue* value_for(const FieldValue (&values)[N], int group, int call, const std::string& name) {
+  for (const FieldValue& v : values)
+    if (v.group == group && v.call == call && name == v.name) return &v;
+  return nullptr;
+}
+
+// The values behind the fields: a program variable of each variable field's data
+// type, bound once ('S' a form's, 'R' a layout section's), and the one data file of
+// company 01 whose record buffer holds the data fields' values.
+class GivenValues {
+ public:
+  void give(char kind, int group, const SourceField& field, const FieldValue& value) {
+    if (!field.variable) {
+      if (data_file_ < 0) {
+        file_list_[0] = {static_cast<int16_t>(field.file), 0, 0, &data_file_};
+        ASSERT_EQ(files::open_files("ZPAY", "01", file_list_), 0);
+      }
+      ASSERT_EQ(files::find_open_file("ZPAY", "01", static_cast<int16_t>(field.file)), data_file_) << "one data file";
+      ASSERT_EQ(files::set_field(files::kDataRecordType, static_cast<int16_t>(field.number), value.text, data_file_), 0);
+      return;
+    }
+    auto [slot, added] = variables_.try_emplace(std::to_string(group) + "/" + field.name);
+    Variable& variable = slot->second;
+    variable.real = value.real;
+    variable.integer = value.integer;
+    std::snprintf(variable.text, sizeof variable.text, "%s", value.text);
+    if (!added) return;
+    void* address = field.type == 'T' || field.type == 'C' ? static_cast<void*>(variable.text)
+                    : field.type == 'I'                    ? static_cast<void*>(&variable.integer)
+                                                           : static_cast<void*>(&variable.real);
+    ASSERT_EQ(files::bind_variable(kind, static_cast<uint8_t>(group), static_cast<int16_t>(field.number), address), 0)
+        << field.name;
+  }
+  void close() {
+    if (data_file_ >= 0) files::close_files(file_list_);
+    data_file_ = -1;
+  }
+
+ private:
+  struct Variable {
+    double real;
+    int16_t integer;
+    char text[24];
+  };
+  std::map<std::string, Variable> variables_;
+  int16_t data_file_ = -1;
+  files::FileListEntry file_list_[2] = {};
+};
+
 // An installation made by zpaykit, its FILES/ as AFILES and USER/ as AUSER, on a PC
 // colour screen whose keyboard keeps the screen at every key.
 class InstalledKit : public console::ConsoleTest {
@@ -99,6 +177,7 @@ class InstalledKit : public console::ConsoleTest {
     console::message_line_flag() = 0;
   }
   void TearDown() override {
+    given.close();
     platform::set_console_io(&console.fake);
     dialogs::message_hooks() = dialogs::MessageHooks{};
     console::message_line_flag() = 0;
@@ -123,6 +202,7 @@ class InstalledKit : public console::ConsoleTest {
   platform::ScopedFakeDos dos;
   test_support::WatchingConsole keyboard;
   std::vector<std::vector<std::string>> screens;  // at every key asked for
+  GivenValues given;
 };
 
 // ---------------------------------------------------------------------------------
@@ -344,16 +424,6 @@ TEST_F(HelpOfTheInstallation, WithAhelpTheFourValuesStandInsteadOfTheText) {
 // ---------------------------------------------------------------------------------
 // Screen formats
 
-// A field of a form source: where its picture marks it, and what the source defines.
-struct SourceField {
-  std::string name;
-  int row, column, width;  // on the screen
-  bool variable;
-  int number;  // the variable number, or the data field's number
-  int file;    // the data field's file
-  char type;
-};
-
 struct SourceCounter {
   int row, column, from, count, step, width;
 };
@@ -373,6 +443,43 @@ struct SourceForm {
 
 bool name_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// One line of a picture, drawn from `column` of screen row or report line `row`: the
+// line with its field markers blanked ("@@" an at sign; forms draw "~" and "|" as the
+// station's line characters), and each field it marks (its width as the source gives
+// it, else the marker's length) appended to `marked`.
+std::string drawn_picture_line(const std::string& line, const toml::table* fields, int row, int column, bool form,
+                               std::vector<SourceField>& marked) {
+  std::string drawn;
+  for (size_t c = 0; c < line.size();) {
+    if (line[c] == '@' && c + 1 < line.size() && line[c + 1] == '@') {
+      drawn += '@';
+      c += 2;
+    } else if (line[c] == '@') {
+      size_t end = c + 1;
+      while (end < line.size() && name_character(line[end])) ++end;
+      std::string name = line.substr(c + 1, end - c - 1);
+      while (!name.empty() && name.back() == '_') name.pop_back();
+      if (const toml::table* f = fields ? (*fields)[name].as_table() : nullptr) {
+        const bool variable = f->contains("var");
+        marked.push_back({name, row, column + static_cast<int>(c),
+                          static_cast<int>((*f)["width"].value_or(static_cast<int64_t>(end - c))), variable,
+                          static_cast<int>(variable ? (*f)["var"].value_or(0) : (*f)["data"]["field"].value_or(0)),
+                          static_cast<int>((*f)["data"]["file"].value_or(0)), (*f)["type"].value_or(std::string("T"))[0]});
+      } else {
+        ADD_FAILURE() << "field " << name << " is not defined";
+      }
+      drawn += std::string(end - c, ' ');
+      c = end;
+    } else {
+      drawn += form && line[c] == '~'   ? dialogs::frame_horizontal_line()
+               : form && line[c] == '|' ? dialogs::frame_vertical_line()
+                                        : line[c];
+      ++c;
+    }
+  }
+  return drawn;
+}
+
 std::vector<SourceForm> source_forms(int program) {
   std::vector<SourceForm> forms;
   const toml::table source = parse_source("forms/sample.toml");
@@ -382,40 +489,10 @@ std::vector<SourceForm> source_forms(int program) {
     SourceForm form{static_cast<int>(t["number"].value_or(0)), static_cast<int>(t["at"][0].value_or(2)),
                     static_cast<int>(t["at"][1].value_or(0)), {}, {}, {}, {}};
     for (const toml::node& h : array_of(t, "highlight")) form.highlight.push_back(h.value_or(std::string()));
-    const toml::table* fields = t["fields"].as_table();
     std::vector<std::string> lines = text_lines(t["picture"].value_or(std::string()));
-    for (size_t r = 0; r < lines.size(); ++r) {
-      const std::string& line = lines[r];
-      std::string drawn;
-      for (size_t c = 0; c < line.size();) {
-        if (line[c] == '@' && c + 1 < line.size() && line[c + 1] == '@') {
-          drawn += '@';
-          c += 2;
-        } else if (line[c] == '@') {
-          size_t end = c + 1;
-          while (end < line.size() && name_character(line[end])) ++end;
-          std::string name = line.substr(c + 1, end - c - 1);
-          while (!name.empty() && name.back() == '_') name.pop_back();
-          const toml::table* f = fields ? (*fields)[name].as_table() : nullptr;
-          EXPECT_TRUE(f) << "field " << name << " is defined";
-          if (!f) return {};
-          const bool variable = f->contains("var");
-          form.fields.push_back({name, form.row + static_cast<int>(r), form.column + static_cast<int>(c),
-                                 static_cast<int>((*f)["width"].value_or(static_cast<int64_t>(end - c))), variable,
-                                 static_cast<int>(variable ? (*f)["var"].value_or(0) : (*f)["data"]["field"].value_or(0)),
-                                 static_cast<int>((*f)["data"]["file"].value_or(0)),
-                                 (*f)["type"].value_or(std::string("T"))[0]});
-          drawn += std::string(end - c, ' ');
-          c = end;
-        } else {
-          drawn += line[c] == '~' ? dialogs::frame_horizontal_line()
-                   : line[c] == '|' ? dialogs::frame_vertical_line()
-                                    : line[c];
-          ++c;
-        }
-      }
-      form.picture.push_back(drawn);
-    }
+    for (size_t r = 0; r < lines.size(); ++r)
+      form.picture.push_back(drawn_picture_line(lines[r], t["fields"].as_table(), form.row + static_cast<int>(r),
+                                                form.column, true, form.fields));
     for (const toml::node& c : array_of(t, "counters")) {
       const toml::table& ct = *c.as_table();
       form.counters.push_back({static_cast<int>(ct["at"][0].value_or(0)), static_cast<int>(ct["at"][1].value_or(0)),
@@ -436,26 +513,18 @@ std::vector<SourceForm> source_forms(int program) {
 // 01.01.00); 'I' zero-padded digits and a sign position; 'D' and 'F' the digits with
 // the decimals and a sign position. The rate takes its decimals from entry 1 of the
 // decimals table.
-struct FieldValue {
-  int form;
-  const char* name;
-  double real;
-  int16_t integer;
-  const char* text;
-  const char* shown;
-};
 constexpr uint8_t kDecimalsTable[] = {2};
 const FieldValue kSampleValues[] = {
-    {1, "from_emp", 0, 0, "100234", "100234"},
-    {1, "to_emp", 0, 0, "100999", "100999"},
-    {1, "date", 36526, 0, "", "01.01.00"},
-    {1, "w", 0, 0, "B", "B"},
-    {1, "wc", 0, 0, "OH1234", "OH1234"},
-    {1, "rate", 12.5, 0, "", "    12.50 "},
-    {1, "source", 0, 0, "AUTOPOST", "AUTOPOST "},  // a text field of the posting header file
-    {2, "cd", 0, 7, "", "07 "},
-    {2, "amount", 1234.5, 0, "", "    1234.50 "},
-    {2, "g", 0, 0, "C", "C"},
+    {1, 0, "from_emp", 0, 0, "100234", "100234"},
+    {1, 0, "to_emp", 0, 0, "100999", "100999"},
+    {1, 0, "date", 36526, 0, "", "01.01.00"},
+    {1, 0, "w", 0, 0, "B", "B"},
+    {1, 0, "wc", 0, 0, "OH1234", "OH1234"},
+    {1, 0, "rate", 12.5, 0, "", "    12.50 "},
+    {1, 0, "source", 0, 0, "AUTOPOST", "AUTOPOST "},  // a text field of the posting header file
+    {2, 0, "cd", 0, 7, "", "07 "},
+    {2, 0, "amount", 1234.5, 0, "", "    1234.50 "},
+    {2, 0, "g", 0, 0, "C", "C"},
 };
 
 // The attributes of the PC preset for flags 0 and flags 1.
@@ -475,43 +544,17 @@ class FormsOfTheInstallation : public InstalledKit {
     files::apply_decimals_table(kDecimalsTable, sizeof kDecimalsTable);
     dialogs::screen_reset(dialogs::kScreenClearOnly);
   }
-  void TearDown() override {
-    if (data_file >= 0) files::close_files(file_list);
-    InstalledKit::TearDown();
-  }
-
   const FieldValue* value_of(const SourceForm& form, const SourceField& field) const {
-    for (const FieldValue& v : kSampleValues)
-      if (v.form == form.number && field.name == v.name) return &v;
-    return nullptr;
+    return value_for(kSampleValues, form.number, 0, field.name);
   }
 
-  // Binds every variable field to a variable of its data type holding the test's
-  // value, and puts the data field's value into its file's record buffer (company 01).
   void give_values() {
     for (const SourceForm& form : forms) {
       for (const SourceField& field : form.fields) {
         const FieldValue* v = value_of(form, field);
         ASSERT_TRUE(v) << field.name << " has a value in the test";
         ASSERT_EQ(std::strlen(v->shown), static_cast<size_t>(field.width)) << field.name;
-        if (!field.variable) {
-          ASSERT_LT(data_file, 0) << "one data field";
-          file_list[0] = {static_cast<int16_t>(field.file), 0, 0, &data_file};
-          ASSERT_EQ(files::open_files("ZPAY", "01", file_list), 0);
-          ASSERT_EQ(files::set_field(files::kDataRecordType, static_cast<int16_t>(field.number), v->text, data_file), 0);
-          continue;
-        }
-        Variable& variable = variables[field.name];
-        variable.real = v->real;
-        variable.integer = v->integer;
-        std::snprintf(variable.text, sizeof variable.text, "%s", v->text);
-        void* address = field.type == 'T' || field.type == 'C' ? static_cast<void*>(variable.text)
-                        : field.type == 'I'                    ? static_cast<void*>(&variable.integer)
-                                                               : static_cast<void*>(&variable.real);
-        ASSERT_EQ(files::bind_variable('S', static_cast<uint8_t>(form.number), static_cast<int16_t>(field.number),
-                                       address),
-                  0)
-            << field.name;
+        given.give('S', form.number, field, *v);
       }
     }
   }
@@ -548,15 +591,7 @@ class FormsOfTheInstallation : public InstalledKit {
     }
   }
 
-  struct Variable {
-    double real;
-    int16_t integer;
-    char text[16];
-  };
   std::vector<SourceForm> forms;
-  std::map<std::string, Variable> variables;
-  int16_t data_file = -1;
-  files::FileListEntry file_list[2] = {};
 };
 
 TEST_F(FormsOfTheInstallation, EveryFormPaintsItsPictureAndShowsItsFieldsWhereItMarksThem) {
@@ -642,6 +677,183 @@ TEST_F(FormsOfTheInstallation, FunctionKeyOneInAFieldShowsItsHelp) {
   for (size_t key = 0; key < screens.size() && !shown; ++key)
     shown = seen(key, help_line_row(n, 1), kHelpTextColumn, 60) == padded(help->lines[0], 60);
   EXPECT_TRUE(shown) << help->lines[0];
+}
+
+// ---------------------------------------------------------------------------------
+// Print layouts
+
+// A section of a layout source: its kind, repetition offsets, the lines it draws
+// (columns from 1 as the page writer counts them; index 0 of a drawn line is column 1)
+// and its fields.
+struct SourceSection {
+  int number;
+  char kind;
+  std::vector<int> offsets;
+  std::vector<std::string> lines;
+  std::vector<SourceField> fields;  // row: the line number from 1; column: index in the line
+};
+
+struct SourceReport {
+  int page_length = 0, line_width = 0, bottom_reserve = 0;
+  std::vector<SourceSection> sections;
+};
+
+SourceReport source_report(int program, int number) {
+  SourceReport report;
+  const toml::table source = parse_source("layouts/sample.toml");
+  for (const toml::node& node : array_of(source, "report")) {
+    const toml::table& t = *node.as_table();
+    if (t["program"].value_or(-1) != program || t["number"].value_or(-1) != number) continue;
+    report.page_length = static_cast<int>(t["page_length"].value_or(0));
+    report.line_width = static_cast<int>(t["line_width"].value_or(0));
+    report.bottom_reserve = static_cast<int>(t["bottom_reserve"].value_or(0));
+    for (const toml::node& s : array_of(t, "section")) {
+      const toml::table& st = *s.as_table();
+      SourceSection section{static_cast<int>(st["number"].value_or(0)), st["kind"].value_or(std::string("N"))[0],
+                            {}, {}, {}};
+      for (const toml::node& o : array_of(st, "repeat")) section.offsets.push_back(static_cast<int>(o.value_or(0)));
+      std::vector<std::string> lines = text_lines(st["lines"].value_or(std::string()));
+      for (size_t r = 0; r < lines.size(); ++r)
+        section.lines.push_back(
+            drawn_picture_line(lines[r], st["fields"].as_table(), static_cast<int>(r) + 1, 0, false, section.fields));
+      report.sections.push_back(section);
+    }
+  }
+  return report;
+}
+
+// What the test gives each field of the sample layout, call by call of its section,
+// and the text the page writer's print form makes of it in mode 'N' (widths, decimals
+// and styles from the source): 'J' the date text (36526 is 01.01.00); 'D' without a
+// sign position the digits alone; 'T' left-aligned in the print length; style 'D' one
+// position narrower with the sign inverted, so -1234.5 prints as 1234.50 and a blank;
+// 'I' zero-padded with a sign position, style 'Z' printing nothing for 0.
+const FieldValue kLayoutValues[] = {
+    {1, 0, "date", 36526, 0, "", "01.01.00"},
+    {1, 0, "page", 3, 0, "", "    3"},
+    {2, 0, "code", 0, 0, "OH1234", "OH1234"},  // data fields of the workers' compensation file
+    {2, 0, "description", 0, 0, "Ohio", "Ohio               "},
+    {2, 0, "hours", 0, 0, "7.50", "7.50        "},
+    {2, 0, "amount", -1234.5, 0, "", "     1234.50 "},
+    {3, 0, "n", 0, 1, "", "01 "},
+    {3, 0, "label", 0, 0, "First", "First               "},
+    {3, 1, "n", 0, 2, "", "02 "},
+    {3, 1, "label", 0, 0, "Second", "Second              "},
+    {3, 2, "n", 0, 0, "", ""},
+    {3, 2, "label", 0, 0, "Third", "Third               "},
+};
+
+class LayoutsOfTheInstallation : public InstalledKit {
+ protected:
+  void SetUp() override {
+    InstalledKit::SetUp();
+    shell::set_program_context("ZPAY", "02.02", "Sample", 99);
+    std::memcpy(shell::program_context().company_code, "01", 3);
+    report = source_report(99, 1);
+    ASSERT_EQ(report.sections.size(), 3u);
+    report::close_report_outputs();
+    report::report_choice() = report::ReportChoice{99, 1};
+    ASSERT_EQ(report::open_print_layout(), 0);
+  }
+  void TearDown() override {
+    report::release_print_layout();
+    InstalledKit::TearDown();
+  }
+
+  const FieldValue* value_of(const SourceSection& section, int call, const SourceField& field) const {
+    return value_for(kLayoutValues, section.number, call, field.name);
+  }
+  int calls_of(const SourceSection& section) const { return section.kind == 'R' ? static_cast<int>(section.offsets.size()) : 1; }
+
+  void give_values(const SourceSection& section, int call) {
+    for (const SourceField& field : section.fields) {
+      const FieldValue* v = value_of(section, call, field);
+      ASSERT_TRUE(v) << field.name << " has a value in the test";
+      ASSERT_LE(std::strlen(v->shown), static_cast<size_t>(field.width)) << field.name;
+      given.give('R', section.number, field, *v);
+    }
+  }
+
+  // Every section once, a repeated section once for each of its repetitions.
+  void print_every_section() {
+    for (const SourceSection& section : report.sections)
+      for (int call = 0; call < calls_of(section); ++call) {
+        give_values(section, call);
+        EXPECT_EQ(report::print_section(static_cast<int16_t>(section.number), 1, report::kModeNormal), 0);
+      }
+  }
+
+  // The lines that printing every section writes: each line of a section as drawn,
+  // its fields' printed texts placed at their columns; a repeated section's line once,
+  // with every repetition placed at its offset.
+  std::vector<std::string> expected_lines() const {
+    const size_t width = static_cast<size_t>(report.line_width);
+    // A field's text, clipped at the line width; the blanks of a drawn line leave
+    // what is there.
+    auto place = [&](std::string& line, size_t at, const std::string& text) {
+      if (at < width) line.replace(at, std::min(text.size(), width - at), text, 0, std::min(text.size(), width - at));
+    };
+    std::vector<std::string> lines;
+    for (const SourceSection& section : report.sections) {
+      const bool repeated = section.kind == 'R';
+      for (size_t l = 0; l < section.lines.size(); ++l) {
+        std::string line(width, ' ');
+        for (int call = 0; call < calls_of(section); ++call) {
+          const size_t offset = repeated ? static_cast<size_t>(section.offsets[static_cast<size_t>(call)]) : 0;
+          const std::string& drawn = section.lines[l];
+          for (size_t k = 0; k < drawn.size(); ++k)
+            if (drawn[k] != ' ' && offset + k < width) line[offset + k] = drawn[k];
+          for (const SourceField& field : section.fields)
+            if (field.row == static_cast<int>(l) + 1)
+              place(line, offset + static_cast<size_t>(field.column), value_of(section, call, field)->shown);
+        }
+        lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+
+  SourceReport report;
+};
+
+TEST_F(LayoutsOfTheInstallation, TheReportAndItsSectionsHaveTheSizesOfTheSource) {
+  EXPECT_EQ(report::layout_state().page_length, report.page_length);
+  EXPECT_EQ(report::layout_state().line_width, report.line_width);
+  EXPECT_EQ(report::layout_state().bottom_reserve, report.bottom_reserve);
+  for (const SourceSection& section : report.sections) {
+    int16_t available = 0, current = -1, lines = 0, repeats = -1;
+    EXPECT_EQ(report::section_page_info(static_cast<int16_t>(section.number), &available, &current, &lines, &repeats), 0);
+    EXPECT_EQ(available, report.page_length - report.bottom_reserve);
+    EXPECT_EQ(current, 0);
+    EXPECT_EQ(lines, static_cast<int16_t>(section.lines.size())) << "section " << section.number;
+    EXPECT_EQ(repeats, section.kind == 'R' ? static_cast<int16_t>(section.offsets.size()) : 0)
+        << "section " << section.number;
+  }
+}
+
+TEST_F(LayoutsOfTheInstallation, EverySectionPrintsItsLinesIntoAReportFileFilledToThePageLength) {
+  const std::string file = (dir.path() / "SAMPLE.TXT").string();
+  test::write_text(file, "");
+  report::OutputState& output = report::output_state();
+  output.output_device = report::device::kFile;
+  std::snprintf(output.report_file_name, sizeof output.report_file_name, "%s", file.c_str());
+  output.report_file_handle = report::kReportFileChosen;
+  ASSERT_EQ(report::begin_report_output(), 0);
+  print_every_section();
+  report::end_page();
+  report::end_report();
+  report::release_output_device();
+
+  std::vector<std::string> lines = expected_lines();
+  std::vector<uint8_t> bytes = test::read_bytes(file);
+  std::string written(bytes.begin(), bytes.end());
+  for (size_t k = 0; k < static_cast<size_t>(report.page_length); ++k) {
+    const std::string line = (k < lines.size() ? lines[k] : std::string(static_cast<size_t>(report.line_width), ' ')) + "\r\n";
+    EXPECT_EQ(written.substr(0, line.size()), line) << "line " << k + 1;
+    written.erase(0, line.size());
+  }
+  EXPECT_EQ(written, "") << "nothing after the page";
+  EXPECT_EQ(screen_text(23), std::string(80, ' ')) << "no message";
 }
 
 }  // namespace
