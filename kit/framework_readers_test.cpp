@@ -41,10 +41,10 @@
 #include "kit/installation.h"
 #include "kit/kit_test_support.h"
 #include "platform/dos_files.h"
+#include "platform/dos_system_fake.h"
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/print_layout.h"
-#include "platform/dos_system_fake.h"
 #include "shell/system_record.h"
 #include "tests/support/dialogs_fixture.h"
 
@@ -85,10 +85,12 @@ std::string padded(const std::string& text, size_t width) {
   return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
 }
 
-// A field of a form source: where its picture marks it, and what the source defines.
+// A field of a form or layout source: where its picture marks it (a form's on the
+// screen; a layout's line number from 1 and its index in the line), and what the
+// source defines.
 struct SourceField {
   std::string name;
-  int row, column, width;  // on the screen
+  int row, column, width;
   bool variable;
   int number;  // the variable number, or the data field's number
   int file;    // the data field's file
@@ -690,7 +692,7 @@ struct SourceSection {
   char kind;
   std::vector<int> offsets;
   std::vector<std::string> lines;
-  std::vector<SourceField> fields;  // row: the line number from 1; column: index in the line
+  std::vector<SourceField> fields;
 };
 
 struct SourceReport {
