@@ -37,11 +37,14 @@ struct HandleEntry {
   // The file position of a File handle, kept here so that a positioned transfer costs
   // one positioned read or write instead of a seek and a transfer.
   off_t position = 0;
+  // The regions this handle holds locked (offset, length). No other handle can hold a
+  // lock inside them, so a transfer within one needs no lock test.
+  std::vector<std::pair<int64_t, int64_t>> held;
 };
 
 std::vector<HandleEntry> initial_table() {
   std::vector<HandleEntry> table(kDosHandleCount);
-  for (int standard = 0; standard <= 2; ++standard) table[standard] = {HandleKind::Standard, standard, {}};
+  for (int standard = 0; standard <= 2; ++standard) table[standard] = {HandleKind::Standard, standard, {}, 0, {}};
   table[kAuxHandle].kind = HandleKind::Aux;
   table[kPrinterHandle].kind = HandleKind::Printer;
   return table;
@@ -106,7 +109,7 @@ int16_t open_into_handle(const char* dos_path, int flags, bool exclusive, bool t
   int16_t handle = free_handle();
   if (handle < 0) return -1;
   if (const char* device = printer_device_of(dos_path)) {
-    HandleEntry entry{HandleKind::Printer, -1, {}};
+    HandleEntry entry{HandleKind::Printer, -1, {}, 0, {}};
     if (printer_channel_open(device, exclusive, entry.printer) != 0) return -1;
     handles[handle] = entry;
     return handle;
@@ -125,14 +128,17 @@ int16_t open_into_handle(const char* dos_path, int flags, bool exclusive, bool t
     ::close(fd);
     return -1;
   }
-  handles[handle] = HandleEntry{HandleKind::File, fd, {}, 0};
+  handles[handle] = HandleEntry{HandleKind::File, fd, {}, 0, {}};
   return handle;
 }
 
 // Fails a transfer of [position, position + count) that another handle holds locked.
-bool range_locked_elsewhere(int fd, off_t position, uint16_t count) {
+bool range_locked_elsewhere(const HandleEntry& entry, off_t position, uint16_t count) {
   if (count == 0) return false;
-  if (!region_held_elsewhere(fd, position, count)) return false;
+  for (const auto& [offset, length] : entry.held) {
+    if (position >= offset && position + count <= offset + length) return false;
+  }
+  if (!region_held_elsewhere(entry.fd, position, count)) return false;
   set_dos_error(EACCES, doserr::kLockViolation);
   return true;
 }
@@ -286,7 +292,7 @@ int32_t dos_read(int16_t handle, void* buffer, uint16_t count) {
   if (entry == nullptr) return bad_handle();
   if (entry->kind != HandleKind::File && entry->kind != HandleKind::Standard) return 0;
   if (entry->kind == HandleKind::Standard) return read_fully(entry->fd, buffer, count);
-  if (range_locked_elsewhere(entry->fd, entry->position, count)) return -1;
+  if (range_locked_elsewhere(*entry, entry->position, count)) return -1;
   int32_t done = pread_fully(entry->fd, buffer, count, entry->position);
   if (done > 0) entry->position += done;
   return done;
@@ -302,7 +308,7 @@ int32_t dos_write(int16_t handle, const void* buffer, uint16_t count) {
       if (entry->printer.fd < 0 && printer_channel_open("PRN", false, entry->printer) != 0) return -1;
       return printer_channel_write(entry->printer, buffer, count);
     case HandleKind::File: {
-      if (range_locked_elsewhere(entry->fd, entry->position, count)) return -1;
+      if (range_locked_elsewhere(*entry, entry->position, count)) return -1;
       int32_t done = pwrite_fully(entry->fd, buffer, count, entry->position);
       if (done > 0) entry->position += done;
       return done;
@@ -370,11 +376,25 @@ int dos_delete(const char* dos_path) {
 }
 
 int dos_lock_region(int16_t handle, uint32_t offset, uint32_t length) {
-  return region_call(handle, offset, length, region_lock);
+  int status = region_call(handle, offset, length, region_lock);
+  if (status == 0 && length != 0) {
+    std::vector<std::pair<int64_t, int64_t>>& held = entry_of(handle)->held;
+    std::pair<int64_t, int64_t> region{offset, length};
+    if (std::find(held.begin(), held.end(), region) == held.end()) held.push_back(region);
+  }
+  return status;
 }
 
 int dos_unlock_region(int16_t handle, uint32_t offset, uint32_t length) {
-  return region_call(handle, offset, length, region_unlock);
+  int status = region_call(handle, offset, length, region_unlock);
+  if (HandleEntry* entry = entry_of(handle); entry != nullptr && length != 0) {
+    // An unlock frees every byte of its range, so no region touching it counts as held.
+    int64_t end = static_cast<int64_t>(offset) + length;
+    std::erase_if(entry->held, [&](const std::pair<int64_t, int64_t>& region) {
+      return region.first < end && static_cast<int64_t>(offset) < region.first + region.second;
+    });
+  }
+  return status;
 }
 
 int semaphore_lock(const char* name) {

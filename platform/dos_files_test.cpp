@@ -182,6 +182,25 @@ TEST_F(DosFilesTest, RegionLocksAreMandatoryForOtherHandles) {
   EXPECT_EQ(dos_lock_region(holder, 15, 10), 0);
 }
 
+TEST_F(DosFilesTest, ARegionNoLongerHeldIsTestedAgainBeforeEveryTransfer) {
+  dir.write("H.DAT", std::string(40, 'h'));
+  std::string name = dir / "H.DAT";
+  int16_t first = dos_open(name.c_str(), DosShare::DenyNone);
+  int16_t second = dos_open(name.c_str(), DosShare::DenyNone);
+  char buffer[10];
+  // The first handle held 0-29 and gave back 10-19: the second handle locks 10-19,
+  // and the first may no longer transfer there, though it still holds 0-9.
+  ASSERT_EQ(dos_lock_region(first, 0, 30), 0);
+  ASSERT_EQ(dos_unlock_region(first, 10, 10), 0);
+  ASSERT_EQ(dos_lock_region(second, 10, 10), 0);
+  dos_seek(first, 10, SeekFrom::Start);
+  EXPECT_EQ(dos_read(first, buffer, 10), -1);
+  dos_seek(first, 12, SeekFrom::Start);
+  EXPECT_EQ(dos_write(first, "ww", 2), -1);
+  dos_seek(first, 0, SeekFrom::Start);
+  EXPECT_EQ(dos_read(first, buffer, 10), 10);
+}
+
 TEST_F(DosFilesTest, SeekFromTheStartTakesTheOffsetAsDosUnsignedPosition) {
   dir.write("P.DAT", "abc");
   int16_t handle = dos_open((dir / "P.DAT").c_str(), DosShare::DenyNone);
