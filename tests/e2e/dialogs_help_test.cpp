@@ -62,7 +62,9 @@ class Help : public ::testing::TestWithParam<HelpCase> {
     station.emplace(spec);
     const char* prompt = demo ? kDemoMenuPrompt : c.screen == Screen::MainMenu ? kMainMenuPrompt : kPayrollMenuPrompt;
     ASSERT_TRUE(wait_for_text_at(*station, 22, 0, prompt)) << station->dump();
-    if (c.screen == Screen::DemoFormField) ASSERT_TRUE(open_sample_form(*station)) << station->dump();
+    if (c.screen == Screen::DemoFormField) {
+      ASSERT_TRUE(open_sample_form(*station)) << station->dump();
+    }
     ASSERT_TRUE(station->wait_for_quiet());
     for (int row = 0; row < 24; ++row) before.push_back(station->row(row));
     cursor_before = station->cursor();

@@ -72,8 +72,9 @@ TEST_P(ScreenFrame, HeaderAndRulesMatchCharacterForCharacter) {
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, c.prompt)) << station.dump();
   ASSERT_TRUE(station.wait_for_quiet());
 
+  // The header's "%02.2d" of a program number is its two digits.
   char header[81];
-  std::snprintf(header, sizeof header, "%-25.25s  %s     Ver.%4.4s%02.2d:%5.5s %8.8s", company.title.c_str(),
+  std::snprintf(header, sizeof header, "%-25.25s  %s     Ver.%4.4s%02d:%5.5s %8.8s", company.title.c_str(),
                 std::string(23, ' ').c_str(), "ZPAY", c.program_number, c.version, kScenarioDate);
   EXPECT_EQ(row_part(station, 0, 0, 80), with_centred(header, c.program_title));
   const std::string company_text = " " + company.code + "-" + company.name + " ";
