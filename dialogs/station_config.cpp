@@ -54,7 +54,7 @@ int16_t open_when_unlocked(int16_t* handle) {
 
 // Shows a failure of the configuration file with its status; returns the status.
 int16_t reported(int16_t status, int16_t message) {
-  show_message(status, message, configuration_file::kName);
+  show_message(message, status, configuration_file::kName);
   return status;
 }
 
@@ -89,7 +89,7 @@ int16_t load_station_record() {
 }
 
 void station_setup_fallback(int16_t status) {
-  if (status != 0) show_message(status, kStationRecordMessage, configuration_file::kName);
+  if (status != 0) show_message(kStationRecordMessage, status, configuration_file::kName);
   const char* setup_program = std::strncmp(shell::kDefaultProgramName, "KORAX", 5) == 0 ? "UTIL02%02d.OVR"
                                                                                       : "ZOLN02%02d.OVR";
   console::format_text(shell::next_program_name(), shell::kNextProgramSize, setup_program,

@@ -17,7 +17,7 @@ constexpr const char* kPathTableShortName = "UTPATHTB.DAT";
 
 // A failure on the table: shown as message 87 with the status, the table closed.
 int16_t table_failure(int16_t status, int16_t handle) {
-  dialogs::show_message(status, kPathTableMessage, kPathTableShortName);
+  dialogs::show_message(kPathTableMessage, status, kPathTableShortName);
   if (handle >= 0) fs_close(handle);
   return status;
 }

@@ -257,7 +257,7 @@ void draw_fixed_rows(const SelectionList& list) {
 // --- set-up -------------------------------------------------------------------------
 
 int16_t set_up_failure(int16_t mode, int16_t status, const char* text) {
-  if (mode != 0) dialogs::show_message(status, kSelectionMessage, text);
+  if (mode != 0) dialogs::show_message(kSelectionMessage, status, text);
   return kListQuit;
 }
 
@@ -460,7 +460,7 @@ int16_t select_from_list(const uint8_t* field_item, char* code, int16_t mode) {
   if (console::open_window(kWindowTop, static_cast<int16_t>(40 - list.width / 2), kWindowLastRow,
                            static_cast<int16_t>(list.width), kWindowFlags) != 0) {
     release_buffers(list);
-    dialogs::show_message(kListWindowFailed, kSelectionMessage);
+    dialogs::show_message(kSelectionMessage, kListWindowFailed);
     return kListQuit;
   }
   draw_fixed_rows(list);

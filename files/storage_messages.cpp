@@ -15,7 +15,7 @@ int16_t storage_message(int16_t message, int16_t status, const char* text) {
   if (message_sink != nullptr) {
     message_sink(message, status, text);
   } else {
-    dialogs::show_message(status, message, text);
+    dialogs::show_message(message, status, text);
   }
   return status;
 }

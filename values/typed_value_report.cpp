@@ -8,7 +8,7 @@ namespace values {
 
 int16_t check_typed_value(char* text, size_t capacity, const TypedField& field) {
   if (typed_value_accepted(text, capacity, field)) return 0;
-  dialogs::show_message(kValueRefused, kValueRefusedMessage, text);
+  dialogs::show_message(kValueRefusedMessage, kValueRefused, text);
   return kValueRefused;
 }
 
