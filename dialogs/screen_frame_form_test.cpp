@@ -104,8 +104,8 @@ TEST_F(ScreenFormTest, FieldsOfAnOccurrenceAreShownAndBlankedAtItsPosition) {
   EXPECT_EQ(cell(5, 10) >> 8, 0x70);  // blanks in flags 1
   EXPECT_EQ(cell(5, 18) >> 8, 0x07);  // between the fields: untouched
   EXPECT_EQ(screen_text(7, 10, 16), "Alpha     Beta  ");
-  // An occurrence beyond the repeat positions: the status of its offsets (after
-  // message 79, the fall-back text and the continue prompt).
+  // An occurrence beyond the repeat positions: the status of its offsets (after that
+  // message at location 79, the fall-back text and the continue prompt).
   keyboard.type(kReturn);
   EXPECT_EQ(show_form_fields(2, 2), 46);
 }

@@ -52,9 +52,10 @@ int16_t open_when_unlocked(int16_t* handle) {
   }
 }
 
-// Shows a failure of the configuration file with its status; returns the status.
-int16_t reported(int16_t status, int16_t message) {
-  show_message(status, message, configuration_file::kName);
+// Shows a failure of the configuration file, its status at the location; returns the
+// status.
+int16_t reported(int16_t status, int16_t location) {
+  show_message(location, status, configuration_file::kName);
   return status;
 }
 
@@ -70,7 +71,7 @@ int16_t load_station_record() {
   int16_t handle = -1;
   const int16_t status = open_when_unlocked(&handle);
   if (status == kFileMissing) station_setup_fallback(0);
-  if (status != 0) return reported(status, kStationRecordMessage);
+  if (status != 0) return reported(status, kStationRecordLocation);
 
   const int16_t console_number = shell::console_number();
   int16_t read_status = 0;
@@ -89,7 +90,7 @@ int16_t load_station_record() {
 }
 
 void station_setup_fallback(int16_t status) {
-  if (status != 0) show_message(status, kStationRecordMessage, configuration_file::kName);
+  if (status != 0) show_message(kStationRecordLocation, status, configuration_file::kName);
   const char* setup_program = std::strncmp(shell::kDefaultProgramName, "KORAX", 5) == 0 ? "UTIL02%02d.OVR"
                                                                                       : "ZOLN02%02d.OVR";
   console::format_text(shell::next_program_name(), shell::kNextProgramSize, setup_program,
@@ -105,7 +106,7 @@ int16_t store_date_of_day() {
 
   int16_t handle = -1;
   int16_t status = open_user_file(configuration_file::kName, 1, &handle);
-  if (status != 0) return reported(status, kDateOfDayMessage);
+  if (status != 0) return reported(status, kDateOfDayLocation);
   const int16_t console_number = shell::console_number();
   if (!console_has_configuration(console_number)) {
     files::fs_close(handle);
@@ -122,7 +123,7 @@ int16_t store_date_of_day() {
     status = files::fs_write(record, record_number, sizeof record, handle);
   }
   files::fs_close(handle);
-  if (status != 0) return reported(status, kDateOfDayMessage);
+  if (status != 0) return reported(status, kDateOfDayLocation);
   return 0;
 }
 

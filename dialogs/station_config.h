@@ -34,22 +34,22 @@ static_assert(kRecordSize == kStationRecordSize);
 constexpr const char* kUndefinedStation = "UNDEFINED";
 
 // Message locations of the configuration file.
-constexpr int16_t kStationRecordMessage = 50;
-constexpr int16_t kDateOfDayMessage = 136;
+constexpr int16_t kStationRecordLocation = 50;
+constexpr int16_t kDateOfDayLocation = 136;
 
 // Loads this console's station record once per process (until a chain shuts the
 // console down) and takes its terminal definition into the console. Returns 0 when
 // loaded; a station without a usable record leaves for the station-setup program; any
-// other failure to open the file is shown (message 50) and returned.
+// other failure to open the file is shown (at location 50) and returned.
 int16_t load_station_record();
 
-// Leaves the program for the station-setup program, after showing message 50 with a
-// non-zero status and "UTCONFIG.DAT".
+// Leaves the program for the station-setup program, after showing a non-zero status as
+// a message at location 50 with "UTCONFIG.DAT".
 [[noreturn]] void station_setup_fallback(int16_t status);
 
 // Writes today's date into both date fields of the station record, in memory and in
 // the file (opened exclusively for one read-modify-write). 0, or the status of the
-// failed step after message 136.
+// failed step after that message at location 136.
 int16_t store_date_of_day();
 
 }  // namespace dialogs

@@ -59,7 +59,7 @@ TEST_F(StationConfigTest, AStationThatIsNotSetUpGoesToTheStationSetup) {
   struct Case {
     const char* what;
     std::string file;  // the bytes of UTCONFIG.DAT; empty: no file at all
-    bool message;      // message 50 before leaving (a failed read)
+    bool message;      // a message at location 50 before leaving (a failed read)
   } cases[] = {
       {"undefined", station_record_bytes("") + station_record_bytes("UNDEFINED"), false},
       {"ten blanks", station_record_bytes("") + station_record_bytes("          "), false},
@@ -76,8 +76,9 @@ TEST_F(StationConfigTest, AStationThatIsNotSetUpGoesToTheStationSetup) {
     EXPECT_EQ(leaves_for([] { load_station_record(); }), "UTIL0202.OVR");
     EXPECT_EQ(shell::console_open_flag(), 0);
     const std::string out = take_output();
-    // Before the console is open a message is stream text naming location and code.
-    EXPECT_EQ(out.find(":5/50") != std::string::npos, c.message) << out;
+    // Before the console is open a message is stream text naming location and code:
+    // the read beyond the end (status 5) shown at location 50.
+    EXPECT_EQ(out.find(":50/5-") != std::string::npos, c.message) << out;
   }
 }
 
@@ -164,7 +165,8 @@ TEST_F(StationConfigTest, TheDateOfTheDayWaitsForNobodyAndReportsAHeldFile) {
   write_configuration_file(dir.path(), {{0, station_record_bytes("Console 0", 0, "01/02/95")}});
   hold_exclusively();
   EXPECT_EQ(store_date_of_day(), 7);
-  EXPECT_NE(take_output().find(":7/136"), std::string::npos);
+  // The refused open (status 7) is shown at location 136.
+  EXPECT_NE(take_output().find(":136/7-"), std::string::npos);
 }
 
 }  // namespace

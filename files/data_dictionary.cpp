@@ -122,7 +122,7 @@ class FileBlock {
 
 shell::FarPtr allocate_or_die(uint32_t size) {
   const shell::FarPtr block = size <= 0xFFFF ? shell::arena_alloc(static_cast<uint16_t>(size)) : shell::kNullFar;
-  if (block == shell::kNullFar) shell::out_of_memory(kOpenFilesMessage, static_cast<uint16_t>(size > 0xFFFF ? 0xFFFF : size));
+  if (block == shell::kNullFar) shell::out_of_memory(kOpenFilesLocation, static_cast<uint16_t>(size > 0xFFFF ? 0xFFFF : size));
   return block;
 }
 
@@ -159,7 +159,7 @@ int16_t Opening::fail(FailureKind kind, int16_t status, int16_t reported_number,
   const std::string name = kind == FailureKind::FileNotOpenable
                                ? open_failure_name(module_, company_, std::abs(reported_number))
                                : open_failure_dictionary_name(module_, company_);
-  storage_message(kOpenFilesMessage, status == -1 ? kNoPathStatus : status, name.c_str());
+  storage_message(kOpenFilesLocation, status == -1 ? kNoPathStatus : status, name.c_str());
   if (reported_number >= 0) shell::go_to_program("P00");
   if (kind == FailureKind::DictionaryUnreadable && building >= 0) block(building).release_buffers();
   shell::arena_free(blocks_);
@@ -173,7 +173,7 @@ bool Opening::find_header(int entry, uint8_t* header, int32_t& low) {
   if (entry > 0 && low > 0 && header[dl::kFileNumber] == number && header[dl::kRecordKind] == 0) return true;
   const uint8_t key[2] = {number, 0};
   const int32_t found = sorted_find(low, dictionary_header_.highest, key, 2, header, dl::kRecordLength, 0,
-                                    dictionary_, kOpenFilesMessage, kNotInDictionaryStatus);
+                                    dictionary_, kOpenFilesLocation, kNotInDictionaryStatus);
   if (found <= 0) {
     status_ = found == 0 ? kNotInDictionaryStatus : static_cast<int16_t>(-found);
     return false;

@@ -124,7 +124,7 @@ static_assert(sizeof(OpenFileSlot) == kRecordBuffer);
 }  // namespace file_block_layout
 
 // Message locations of file opening.
-constexpr int16_t kOpenFilesMessage = 102;
+constexpr int16_t kOpenFilesLocation = 102;
 constexpr int16_t kNotInDictionaryStatus = 37;
 constexpr int16_t kNoPathStatus = 39;
 

@@ -102,7 +102,7 @@ TEST_F(DataDictionaryTest, DescendingFileNumbersFailAsNotInTheDictionaryAndLeave
     EXPECT_THROW(open_list({{static_cast<int16_t>(sign * 4), 0}, {static_cast<int16_t>(sign * 3), 0}}),
                  shell::ProgramLeave);
     ASSERT_FALSE(messages.shown().empty());
-    EXPECT_EQ(messages.shown().back().message, files::kOpenFilesMessage);
+    EXPECT_EQ(messages.shown().back().location, files::kOpenFilesLocation);
     EXPECT_EQ(messages.shown().back().status, files::kNotInDictionaryStatus);
     EXPECT_EQ(messages.shown().back().text, "ZPAY01FR.DAT");
     EXPECT_EQ(handles[1], -1);
@@ -110,7 +110,7 @@ TEST_F(DataDictionaryTest, DescendingFileNumbersFailAsNotInTheDictionaryAndLeave
 }
 
 TEST_F(DataDictionaryTest, FailuresOfAListThatHandlesThemItself) {
-  // The data file is missing: message 102 with its name, -1.
+  // The data file is missing: status 1 at location 102 with its name, -1.
   const std::string data = fixture.read_file(test_support::kDataFile);
   std::remove(fixture.file_path(test_support::kDataFile).c_str());
   EXPECT_EQ(open_list({{-2, 0}, {-3, 0}}), -1);

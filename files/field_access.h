@@ -11,9 +11,9 @@
 namespace files {
 
 // Message locations of field access.
-constexpr int16_t kGetFieldMessage = 51;
-constexpr int16_t kSetFieldMessage = 70;
-constexpr int16_t kClearRecordMessage = 13;
+constexpr int16_t kGetFieldLocation = 51;
+constexpr int16_t kSetFieldLocation = 70;
+constexpr int16_t kClearRecordLocation = 13;
 constexpr int16_t kFieldMissingStatus = 35;
 constexpr int16_t kTypeMissingStatus = 36;
 
@@ -21,13 +21,14 @@ constexpr int16_t kTypeMissingStatus = 36;
 FieldDescriptor find_field(int16_t record_type, int16_t field_number, int16_t handle);
 // Copies the field's value in the program's form into `destination` ('T': the
 // characters and a terminating zero; 'I' int16_t; 'L', 'J' int32_t; 'F', 'D' double;
-// other types the raw bytes). 0, or 35 after message 51.
+// other types the raw bytes). 0, or 35 after message 35 at location 51.
 int16_t get_field(int16_t record_type, int16_t field_number, void* destination, int16_t handle);
 // Stores the program's value (same forms as get_field; a 'T' text may be shorter than
-// the field and is blank-padded) and keeps the change flag. 0, or 35 after message 70.
+// the field and is blank-padded) and keeps the change flag. 0, or 35 after message 35
+// at location 70.
 int16_t set_field(int16_t record_type, int16_t field_number, const void* source, int16_t handle);
 // Blanks the 'T' fields and zeroes all others of the type; flags 'Y' become 'N'.
-// 0, or 36 after message 13 when the type has no fields.
+// 0, or 36 after message 36 at location 13 when the type has no fields.
 int16_t clear_record(int16_t record_type, int16_t handle);
 // Fills the file's record buffer with FFh, record length long.
 void fill_record(int16_t handle);

@@ -109,10 +109,10 @@ TEST_F(FieldAccessTest, MissingFieldsAndTypesAreReported) {
   // An index file's descriptors have no bytes to read.
   EXPECT_EQ(files::get_field(1, test_support::kNameField, buffer, fixture.secondary), files::kFieldMissingStatus);
   ASSERT_EQ(messages.shown().size(), 4u);
-  EXPECT_EQ(messages.shown()[0].message, files::kGetFieldMessage);
+  EXPECT_EQ(messages.shown()[0].location, files::kGetFieldLocation);
   EXPECT_EQ(messages.shown()[0].text, "ZPAY0102.DAT");
-  EXPECT_EQ(messages.shown()[1].message, files::kSetFieldMessage);
-  EXPECT_EQ(messages.shown()[2].message, files::kClearRecordMessage);
+  EXPECT_EQ(messages.shown()[1].location, files::kSetFieldLocation);
+  EXPECT_EQ(messages.shown()[2].location, files::kClearRecordLocation);
   EXPECT_EQ(messages.shown()[2].status, files::kTypeMissingStatus);
 }
 

@@ -41,7 +41,7 @@ constexpr int kPathRecordSize = 52;
 
 // 0 and the prefix of the code (at most 51 characters and a zero, so prefix_out needs
 // 52 bytes), -1 if the code is 0 or beyond the highest record in use, or a file
-// service status (reported as message 87).
+// service status (shown as a message at location 87).
 int16_t path_lookup(int16_t code, char* prefix_out);
 // 0 if a file can be created in the directory, -1 if not.
 int16_t directory_writable(const char* directory);

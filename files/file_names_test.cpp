@@ -34,7 +34,12 @@ class FileNamesTest : public console::ConsoleTest {
     shell::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
     console::message_line_flag() = 0;
     use_pc_screen();
-    test_support::write_message_file(shared.path(), 90, {{87, 'E', 0, 1, "Path table %s"}});
+    // Statuses 5 and 7 as the messages shown; 87, the path table's location, has a text
+    // of its own that a failure must not show.
+    test_support::write_message_file(shared.path(), 90,
+                                     {{5, 'E', 0, 1, "Short read %s"},
+                                      {7, 'E', 0, 1, "Access denied %s"},
+                                      {87, 'E', 0, 1, "Path table %s"}});
   }
   void TearDown() override { platform::dos_files_reset_for_tests(); }
   void set_env(const std::string& name, const std::string& value) { dos.fake.environment[name] = value; }
@@ -99,17 +104,17 @@ TEST_F(FileNamesTest, APrefixFillingItsWholeRecordIsCutToFiftyOneCharacters) {
   EXPECT_EQ(std::string(prefix), std::string(51, 'p'));
 }
 
-TEST_F(FileNamesTest, PathTableFailuresAreMessageEightySeven) {
+TEST_F(FileNamesTest, PathTableFailuresAreShownAtLocationEightySeven) {
   write_path_table(3, {"/data/one/"});
   char prefix[52] = "";
   EXPECT_EQ(path_lookup(3, prefix), 5) << "record 3 lies beyond the end of the file";
-  EXPECT_EQ(screen_text(23, 0, 36), "ZPAY10:02.00:5/87E-Path table %s    ");
+  EXPECT_EQ(screen_text(23, 0, 36), "ZPAY10:02.00:87/5E-Short read %s    ");
 
   console::message_line_flag() = 0;
   int16_t holder = platform::dos_open((user / "UTPATHTB.DAT").c_str(), platform::DosShare::DenyAll);
   ASSERT_GE(holder, 0);
   EXPECT_EQ(path_lookup(1, prefix), 7);
-  EXPECT_EQ(screen_text(23, 0, 19), "ZPAY10:02.00:7/87E-");
+  EXPECT_EQ(screen_text(23, 0, 40), "ZPAY10:02.00:87/7E-Access denied %s     ");
 }
 
 TEST_F(FileNamesTest, DirectoryWritable) {

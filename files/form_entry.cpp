@@ -109,9 +109,9 @@ int16_t edit_one(const uint8_t* item, const Occurrence& at, char (&buffer)[kEdit
   }
 }
 
-// Ends the entry with a status, shown through message 76.
+// Ends the entry with a status, shown as a message at location 76.
 int16_t ending_status(int16_t status, const char* text) {
-  dialogs::show_message(status, kFormEntryMessage, text);
+  dialogs::show_message(kFormEntryLocation, status, text);
   return status;
 }
 
@@ -166,7 +166,7 @@ int16_t enter_form_occurrence(uint8_t form, int16_t occurrence, int16_t& field_p
     if (result == 0 && is_jump(buffer)) {
       show_field(item, at.row_offset, at.column_offset);
       if (entry_class(item) == 'M') {
-        dialogs::show_message(kRefused, kFormEntryMessage, buffer);
+        dialogs::show_message(kFormEntryLocation, kRefused, buffer);
         continue;
       }
       const int steps = std::atoi(buffer + 1);

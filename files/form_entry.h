@@ -24,7 +24,7 @@ struct ItemValue {
 };
 
 // Message locations and statuses of form entry.
-constexpr int16_t kFormEntryMessage = 76;
+constexpr int16_t kFormEntryLocation = 76;
 constexpr int16_t kRefused = values::kValueRefused;  // 62
 constexpr int16_t kBack = 45;
 constexpr int16_t kNoValue = 46;         // a variable field with nothing bound
@@ -59,15 +59,15 @@ uint8_t field_attribute_flags(const uint8_t* item);
 
 // Tests `text` (`capacity` bytes) against the field's value-check item, if the field
 // asks for one: 0 when it passes (an index check replaces the text by the key found),
-// 62 after message 76 when it is refused, or another status (file not open, index
-// damaged, ...) without a message.
+// 62 after message 62 at location 76 when it is refused, or another status (file not
+// open, index damaged, ...) without a message.
 int16_t value_check(const uint8_t* item, char* text, size_t capacity);
 
 // Enters the form from occurrence `first_occurrence` through its last occurrence,
 // field by field, starting at `field_position` (0 the first field, -2 the last, n > 0
 // n fields on). 0 when complete (field position 0, or -1 after ";" or "@" alone), 45
 // after leaving backwards from the first field of the first occurrence (field position
-// -2), or the status of a failed check, after message 76.
+// -2), or the status of a failed check, after that message at location 76.
 int16_t enter_form(uint8_t form, int16_t first_occurrence, int16_t& field_position);
 // The same for one occurrence only (a line entered at a screen row of its own).
 int16_t enter_form_occurrence(uint8_t form, int16_t occurrence, int16_t& field_position);

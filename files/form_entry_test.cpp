@@ -15,6 +15,9 @@ namespace {
 
 using test_support::FormItem;
 
+// A refused value: message 62 shown at form entry's location 76 ("location/code").
+constexpr const char* kRefusal = "76/62";
+
 class FormEntryTest : public FormTest {
  protected:
   int16_t enter(uint8_t form, const std::string& keys, int16_t first_occurrence = 0) {
@@ -87,7 +90,7 @@ TEST_F(FormEntryTest, AnUnboundTextVariableKeepsWhatItsSlotHolds) {
 TEST_F(FormEntryTest, AValueRefusedByItsTypeKeepsTheOperatorInTheField) {
   six_fields();
   EXPECT_EQ(enter(1, "12.5\r7\r" "\r\r\r\r\r"), 0);
-  EXPECT_TRUE(message_seen("62/76"));
+  EXPECT_TRUE(message_seen(kRefusal));
   EXPECT_EQ(numbers[0], 7);
 }
 
@@ -113,7 +116,7 @@ TEST_F(FormEntryTest, ValueChecksRefuseWhatTheyDoNotAllow) {
     int16_t number = 0;
     ASSERT_EQ(bind_variable('S', 1, 1, c.type == 'T' ? static_cast<void*>(text) : &number), 0);
     EXPECT_EQ(enter(1, c.keys), 0);
-    EXPECT_TRUE(message_seen("62/76"));
+    EXPECT_TRUE(message_seen(kRefusal));
     if (c.type == 'T') {
       EXPECT_EQ(std::string(text), c.stored);
     } else {
@@ -135,7 +138,7 @@ TEST_F(FormEntryTest, RecordAndKeyChecksLookInTheirFiles) {
   ASSERT_EQ(bind_variable('S', 1, 1, &record), 0);
   ASSERT_EQ(bind_variable('S', 1, 2, number), 0);
   EXPECT_EQ(enter(1, "5\r2\r" "0009\r0002\r"), 0);
-  EXPECT_TRUE(message_seen("62/76"));
+  EXPECT_TRUE(message_seen(kRefusal));
   EXPECT_EQ(record, 2);
   EXPECT_EQ(std::string(number), "000200") << "the key found replaces the typed beginning";
   EXPECT_EQ(screen_text(6, 20, 6), "000200");
@@ -145,7 +148,7 @@ TEST_F(FormEntryTest, ACheckOnAFileThatIsNotOpenEndsTheEntry) {
   const FormItem field = FormItem::variable_field(1, 5, 20, 1, 4, 'L').byte(26, 'Y');
   ASSERT_EQ(load({field, FormItem(1, 4, 5, 20).text(8, "ZPAY").byte(13, 2).byte(34, 'D')}, 1), 0);
   EXPECT_EQ(enter(1, "5\r"), kFileNotOpen);
-  EXPECT_EQ(message_on_row_23(), "12/76");
+  EXPECT_EQ(message_on_row_23(), "76/12") << "the status shown at form entry's location";
 }
 
 TEST_F(FormEntryTest, DataFieldsAreEnteredIntoTheRecordBuffer) {
@@ -178,7 +181,7 @@ TEST_F(FormEntryTest, SemicolonAndAtSignJumpForward) {
     EXPECT_EQ(enter(1, c.keys), 0);
     EXPECT_EQ(entered(), c.entered);
     EXPECT_EQ(position, 0);
-    EXPECT_EQ(message_seen("62/76"), std::string(c.classes)[0] == 'M');
+    EXPECT_EQ(message_seen(kRefusal), std::string(c.classes)[0] == 'M');
   }
 }
 
@@ -228,11 +231,11 @@ TEST_F(FormEntryTest, CursorDownOverAnUnchangedValueTestsItsCheck) {
   int16_t number = 0;
   ASSERT_EQ(bind_variable('S', 1, 1, &number), 0);
   EXPECT_EQ(enter(1, kDown + "2\r"), 0);
-  EXPECT_TRUE(message_seen("62/76"));
+  EXPECT_TRUE(message_seen(kRefusal));
   EXPECT_EQ(number, 2);
   rows.clear();
   EXPECT_EQ(enter(1, kDown), 0) << "2 passes";
-  EXPECT_FALSE(message_seen("62/76"));
+  EXPECT_FALSE(message_seen(kRefusal));
 }
 
 TEST_F(FormEntryTest, EveryOccurrenceIsEnteredAtItsPosition) {
@@ -279,7 +282,7 @@ TEST_F(FormEntryTest, FunctionKey1AsksForTheFieldsHelp) {
 TEST_F(FormEntryTest, AFormWithoutItems) {
   six_fields();
   EXPECT_EQ(enter(7, ""), kFormWithoutItems);
-  EXPECT_EQ(message_on_row_23(), "42/79");
+  EXPECT_EQ(message_on_row_23(), "79/42") << "status 42 shown at the form items' location";
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 int16_t refused(const char* text) {
-  dialogs::show_message(kRefused, kFormEntryMessage, text);
+  dialogs::show_message(kFormEntryLocation, kRefused, text);
   return kRefused;
 }
 

@@ -75,8 +75,8 @@ bool key_length_matches_dictionary(const IndexHeader& header, int16_t handle) {
 }
 }  // namespace
 
-IndexWork::IndexWork(int16_t handle, int16_t message)
-    : handle_(handle), message_(message), node_size_(node_size_of(handle)) {}
+IndexWork::IndexWork(int16_t handle, int16_t location)
+    : handle_(handle), location_(location), node_size_(node_size_of(handle)) {}
 
 IndexWork::~IndexWork() {
   for (shell::FarPtr block : blocks_) {
@@ -107,14 +107,14 @@ void IndexWork::allocate_buffers(int extra) {
   const uint32_t size = uint32_t{node_size_} + static_cast<uint32_t>(extra);
   for (int i = 0; i < 3; ++i) {
     blocks_[i] = size <= 0xFFFF ? shell::arena_alloc(static_cast<uint16_t>(size)) : shell::kNullFar;
-    if (blocks_[i] == shell::kNullFar) shell::out_of_memory(message_, static_cast<uint16_t>(size));
+    if (blocks_[i] == shell::kNullFar) shell::out_of_memory(location_, static_cast<uint16_t>(size));
     buffers_[i] = shell::arena_data(blocks_[i]);
   }
 }
 
 int16_t IndexWork::finish(int16_t status) {
   if (status > 0 && status != kKeyNotFound) {
-    storage_message(message_, status, record_file_name(handle_).c_str());
+    storage_message(location_, status, record_file_name(handle_).c_str());
     header_.damaged = il::kDamagedMark;
     header_changed_ = true;
   }

@@ -55,9 +55,9 @@ constexpr int16_t kIndexFull = 31;
 constexpr int16_t kIndexDamaged = 32;
 constexpr int16_t kKeyNotFound = 33;
 // Message locations.
-constexpr int16_t kIndexInsertMessage = 2;
-constexpr int16_t kIndexDeleteMessage = 36;
-constexpr int16_t kIndexKeyMessage = 53;
+constexpr int16_t kIndexInsertLocation = 2;
+constexpr int16_t kIndexDeleteLocation = 36;
+constexpr int16_t kIndexKeyLocation = 53;
 
 // The longest key index_key builds (the key buffers of callers hold this many bytes).
 constexpr int kMaxKeyLength = 512;
@@ -71,7 +71,7 @@ int16_t index_delete(const uint8_t* key, int16_t handle);
 // none, -32 when the index is damaged, or minus a file service status.
 int32_t index_find(uint8_t* key, int16_t prefix_length, int16_t mode, int16_t handle);
 // The same operations for a key of known length: a length other than the index's key
-// length shows message 53 with 35 and returns 35 (-35 for find).
+// length shows message 35 at location 53 and returns 35 (-35 for find).
 int16_t index_insert_key(const uint8_t* key, int key_length, int16_t handle);
 int16_t index_delete_key(const uint8_t* key, int key_length, int16_t handle);
 
@@ -81,7 +81,8 @@ int16_t index_delete_key(const uint8_t* key, int key_length, int16_t handle);
 int16_t index_update(int32_t record_number, int16_t handle, int16_t slot, int16_t mode);
 // Builds the key of a data record for an index: the fields named by the index's key
 // segments (saved values when `use_saved` and the field is tracked) and the record
-// number. `key_out` holds kMaxKeyLength bytes. 0, or 35 after message 53.
+// number. `key_out` holds kMaxKeyLength bytes. 0, or 35 after message 35 at location
+// 53.
 int16_t index_key(int32_t record_number, int16_t data_handle, int16_t index_handle, bool use_saved,
                   uint8_t* key_out, int16_t* length_out);
 // The key length an index file's dictionary entry gives (its key segments and the record

@@ -207,7 +207,7 @@ int16_t Delete::run() {
 }  // namespace
 
 int16_t index_delete_key(const uint8_t* key, int key_length, int16_t handle) {
-  IndexWork work(handle, kIndexDeleteMessage);
+  IndexWork work(handle, kIndexDeleteLocation);
   const int16_t status = work.begin();
   if (status != 0) return status;
   if (work.header().damaged == index_layout::kDamagedMark || !work.usable_geometry()) {
@@ -215,7 +215,7 @@ int16_t index_delete_key(const uint8_t* key, int key_length, int16_t handle) {
   }
   if (key_length >= 0 && key_length != work.key_length()) {
     work.finish(0);
-    return storage_message(kIndexKeyMessage, kNotInDictionary);
+    return storage_message(kIndexKeyLocation, kNotInDictionary);
   }
   work.allocate_buffers(0);
   Delete remove(work, key);

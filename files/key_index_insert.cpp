@@ -161,9 +161,9 @@ int16_t Insert::run() {
 }  // namespace
 
 int16_t index_insert_key(const uint8_t* key, int key_length, int16_t handle) {
-  IndexWork work(handle, kIndexInsertMessage);
+  IndexWork work(handle, kIndexInsertLocation);
   const int16_t status = work.begin();
-  if (status != 0) return storage_message(kIndexInsertMessage, status);
+  if (status != 0) return storage_message(kIndexInsertLocation, status);
   if (work.header().damaged == index_layout::kDamagedMark) {
     work.finish(0);
     return kIndexDamaged;
@@ -171,7 +171,7 @@ int16_t index_insert_key(const uint8_t* key, int key_length, int16_t handle) {
   if (!work.usable_geometry()) return work.finish(kIndexDamaged);
   if (key_length >= 0 && key_length != work.key_length()) {
     work.finish(0);
-    return storage_message(kIndexKeyMessage, kNotInDictionary);
+    return storage_message(kIndexKeyLocation, kNotInDictionary);
   }
   // Room for one entry too many before the split.
   work.allocate_buffers(2 * (work.key_length() + index_layout::kPointerSize));

@@ -43,13 +43,13 @@ int16_t index_key(int32_t record_number, int16_t data_handle, int16_t index_hand
         find_field(kDataRecordType, static_cast<int16_t>(segments[i].field_number()), data_handle);
     if (!field || field.data_bytes() == nullptr ||
         length + field.length() > kMaxKeyLength - index_layout::kRecordNumberSize) {
-      return storage_message(kIndexKeyMessage, kNotInDictionary, name.c_str());
+      return storage_message(kIndexKeyLocation, kNotInDictionary, name.c_str());
     }
     const bool saved = use_saved && field.flag() != kFlagPrimary && field.saved_bytes() != nullptr;
     std::memcpy(key_out + length, saved ? field.saved_bytes() : field.data_bytes(), field.length());
     length += field.length();
   }
-  if (!any) return storage_message(kIndexKeyMessage, kNotInDictionary, name.c_str());
+  if (!any) return storage_message(kIndexKeyLocation, kNotInDictionary, name.c_str());
   put_be32(key_out + length, record_number);
   *length_out = static_cast<int16_t>(length + index_layout::kRecordNumberSize);
   return 0;

@@ -68,8 +68,8 @@ struct Level {
 // The frame of an insert or a delete on one index.
 class IndexWork {
  public:
-  // `message` is the message failures are shown with (2 insert, 36 delete).
-  IndexWork(int16_t handle, int16_t message);
+  // `location` is where failures are shown (2 insert, 36 delete).
+  IndexWork(int16_t handle, int16_t location);
   ~IndexWork();
   IndexWork(const IndexWork&) = delete;
   IndexWork& operator=(const IndexWork&) = delete;
@@ -106,7 +106,7 @@ class IndexWork {
 
  private:
   int16_t handle_;
-  int16_t message_;
+  int16_t location_;
   uint16_t node_size_;
   IndexHeader header_;
   uint8_t raw_header_[index_layout::kHeaderSize] = {};

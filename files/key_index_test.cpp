@@ -211,7 +211,7 @@ TEST_F(KeyIndexTest, DamagedIndexRefusesEverything) {
   EXPECT_EQ(files::index_find(k.data(), kKeyLength, 0, fixture.primary), -files::kIndexDamaged);
   EXPECT_EQ(remove(1), files::kIndexDamaged);
   ASSERT_EQ(messages.shown().size(), 1u);
-  EXPECT_EQ(messages.shown()[0].message, files::kIndexDeleteMessage);
+  EXPECT_EQ(messages.shown()[0].location, files::kIndexDeleteLocation);
   EXPECT_EQ(messages.shown()[0].status, files::kIndexDamaged);
 }
 
@@ -235,7 +235,7 @@ TEST_F(KeyIndexTest, FailuresInsideTheTreeMarkTheIndexDamaged) {
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(header().damaged, 'Y') << c.what;
     ASSERT_EQ(messages.shown().size(), 1u) << c.what;
-    EXPECT_EQ(messages.shown()[0].message, files::kIndexInsertMessage);
+    EXPECT_EQ(messages.shown()[0].location, files::kIndexInsertLocation);
     fixture.write_file(test_support::kPrimaryIndex, test_support::index_file_bytes(
                                                         static_cast<uint16_t>(node_size()), 80, kKeyLength, 4, 12));
   }

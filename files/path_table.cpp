@@ -12,12 +12,13 @@ namespace files {
 namespace {
 
 constexpr int16_t kNotFound = 1;
-constexpr int16_t kPathTableMessage = 87;
+constexpr int16_t kPathTableLocation = 87;
 constexpr const char* kPathTableShortName = "UTPATHTB.DAT";
 
-// A failure on the table: shown as message 87 with the status, the table closed.
+// A failure on the table: the status shown as a message at location 87, the table
+// closed.
 int16_t table_failure(int16_t status, int16_t handle) {
-  dialogs::show_message(status, kPathTableMessage, kPathTableShortName);
+  dialogs::show_message(kPathTableLocation, status, kPathTableShortName);
   if (handle >= 0) fs_close(handle);
   return status;
 }

@@ -27,7 +27,7 @@ std::string record_file_name(int16_t handle) {
 
 int16_t record_error(int16_t status, int16_t handle) {
   if (messages_off()) return status;
-  return storage_message(kRecordErrorMessage, status, record_file_name(handle).c_str());
+  return storage_message(kRecordErrorLocation, status, record_file_name(handle).c_str());
 }
 
 int16_t record_in_use(int32_t record_number, int16_t handle) {
@@ -62,7 +62,7 @@ int16_t header_lock(int16_t handle) {
 int16_t header_read(FileHeader& header, int16_t handle) {
   uint8_t bytes[record_layout::kHeaderSize];
   const int16_t status = fs_read(bytes, 0, sizeof bytes, handle);
-  if (status != 0) return storage_message(kHeaderReadMessage, status, record_file_name(handle).c_str());
+  if (status != 0) return storage_message(kHeaderReadLocation, status, record_file_name(handle).c_str());
   header = decode_file_header(bytes);
   return 0;
 }

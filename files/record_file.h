@@ -34,8 +34,8 @@ constexpr int16_t kShortTransfer = 5;
 constexpr int16_t kBadHandle = 12;
 
 // Message locations.
-constexpr int16_t kRecordErrorMessage = 58;
-constexpr int16_t kHeaderReadMessage = 72;
+constexpr int16_t kRecordErrorLocation = 58;
+constexpr int16_t kHeaderReadLocation = 72;
 
 // The record type of the control record (read and written at record number 0) and of
 // data records.
@@ -58,15 +58,15 @@ int16_t record_lock(int32_t record_number, int16_t handle);
 int16_t record_unlock(int32_t record_number, int16_t handle);
 // Locks record 0 (the header region), retrying at once while another station holds it.
 int16_t header_lock(int16_t handle);
-// Reads and converts the 16 header bytes; a failure shows message 72.
+// Reads and converts the 16 header bytes; a failure shows its status at location 72.
 int16_t header_read(FileHeader& header, int16_t handle);
 // Writes the header and, on success, unlocks record 0; a failure goes through
 // record_error.
 int16_t header_write(const FileHeader& header, int16_t handle);
 // "%s%s%02d.DAT" of the file's module, company and file number: its name in messages.
 std::string record_file_name(int16_t handle);
-// Shows message 58 with the status and the file's name, unless messages are switched
-// off; returns the status.
+// Shows the status as a message at location 58 with the file's name, unless messages
+// are switched off; returns the status.
 int16_t record_error(int16_t status, int16_t handle);
 // With the header in hand: finds a free record and locks it. The record number, or
 // minus a status (31 when a full pass found no free record).

@@ -108,7 +108,7 @@ TEST_F(RecordFileTest, AddToFullFileIsRefusedEvenWithFreeRecords) {
   EXPECT_EQ(files::record_op(files::kDataRecordType, record, fixture.data, 'A'), files::kFileFull);
   EXPECT_EQ(fixture.read_file(test_support::kDataFile), before);
   ASSERT_EQ(messages.shown().size(), 1u);
-  EXPECT_EQ(messages.shown()[0].message, files::kRecordErrorMessage);
+  EXPECT_EQ(messages.shown()[0].location, files::kRecordErrorLocation);
   EXPECT_EQ(messages.shown()[0].status, files::kFileFull);
   EXPECT_EQ(messages.shown()[0].text, "ZPAY0102.DAT");
   // Record 0 was released: another station can take it.

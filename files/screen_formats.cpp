@@ -59,7 +59,7 @@ int32_t header_from_directory(const FileHeader& header, uint8_t program_number, 
 shell::FarPtr allocate(uint32_t size) {
   const shell::FarPtr block = size <= UINT16_MAX ? shell::arena_alloc(static_cast<uint16_t>(size)) : shell::kNullFar;
   if (block == shell::kNullFar) {
-    shell::out_of_memory(kScreenFormatMessage, static_cast<uint16_t>(std::min<uint32_t>(size, UINT16_MAX)));
+    shell::out_of_memory(kScreenFormatLocation, static_cast<uint16_t>(std::min<uint32_t>(size, UINT16_MAX)));
   }
   return block;
 }
@@ -98,7 +98,7 @@ int16_t load_screen_formats() {
   int16_t handle = -1;
   int16_t status = fs_open(path.data(), 0, &handle);
   if (status != 0) {
-    dialogs::show_message(status, kScreenFormatMessage, screen_format_short_name(context.module_code).c_str());
+    dialogs::show_message(kScreenFormatLocation, status, screen_format_short_name(context.module_code).c_str());
     return status;
   }
   FileHeader header;
@@ -110,7 +110,7 @@ int16_t load_screen_formats() {
   if (header_record == 0) {
     const uint8_t key[layout::kKeySize] = {program_number, 0, 0};
     header_record = sorted_find(1, header.highest, key, layout::kKeySize, record, layout::kRecordSize, 0, handle,
-                                kScreenFormatMessage, kProgramNotFound);
+                                kScreenFormatLocation, kProgramNotFound);
     if (header_record == 0) return close_with(kProgramNotFound, handle);
     if (header_record < 0) return close_with(static_cast<int16_t>(-header_record), handle);
   }
@@ -130,7 +130,7 @@ int16_t load_screen_formats() {
   if (status == 0) status = fs_read(items, -1, static_cast<uint16_t>(item_bytes), handle);
   if (status != 0) {
     form_set = FormSet{};
-    dialogs::show_message(status, kScreenFormatMessage, screen_format_short_name(context.module_code).c_str());
+    dialogs::show_message(kScreenFormatLocation, status, screen_format_short_name(context.module_code).c_str());
     return close_with(status, handle);
   }
   int next_slot = 0;
@@ -192,7 +192,7 @@ int16_t repeat_offsets(uint8_t form, int16_t occurrence, int16_t* row_offset, in
   *column_offset = 0;
   const int first = first_form_item(form);
   if (first < 0) {
-    dialogs::show_message(kFormWithoutItems, kFormItemMessage);
+    dialogs::show_message(kFormItemLocation, kFormWithoutItems);
     return kFormWithoutItems;
   }
   int first_field = -1;
@@ -207,13 +207,13 @@ int16_t repeat_offsets(uint8_t form, int16_t occurrence, int16_t* row_offset, in
   // Occurrence n lies in the ((n - 1) / 12)-th repeat item from the first one.
   const uint8_t* item = positions >= 0 ? form_item_at(positions) : nullptr;
   if (item == nullptr || first_field < 0 || occurrence < 0 || occurrence > item[form_item::kRepeatCount]) {
-    dialogs::show_message(kItemMissing, kFormItemMessage);
+    dialogs::show_message(kFormItemLocation, kItemMissing);
     return kItemMissing;
   }
   const int continuation = (occurrence - 1) / form_item::kPositionsPerItem;
   const uint8_t* holder = form_item_at(positions + continuation);
   if (holder == nullptr || holder[form_item::kForm] != form || holder[form_item::kKind] != item_kind::kRepeatPositions) {
-    dialogs::show_message(kItemMissing, kFormItemMessage);
+    dialogs::show_message(kFormItemLocation, kItemMissing);
     return kItemMissing;
   }
   const size_t pair = form_item::kRepeatPositions + 2 * static_cast<size_t>((occurrence - 1) % form_item::kPositionsPerItem);

@@ -91,8 +91,8 @@ static_assert(kRecordSize == form_item::kSize);
 }  // namespace screen_format_file
 
 // Message locations and statuses of the screen formats.
-constexpr int16_t kScreenFormatMessage = 63;
-constexpr int16_t kFormItemMessage = 79;
+constexpr int16_t kScreenFormatLocation = 63;
+constexpr int16_t kFormItemLocation = 79;
 constexpr int16_t kProgramNotFound = 44;
 constexpr int16_t kFormWithoutItems = 42;
 constexpr int16_t kItemMissing = 46;
@@ -100,8 +100,8 @@ constexpr int16_t kItemMissing = 46;
 constexpr int kVariableSlotSize = 8;
 
 // Loads the running program's items (module and program number of the program
-// context). 0, or the status of the failed open (after message 63 with the file's
-// short name) or of the header search (not found: 44).
+// context). 0, or the status of the failed open (after that message at location 63
+// with the file's short name) or of the header search (not found: 44).
 int16_t load_screen_formats();
 
 // The loaded items, in file order (the end marker not counted).
@@ -126,8 +126,9 @@ void* bound_address(uint32_t reference);
 
 // Kind 'S': the screen forms; kind 'R': the print variables of the page writer, which
 // installs its own binding (see set_print_variable_binding). Sets (or gets) the value
-// of the 'V' field of `form` with `variable`. 0; 42 after message 79 for a form without
-// items; 46 after message 79 when the form has no such variable field.
+// of the 'V' field of `form` with `variable`. 0; 42 after message 42 at location 79 for
+// a form without items; 46 after message 46 at location 79 when the form has no such
+// variable field.
 int16_t bind_variable(char kind, uint8_t form, int16_t variable, void* address);
 int16_t variable_address(char kind, uint8_t form, int16_t variable, void** address_out);
 using PrintVariableBinding = int16_t (*)(uint8_t section, int16_t variable, void* address);
@@ -137,7 +138,7 @@ void set_print_variable_binding(PrintVariableBinding bind, PrintVariableLookup l
 // The row and column offsets of occurrence `occurrence` of the form (0 is the form as
 // it stands), from its repeat positions against its first field item; that item's
 // index into `first_field_out` when given. 0, 42 for a form without items, 46 for an
-// occurrence beyond the repeat positions (each after message 79).
+// occurrence beyond the repeat positions (each after that message at location 79).
 int16_t repeat_offsets(uint8_t form, int16_t occurrence, int16_t* row_offset, int16_t* column_offset,
                        int* first_field_out = nullptr);
 // The number of further occurrences of a form (0 without repeat positions).

@@ -82,11 +82,11 @@ TEST_F(ScreenFormatsTest, WithoutAUsableDirectoryRecordTheHeaderIsFoundByKey) {
 
 TEST_F(ScreenFormatsTest, LoadFailures) {
   EXPECT_EQ(load_screen_formats(), 1) << "no file";
-  EXPECT_EQ(message_on_row_23(), "1/63");
+  EXPECT_EQ(message_on_row_23(), "63/1");
   EXPECT_EQ(form_item_count(), 0);
   console::message_line_flag() = 0;
   EXPECT_EQ(load({one_text(2), one_text(11)}), kProgramNotFound);
-  EXPECT_EQ(message_on_row_23(), "44/63");
+  EXPECT_EQ(message_on_row_23(), "63/44");
   EXPECT_EQ(first_form_item(1), -1);
 }
 
@@ -160,14 +160,14 @@ TEST_F(ScreenFormatsTest, BindingFailures) {
     uint8_t form;
     int16_t variable;
     int16_t status;
-    const char* message;
-  } cases[] = {{'S', 3, 1, kFormWithoutItems, "42/79"}, {'S', 1, 7, kItemMissing, "46/79"},
-               {'R', 1, 1, kFormWithoutItems, "42/79"}};
+    const char* shown;  // "location/code": the status shown at the form items' location
+  } cases[] = {{'S', 3, 1, kFormWithoutItems, "79/42"}, {'S', 1, 7, kItemMissing, "79/46"},
+               {'R', 1, 1, kFormWithoutItems, "79/42"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.shown);
     console::message_line_flag() = 0;
     EXPECT_EQ(bind_variable(c.kind, c.form, c.variable, &value), c.status);
-    EXPECT_EQ(message_on_row_23(), c.message);
+    EXPECT_EQ(message_on_row_23(), c.shown);
     void* address = &value;
     EXPECT_EQ(variable_address(c.kind, c.form, c.variable, &address), c.status);
   }

@@ -22,11 +22,11 @@ PrintVariableBinding print_binding = nullptr;
 PrintVariableLookup print_lookup = nullptr;
 
 // The form's variable field with this number, nullptr when the form has none (after
-// message 79 with 42 or 46).
+// message 42 or 46 at location 79).
 uint8_t* find_variable_field(uint8_t form, int16_t variable) {
   const int first = first_form_item(form);
   if (first < 0) {
-    dialogs::show_message(kFormWithoutItems, kFormItemMessage);
+    dialogs::show_message(kFormItemLocation, kFormWithoutItems);
     return nullptr;
   }
   for (int i = first; i < form_item_count(); ++i) {
@@ -37,7 +37,7 @@ uint8_t* find_variable_field(uint8_t form, int16_t variable) {
       return item;
     }
   }
-  dialogs::show_message(kItemMissing, kFormItemMessage);
+  dialogs::show_message(kFormItemLocation, kItemMissing);
   return nullptr;
 }
 
@@ -45,7 +45,7 @@ int16_t missing_status(uint8_t form) { return first_form_item(form) < 0 ? kFormW
 
 // A kind of variables this unit does not hold (or print variables without a layout).
 int16_t no_such_items() {
-  dialogs::show_message(kFormWithoutItems, kFormItemMessage);
+  dialogs::show_message(kFormItemLocation, kFormWithoutItems);
   return kFormWithoutItems;
 }
 
@@ -79,7 +79,7 @@ int16_t bind_variable(char kind, uint8_t form, int16_t variable, void* address) 
   if (item == nullptr) return missing_status(form);
   const uint32_t reference = bound_address_reference(address);
   if (reference == 0 && address != nullptr) {
-    dialogs::show_message(kItemMissing, kFormItemMessage);
+    dialogs::show_message(kFormItemLocation, kItemMissing);
     return kItemMissing;
   }
   put_be32(item + form_item::kValue, static_cast<int32_t>(reference));

@@ -257,11 +257,12 @@ void draw_fixed_rows(const SelectionList& list) {
 // --- set-up -------------------------------------------------------------------------
 
 int16_t set_up_failure(int16_t mode, int16_t status, const char* text) {
-  if (mode != 0) dialogs::show_message(status, kSelectionMessage, text);
+  if (mode != 0) dialogs::show_message(kSelectionLocation, status, text);
   return kListQuit;
 }
 
-// Finds the definition, its files and fields. 0, or 45 (after message 152 unless mode 0).
+// Finds the definition, its files and fields. 0, or 45 (after a message at location 152
+// unless mode 0).
 int16_t find_definition(SelectionList& list, const uint8_t* field_item, int16_t mode) {
   list.field = field_item;
   list.lookup = companion_item(field_item, item_kind::kLookupDefinition);
@@ -316,12 +317,12 @@ void take_buffers(SelectionList& list) {
   list.record_buffer = find_field(kDataRecordType, 0, list.data_handle).data_bytes();
   const auto row_size = static_cast<uint16_t>(list.key_length + kRowSlotExtra);
   list.row_block = shell::arena_alloc(static_cast<uint16_t>(row_size * kRows));
-  if (list.row_block == shell::kNullFar) shell::out_of_memory(kSelectionMessage, static_cast<uint16_t>(row_size * kRows));
+  if (list.row_block == shell::kNullFar) shell::out_of_memory(kSelectionLocation, static_cast<uint16_t>(row_size * kRows));
   std::memset(shell::arena_data(list.row_block), 0, static_cast<size_t>(row_size) * kRows);
   for (int row = 0; row < kRows; ++row) list.rows[row].code = shell::arena_data(list.row_block) + row_size * row;
   if (list.record_buffer != nullptr && list.record_length > 0) {
     list.saved_block = shell::arena_alloc(list.record_length);
-    if (list.saved_block == shell::kNullFar) shell::out_of_memory(kSelectionMessage, list.record_length);
+    if (list.saved_block == shell::kNullFar) shell::out_of_memory(kSelectionLocation, list.record_length);
     std::memcpy(shell::arena_data(list.saved_block), list.record_buffer, list.record_length);
   }
 }
@@ -460,7 +461,7 @@ int16_t select_from_list(const uint8_t* field_item, char* code, int16_t mode) {
   if (console::open_window(kWindowTop, static_cast<int16_t>(40 - list.width / 2), kWindowLastRow,
                            static_cast<int16_t>(list.width), kWindowFlags) != 0) {
     release_buffers(list);
-    dialogs::show_message(kListWindowFailed, kSelectionMessage);
+    dialogs::show_message(kSelectionLocation, kListWindowFailed);
     return kListQuit;
   }
   draw_fixed_rows(list);

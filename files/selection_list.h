@@ -11,7 +11,7 @@
 namespace files {
 
 // Message location and statuses of the selection list.
-constexpr int16_t kSelectionMessage = 152;
+constexpr int16_t kSelectionLocation = 152;
 constexpr int16_t kNoLookupDefinition = 36;
 constexpr int16_t kListFileNotOpen = 12;
 constexpr int16_t kListFieldMissing = 35;

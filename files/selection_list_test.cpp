@@ -256,12 +256,12 @@ TEST_F(SelectionListTest, TheDefinitionCheckOfModeZeroShowsNothing) {
     uint8_t data_file;
     uint16_t description;
     int16_t mode0;
-    const char* message;  // shown with mode 1
+    const char* shown;  // with mode 1: "location/code", the status at location 152
   } cases[] = {
       {"valid", test_support::kNumberField, 2, test_support::kNameField, 0, ""},
-      {"file not open", test_support::kNumberField, 5, test_support::kNameField, kListQuit, "12/152"},
-      {"no description field", test_support::kNumberField, 2, 99, kListQuit, "35/152"},
-      {"no code field", 98, 2, test_support::kNameField, kListQuit, "35/152"},
+      {"file not open", test_support::kNumberField, 5, test_support::kNameField, kListQuit, "152/12"},
+      {"no description field", test_support::kNumberField, 2, 99, kListQuit, "152/35"},
+      {"no code field", 98, 2, test_support::kNameField, kListQuit, "152/35"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -272,7 +272,7 @@ TEST_F(SelectionListTest, TheDefinitionCheckOfModeZeroShowsNothing) {
     EXPECT_EQ(message_on_row_23(), "");
     if (c.mode0 == 0) continue;
     EXPECT_EQ(select("", 1), kListQuit);
-    EXPECT_EQ(message_on_row_23(), c.message);
+    EXPECT_EQ(message_on_row_23(), c.shown);
   }
   // A field without a look-up definition.
   ASSERT_EQ(load({FormItem::variable_field(1, 5, 20, 1, 6, 'T')}, 1), 0);
@@ -281,7 +281,7 @@ TEST_F(SelectionListTest, TheDefinitionCheckOfModeZeroShowsNothing) {
   EXPECT_EQ(select("", 0), kListQuit);
   EXPECT_EQ(message_on_row_23(), "");
   EXPECT_EQ(select("", 1), kListQuit);
-  EXPECT_EQ(message_on_row_23(), "36/152");
+  EXPECT_EQ(message_on_row_23(), "152/36");
 }
 
 TEST_F(SelectionListTest, FunctionKey6InAFieldEditsTheChosenCode) {

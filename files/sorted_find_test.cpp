@@ -53,7 +53,7 @@ TEST_F(SortedFindTest, MissingKeyShowsTheCallersNotFoundStatus) {
     messages.clear();
     EXPECT_EQ(find(h, 4, key), 0) << key;
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].message, 63);
+    EXPECT_EQ(messages.shown()[0].location, 63);
     EXPECT_EQ(messages.shown()[0].status, 44);
   }
   messages.clear();

@@ -9,13 +9,13 @@ MessageSink message_sink = nullptr;
 bool switched_off = false;
 }  // namespace
 
-int16_t storage_message(int16_t message, int16_t status, const char* text) {
+int16_t storage_message(int16_t location, int16_t status, const char* text) {
   if (switched_off) return status;
   if (text == nullptr) text = "";
   if (message_sink != nullptr) {
-    message_sink(message, status, text);
+    message_sink(location, status, text);
   } else {
-    dialogs::show_message(status, message, text);
+    dialogs::show_message(location, status, text);
   }
   return status;
 }

@@ -1,7 +1,8 @@
 // Where the data-file manager's numbered messages go. Normally to the message display
-// (the status as the location, as every part of the framework reports a failed file
-// operation); a maintenance tool or a test can switch them off or take them itself, so
-// that a failure it provokes is observed without a screen.
+// (the caller's location, the status as the message shown, as every part of the
+// framework reports a failed file operation); a maintenance tool or a test can switch
+// them off or take them itself, so that a failure it provokes is observed without a
+// screen.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,11 @@
 namespace files {
 
 // A receiver of messages in place of the message display.
-using MessageSink = void (*)(int16_t message, int16_t status, const char* text);
+using MessageSink = void (*)(int16_t location, int16_t status, const char* text);
 
-// Shows message `message` with the status and the text (through the sink when one is
-// set, not at all while messages are switched off); returns the status.
-int16_t storage_message(int16_t message, int16_t status, const char* text = "");
+// Shows the status as a message at `location` with the text (through the sink when one
+// is set, not at all while messages are switched off); returns the status.
+int16_t storage_message(int16_t location, int16_t status, const char* text = "");
 // nullptr restores the message display.
 void set_message_sink(MessageSink sink);
 // Messages switched off: record_error and all other storage messages stay silent.

@@ -636,7 +636,7 @@ TEST_F(FormsOfTheInstallation, RepetitionsEndWhereTheSourceEndsThem) {
               0);
     EXPECT_EQ(rows, form.repeat_times * form.repeat_down);
     EXPECT_EQ(columns, form.repeat_times * form.repeat_right);
-    // One further occurrence is refused, through message 79 in its window.
+    // One further occurrence is refused with message 46 at location 79, in its window.
     console::message_line_flag() = 0;
     keyboard.type(kReturn);
     EXPECT_EQ(files::repeat_offsets(static_cast<uint8_t>(form.number), static_cast<int16_t>(form.repeat_times + 1),

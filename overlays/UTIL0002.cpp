@@ -191,7 +191,7 @@ int16_t station_setup_entry() {
   int16_t status = files::fs_write(station, console_number + 1, kRecordLength, config);
   files::fs_close(config);
   if (status != 0) {
-    dialogs::show_message(status, 50, "UTCONFIG.DAT");
+    dialogs::show_message(50, status, "UTCONFIG.DAT");
     shell::go_to_program("PUTIL02");
   }
   std::memcpy(dialogs::station_record(), station, kRecordLength);

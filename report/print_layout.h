@@ -150,8 +150,9 @@ enum LayoutRead : int16_t { kFindSection = 0, kNextRecord = 1, kFindRepeat = 2 }
 int16_t read_layout_record(int16_t operation, uint8_t section, uint8_t* record);
 
 // Binds a program variable to the section's print variable `variable` (every field
-// item of the section that shares its slot): 0; 42 or 46 after message 79 (section or
-// variable missing); in file mode 1 for a variable the index does not hold.
+// item of the section that shares its slot): 0; 42 or 46 after that message at
+// location 79 (section or variable missing); in file mode 1 for a variable the index
+// does not hold.
 int16_t bind_print_variable(uint8_t section, int16_t variable, void* address);
 // The address a print variable's items read (the bound variable, or its slot).
 int16_t print_variable_address(uint8_t section, int16_t variable, void** address_out);

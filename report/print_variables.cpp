@@ -23,7 +23,7 @@ bool is_print_variable(const uint8_t* item, int16_t variable) {
 }
 
 // Memory mode: the section's field items of the variable get `reference`, or give
-// theirs. 0, 42 or 46 (after message 79).
+// theirs. 0, 42 or 46 (after that message at location 79).
 int16_t bind_in_memory(uint8_t section, int16_t variable, uint32_t* reference, bool set) {
   const LayoutState& state = layout_state();
   int32_t header = -1;

@@ -32,7 +32,7 @@ namespace {
 const ExecutableIdentity* running = nullptr;
 
 constexpr size_t kCompanyRecordLength = 216;
-constexpr int kMessageCompanyFile = 65;
+constexpr int kCompanyFileLocation = 65;
 
 void copy_name(char* destination, const char* source) {
   std::strncpy(destination, source, kNextProgramSize - 1);
@@ -222,7 +222,7 @@ int16_t find_program_directory(const char* module_code, int16_t program_number, 
   int16_t handle = -1;
   int16_t status = files::fs_open(name, 0, &handle);
   if (status != 0) {
-    dialogs::show_message(status, kMessageCompanyFile, name);
+    dialogs::show_message(kCompanyFileLocation, status, name);
     if (program_number == 0) return 0;
     go_to_module_menu(directory_out, module_code, program_number);
   }
@@ -230,7 +230,7 @@ int16_t find_program_directory(const char* module_code, int16_t program_number, 
   status = files::fs_read(paths, 1, kCompanyRecordLength, handle);
   files::fs_close(handle);
   if (status != 0) {
-    dialogs::show_message(status, kMessageCompanyFile, name);
+    dialogs::show_message(kCompanyFileLocation, status, name);
     return 0;
   }
   uint8_t path_number = program_number >= 0 && program_number < static_cast<int16_t>(kCompanyRecordLength)

@@ -1,4 +1,4 @@
-// A refused typed value is reported on the message line as message 76 with status 62;
+// A refused typed value is reported on the message line as message 62 at location 76;
 // an accepted one shows nothing.
 #include <gtest/gtest.h>
 
@@ -30,7 +30,11 @@ class TypedValueReportTest : public console::ConsoleTest {
     console::message_line_flag() = 0;
     dialogs::message_cache_reset_for_tests();
     use_pc_screen();
-    test_support::write_message_file(dir.path(), 80, {{76, 0, 0, 1, "Entry not valid"}});
+    // Message 62 as the refusal; 76, the location, has a text of its own that a refusal
+    // must not show.
+    test_support::write_message_file(dir.path(), 80,
+                                     {{62, 'R', 0, 1, "Invalid Entry - Try Again."},
+                                      {76, 0, 0, 1, "Entry not valid"}});
   }
   void TearDown() override {
     dialogs::message_cache_reset_for_tests();
@@ -41,10 +45,10 @@ class TypedValueReportTest : public console::ConsoleTest {
   test_support::TempDirectory dir;
 };
 
-TEST_F(TypedValueReportTest, ARefusedValueShowsMessage76WithStatus62) {
+TEST_F(TypedValueReportTest, ARefusedValueShowsMessage62AtLocation76) {
   char text[16] = "12.5";
   EXPECT_EQ(check_typed_value(text, sizeof text, TypedField{'I', 6, 0, 'N', 'L'}), 62);
-  EXPECT_EQ(screen_text(23, 0, 36), "ZPAY14:02.00:62/76-Entry not valid  ");
+  EXPECT_EQ(screen_text(23, 0, 50), "ZPAY14:02.00:76/62R-Invalid Entry - Try Again.    ");
   EXPECT_EQ(console::message_line_flag(), 1);
 }
 

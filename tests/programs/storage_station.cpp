@@ -20,8 +20,8 @@ namespace {
 bool tolerant = false;
 int unexpected = 0;
 
-void report(int16_t message, int16_t status, const char* text) {
-  std::fprintf(stderr, "station: message %d status %d %s\n", message, status, text);
+void report(int16_t location, int16_t status, const char* text) {
+  std::fprintf(stderr, "station: location %d status %d %s\n", location, status, text);
 }
 
 bool expect_ok(int16_t status, const char* what) {

@@ -228,8 +228,8 @@ std::vector<uint8_t> StorageFixture::secondary_key(const std::string& name, int3
 
 namespace {
 std::vector<ShownMessage> recorded_messages;
-void record_message(int16_t message, int16_t status, const char* text) {
-  recorded_messages.push_back({message, status, text});
+void record_message(int16_t location, int16_t status, const char* text) {
+  recorded_messages.push_back({location, status, text});
 }
 }  // namespace
 

@@ -110,9 +110,9 @@ class StorageFixture {
   files::FileListEntry list_[4] = {};
 };
 
-// Takes the storage messages while it lives: each (message, status, text) shown.
+// Takes the storage messages while it lives: each (location, status, text) shown.
 struct ShownMessage {
-  int16_t message;
+  int16_t location;
   int16_t status;
   std::string text;
 };
