@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "values/print_value.h"
 #include "values/typed_value.h"
 #include "values/value_types.h"
 
@@ -17,11 +18,7 @@ namespace files {
 // number of 'J' an integer; 'T', 'C' the text. A variable field's variable holds 'D',
 // 'F' and 'J' as 8-byte doubles, 'I' in 16 bits, 'L' in 32, 'Y' in one byte and 'T',
 // 'C' as a zero-terminated text of the field's width.
-struct ItemValue {
-  double real = 0.0;
-  int32_t integer = 0;
-  char text[256] = {};
-};
+using ItemValue = values::ProgramValue;
 
 // Message locations and statuses of form entry.
 constexpr int16_t kFormEntryLocation = 76;

@@ -11,9 +11,7 @@
 #include "files/form_entry.h"
 #include "files/screen_formats.h"
 #include "shell/program_context.h"
-#include "values/calendar.h"
-#include "values/number_format.h"
-#include "values/round_decimal.h"
+#include "values/print_value.h"
 #include "values/value_types.h"
 
 namespace files {
@@ -36,74 +34,6 @@ int16_t data_file_of(const uint8_t* item) {
   return find_open_file(module, context.company_code, item[form_item::kFileNumber]);
 }
 
-// The value from the bytes of its program form (a variable, or what get_field gave).
-void read_program_form(const uint8_t* bytes, size_t available, char type, bool variable, ItemValue& value) {
-  value = ItemValue{};
-  switch (type) {
-    case values::kTypeDouble:
-    case values::kTypeAmount:
-      std::memcpy(&value.real, bytes, sizeof value.real);
-      break;
-    case values::kTypeDayNumber:
-      if (variable) {
-        double day_number = 0.0;
-        std::memcpy(&day_number, bytes, sizeof day_number);
-        value.integer = static_cast<int32_t>(day_number);
-      } else {
-        std::memcpy(&value.integer, bytes, sizeof value.integer);
-      }
-      break;
-    case values::kTypeInteger: {
-      int16_t integer = 0;
-      std::memcpy(&integer, bytes, sizeof integer);
-      value.integer = integer;
-      break;
-    }
-    case values::kTypeLong:
-      std::memcpy(&value.integer, bytes, sizeof value.integer);
-      break;
-    case values::kTypeByte:
-      value.integer = bytes[0];
-      break;
-    default: {
-      const size_t length = strnlen(reinterpret_cast<const char*>(bytes), std::min(available, kTextSize - 1));
-      std::memcpy(value.text, bytes, length);
-      break;
-    }
-  }
-}
-
-// An empty text when the edit code suppresses this zero.
-bool zero_suppressed(const uint8_t* item, bool zero) {
-  const uint8_t style = item[form_item::kEditCode];
-  return zero && style == 'Z';
-}
-
-void format_amount_text(const uint8_t* item, double amount, int16_t selector, char* out, size_t capacity) {
-  const uint8_t style = item[form_item::kEditCode];
-  const bool credit_style = style == 'D' || style == 'F';
-  values::round_decimal(&amount, 4, values::kRoundHalfUp);
-  if (amount == 0.0 && (style == 'Z' || style == 'F')) {
-    out[0] = '\0';
-    return;
-  }
-  int width = item[form_item::kWidth];
-  if (credit_style && selector < -2) --width;
-  if (selector < -6) {
-    amount = -amount;
-    selector = static_cast<int16_t>(selector + 4);
-  }
-  values::format_amount(amount, out, capacity, static_cast<uint8_t>(std::max(width, 0)), item[form_item::kDecimals],
-                        static_cast<char>(item[form_item::kRounding]));
-  if (!credit_style || amount >= 0.0 || selector < -6 || selector > -4) return;
-  const size_t length = std::strlen(out);
-  if (length > 0) out[length - 1] = '\0';
-  char marked[kTextSize] = {};
-  if (selector == -4) console::format_text(marked, sizeof marked, "%sCR", {out});
-  if (selector == -5) console::format_text(marked, sizeof marked, "(%s)", {out});
-  if (selector != -6) console::format_text(out, capacity, "%s", {marked});
-}
-
 }  // namespace
 
 uint8_t field_attribute_flags(const uint8_t* item) {
@@ -122,7 +52,7 @@ int16_t fetch_item_value(const uint8_t* item, ItemValue& value) {
     const auto* bytes = static_cast<const uint8_t*>(item_value_address(item, &capacity));
     if (bytes == nullptr) return kNoValue;
     // A variable's numbers are read in their own width; a text up to the field's width.
-    read_program_form(bytes, std::min<size_t>(capacity, item[form_item::kWidth] + 1u), type, true, value);
+    values::read_program_value(bytes, std::min<size_t>(capacity, item[form_item::kWidth] + 1u), type, true, value);
     return 0;
   }
   const int16_t handle = data_file_of(item);
@@ -130,7 +60,7 @@ int16_t fetch_item_value(const uint8_t* item, ItemValue& value) {
   uint8_t field[kTextSize + 8] = {};
   const int16_t status = get_field(item[form_item::kRecordType], get_be16(item + form_item::kFieldNumber), field, handle);
   if (status != 0) return status;
-  read_program_form(field, kTextSize, type, false, value);
+  values::read_program_value(field, kTextSize, type, false, value);
   return 0;
 }
 
@@ -187,43 +117,9 @@ int16_t store_item_value(const uint8_t* item, const char* text, const values::Ty
 }
 
 void format_item_value(const uint8_t* item, const ItemValue& value, int16_t selector, char* out, size_t capacity) {
-  if (capacity == 0) return;
-  out[0] = '\0';
-  const int width = item[form_item::kWidth];
-  const uint8_t decimals = item[form_item::kDecimals];
-  const bool zero = value.integer == 0;
-  if (selector == -2) {
-    console::format_text(out, capacity, "%*r", {width, 'X'});
-    return;
-  }
-  switch (type_of(item)) {
-    case values::kTypeDouble:
-    case values::kTypeAmount:
-      format_amount_text(item, value.real, selector, out, capacity);
-      break;
-    case values::kTypeInteger:
-      if (!zero_suppressed(item, zero)) {
-        values::format_int(static_cast<int16_t>(value.integer), out, capacity, static_cast<uint8_t>(width), decimals);
-      }
-      break;
-    case values::kTypeLong:
-      if (!zero_suppressed(item, zero)) values::format_long(value.integer, out, capacity, static_cast<uint8_t>(width), decimals);
-      break;
-    case values::kTypeDayNumber:
-      if (!zero_suppressed(item, zero)) {
-        console::format_text(out, capacity, "%-*s", {width, values::days_to_date(value.integer)});
-      }
-      break;
-    case values::kTypeByte:
-      if (!zero_suppressed(item, zero)) console::format_text(out, capacity, "%*d", {width, static_cast<int>(value.integer)});
-      break;
-    case values::kTypeText:
-    case values::kTypeCharacters:
-      console::format_text(out, capacity, "%-*s", {width, value.text});
-      break;
-    default:
-      break;
-  }
+  const values::PrintForm form{type_of(item), item[form_item::kEditCode], item[form_item::kWidth],
+                               item[form_item::kDecimals], static_cast<char>(item[form_item::kRounding])};
+  values::format_print_text(form, value, selector, out, capacity);
 }
 
 int16_t show_field(const uint8_t* item, int16_t row_offset, int16_t column_offset) {
