@@ -24,12 +24,25 @@ std::string company_file_name(const std::string& module, const std::string& comp
   return module + company + kind + ".DAT";
 }
 
+// The kit's own note of the programs' directory in the user folder.
+constexpr const char* kProgramsNote = "APROGS.DIR";
+
+std::vector<uint8_t> bytes_of(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
 // Builds the prefixes of the path table for an installation at `root`.
 PathPrefixes prefixes_for(const InstallationSource& installation, const fs::path& root,
                           const fs::path& programs) {
   PathPrefixes prefixes;
-  for (const auto& path : installation.paths)
-    prefixes[path.code] = path.programs ? directory_prefix(programs) : directory_prefix(root / path.directory);
+  for (const auto& path : installation.paths) {
+    if (!path.programs) {
+      prefixes[path.code] = directory_prefix(root / path.directory);
+      continue;
+    }
+    // A programs' directory too long for the path table is left empty: the programs
+    // are then found where APROGS (which `env` prints) names them.
+    std::string prefix = directory_prefix(programs);
+    prefixes[path.code] = prefix.size() > static_cast<size_t>(path_record::kPrefixMax) ? std::string() : prefix;
+  }
   return prefixes;
 }
 
@@ -117,6 +130,8 @@ std::string install(const KitSources& kit, const fs::path& directory, const fs::
   if (failed.empty()) failed = write_company(kit, company, user, data, "");
   if (failed.empty() && fill) failed = fill(building);
   if (failed.empty() && fill) failed = write_path_table(kit.installation, root, programs, user / "UTPATHTB.DAT");
+  // The programs' directory for `env`, also when it is too long for the path table.
+  if (failed.empty()) failed = write_bytes(user / kProgramsNote, bytes_of(directory_prefix(programs)));
   if (!failed.empty()) return fail(failed);
   fs::rename(building, root, ec);
   if (ec) return fail(root.string() + ": cannot be put in place: " + ec.message());
@@ -199,6 +214,8 @@ std::string environment_lines(const KitSources& kit, const fs::path& directory, 
   if (paths.size() < static_cast<size_t>(path_record::kSize) * static_cast<size_t>(code + 1))
     return "the path table of " + root.string() + " has no program directory";
   std::string programs(get_zstring(paths.data() + path_record::kSize * code, path_record::kSize));
+  std::ifstream note(root / kUserFolder / kProgramsNote);
+  if (std::string noted; note && std::getline(note, noted) && !noted.empty()) programs = noted;
   auto quoted = [](const std::string& value) {
     if (value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+") == std::string::npos)
       return value;

@@ -269,5 +269,17 @@ TEST(InstallErrors, ExistingOrTooLongDirectoryIsRefusedWhole) {
   EXPECT_TRUE(fs::is_empty(deep));
 }
 
+TEST(InstallErrors, ProgramsDirectoryTooLongForThePathTableIsLeftToAprogs) {
+  test::TempDir target;
+  const std::string programs = "/opt/" + std::string(60, 'p') + "/bin";
+  test::ToolRun run = test::run_zpaykit("install " + (target.path() / "inst").string() + " --programs " + programs);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<uint8_t> paths = read_bytes(target.path() / "inst" / "USER" / "UTPATHTB.DAT");
+  ASSERT_EQ(paths.size(), 52u * 4);
+  EXPECT_EQ(text_at(paths, 52 * 3, 52), "") << "the programs' path code names no directory";
+  test::ToolRun env = test::run_zpaykit("env " + (target.path() / "inst").string());
+  EXPECT_NE(env.out.find("APROGS=" + programs + "/"), std::string::npos) << env.out;
+}
+
 }  // namespace
 }  // namespace kit
