@@ -10,6 +10,12 @@ if [ ! -x "$BUILD_DIR/bin/zpaykit" ] || [ ! -x "$BUILD_DIR/bin/KORAX.EXE" ]; the
   exit 0
 fi
 DEMO_DIR=$ROOT/demo
+# The installation's directories must fit the path table (51 characters each); a deep
+# checkout keeps its demo in the home directory instead.
+if [ ${#DEMO_DIR} -gt 40 ]; then
+  DEMO_DIR=${HOME:-/tmp}/.zpay-demo
+  echo "The demo installation is in $DEMO_DIR (this checkout's path is too long for it)."
+fi
 if [ ! -d "$DEMO_DIR" ]; then
   "$BUILD_DIR/bin/zpaykit" demo "$DEMO_DIR"
   "$BUILD_DIR/bin/zpaykit" station "$DEMO_DIR" --console 0 --preset pc-colour
