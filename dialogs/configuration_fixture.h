@@ -85,18 +85,6 @@ class ConfigurationTest : public console::ConsoleTest {
     ADD_FAILURE() << "the program did not leave";
     return "";
   }
-  // Runs a call that must end the process; returns the exit status.
-  template <typename Call>
-  int ends_with(Call call) {
-    try {
-      call();
-    } catch (const platform::FakeProcessEnd& end) {
-      return end.status;
-    }
-    ADD_FAILURE() << "the process did not end";
-    return -1;
-  }
-
   platform::ScopedFakeDos dos;
   test_support::TempDirectory dir;
 };

@@ -50,12 +50,7 @@ TEST_F(ExitLineTest, MenusByKey) {
 TEST_F(ExitLineTest, QuitClearsTheScreenAndEndsTheProcess) {
   console::print_at(3, 3, 0, "a form");
   keyboard.type("q");
-  try {
-    exit_line(kExitLineRow23);
-    ADD_FAILURE() << "the exit line came back";
-  } catch (const platform::FakeProcessEnd& end) {
-    EXPECT_EQ(end.status, 0);
-  }
+  EXPECT_EQ(platform::exit_status_of([] { exit_line(kExitLineRow23); }), 0) << "the exit line came back";
   EXPECT_EQ(screen_text(3, 0, 10), std::string(10, ' '));
   EXPECT_EQ(screen_text(0, 0, 10), std::string(10, ' '));  // no header
 }

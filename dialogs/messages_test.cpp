@@ -226,12 +226,7 @@ TEST_F(MessagesTest, BeforeTheConsoleIsOpenAMessageIsStreamTextAndWaitsForAKey) 
 
 TEST_F(MessagesTest, AFatalMessageEndsTheProcess) {
   write_messages(30, {{9, 'F', 0, 1, "Cannot go on"}});
-  try {
-    show_message(5, 9, "");
-    FAIL() << "the program went on";
-  } catch (const platform::FakeProcessEnd& end) {
-    EXPECT_EQ(end.status, 0);
-  }
+  EXPECT_EQ(platform::exit_status_of([&] { show_message(5, 9, ""); }), 0) << "the program went on";
 }
 
 TEST_F(MessagesTest, AFortyLineWindowPagesSixteenLinesAtATime) {

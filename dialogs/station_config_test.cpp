@@ -86,7 +86,7 @@ TEST_F(StationConfigTest, HeldExclusivelyTheStationWaitsAndQQuits) {
   write_configuration_file(dir.path(), {{0, station_record_bytes("Front desk")}});
   hold_exclusively();
   console.fake.type("xyQ");
-  EXPECT_EQ(ends_with([] { load_station_record(); }), 0);
+  EXPECT_EQ(platform::exit_status_of([] { load_station_record(); }), 0);
   EXPECT_EQ(take_output(),
             "\r\n\aThe UTCONFIG.DAT file is locked. Another station may be"
             "\r\nusing Utility Program 2, Specify Station. Processing"

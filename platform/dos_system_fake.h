@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "platform/dos_system.h"
 
@@ -12,6 +13,18 @@ namespace platform {
 struct FakeProcessEnd {
   int status;
 };
+
+// The exit status with which a call ends the process through the fake, or nullopt when
+// it returns.
+template <typename Call>
+std::optional<int> exit_status_of(Call&& call) {
+  try {
+    call();
+  } catch (const FakeProcessEnd& end) {
+    return end.status;
+  }
+  return std::nullopt;
+}
 
 class FakeDosSystem final : public DosSystem {
  public:

@@ -72,12 +72,7 @@ TEST_F(ArenaTest, DoubleReleaseEndsWithAllocationErrorAndTheOffset) {
   FarPtr a = arena_alloc(10);
   FarPtr b = arena_alloc(10);
   arena_free(b);
-  try {
-    arena_free(b);
-    FAIL() << "a double release must end the process";
-  } catch (const platform::FakeProcessEnd& end) {
-    EXPECT_EQ(end.status, 0);
-  }
+  EXPECT_EQ(platform::exit_status_of([&] { arena_free(b); }), 0) << "a double release must end the process";
   // b is the second block: header at 6 + 12, data at 24 = 0018 hexadecimal.
   EXPECT_EQ(b, a + 18);
   EXPECT_NE(console.fake.output.find("Allocation Error. 0018"), std::string::npos) << console.fake.output;

@@ -23,37 +23,26 @@ class FatalExitTest : public ::testing::Test {
     console.fake.output.clear();
   }
   void TearDown() override { startup_reset_for_tests(); }
-  // The exit status of a call that must end the process.
-  template <typename Call>
-  int status_of(Call call) {
-    try {
-      call();
-    } catch (const platform::FakeProcessEnd& end) {
-      return end.status;
-    }
-    ADD_FAILURE() << "the process did not end";
-    return -1;
-  }
   platform::ScopedFakeDos dos;
   platform::ScopedFakeConsole console;
 };
 
 TEST_F(FatalExitTest, SignalZeroIsTheQuietOrdinaryEnd) {
-  EXPECT_EQ(status_of([] { fatal_exit(0); }), 0);
+  EXPECT_EQ(platform::exit_status_of([] { fatal_exit(0); }), 0);
   EXPECT_EQ(console.fake.output, "");
   for (int signal = 1; signal <= 22; ++signal) EXPECT_EQ(dos.fake.signal_state[signal], 0) << signal;
 }
 
 TEST_F(FatalExitTest, RoutedSignalIsReportedAndEndsWith255) {
   ASSERT_NE(dos.fake.routed_handler, nullptr);
-  EXPECT_EQ(status_of([this] { dos.fake.routed_handler(15); }), 255);
+  EXPECT_EQ(platform::exit_status_of([this] { dos.fake.routed_handler(15); }), 255);
   // Print at cursor puts a carriage return before every line feed.
   EXPECT_EQ(console.fake.output, "\r\r\n  SIGNAL 15 CAUGHT!\r\r\n");
 }
 
 TEST_F(FatalExitTest, OutOfMemoryNamesProgramVersionLocationAndSize) {
   set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
-  EXPECT_EQ(status_of([] { out_of_memory(7, 500); }), 0);
+  EXPECT_EQ(platform::exit_status_of([] { out_of_memory(7, 500); }), 0);
   EXPECT_EQ(console.fake.output, "\r\n\aZPAY10:02.00:7/26R Out Of Memory. Size Needed - 500\r\n");
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/console_io.h"
@@ -18,14 +19,9 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override { startup_reset_for_tests(); }
   void TearDown() override { startup_reset_for_tests(); }
-  // Runs console initialisation; the exit status when the process would end, else -1.
-  int start() {
-    try {
-      console_init();
-    } catch (const platform::FakeProcessEnd& end) {
-      return end.status;
-    }
-    return -1;
+  // Runs console initialisation; the exit status when the process would end.
+  std::optional<int> start() {
+    return platform::exit_status_of([] { console_init(); });
   }
   platform::ScopedFakeDos dos;
   platform::ScopedFakeConsole console;
@@ -40,10 +36,10 @@ TEST_F(StartupTest, DosVersionMustBeAtLeast310) {
     startup_reset_for_tests();
     console.fake.output.clear();
     dos.fake.version = {c.major, c.minor};
-    int status = start();
+    std::optional<int> status = start();
     std::string shown = console.fake.output;
     if (c.passes) {
-      EXPECT_EQ(status, -1) << int(c.major) << "." << int(c.minor);
+      EXPECT_EQ(status, std::nullopt) << int(c.major) << "." << int(c.minor);
     } else {
       EXPECT_EQ(status, 0) << int(c.major) << "." << int(c.minor);
       EXPECT_NE(shown.find("MSDOS Version must be 3.10 or greater.\r\nExiting to Operating System."),
@@ -53,7 +49,7 @@ TEST_F(StartupTest, DosVersionMustBeAtLeast310) {
 }
 
 TEST_F(StartupTest, PlainDosIsKindFiveConsoleZeroPrinterFive) {
-  EXPECT_EQ(start(), -1);
+  EXPECT_EQ(start(), std::nullopt);
   EXPECT_EQ(system_record().os_kind, 5);
   EXPECT_EQ(console_number(), 0);
   EXPECT_EQ(system_record().highest_printer, 5);
@@ -84,7 +80,7 @@ TEST_F(StartupTest, HostKindsFromTheProbes) {
                         Case{"7Fh and 67h", vectors, 7, 7, 9}, Case{"concurrent", concurrent, 23, 5, 8}}) {
     startup_reset_for_tests();
     dos.fake.answers = c.answers;
-    EXPECT_EQ(start(), -1) << c.what;
+    EXPECT_EQ(start(), std::nullopt) << c.what;
     EXPECT_EQ(system_record().os_kind, c.kind) << c.what;
     EXPECT_EQ(system_record().highest_printer, c.highest_printer) << c.what;
     EXPECT_EQ(console_number(), c.console) << c.what;
@@ -101,19 +97,19 @@ TEST_F(StartupTest, UnsupportedConcurrentDosVersionEndsTheProcess) {
 TEST_F(StartupTest, ConsoleNumberFromMachineNameOrTermno) {
   dos.fake.environment["OSTYPE"] = "9";
   dos.fake.machine = "5th floor";  // '5' is 53: remainder 21
-  EXPECT_EQ(start(), -1);
+  EXPECT_EQ(start(), std::nullopt);
   EXPECT_EQ(system_record().os_kind, 9);
   EXPECT_EQ(console_number(), 21);
 
   startup_reset_for_tests();
   dos.fake.environment.erase("OSTYPE");
   dos.fake.environment["TERMNO"] = "33";
-  EXPECT_EQ(start(), -1);
+  EXPECT_EQ(start(), std::nullopt);
   EXPECT_EQ(console_number(), 1);
 }
 
 TEST_F(StartupTest, SignalsAreIgnoredOrRoutedToTheFatalExit) {
-  EXPECT_EQ(start(), -1);
+  EXPECT_EQ(start(), std::nullopt);
   for (int signal : {2, 18, 20}) EXPECT_EQ(dos.fake.signal_state[signal], 1) << signal;
   for (int signal : {1, 3, 11, 15, 22}) EXPECT_EQ(dos.fake.signal_state[signal], 2) << signal;
   for (int signal : {9, 17, 19}) EXPECT_EQ(dos.fake.signal_state.count(signal), 0u) << signal;
@@ -132,7 +128,7 @@ TEST_F(StartupTest, WritableEnvironmentDirectoriesPass) {
   dos.fake.environment["AUSER"] = temp;
   dos.fake.environment["APROGS"] = temp;
   dos.fake.environment["AFILES"] = temp;
-  EXPECT_EQ(start(), -1);
+  EXPECT_EQ(start(), std::nullopt);
 }
 
 }  // namespace
