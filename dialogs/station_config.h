@@ -19,12 +19,15 @@ constexpr uint16_t kRecordSize = 810;
 // printer p.
 constexpr int32_t station_record_number(int16_t console_number) { return console_number + 1; }
 constexpr int32_t printer_record_number(int16_t printer_number) { return printer_number + 33; }
-// Printer record: ten mode-on strings of 15 bytes from offset 25, ten mode-off strings
-// from offset 175.
+// Printer record: the printer's name (the installation's device name, 25 bytes), ten
+// mode-on strings of 15 bytes from offset 25, ten mode-off strings from offset 175.
+constexpr size_t kPrinterName = 0;
+constexpr size_t kPrinterNameSize = 25;
 constexpr size_t kPrinterModeOn = 25;
 constexpr size_t kPrinterModeOff = 175;
 constexpr size_t kPrinterStringSize = 15;
 constexpr int kPrinterStringCount = 10;
+static_assert(kPrinterName + kPrinterNameSize == kPrinterModeOn);
 static_assert(kPrinterModeOn + kPrinterStringSize * kPrinterStringCount == kPrinterModeOff);
 static_assert(kPrinterModeOff + kPrinterStringSize * kPrinterStringCount <= kRecordSize);
 static_assert(kRecordSize == kStationRecordSize);

@@ -11,6 +11,7 @@
 #include "console/screen_output.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
+#include "dialogs/station_config.h"
 #include "dialogs/station_record.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
@@ -24,14 +25,12 @@
 
 namespace {
 
-constexpr uint16_t kRecordLength = 810;
+namespace config = dialogs::configuration_file;
+constexpr uint16_t kRecordLength = config::kRecordSize;
 constexpr int kMaxPresets = 8;
 constexpr int kPrinters = 6;
-constexpr int32_t kFirstPrinterRecord = 33;
-constexpr size_t kPrinterName = 0;       // device name, 25 bytes
-constexpr size_t kModeOn = 25;           // ten strings of 15 bytes; mode 0 is compressed
-constexpr size_t kModeOff = 175;
-constexpr size_t kModeStringSize = 15;
+// The compressed-print strings are those of print mode 0, the first of each table.
+constexpr size_t kModeStringSize = config::kPrinterStringSize;
 constexpr int16_t kEscape = -17;
 
 struct Presets {
@@ -56,7 +55,7 @@ int16_t read_presets(Presets& presets) {
 
 // Opens the configuration file exclusively, waiting while another station has it.
 int16_t claim_configuration(int16_t& handle) {
-  std::string name = files::user_directory() + "UTCONFIG.DAT";
+  std::string name = files::user_directory() + config::kName;
   for (bool told = false;;) {
     int16_t status = files::fs_open(name.data(), 1, &handle);
     if (status != 7) return status;
@@ -108,13 +107,13 @@ int16_t station_setup_entry() {
   console::apply_terminal_definition();
   shell::console_open_flag() = 1;
 
-  int16_t config = -1;
-  if (claim_configuration(config) != 0) {
+  int16_t configuration = -1;
+  if (claim_configuration(configuration) != 0) {
     console::print_text("\nUTCONFIG.DAT cannot be opened.\n");
     shell::fatal_exit(0);
   }
   uint8_t station[kRecordLength];
-  if (files::fs_read(station, console_number + 1, kRecordLength, config) != 0) std::memset(station, 0, sizeof station);
+  if (files::fs_read(station, config::station_record_number(console_number), kRecordLength, configuration) != 0) std::memset(station, 0, sizeof station);
 
   dialogs::screen_reset(dialogs::kScreenWithHeader);
   console::print_at(3, 2, 1, "Station setup of console %02d", {static_cast<int>(console_number)});
@@ -159,13 +158,13 @@ int16_t station_setup_entry() {
   console::print_at(14, 44, 1, "Printers: device, compressed on/off");
   for (int printer = 0; printer < kPrinters; ++printer) {
     uint8_t record[kRecordLength];
-    int32_t number = kFirstPrinterRecord + printer;
-    if (files::fs_read(record, number, kRecordLength, config) != 0) std::memset(record, 0, sizeof record);
+    int32_t number = config::printer_record_number(static_cast<int16_t>(printer));
+    if (files::fs_read(record, number, kRecordLength, configuration) != 0) std::memset(record, 0, sizeof record);
     int16_t row = static_cast<int16_t>(15 + printer);
     char device[11], on[kModeStringSize], off[kModeStringSize];
-    shell::copy_text_to(device, sizeof device, reinterpret_cast<const char*>(record + kPrinterName));
-    shell::copy_text_to(on, sizeof on, reinterpret_cast<const char*>(record + kModeOn));
-    shell::copy_text_to(off, sizeof off, reinterpret_cast<const char*>(record + kModeOff));
+    shell::copy_text_to(device, sizeof device, reinterpret_cast<const char*>(record + config::kPrinterName));
+    shell::copy_text_to(on, sizeof on, reinterpret_cast<const char*>(record + config::kPrinterModeOn));
+    shell::copy_text_to(off, sizeof off, reinterpret_cast<const char*>(record + config::kPrinterModeOff));
     console::print_at(row, 2, 0, "%-7d", {printer});
     struct PrinterField {
       int16_t column;
@@ -182,14 +181,14 @@ int16_t station_setup_entry() {
         if (result == 0 || result == -45) break;
       }
     }
-    copy_field(record, kPrinterName, 25, device);
-    copy_field(record, kModeOn, kModeStringSize, on);
-    copy_field(record, kModeOff, kModeStringSize, off);
-    files::fs_write(record, number, kRecordLength, config);
+    copy_field(record, config::kPrinterName, config::kPrinterNameSize, device);
+    copy_field(record, config::kPrinterModeOn, kModeStringSize, on);
+    copy_field(record, config::kPrinterModeOff, kModeStringSize, off);
+    files::fs_write(record, number, kRecordLength, configuration);
   }
 
-  int16_t status = files::fs_write(station, console_number + 1, kRecordLength, config);
-  files::fs_close(config);
+  int16_t status = files::fs_write(station, config::station_record_number(console_number), kRecordLength, configuration);
+  files::fs_close(configuration);
   if (status != 0) {
     dialogs::show_message(50, status, "UTCONFIG.DAT");
     shell::go_to_program("PUTIL02");

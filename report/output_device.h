@@ -5,6 +5,7 @@
 // printer record last read from "UTCONFIG.DAT".
 #pragma once
 
+#include "dialogs/station_config.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -45,11 +46,11 @@ OutputState& output_state();
 // The printer records of "UTCONFIG.DAT": printer n is record n + 33 of 810 bytes; two
 // tables of ten 15-byte zero-terminated strings, by print mode.
 namespace printer_record {
-constexpr uint16_t kSize = 810;
-constexpr int32_t kFirstRecord = 33;
-constexpr size_t kModeOn = 25;
-constexpr size_t kModeOff = 175;
-constexpr size_t kModeStringSize = 15;
+constexpr uint16_t kSize = dialogs::configuration_file::kRecordSize;
+constexpr int32_t kFirstRecord = dialogs::configuration_file::printer_record_number(0);
+constexpr size_t kModeOn = dialogs::configuration_file::kPrinterModeOn;
+constexpr size_t kModeOff = dialogs::configuration_file::kPrinterModeOff;
+constexpr size_t kModeStringSize = dialogs::configuration_file::kPrinterStringSize;
 static_assert(kModeOn + kPrintModeCount * kModeStringSize == kModeOff);
 static_assert(kModeOff + kPrintModeCount * kModeStringSize <= kSize);
 }  // namespace printer_record
