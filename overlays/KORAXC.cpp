@@ -11,6 +11,8 @@
 #include "platform/dos_system.h"
 #include "platform/program_lookup.h"
 #include "shell/dispatcher.h"
+#include "shell/program_context.h"
+#include "shell/system_record.h"
 
 namespace {
 
@@ -59,9 +61,12 @@ int main(int argc, char** argv) {
 
   std::string requested_file = base_name(platform::dos_path_to_linux(requested));
   if (!same_name(requested_file, shell::kDefaultProgramName) && requested_file.size() >= 4) {
-    std::string module = requested_file.substr(0, 4);
-    std::string menu_name = module + "0002.OVR";
-    std::string menu_target = module + "0002.EXE";
+    // The module's menu is program 00 of overlay 00, in the release of the suite.
+    char menu[shell::kNextProgramSize];
+    console::format_text(menu, sizeof menu, "%s00%02d", {requested_file.substr(0, 4).c_str(),
+                                                          static_cast<int>(shell::system_record().release_number)});
+    std::string menu_name = std::string(menu) + ".OVR";
+    std::string menu_target = std::string(menu) + ".EXE";
     if (!same_name(base_name(platform::dos_path_to_linux(target)), menu_target)) start(menu_target, menu_name);
   }
   if (!same_name(base_name(platform::dos_path_to_linux(target)), "KORAX.EXE")) start("KORAX.EXE", "KORAX.OVR");

@@ -3,7 +3,6 @@
 // character and the date of the day, and sets the device name and the compressed-print
 // strings of printers 0 to 5. "UTCONFIG.DAT" is held exclusively from the first screen
 // to the last write, so other stations starting meanwhile wait for it.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -135,7 +134,7 @@ int16_t station_setup_entry() {
   shell::copy_text_to(name, sizeof name, reinterpret_cast<const char*>(presets.records[preset]));
   ask(12, "Station name:", name, 24);
   if (shell::all_blank(name) != 0 || std::strcmp(name, "UNDEFINED") == 0) {
-    std::snprintf(name, sizeof name, "Station %02d", static_cast<int>(console_number));
+    console::format_text(name, sizeof name, "Station %02d", {static_cast<int>(console_number)});
   }
   copy_field(station, dialogs::station::kName, 25, name);
 

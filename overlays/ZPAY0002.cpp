@@ -1,7 +1,7 @@
 // Overlay 00 of the payroll module (stand-in): the module menu ZPAY00, listing the
 // module's programs this installation has, with program jumps; the other programs of
 // overlay 00 (ZPAY01 to ZPAY05) are not installed here and return to the menu.
-#include <cstdio>
+#include <iterator>
 
 #include "console/keyboard.h"
 #include "console/screen_output.h"
@@ -42,7 +42,7 @@ int16_t module_menu_entry() {
   }
   int16_t choice = dialogs::menu_select(items, count, dialogs::kMenuQuitToMainMenu);
   char jump[8];
-  std::snprintf(jump, sizeof jump, "P%02d", listed[choice - 1]->program_number);
+  console::format_text(jump, sizeof jump, "P%02d", {listed[choice - 1]->program_number});
   shell::go_to_program(jump);
 }
 
