@@ -65,7 +65,7 @@ void identification_line(char* out, int16_t location, int16_t code, const Messag
 // Before the console is open: stream text, and one key.
 void show_as_stream(const char* identification) {
   console::print_text("\n\a%s\nPress Press RTN To Continue:", {identification});
-  console::read_key(0);
+  console::read_whole_key();
 }
 
 void show_on_message_line(const char* identification) {
@@ -99,7 +99,7 @@ bool show_in_window(int16_t location, int16_t code, const char* argument, const 
   identification_line(text + kWindowLineSize * (lines + 1), location, code, record);
 
   console::put_char(kBell);
-  while (console::read_key(-1) != 0) console::read_key(0);
+  console::discard_waiting_keys();
   message_window(static_cast<int16_t>(lines + kTrailerLines), kMessageFlags, text);
   shell::arena_free(block);
   return true;

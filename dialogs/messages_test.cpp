@@ -176,7 +176,7 @@ TEST_F(MessagesTest, AWindowMessageShowsItsLineCountOfAFiveLinkChain) {
                          {42, 0, 0, 0, "Line four", 43},
                          {43, 0, 0, 0, "Line five", 0},
                      });
-  console.fake.type(kF1 + "\r");
+  console.fake.type_when_waited(kF1 + "\r");
   EXPECT_EQ(show_message(12, 30, "X.DAT"), 30);
   ASSERT_EQ(help_calls.size(), 1u);
   EXPECT_EQ(help_calls[0].code, 'X');

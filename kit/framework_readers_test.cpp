@@ -270,7 +270,7 @@ TEST_F(MessagesOfTheInstallation, EveryMessageShowsItsWording) {
     console::message_line_flag() = 0;
     console::clear_line(23);
     window_rows.clear();
-    if (m.window) console.fake.type(std::string("\0;", 2) + "\r");  // F1, then any key
+    if (m.window) console.fake.type_when_waited(std::string("\0;", 2) + "\r");  // F1, then any key
     EXPECT_EQ(dialogs::show_message(7, static_cast<int16_t>(m.code), argument.c_str()), m.code);
     if (m.window) {
       for (const std::string& line : m.lines) EXPECT_TRUE(window_shows(replace_argument(line, argument))) << line;

@@ -149,7 +149,7 @@ int executable_start(const ExecutableIdentity& identity, int argc, char** argv) 
       fatal_exit(0);
     }
     console::print_text("\nTouch any key to continue:");
-    console::read_key(0);
+    console::read_whole_key();
     ProgramContext& context = program_context();
     if (context.module_code[0] != '\0') {
       console::format_text(next_program, kNextProgramSize, "%s00%02d.OVR",
