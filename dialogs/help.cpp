@@ -9,6 +9,7 @@
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "dialogs/messages.h"
+#include "files/file_names.h"
 #include "files/file_service.h"
 #include "files/record_file.h"
 #include "files/sorted_find.h"
@@ -63,7 +64,7 @@ int16_t show_help_text(int16_t handle, int32_t first, const uint8_t* record, boo
   shell::FarPtr block = shell::arena_alloc(static_cast<uint16_t>(line_count * kHelpShownLineSize));
   if (block == shell::kNullFar) {
     files::fs_close(handle);
-    return show_message(kLocation, kOutOfMemory, file_name);
+    return show_message(kLocation, kOutOfMemory, files::name_as_on_disk(file_name).c_str());
   }
   char* lines = reinterpret_cast<char*>(shell::arena_data(block));
   shown_line(record, lines);
@@ -98,7 +99,7 @@ int16_t help(uint8_t program, uint8_t section, char data_code, int16_t data_numb
 
   int16_t handle = -1;
   int16_t status = files::fs_open(file_name, 0, &handle);
-  if (status != 0) return show_message(kLocation, status, file_name);
+  if (status != 0) return show_message(kLocation, status, files::name_as_on_disk(file_name).c_str());
   files::FileHeader header;
   status = files::header_read(header, handle);
   if (status != 0) {

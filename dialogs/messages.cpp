@@ -4,7 +4,10 @@
 // the hook to help.
 #include "dialogs/messages.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "console/field_hooks.h"
 #include "console/keyboard.h"
@@ -74,24 +77,48 @@ void show_on_message_line(const char* identification) {
   console::print_at(kMessageRow, 0, kMessageFlags, "\a%s", {identification});
 }
 
+// A line formatted with the caller's text, as long as it comes out (a path can be long).
+constexpr size_t kFormattedLineSize = 256;
+
+// Splits a formatted line into window lines of 60 characters: a long one goes on in
+// the next line, broken after a separator of a path or at a blank where there is one
+// in the second half of the line.
+void wrap_line(const std::string& line, std::vector<std::string>& out) {
+  std::string rest = line;
+  while (rest.size() > static_cast<size_t>(kWindowLineWidth)) {
+    size_t cut = rest.find_last_of("/\\ ", kWindowLineWidth - 1);
+    cut = cut == std::string::npos || cut < static_cast<size_t>(kWindowLineWidth / 2) ? kWindowLineWidth : cut + 1;
+    out.push_back(rest.substr(0, cut));
+    rest.erase(0, cut);
+  }
+  out.push_back(rest);
+}
+
 // The window form: the record's lines formatted with the caller's text (continuation
-// lines read from the open file, never more than the record's line count), the
-// separator and the identification line. False when the arena has no room.
+// lines read from the open file, never more than the record's line count), each in as
+// many window lines as it needs, the separator and the identification line. False when
+// the arena has no room.
 bool show_in_window(int16_t location, int16_t code, const char* argument, const MessageRecord& record,
                     int16_t file) {
-  int lines = record.line_count();
+  std::vector<std::string> shown;
+  char formatted[kFormattedLineSize];
+  console::format_text(formatted, sizeof formatted, record.text(), {argument});
+  wrap_line(formatted, shown);
+  int filled = 1;
+  MessageRecord line = record;
+  while (line.next_line() != 0 && file >= 0 && filled < record.line_count()) {
+    if (read_message_record(file, line.next_line(), line) != 0) break;
+    console::format_text(formatted, sizeof formatted, line.text(), {argument});
+    wrap_line(formatted, shown);
+    ++filled;
+  }
+  const int lines = std::max(static_cast<int>(shown.size()), record.line_count());
   shell::FarPtr block = shell::arena_alloc(static_cast<uint16_t>(kWindowLineSize * (lines + kTrailerLines)));
   if (block == shell::kNullFar) return false;
   char* text = reinterpret_cast<char*>(shell::arena_data(block));
   std::memset(text, 0, static_cast<size_t>(kWindowLineSize) * (lines + kTrailerLines));
-
-  console::format_text(text, kWindowLineSize, record.text(), {argument});
-  int filled = 1;
-  MessageRecord line = record;
-  while (line.next_line() != 0 && file >= 0 && filled < lines) {
-    if (read_message_record(file, line.next_line(), line) != 0) break;
-    console::format_text(text + kWindowLineSize * filled, kWindowLineSize, line.text(), {argument});
-    ++filled;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    console::format_text(text + kWindowLineSize * i, kWindowLineSize, "%s", {shown[i].c_str()});
   }
   char separator[kWindowLineSize];
   console::format_text(separator, sizeof separator, "%60r", {static_cast<char>(station_byte(station::kHorizontalLine))});

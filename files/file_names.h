@@ -36,6 +36,10 @@ std::string record_error_name(const char* module_code, const char* company_code,
 // "%4sSCFM.DAT": the screen formats could not be opened.
 std::string screen_format_short_name(const char* module_code);
 
+// A path as a message shows it: every part that exists in the case it has on disk (the
+// file service upper-cases the names it opens, the disk need not), the rest as given.
+std::string name_as_on_disk(const char* name);
+
 // The width of a path-table record, and of the prefix with its terminator.
 constexpr int kPathRecordSize = 52;
 

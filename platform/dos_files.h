@@ -11,6 +11,7 @@
 // handle, and vanish when it is closed or the process dies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -69,6 +70,12 @@ enum class SeekFrom : uint8_t { Start, Current, End };
 int64_t dos_seek(int16_t handle, int32_t offset, SeekFrom from);
 // DOS delete (41h): refused with EACCES while another handle has the file open.
 int dos_delete(const char* path);
+// Replaces the whole content of the file at `path` by `count` bytes in one step: they
+// are written to a temporary file in the same directory and forced to the disk, and
+// the temporary file is renamed over the file. A handle that holds the old file keeps
+// it (and its lock) until it is closed; a later open finds the new content. 0, or -1
+// with the error numbers set, the file unchanged and no temporary file left.
+int dos_replace_file(const char* path, const uint8_t* bytes, size_t count);
 // DOS region lock (5Ch), never waiting: 0, or -1 with EACCES when another handle
 // holds a lock in the range.
 int dos_lock_region(int16_t handle, uint32_t offset, uint32_t length);

@@ -201,6 +201,29 @@ TEST_F(DosFilesTest, ARegionNoLongerHeldIsTestedAgainBeforeEveryTransfer) {
   EXPECT_EQ(dos_read(first, buffer, 10), 10);
 }
 
+TEST_F(DosFilesTest, ReplacingAFileSwapsItsWholeContentInOneStep) {
+  dir.write("utconfig.dat", "old content");
+  int16_t holder = dos_open((dir / "UTCONFIG.DAT").c_str(), DosShare::DenyAll);
+  ASSERT_GE(holder, 0);
+  const std::string fresh = "new, longer content";
+  EXPECT_EQ(dos_replace_file((dir / "UTCONFIG.DAT").c_str(), reinterpret_cast<const uint8_t*>(fresh.data()),
+                             fresh.size()),
+            0);
+  EXPECT_EQ(read_all(holder), "old content") << "the handle keeps the file it opened";
+  EXPECT_EQ(dir.read("utconfig.dat"), fresh) << "the file of that name, in its own case, is the new one";
+  EXPECT_EQ(listing(), (std::set<std::string>{"utconfig.dat"})) << "no temporary file is left";
+}
+
+TEST_F(DosFilesTest, AFailedReplacementLeavesTheFileAndNoTemporaryFile) {
+  std::filesystem::create_directories(dir / "UTCONFIG.DAT");  // a directory: the rename fails
+  const uint8_t byte = 'x';
+  EXPECT_EQ(dos_replace_file((dir / "UTCONFIG.DAT").c_str(), &byte, 1), -1);
+  EXPECT_EQ(dos_errno(), EACCES) << "EISDIR folds into EACCES";
+  EXPECT_EQ(listing(), (std::set<std::string>{"UTCONFIG.DAT"}));
+  EXPECT_EQ(dos_replace_file((dir / "MISSING/UTCONFIG.DAT").c_str(), &byte, 1), -1);
+  EXPECT_EQ(dos_errno(), ENOENT);
+}
+
 TEST_F(DosFilesTest, SeekFromTheStartTakesTheOffsetAsDosUnsignedPosition) {
   dir.write("P.DAT", "abc");
   int16_t handle = dos_open((dir / "P.DAT").c_str(), DosShare::DenyNone);

@@ -103,11 +103,40 @@ TEST_P(Help, FunctionKeyOneShowsTheTextOrWithAhelpTheFourValues) {
   expect_screen_as_before();
 }
 
+// A help file that is missing: the message names it whole, on as many lines of the
+// window as it takes, with its directories in the case they have on disk (the file
+// service upper-cases the name it opens).
+TEST(HelpFileMissing, TheMessageNamesTheWholePathInItsCaseOnDisk) {
+  DialogsInstallation install({0});
+  ASSERT_EQ(install.error(), "");
+  const std::filesystem::path help_file = install.root() / "FILES" / "ORAXHELP.DAT";
+  ASSERT_TRUE(std::filesystem::remove(help_file));
+  Terminal station(install.main_program(0));
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, kMainMenuPrompt)) << station.dump();
+  station.key(Key::F1);
+  ASSERT_TRUE(station.wait_for_text("File or directory not found: ")) << station.dump();
+  ASSERT_TRUE(station.wait_for_quiet());
+  // The window's text lines, from the first up to the separator, joined.
+  const Position first = *station.find_text("File or directory not found: ");
+  std::string shown;
+  for (int row = first.row; row < 24; ++row) {
+    const std::string line = row_part(station, row, first.col, 60);
+    if (line.find("\u2500\u2500\u2500") != std::string::npos) break;
+    shown += line.substr(0, line.find_last_not_of(' ') + 1);
+  }
+  EXPECT_EQ(shown, "File or directory not found: " + help_file.string()) << station.dump();
+  EXPECT_GT(shown.size(), 60u) << "the case is one of a path longer than a window line";
+  station.type(" ");
+  ASSERT_TRUE(station.wait_for([&] { return !station.find_text("File or directory"); })) << station.dump();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, Help,
     ::testing::Values(
         HelpCase{.name = "PayrollMenu", .screen = Screen::PayrollMenu, .ahelp = false,
-                 .text = "Payroll module menu. Type the beginning of a program's name,"},
+                 .text = "Payroll module menu. Type a program's number as the menu"},
+        HelpCase{.name = "MainMenu", .screen = Screen::MainMenu, .ahelp = false,
+                 .text = "Main menu. Type the beginning of a choice and press RTN:"},
         HelpCase{.name = "PayrollMenuWithAhelp", .screen = Screen::PayrollMenu, .ahelp = true, .module = "ZPAY",
                  .program = 0, .section = 0, .code = 'O', .number = 0},
         HelpCase{.name = "MainMenuWithAhelp", .screen = Screen::MainMenu, .ahelp = true, .module = "ORAX",
