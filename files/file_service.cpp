@@ -13,8 +13,8 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
 #include "shell/startup.h"
-#include "shell/system_record.h"
-#include "shell/text_helpers.h"
+#include "runtime/system_record.h"
+#include "runtime/text_helpers.h"
 
 namespace files {
 namespace {
@@ -49,7 +49,7 @@ bool locks_by_name(int16_t kind) {
 
 int16_t do_create(char* name, int16_t mode, int16_t* handle_out) {
   *handle_out = -1;
-  shell::upper_case_text(name);
+  runtime::upper_case_text(name);
   if (mode == 0) {
     int16_t existing = platform::dos_open(name, platform::DosShare::DenyAll);
     if (existing >= 0) {
@@ -67,13 +67,13 @@ int16_t do_create(char* name, int16_t mode, int16_t* handle_out) {
 }
 
 int16_t do_delete(char* name) {
-  shell::upper_case_text(name);
+  runtime::upper_case_text(name);
   return platform::dos_delete(name) == 0 ? kOk : failure_status(FS_DELETE);
 }
 
 int16_t do_open(char* name, int16_t mode, int16_t* handle_out) {
   *handle_out = -1;
-  shell::upper_case_text(name);
+  runtime::upper_case_text(name);
   int16_t handle = platform::dos_open(name, share_of(mode));
   if (handle < 0) return failure_status(FS_OPEN);
   if ((mode & kAppendBit) != 0 && platform::dos_seek(handle, 0, platform::SeekFrom::End) < 0) {
@@ -151,7 +151,7 @@ int16_t lock_by_name(int16_t code, int16_t kind, int32_t offset, uint16_t size, 
 int16_t do_lock(int16_t code, int32_t record, uint16_t size, int16_t handle) {
   int32_t offset = record_offset(record, size);
   if (platform::dos_seek(handle, offset, platform::SeekFrom::Start) < 0) return failure_status(code);
-  int16_t kind = shell::system_record().os_kind;
+  int16_t kind = runtime::system_record().os_kind;
   if (locks_by_name(kind)) return lock_by_name(code, kind, offset, size, handle);
   int result = code == FS_LOCK ? platform::dos_lock_region(handle, static_cast<uint32_t>(offset), size)
                                : platform::dos_unlock_region(handle, static_cast<uint32_t>(offset), size);
@@ -199,7 +199,7 @@ FsArgs record_args(void* buffer, int32_t record, uint16_t size, int16_t handle) 
 
 int16_t file_service(int16_t code, const FsArgs& args) {
   if (code < kFirstCode || code > kLastCode) return kInvalidCode;
-  if (shell::system_record().initialised == 0) shell::system_checks();
+  if (runtime::system_record().initialised == 0) shell::system_checks();
   switch (code) {
     case FS_CREATE:
       return do_create(args.name, args.mode, args.handle_out);
@@ -298,7 +298,7 @@ int16_t fs_date_time(char* date_out, char* time_out) {
 }
 
 void release_all_locks() {
-  int16_t kind = shell::system_record().os_kind;
+  int16_t kind = runtime::system_record().os_kind;
   LockEntry entry;
   while (lock_table_take_first(entry)) host_lock(kind, entry, false);
 }

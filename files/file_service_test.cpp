@@ -12,7 +12,7 @@
 #include "files/open_file_table.h"
 #include "platform/dos_files.h"
 #include "shell/startup.h"
-#include "shell/system_record.h"
+#include "runtime/system_record.h"
 #include "tests/support/file_service_fixture.h"
 
 namespace files {
@@ -318,7 +318,7 @@ TEST_F(FileServiceTest, DateOfTheDayCarriesTheCenturyInItsSeparator) {
 TEST_F(FileServiceTest, StationIsTheConsoleNumber) {
   shell::startup_reset_for_tests();
   use_os_kind(5);
-  shell::system_record().initialised = 1;
+  runtime::system_record().initialised = 1;
   set_env("TERMNO", "39");
   EXPECT_EQ(fs_station(), 7) << "TERMNO modulo 32";
   shell::startup_reset_for_tests();
