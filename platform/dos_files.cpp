@@ -1,6 +1,7 @@
 // The DOS file services on Linux (see dos_files.h): the handle table, name
 // resolution, sharing modes, mandatory region locks and the folding of errors.
 #include "platform/dos_files.h"
+#include "platform/host_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -124,9 +125,9 @@ int16_t open_into_handle(const char* dos_path, int flags, bool exclusive, bool t
   // before a byte of it changes.
   int fd = open_with_sharing(path.c_str(), flags, exclusive);
   if (fd < 0) return -1;
-  if (truncate && ::ftruncate(fd, 0) != 0) {
+  if (truncate && host_files().ftruncate(fd, 0) != 0) {
     set_dos_error_from_linux(errno);
-    ::close(fd);
+    host_files().close(fd);
     return -1;
   }
   handles[handle] = HandleEntry{HandleKind::File, fd, {}, 0, {}};
@@ -160,9 +161,9 @@ int semaphore_file() {
   std::string path;
   if (!resolve_dos_path(name.c_str(), path)) path = name;
   if (semaphore_fd >= 0 && path == semaphore_path) return semaphore_fd;
-  if (semaphore_fd >= 0) ::close(semaphore_fd);
+  if (semaphore_fd >= 0) host_files().close(semaphore_fd);
   semaphore_path = path;
-  semaphore_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  semaphore_fd = host_files().open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (semaphore_fd < 0) set_dos_error_from_linux(errno);
   return semaphore_fd;
 }
@@ -277,7 +278,12 @@ int dos_close(int16_t handle) {
       return 0;
     case HandleKind::File: {
       int written = cache_detach(handle);
-      ::close(entry->fd);
+      // A close that fails (a network file system reports lost writes there) is a
+      // failure of the close, even though the descriptor is gone.
+      if (host_files().close(entry->fd) != 0 && written == 0) {
+        set_dos_error_from_linux(errno);
+        written = -1;
+      }
       *entry = HandleEntry{};
       return written;
     }
@@ -347,7 +353,7 @@ int64_t dos_seek(int16_t handle, int32_t offset, SeekFrom from) {
         position = cache->size() + offset;
         break;
       }
-      position = ::lseek(entry->fd, offset, SEEK_END);
+      position = host_files().lseek(entry->fd, offset, SEEK_END);
       if (position < 0) {
         set_dos_error_from_linux(errno);
         return -1;
@@ -376,16 +382,16 @@ int dos_delete(const char* dos_path) {
     return -1;
   }
   // A file another handle has open is not deleted (its sharing lock shows it).
-  int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int probe = host_files().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (probe >= 0) {
     bool in_use = sharing_lock_held_elsewhere(probe);
-    ::close(probe);
+    host_files().close(probe);
     if (in_use) {
       set_dos_error(EACCES, doserr::kSharingViolation);
       return -1;
     }
   }
-  if (::unlink(path.c_str()) != 0) {
+  if (host_files().unlink(path.c_str()) != 0) {
     set_dos_error_from_linux(errno);
     return -1;
   }
@@ -434,7 +440,7 @@ void dos_files_reset_for_tests() {
     if (entry_of(handle) != nullptr) dos_close(handle);
   }
   handles = initial_table();
-  if (semaphore_fd >= 0) ::close(semaphore_fd);
+  if (semaphore_fd >= 0) host_files().close(semaphore_fd);
   semaphore_fd = -1;
   semaphore_path.clear();
   clear_dos_error();

@@ -1,5 +1,6 @@
 // Open-file-description locks (see dos_files_lock.h).
 #include "platform/dos_files_lock.h"
+#include "platform/host_files.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,7 +20,7 @@ struct flock lock_request(short type, int64_t offset, int64_t length) {
 
 LockResult set_lock(int fd, short type, int64_t offset, int64_t length) {
   struct flock request = lock_request(type, offset, length);
-  while (::fcntl(fd, F_OFD_SETLK, &request) != 0) {
+  while (host_files().lock(fd, F_OFD_SETLK, &request) != 0) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return LockResult::HeldElsewhere;
     return LockResult::Failed;
@@ -30,7 +31,9 @@ LockResult set_lock(int fd, short type, int64_t offset, int64_t length) {
 // Whether a lock of `type` on the range would clash with another description's lock.
 bool clash(int fd, short type, int64_t offset, int64_t length) {
   struct flock request = lock_request(type, offset, length);
-  if (::fcntl(fd, F_OFD_GETLK, &request) != 0) return false;
+  // A test that could not be made proves nothing: it counts as a clash, so that a
+  // record is not read or a file deleted on a guess.
+  if (host_files().lock(fd, F_OFD_GETLK, &request) != 0) return true;
   return request.l_type != F_UNLCK;
 }
 
