@@ -16,7 +16,7 @@
 #include "platform/dos_files_io.h"
 #include "platform/dos_files_lock.h"
 #include "platform/dos_system.h"
-#include "platform/held_regions.h"
+#include "platform/dos_files_regions.h"
 #include "platform/printer.h"
 
 namespace platform {

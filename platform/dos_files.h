@@ -92,6 +92,17 @@ int semaphore_unlock(const char* name);
 // component); false for a name with a drive prefix. Also used by the printer devices.
 bool resolve_dos_path(const char* path, std::string& resolved_out);
 
+// The calls the DOS file services have made to the kernel since the process started,
+// by kind: what tests of an operation's reads, writes and locks count, and what the
+// storage benchmark shows. Nothing else depends on them.
+struct DosFileCalls {
+  uint64_t reads = 0;       // pread
+  uint64_t writes = 0;      // pwrite
+  uint64_t lock_tests = 0;  // tests of a range for another handle's lock (F_OFD_GETLK)
+  uint64_t locks = 0;       // locks and unlocks (F_OFD_SETLK)
+};
+DosFileCalls dos_file_calls();
+
 // Tests only: closes every handle from 3 on and puts the table back to its state at
 // process start (0, 1, 2 the standard streams, 3 auxiliary, 4 standard printer).
 void dos_files_reset_for_tests();

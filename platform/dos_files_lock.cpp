@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <fcntl.h>
 
+#include "platform/dos_files_io.h"
+
 namespace platform {
 namespace {
 
@@ -19,7 +21,9 @@ struct flock lock_request(short type, int64_t offset, int64_t length) {
 
 LockResult set_lock(int fd, short type, int64_t offset, int64_t length) {
   struct flock request = lock_request(type, offset, length);
-  while (::fcntl(fd, F_OFD_SETLK, &request) != 0) {
+  for (;;) {
+    ++counted_calls().locks;
+    if (::fcntl(fd, F_OFD_SETLK, &request) == 0) break;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return LockResult::HeldElsewhere;
     return LockResult::Failed;
@@ -30,6 +34,7 @@ LockResult set_lock(int fd, short type, int64_t offset, int64_t length) {
 // Whether a lock of `type` on the range would clash with another description's lock.
 bool clash(int fd, short type, int64_t offset, int64_t length) {
   struct flock request = lock_request(type, offset, length);
+  ++counted_calls().lock_tests;
   if (::fcntl(fd, F_OFD_GETLK, &request) != 0) return false;
   return request.l_type != F_UNLCK;
 }

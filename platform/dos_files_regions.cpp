@@ -1,5 +1,5 @@
-// The byte ranges a handle holds locked (see held_regions.h).
-#include "platform/held_regions.h"
+// The byte ranges a handle holds locked (see dos_files_regions.h).
+#include "platform/dos_files_regions.h"
 
 #include <algorithm>
 
