@@ -18,6 +18,7 @@
 #include "platform/dos_files_io.h"
 #include "platform/dos_files_lock.h"
 #include "platform/dos_system.h"
+#include "platform/dos_files_regions.h"
 #include "platform/printer.h"
 
 namespace platform {
@@ -39,9 +40,10 @@ struct HandleEntry {
   // The file position of a File handle, kept here so that a positioned transfer costs
   // one positioned read or write instead of a seek and a transfer.
   off_t position = 0;
-  // The regions this handle holds locked (offset, length). No other handle can hold a
-  // lock inside them, so a transfer within one needs no lock test.
-  std::vector<std::pair<int64_t, int64_t>> held;
+  // The regions this handle holds locked. No other handle can hold a lock inside them,
+  // so a transfer within them needs no lock test, and an unlock outside them has
+  // nothing to release.
+  HeldRegions held;
 };
 
 std::vector<HandleEntry> initial_table() {
@@ -136,11 +138,8 @@ int16_t open_into_handle(const char* dos_path, int flags, bool exclusive, bool t
 }
 
 // Fails a transfer of [position, position + count) that another handle holds locked.
-bool range_locked_elsewhere(const HandleEntry& entry, off_t position, uint16_t count) {
-  if (count == 0) return false;
-  for (const auto& [offset, length] : entry.held) {
-    if (position >= offset && position + count <= offset + length) return false;
-  }
+bool range_locked_elsewhere(const HandleEntry& entry, off_t position, uint16_t count, LockTest test) {
+  if (count == 0 || test == LockTest::Skip || entry.held.covers(position, count)) return false;
   if (!region_held_elsewhere(entry.fd, position, count)) return false;
   set_dos_error(EACCES, doserr::kLockViolation);
   return true;
@@ -298,21 +297,21 @@ int dos_close(int16_t handle) {
   return 0;
 }
 
-int32_t dos_read(int16_t handle, void* buffer, uint16_t count) {
+int32_t dos_read(int16_t handle, void* buffer, uint16_t count, LockTest test) {
   HandleEntry* entry = entry_of(handle);
   if (entry == nullptr) return bad_handle();
   if (entry->kind != HandleKind::File && entry->kind != HandleKind::Standard) return 0;
   if (entry->kind == HandleKind::Standard) return read_fully(entry->fd, buffer, count);
   FileBlockCache* cache = cache_of(handle);
   // A cached file is held exclusively: no other handle can hold a lock in it.
-  if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count)) return -1;
+  if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count, test)) return -1;
   int32_t done = cache != nullptr ? cache->read(buffer, count, entry->position)
                                   : pread_fully(entry->fd, buffer, count, entry->position);
   if (done > 0) entry->position += done;
   return done;
 }
 
-int32_t dos_write(int16_t handle, const void* buffer, uint16_t count) {
+int32_t dos_write(int16_t handle, const void* buffer, uint16_t count, LockTest test) {
   HandleEntry* entry = entry_of(handle);
   if (entry == nullptr) return bad_handle();
   switch (entry->kind) {
@@ -323,7 +322,7 @@ int32_t dos_write(int16_t handle, const void* buffer, uint16_t count) {
       return printer_channel_write(entry->printer, buffer, count);
     case HandleKind::File: {
       FileBlockCache* cache = cache_of(handle);
-      if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count)) return -1;
+      if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count, test)) return -1;
       int32_t done = cache != nullptr ? cache->write(buffer, count, entry->position)
                                       : pwrite_fully(entry->fd, buffer, count, entry->position);
       if (done > 0) entry->position += done;
@@ -401,25 +400,26 @@ int dos_delete(const char* dos_path) {
 int dos_lock_region(int16_t handle, uint32_t offset, uint32_t length) {
   cache_write_back_all();
   int status = region_call(handle, offset, length, region_lock);
-  if (status == 0 && length != 0) {
-    std::vector<std::pair<int64_t, int64_t>>& held = entry_of(handle)->held;
-    std::pair<int64_t, int64_t> region{offset, length};
-    if (std::find(held.begin(), held.end(), region) == held.end()) held.push_back(region);
-  }
+  if (status == 0 && length != 0) entry_of(handle)->held.add(offset, length);
   return status;
 }
 
 int dos_unlock_region(int16_t handle, uint32_t offset, uint32_t length) {
   cache_write_back_all();
+  HandleEntry* entry = entry_of(handle);
+  // Every region lock of a handle is taken here, so a range that touches none of its
+  // held bytes has nothing to release, and the kernel is not asked.
+  if (entry != nullptr && entry->kind == HandleKind::File && !entry->held.touches(offset, length)) return 0;
   int status = region_call(handle, offset, length, region_unlock);
-  if (HandleEntry* entry = entry_of(handle); entry != nullptr && length != 0) {
-    // An unlock frees every byte of its range, so no region touching it counts as held.
-    int64_t end = static_cast<int64_t>(offset) + length;
-    std::erase_if(entry->held, [&](const std::pair<int64_t, int64_t>& region) {
-      return region.first < end && static_cast<int64_t>(offset) < region.first + region.second;
-    });
-  }
+  // Even a failed unlock stops counting the bytes as held: a transfer there is tested
+  // again rather than trusted.
+  if (entry != nullptr) entry->held.remove(offset, length);
   return status;
+}
+
+bool dos_holds_region(int16_t handle, uint32_t offset, uint32_t length) {
+  const HandleEntry* entry = entry_of(handle);
+  return entry != nullptr && entry->kind == HandleKind::File && entry->held.covers(offset, length);
 }
 
 int semaphore_lock(const char* name) {

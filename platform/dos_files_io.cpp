@@ -10,6 +10,14 @@
 #include "platform/dos_files_lock.h"
 
 namespace platform {
+
+DosFileCalls& counted_calls() {
+  static DosFileCalls calls;
+  return calls;
+}
+
+DosFileCalls dos_file_calls() { return counted_calls(); }
+
 namespace {
 
 // One transfer loop for both directions.
@@ -53,13 +61,18 @@ int32_t read_fully(int fd, void* buffer, uint16_t count) {
 
 int32_t pread_fully(int fd, void* buffer, uint16_t count, off_t position) {
   char* bytes = static_cast<char*>(buffer);
-  return transfer_fully(count, [&](int32_t done) { return host_files().pread(fd, bytes + done, count - done, position + done); });
+  return transfer_fully(count, [&](int32_t done) {
+    ++counted_calls().reads;
+    return host_files().pread(fd, bytes + done, count - done, position + done);
+  });
 }
 
 int32_t pwrite_fully(int fd, const void* buffer, uint16_t count, off_t position) {
   const char* bytes = static_cast<const char*>(buffer);
-  return transfer_fully(count,
-                        [&](int32_t done) { return host_files().pwrite(fd, bytes + done, count - done, position + done); });
+  return transfer_fully(count, [&](int32_t done) {
+    ++counted_calls().writes;
+    return host_files().pwrite(fd, bytes + done, count - done, position + done);
+  });
 }
 
 int32_t write_fully(int fd, const void* buffer, uint16_t count) {
