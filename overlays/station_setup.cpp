@@ -14,16 +14,16 @@
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
 #include "dialogs/station_config.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
 #include "overlays/printer_mode_text.h"
 #include "overlays/station_setup_file.h"
 #include "shell/dispatcher.h"
-#include "shell/fatal_exit.h"
-#include "shell/program_context.h"
+#include "runtime/fatal_exit.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
-#include "shell/text_helpers.h"
+#include "runtime/text_helpers.h"
 #include "values/date_normalize.h"
 #include "values/typed_value.h"
 
@@ -31,7 +31,7 @@ namespace station_setup {
 namespace {
 
 namespace config = dialogs::configuration_file;
-namespace station = dialogs::station;
+namespace station = console::station;
 
 constexpr int kMostPresets = 5;  // listed on rows 5 to 9, above the fields
 constexpr int kPrinters = 6;
@@ -107,7 +107,7 @@ void set_field_text(Field& field, std::string_view text) {
 
 bool is_set_up(const ConfigurationRecord& record) {
   const std::string name = shown_text(record.data() + station::kName, kNameSize);
-  return name != dialogs::kUndefinedStation && shell::all_blank(name.c_str()) == 0;
+  return name != dialogs::kUndefinedStation && runtime::all_blank(name.c_str()) == 0;
 }
 
 // Escape leaves a field of the setup for as long as the setup runs.
@@ -257,7 +257,7 @@ bool StationSetup::accept(Field& field) {
       return true;
     }
     case Kind::kName:
-      if (shell::all_blank(field.text) != 0 || std::strcmp(field.text, dialogs::kUndefinedStation) == 0) {
+      if (runtime::all_blank(field.text) != 0 || std::strcmp(field.text, dialogs::kUndefinedStation) == 0) {
         char name[kNameSize];
         console::format_text(name, sizeof name, "Station %02d", {static_cast<int>(console_number_)});
         set_field_text(field, name);
@@ -282,7 +282,7 @@ bool StationSetup::accept(Field& field) {
       set_field_text(field, date);
       show_value(field);
       // The header shows the date of the day being set.
-      std::memcpy(dialogs::station_record() + station::kDateOfDay, date, station::kDateSize);
+      std::memcpy(console::station_record() + station::kDateOfDay, date, station::kDateSize);
       dialogs::screen_reset(dialogs::kScreenHeaderOnly);
       return true;
     }
@@ -353,7 +353,7 @@ std::vector<ChangedRecord> StationSetup::changed_records() const {
 void StationSetup::leave_without_writing() const {
   if (set_up_) shell::go_to_program("MAINMENU");
   dialogs::screen_reset(dialogs::kScreenClearOnly);
-  shell::fatal_exit(0);
+  runtime::fatal_exit(0);
 }
 
 void StationSetup::run() {
@@ -380,7 +380,7 @@ void StationSetup::run() {
     const std::vector<ChangedRecord> records = changed_records();
     const int16_t status = write_configuration(records);
     if (status == 0) {
-      std::memcpy(dialogs::station_record(), records.front().bytes.data(), config::kRecordSize);
+      std::memcpy(console::station_record(), records.front().bytes.data(), config::kRecordSize);
       shell::go_to_program("MAINMENU");
     }
     // The file is as it was: the operator may try again (RTN) or leave (ESC).
@@ -391,29 +391,29 @@ void StationSetup::run() {
 }  // namespace
 
 int16_t station_setup_program() {
-  shell::set_program_context("UTIL", "02.00", "Station Setup", kHelpProgram);
-  shell::copy_text_to(shell::program_context().company_code, 3, "00");
+  runtime::set_program_context("UTIL", "02.00", "Station Setup", kHelpProgram);
+  runtime::copy_text_to(runtime::program_context().company_code, 3, "00");
   const int16_t console_number = shell::console_number();
 
   Presets presets;
   if (read_presets(presets) != 0) {
     console::print_text("\nThe terminal presets (UTPRESET.DAT) are not installed.\n");
-    shell::fatal_exit(0);
+    runtime::fatal_exit(0);
   }
   ConfigurationImage image;
   const int16_t status = read_configuration(image);
   if (status != 0) {
     console::print_text("\n%s cannot be read (status %d).\n", {configuration_path().c_str(), status});
-    shell::fatal_exit(0);
+    runtime::fatal_exit(0);
   }
   StationSetup setup(presets, image, console_number);
   // The screen is painted with this console's own terminal definition when it has
   // one, else with the first preset's; the header shows the date of the day offered.
   const ConfigurationRecord own = image.record(config::station_record_number(console_number));
-  std::memcpy(dialogs::station_record(), is_set_up(own) ? own.data() : presets.records[0].data(), config::kRecordSize);
-  std::memcpy(dialogs::station_record() + station::kDateOfDay, setup.today(), station::kDateSize);
+  std::memcpy(console::station_record(), is_set_up(own) ? own.data() : presets.records[0].data(), config::kRecordSize);
+  std::memcpy(console::station_record() + station::kDateOfDay, setup.today(), station::kDateSize);
   console::apply_terminal_definition();
-  shell::console_open_flag() = 1;
+  runtime::console_open_flag() = 1;
   setup.run();
 }
 

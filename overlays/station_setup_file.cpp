@@ -12,8 +12,8 @@
 #include "files/file_service_status.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
-#include "shell/fatal_exit.h"
-#include "shell/program_context.h"
+#include "runtime/fatal_exit.h"
+#include "runtime/program_context.h"
 
 namespace station_setup {
 namespace {
@@ -46,7 +46,7 @@ int16_t read_all(int16_t handle, std::vector<uint8_t>& bytes) {
 // screen is up, as stream text before.
 void tell_waiting() {
   const char* text = "UTCONFIG.DAT is in use by another station. Waiting (Q to quit)...";
-  if (shell::console_open_flag() != 0) {
+  if (runtime::console_open_flag() != 0) {
     console::clear_line(kMessageRow);
     console::print_at(kMessageRow, 0, 1, "%s", {text});
   } else {
@@ -84,7 +84,7 @@ int16_t claim_configuration(int16_t* handle_out) {
     }
     if (console::key_waiting()) {
       const int16_t key = console::read_whole_key();
-      if (key == 'Q' || key == 'q') shell::fatal_exit(0);
+      if (key == 'Q' || key == 'q') runtime::fatal_exit(0);
     }
     platform::dos().sleep_ms(kRetryPauseMs);
   }
