@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/dos_files.h"
+#include "platform/host_files.h"
 
 namespace platform {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 // Writes every byte; false with errno set on the first failure.
 bool write_everything(int fd, const uint8_t* bytes, size_t count) {
   while (count > 0) {
-    const ssize_t written = ::write(fd, bytes, count);
+    const ssize_t written = host_files().write(fd, bytes, count);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       if (written == 0) errno = ENOSPC;
@@ -51,21 +52,22 @@ int dos_replace_file(const char* path, const uint8_t* bytes, size_t count) {
   struct stat old {};
   const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0666;
 
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  const HostFileCalls& host = host_files();
+  const int fd = host.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return failed(errno);
   int error = 0;
-  if (!write_everything(fd, bytes, count) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (!write_everything(fd, bytes, count) || host.fsync(fd) != 0) error = errno;
+  if (host.close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && host.rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(temporary.c_str());
+    host.unlink(temporary.c_str());
     return failed(error);
   }
   // The rename itself reaches the disk with the directory.
-  const int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directory_fd = host.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (directory_fd >= 0) {
-    ::fsync(directory_fd);
-    ::close(directory_fd);
+    host.fsync(directory_fd);
+    host.close(directory_fd);
   }
   return 0;
 }
