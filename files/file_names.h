@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/program_context.h"
+
 namespace files {
 
 // The directory named by AUSER or AFILES, read each time; empty when unset. The value
@@ -39,6 +41,12 @@ std::string screen_format_short_name(const char* module_code);
 // A path as a message shows it: every part that exists in the case it has on disk (the
 // file service upper-cases the names it opens, the disk need not), the rest as given.
 std::string name_as_on_disk(const char* name);
+
+// The system builds its paths in 80-byte buffers: a directory of the environment
+// (AUSER, APROGS, AFILES) and the longest file name it is given ("UTCONFIG.DAT",
+// "ZPAY0202.EXE") must fit with the terminator.
+constexpr int kLongestFileName = 12;
+constexpr int kLongestDirectory = runtime::kFileNameBufferSize - 1 - kLongestFileName;
 
 // The width of a path-table record, and of the prefix with its terminator.
 constexpr int kPathRecordSize = 52;

@@ -4,6 +4,7 @@
 // run-time signals to the fatal exit.
 #include "shell/startup.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -34,6 +35,44 @@ void exit_to_operating_system(const char* first_lines) {
   console::print_text(first_lines);
   console::print_text("Exiting to Operating System.\n");
   runtime::fatal_exit(0);
+}
+
+// What the system's messages may show of a value the operator set: printable
+// characters only, at most 30.
+std::string shown_value(const std::string& value) {
+  std::string shown;
+  for (char c : value) {
+    if (shown.size() == 30) break;
+    shown += c >= ' ' && c <= '~' ? c : '?';
+  }
+  return shown;
+}
+
+// A directory and the longest file name the system appends to it must fit the
+// system's 80-byte paths; a longer one would be cut and its files not found.
+void check_directory_length(const char* name) {
+  std::optional<std::string> directory = platform::dos().get_env(name);
+  if (!directory || directory->size() <= static_cast<size_t>(files::kLongestDirectory)) return;
+  console::print_text("\n%s is %d characters long; a directory of the system can have at most %d.\n",
+                      {name, static_cast<int>(directory->size()), files::kLongestDirectory});
+  console::print_text("Exiting to Operating System.\n");
+  runtime::fatal_exit(0);
+}
+
+// TERMNO as a console number: a decimal number from 0 to 32767 (blanks around it
+// allowed), of which the remainder of 32 is the console. Anything else is refused:
+// a record number must never be made from it.
+std::optional<int16_t> console_of_termno(const std::string& text) {
+  size_t at = text.find_first_not_of(' ');
+  const size_t end = text.find_last_not_of(' ');
+  if (at == std::string::npos) return std::nullopt;
+  long number = 0;
+  for (; at <= end; ++at) {
+    if (text[at] < '0' || text[at] > '9') return std::nullopt;
+    number = number * 10 + (text[at] - '0');
+    if (number > INT16_MAX) return std::nullopt;
+  }
+  return static_cast<int16_t>(number % 32);
 }
 
 void check_environment_directory(const char* name) {
@@ -96,6 +135,7 @@ void system_checks() {
   system.highest_printer = 5;
   if (system.os_kind == 6) system.highest_printer = 3;
   if (system.os_kind == 7) system.highest_printer = 7;
+  for (const char* name : {"AUSER", "APROGS", "AFILES"}) check_directory_length(name);
   check_environment_directory("AUSER");
   check_environment_directory("APROGS");
   check_environment_directory("AFILES");
@@ -105,9 +145,17 @@ int16_t console_init() {
   if (runtime::system_record().initialised == 0) system_checks();
   if (console::console_initialised()) return station_console_number;
   console::console_state_init();
-  long number = host_console_number(runtime::system_record().os_kind);
-  if (std::optional<long> termno = env_number("TERMNO")) number = *termno;
-  station_console_number = static_cast<int16_t>(static_cast<int16_t>(number) % 32);
+  station_console_number = static_cast<int16_t>(host_console_number(runtime::system_record().os_kind) % 32);
+  if (std::optional<std::string> termno = platform::dos().get_env("TERMNO")) {
+    std::optional<int16_t> console = console_of_termno(*termno);
+    if (!console) {
+      console::print_text("\nTERMNO=\"%s\" is not a console number: 0 to 31 (a larger number counts by its "
+                          "remainder of 32).\n", {shown_value(*termno).c_str()});
+      console::print_text("Exiting to Operating System.\n");
+      runtime::fatal_exit(0);
+    }
+    station_console_number = *console;
+  }
   console_number_known = true;
   for (int signal = 1; signal <= 22; ++signal) {
     if (signal == 2 || signal == 18 || signal == 20) {
