@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace station_setup {
 namespace {
 
@@ -15,6 +17,7 @@ struct ModeCase {
   std::string bytes;
   std::string shown;
 };
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
 
 class VisibleModeText : public ::testing::TestWithParam<ModeCase> {};
 

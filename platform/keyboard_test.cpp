@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_names.h"
 
 namespace platform {
 namespace {
@@ -59,14 +62,9 @@ std::vector<int> keys_of(std::vector<int> script_bytes, DecoderOptions options =
 
 std::vector<int> extended(int scan_code) { return {0, scan_code}; }
 
-// A readable test name from a case's name: letters and digits kept, the rest dropped.
 template <typename Case>
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (const char* at = info.param.name; *at != '\0'; ++at) {
-    if (std::isalnum(static_cast<unsigned char>(*at))) name += *at;
-  }
-  return name;
+  return test_support::readable_name(info.param.name);
 }
 
 struct SequenceCase {
@@ -74,6 +72,7 @@ struct SequenceCase {
   std::string sequence;
   int scan_code;  // the PC key: 0 and this scan code
 };
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 
 class BuiltInRules : public ::testing::TestWithParam<SequenceCase> {};
 
@@ -130,6 +129,7 @@ struct TerminalCase {
   std::string sequence;
   std::vector<int> keys;
 };
+void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.name; }
 
 class TerminalEntries : public ::testing::TestWithParam<TerminalCase> {};
 

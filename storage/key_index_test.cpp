@@ -360,6 +360,7 @@ TEST_P(KeyIndexModelTest, HundredThousandOperationsAgreeWithAnOrderedModel) {
   EXPECT_TRUE(messages.shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(MaximumKeys, KeyIndexModelTest, ::testing::Values(uint16_t{4}, uint16_t{36}));
+INSTANTIATE_TEST_SUITE_P(MaximumKeys, KeyIndexModelTest, ::testing::Values(uint16_t{4}, uint16_t{36}),
+                         [](const auto& info) { return std::to_string(info.param) + "KeysANode"; });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct TerminalKeys {
   const char* term;
   std::vector<std::string> keys;  // Home, End, Page Up, Page Down, Insert, F10 and others
 };
+void PrintTo(const TerminalKeys& c, std::ostream* out) { *out << c.name; }
 
 class KeysOfTheTerminal : public ::testing::TestWithParam<TerminalKeys> {};
 
@@ -74,6 +76,7 @@ struct Personality {
   const char* name;
   const char* preset;
 };
+void PrintTo(const Personality& c, std::ostream* out) { *out << c.name; }
 
 class TerminalSize : public ::testing::TestWithParam<Personality> {};
 
@@ -108,6 +111,7 @@ struct Executable {
   const char* file;
   std::vector<std::string> arguments;
 };
+void PrintTo(const Executable& c, std::ostream* out) { *out << c.name; }
 
 class EndOfInput : public ::testing::TestWithParam<Executable> {};
 
