@@ -101,7 +101,7 @@ int16_t help(uint8_t program, uint8_t section, char data_code, int16_t data_numb
   int16_t status = files::fs_open(file_name, 0, &handle);
   if (status != 0) return show_message(kLocation, status, files::name_as_on_disk(file_name).c_str());
   files::FileHeader header;
-  status = storage::header_read(header, handle);
+  status = storage::header_read(header, handle, files::name_as_on_disk(file_name).c_str());
   if (status != 0) {
     files::fs_close(handle);
     return status;

@@ -102,7 +102,7 @@ int16_t load_screen_formats() {
     return status;
   }
   files::FileHeader header;
-  status = storage::header_read(header, handle);
+  status = storage::header_read(header, handle, files::name_as_on_disk(path.c_str()).c_str());
   if (status != 0) return close_with(status, handle);
 
   uint8_t record[layout::kRecordSize];

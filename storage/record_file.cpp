@@ -60,9 +60,13 @@ int16_t header_lock(int16_t handle) {
 }
 
 int16_t header_read(files::FileHeader& header, int16_t handle) {
+  return header_read(header, handle, record_file_name(handle).c_str());
+}
+
+int16_t header_read(files::FileHeader& header, int16_t handle, const char* name) {
   uint8_t bytes[record_layout::kHeaderSize];
   const int16_t status = files::fs_read(bytes, 0, sizeof bytes, handle);
-  if (status != 0) return storage_message(kHeaderReadLocation, status, record_file_name(handle).c_str());
+  if (status != 0) return storage_message(kHeaderReadLocation, status, name);
   header = files::decode_file_header(bytes);
   return 0;
 }

@@ -61,6 +61,10 @@ int16_t record_unlock(int32_t record_number, int16_t handle);
 int16_t header_lock(int16_t handle);
 // Reads and converts the 16 header bytes; a failure shows its status at location 72.
 int16_t header_read(files::FileHeader& header, int16_t handle);
+// The same for a file the program's file list did not open (help, the application
+// table, the screen formats): its failure names `name`, which the open-file table
+// does not know.
+int16_t header_read(files::FileHeader& header, int16_t handle, const char* name);
 // Writes the header and, on success, unlocks record 0; a failure goes through
 // record_error.
 int16_t header_write(const files::FileHeader& header, int16_t handle);

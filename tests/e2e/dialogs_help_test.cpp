@@ -4,6 +4,9 @@
 // stays until escape. Either way the screen comes back as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -128,6 +131,36 @@ TEST(HelpFileMissing, TheMessageNamesTheWholePathInItsCaseOnDisk) {
   EXPECT_GT(shown.size(), 60u) << "the case is one of a path longer than a window line";
   station.type(" ");
   ASSERT_TRUE(station.wait_for([&] { return !station.find_text("File or directory"); })) << station.dump();
+}
+
+// A zero-length help file or application table: the message of its header read
+// names the file itself, not a file number the program's file list never had.
+TEST(EmptyFiles, TheirMessageNamesTheFile) {
+  struct Case {
+    const char* folder;
+    const char* file;
+    bool help_key;  // the text is asked for with F1 on the main menu
+  };
+  for (const Case c : {Case{"FILES", "ORAXHELP.DAT", true}, Case{"USER", "UTAPPLTB.DAT", false}}) {
+    SCOPED_TRACE(c.file);
+    DialogsInstallation install({0});
+    ASSERT_EQ(install.error(), "");
+    const std::filesystem::path path = install.root() / c.folder / c.file;
+    std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+    Terminal station(c.help_key ? install.main_program(0) : install.station(0, "ZPAY0002.EXE", "ZPAY0002.OVR"));
+    if (c.help_key) {
+      ASSERT_TRUE(wait_for_text_at(station, 22, 0, kMainMenuPrompt)) << station.dump();
+      station.key(Key::F1);
+    }
+    ASSERT_TRUE(station.wait_for_text("End of file reached")) << station.dump();
+    ASSERT_TRUE(station.wait_for_quiet());
+    const Position at = *station.find_text("End of file reached");
+    std::string shown = row_part(station, at.row, at.col, 60) + row_part(station, at.row + 1, at.col, 60);
+    shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+    std::string wanted = "Endoffilereached" + path.string();
+    wanted.erase(std::remove(wanted.begin(), wanted.end(), ' '), wanted.end());
+    EXPECT_NE(shown.find(wanted), std::string::npos) << station.dump();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
