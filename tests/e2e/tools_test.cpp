@@ -124,5 +124,32 @@ TEST(Zpaykit, ShowsAProgressLineOnATerminalForLongWork) {
   EXPECT_FALSE(kit.find_text("zpaykit: writing")) << "the progress line is erased\n" << kit.dump();
 }
 
+// The demo script: a console is checked (0 to 31) with a clear line, and a second
+// station on a console that already runs in the installation is told so before it
+// starts.
+TEST(DemoScript, RefusesAConsoleThatIsNoneOrAlreadyRunning) {
+  TempDir directory{"zpay-demo"};
+  const std::string demo = (directory / "demo").string();
+  const std::string build = std::filesystem::path(bin_path("")).parent_path().parent_path().string();
+  const auto demo_on = [&](const std::string& console) {
+    return ProcessSpec{.argv = {source_path("tools/demo.sh"), build, console}, .env = {{"ZPAY_DEMO_DIR", demo}},
+                       .fake_time = kScenarioTime};
+  };
+  for (const char* console : {"99", "32", "abc", "-1", "3x"}) {
+    const CommandResult run = run_command(demo_on(console));
+    EXPECT_EQ(run.status, ExitStatus::exited(2)) << console << "\n" << run.out << run.err;
+    EXPECT_EQ(run.err, std::string("zpay demo: \"") + console + "\" is not a console: the consoles are 0 to 31 "
+                                                               "(./zpay demo 3).\n");
+  }
+  Terminal first(demo_on("3"));
+  ASSERT_TRUE(first.wait_for_text("Station setup of console 03", milliseconds(30000))) << first.dump();
+  Terminal second(demo_on("03"));
+  EXPECT_EQ(second.wait_for_exit(), ExitStatus::exited(1)) << second.dump();
+  EXPECT_TRUE(second.find_text("zpay demo: console 3 is already running in " + demo)) << second.dump();
+  EXPECT_FALSE(first.wait_for_exit(milliseconds(0))) << "the first station goes on";
+  Terminal other(demo_on("4"));
+  EXPECT_TRUE(other.wait_for_text("Station setup of console 04")) << other.dump();
+}
+
 }  // namespace
 }  // namespace e2e
