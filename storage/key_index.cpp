@@ -56,7 +56,7 @@ namespace index_internal {
 
 int16_t lock_node_zero(int16_t handle) {
   int16_t status;
-  while ((status = record_lock(0, handle)) == kLockedElsewhere) {
+  while ((status = record_lock(0, handle)) == kLocked) {
   }
   return status;
 }
@@ -75,7 +75,7 @@ bool key_length_matches_dictionary(const IndexHeader& header, int16_t handle) {
 }
 }  // namespace
 
-IndexWork::IndexWork(int16_t handle, int16_t location)
+IndexWork::IndexWork(int16_t handle, runtime::MessageLocation location)
     : handle_(handle), location_(location), node_size_(node_size_of(handle)) {}
 
 IndexWork::~IndexWork() {
@@ -149,7 +149,7 @@ int16_t IndexWork::write_free_node(int32_t node, const Node& scratch) const {
 }
 
 int32_t IndexWork::find_free_node() const {
-  if (header_.in_use >= header_.capacity) return -kIndexFull;
+  if (header_.in_use >= header_.capacity) return -kFileFull;
   const int32_t start = header_.next_free <= 0 || header_.next_free > header_.capacity ? 1 : header_.next_free;
   // Upwards to the capacity (or the end of the file), then from 1 up to the start.
   for (int64_t node = start; node <= header_.capacity; ++node) {
@@ -162,7 +162,7 @@ int32_t IndexWork::find_free_node() const {
     if (status == 0) return node;
     if (status == kShortTransfer) break;
   }
-  return -kIndexFull;
+  return -kFileFull;
 }
 
 }  // namespace index_internal

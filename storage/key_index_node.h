@@ -69,7 +69,7 @@ struct Level {
 class IndexWork {
  public:
   // `location` is where failures are shown (2 insert, 36 delete).
-  IndexWork(int16_t handle, int16_t location);
+  IndexWork(int16_t handle, runtime::MessageLocation location);
   ~IndexWork();
   IndexWork(const IndexWork&) = delete;
   IndexWork& operator=(const IndexWork&) = delete;
@@ -106,7 +106,7 @@ class IndexWork {
 
  private:
   int16_t handle_;
-  int16_t location_;
+  runtime::MessageLocation location_;
   uint16_t node_size_;
   IndexHeader header_;
   uint8_t raw_header_[index_layout::kHeaderSize] = {};

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/screen_output.h"
 #include "values/decimal_reader.h"
+#include "values/format_engine.h"
 
 namespace values {
 
@@ -14,7 +14,7 @@ void round_decimal(double* value, uint8_t decimals_byte, char mode) {
   if (!std::isfinite(*value)) return;
   // One byte more than the text: a longer text shows up as one that fills the buffer.
   char text[kRoundingTextWidth + 2];
-  console::format_text(text, sizeof text, kRoundingFormat, {*value});
+  format_text(text, sizeof text, kRoundingFormat, {*value});
   if (std::strlen(text) != static_cast<size_t>(kRoundingTextWidth) || text[0] != ' ' ||
       text[kRoundingPointAt] != '.') {
     return;

@@ -17,6 +17,7 @@
 #include "storage/record_file.h"
 #include "storage/storage_messages.h"
 #include "runtime/arena.h"
+#include "shell/program_state.h"
 
 namespace test_support {
 namespace {
@@ -228,8 +229,8 @@ std::vector<uint8_t> StorageFixture::secondary_key(const std::string& name, int3
 
 namespace {
 std::vector<ShownMessage> recorded_messages;
-void record_message(int16_t location, int16_t status, const char* text) {
-  recorded_messages.push_back({location, status, text});
+void record_message(runtime::MessageLocation location, int16_t status, const char* text) {
+  recorded_messages.push_back({location.number, status, text});
 }
 }  // namespace
 
@@ -241,11 +242,6 @@ MessageRecorder::~MessageRecorder() { storage::set_message_sink(nullptr); }
 const std::vector<ShownMessage>& MessageRecorder::shown() const { return recorded_messages; }
 void MessageRecorder::clear() { recorded_messages.clear(); }
 
-void reset_storage_state() {
-  files::release_all_locks();
-  files::close_all_handles(20);
-  runtime::arena_reset();
-  files::clear_open_file_table();
-}
+void reset_storage_state() { shell::reset_program_state(); }
 
 }  // namespace test_support

@@ -110,7 +110,7 @@ class StorageFixture {
   storage::FileListEntry list_[4] = {};
 };
 
-// Takes the storage messages while it lives: each (location, status, text) shown.
+// Takes the storage messages while it lives: each (location number, status, text) shown.
 struct ShownMessage {
   int16_t location;
   int16_t status;
@@ -126,8 +126,8 @@ class MessageRecorder {
   void clear();
 };
 
-// Closes every handle, releases the locks, resets the arena and the open-file table:
-// what leaving a program does to the files.
+// What the dispatcher does after a program left (shell::reset_program_state): every
+// handle closed, the locks released, the arena and the open-file table reset.
 void reset_storage_state();
 
 }  // namespace test_support
