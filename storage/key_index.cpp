@@ -122,8 +122,8 @@ void IndexWork::allocate_buffers(int extra) {
 }
 
 int16_t IndexWork::finish(int16_t status) {
-  if (status > 0 && status != kKeyNotFound) {
-    storage_message(location_, status, record_file_name(handle_).c_str());
+  const bool failed = status > 0 && status != kKeyNotFound;
+  if (failed) {
     header_.damaged = il::kDamagedMark;
     header_changed_ = true;
   }
@@ -134,6 +134,9 @@ int16_t IndexWork::finish(int16_t status) {
   }
   record_unlock(0, handle_);
   locked_ = false;
+  // The failure is shown once the mark is written and node 0 is free again: the message
+  // may wait for the operator, and he may leave the program from it.
+  if (failed) storage_message(location_, status, record_file_name(handle_).c_str());
   return status;
 }
 
