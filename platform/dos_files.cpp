@@ -1,6 +1,7 @@
 // The DOS file services on Linux (see dos_files.h): the handle table, name
 // resolution, sharing modes, mandatory region locks and the folding of errors.
 #include "platform/dos_files.h"
+#include "platform/host_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/dos_files_cache.h"
 #include "platform/dos_files_io.h"
 #include "platform/dos_files_lock.h"
 #include "platform/dos_system.h"
@@ -125,12 +127,13 @@ int16_t open_into_handle(const char* dos_path, int flags, bool exclusive, bool t
   // before a byte of it changes.
   int fd = open_with_sharing(path.c_str(), flags, exclusive);
   if (fd < 0) return -1;
-  if (truncate && ::ftruncate(fd, 0) != 0) {
+  if (truncate && host_files().ftruncate(fd, 0) != 0) {
     set_dos_error_from_linux(errno);
-    ::close(fd);
+    host_files().close(fd);
     return -1;
   }
   handles[handle] = HandleEntry{HandleKind::File, fd, {}, 0, {}};
+  if (exclusive) cache_attach(handle, fd);
   return handle;
 }
 
@@ -157,9 +160,9 @@ int semaphore_file() {
   std::string path;
   if (!resolve_dos_path(name.c_str(), path)) path = name;
   if (semaphore_fd >= 0 && path == semaphore_path) return semaphore_fd;
-  if (semaphore_fd >= 0) ::close(semaphore_fd);
+  if (semaphore_fd >= 0) host_files().close(semaphore_fd);
   semaphore_path = path;
-  semaphore_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  semaphore_fd = host_files().open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (semaphore_fd < 0) set_dos_error_from_linux(errno);
   return semaphore_fd;
 }
@@ -272,9 +275,17 @@ int dos_close(int16_t handle) {
     case HandleKind::Standard:
       // The station's own terminal streams stay with the process.
       return 0;
-    case HandleKind::File:
-      ::close(entry->fd);
-      break;
+    case HandleKind::File: {
+      int written = cache_detach(handle);
+      // A close that fails (a network file system reports lost writes there) is a
+      // failure of the close, even though the descriptor is gone.
+      if (host_files().close(entry->fd) != 0 && written == 0) {
+        set_dos_error_from_linux(errno);
+        written = -1;
+      }
+      *entry = HandleEntry{};
+      return written;
+    }
     case HandleKind::Printer:
       printer_channel_close(entry->printer);
       break;
@@ -291,8 +302,11 @@ int32_t dos_read(int16_t handle, void* buffer, uint16_t count, LockTest test) {
   if (entry == nullptr) return bad_handle();
   if (entry->kind != HandleKind::File && entry->kind != HandleKind::Standard) return 0;
   if (entry->kind == HandleKind::Standard) return read_fully(entry->fd, buffer, count);
-  if (range_locked_elsewhere(*entry, entry->position, count, test)) return -1;
-  int32_t done = pread_fully(entry->fd, buffer, count, entry->position);
+  FileBlockCache* cache = cache_of(handle);
+  // A cached file is held exclusively: no other handle can hold a lock in it.
+  if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count, test)) return -1;
+  int32_t done = cache != nullptr ? cache->read(buffer, count, entry->position)
+                                  : pread_fully(entry->fd, buffer, count, entry->position);
   if (done > 0) entry->position += done;
   return done;
 }
@@ -307,8 +321,10 @@ int32_t dos_write(int16_t handle, const void* buffer, uint16_t count, LockTest t
       if (entry->printer.fd < 0 && printer_channel_open("PRN", false, entry->printer) != 0) return -1;
       return printer_channel_write(entry->printer, buffer, count);
     case HandleKind::File: {
-      if (range_locked_elsewhere(*entry, entry->position, count, test)) return -1;
-      int32_t done = pwrite_fully(entry->fd, buffer, count, entry->position);
+      FileBlockCache* cache = cache_of(handle);
+      if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count, test)) return -1;
+      int32_t done = cache != nullptr ? cache->write(buffer, count, entry->position)
+                                      : pwrite_fully(entry->fd, buffer, count, entry->position);
       if (done > 0) entry->position += done;
       return done;
     }
@@ -332,7 +348,11 @@ int64_t dos_seek(int16_t handle, int32_t offset, SeekFrom from) {
       position = entry->position + offset;
       break;
     case SeekFrom::End:
-      position = ::lseek(entry->fd, offset, SEEK_END);
+      if (FileBlockCache* cache = cache_of(handle)) {
+        position = cache->size() + offset;
+        break;
+      }
+      position = host_files().lseek(entry->fd, offset, SEEK_END);
       if (position < 0) {
         set_dos_error_from_linux(errno);
         return -1;
@@ -348,6 +368,9 @@ int64_t dos_seek(int16_t handle, int32_t offset, SeekFrom from) {
 }
 
 int dos_delete(const char* dos_path) {
+  // What waits in the caches reaches its files first; a failure there shows when the
+  // file is closed.
+  cache_write_back_all();
   if (printer_device_of(dos_path) != nullptr) {
     set_dos_error(EACCES, doserr::kAccessDenied);
     return -1;
@@ -358,16 +381,16 @@ int dos_delete(const char* dos_path) {
     return -1;
   }
   // A file another handle has open is not deleted (its sharing lock shows it).
-  int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int probe = host_files().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (probe >= 0) {
     bool in_use = sharing_lock_held_elsewhere(probe);
-    ::close(probe);
+    host_files().close(probe);
     if (in_use) {
       set_dos_error(EACCES, doserr::kSharingViolation);
       return -1;
     }
   }
-  if (::unlink(path.c_str()) != 0) {
+  if (host_files().unlink(path.c_str()) != 0) {
     set_dos_error_from_linux(errno);
     return -1;
   }
@@ -375,12 +398,14 @@ int dos_delete(const char* dos_path) {
 }
 
 int dos_lock_region(int16_t handle, uint32_t offset, uint32_t length) {
+  cache_write_back_all();
   int status = region_call(handle, offset, length, region_lock);
   if (status == 0 && length != 0) entry_of(handle)->held.add(offset, length);
   return status;
 }
 
 int dos_unlock_region(int16_t handle, uint32_t offset, uint32_t length) {
+  cache_write_back_all();
   HandleEntry* entry = entry_of(handle);
   // Every region lock of a handle is taken here, so a range that touches none of its
   // held bytes has nothing to release, and the kernel is not asked.
@@ -398,6 +423,7 @@ bool dos_holds_region(int16_t handle, uint32_t offset, uint32_t length) {
 }
 
 int semaphore_lock(const char* name) {
+  cache_write_back_all();
   int fd = semaphore_file();
   if (fd < 0) return -1;
   return lock_result_status(region_lock(fd, semaphore_byte(name), 1));
@@ -414,7 +440,7 @@ void dos_files_reset_for_tests() {
     if (entry_of(handle) != nullptr) dos_close(handle);
   }
   handles = initial_table();
-  if (semaphore_fd >= 0) ::close(semaphore_fd);
+  if (semaphore_fd >= 0) host_files().close(semaphore_fd);
   semaphore_fd = -1;
   semaphore_path.clear();
   clear_dos_error();

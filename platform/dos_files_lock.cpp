@@ -1,5 +1,6 @@
 // Open-file-description locks (see dos_files_lock.h).
 #include "platform/dos_files_lock.h"
+#include "platform/host_files.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -23,7 +24,7 @@ LockResult set_lock(int fd, short type, int64_t offset, int64_t length) {
   struct flock request = lock_request(type, offset, length);
   for (;;) {
     ++counted_calls().locks;
-    if (::fcntl(fd, F_OFD_SETLK, &request) == 0) break;
+    if (host_files().lock(fd, F_OFD_SETLK, &request) == 0) break;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return LockResult::HeldElsewhere;
     return LockResult::Failed;
@@ -35,7 +36,9 @@ LockResult set_lock(int fd, short type, int64_t offset, int64_t length) {
 bool clash(int fd, short type, int64_t offset, int64_t length) {
   struct flock request = lock_request(type, offset, length);
   ++counted_calls().lock_tests;
-  if (::fcntl(fd, F_OFD_GETLK, &request) != 0) return false;
+  // A test that could not be made proves nothing: it counts as a clash, so that a
+  // record is not read or a file deleted on a guess.
+  if (host_files().lock(fd, F_OFD_GETLK, &request) != 0) return true;
   return request.l_type != F_UNLCK;
 }
 
