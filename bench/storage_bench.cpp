@@ -4,8 +4,10 @@
 // the same operations on SQLite (same fields, two indexes, autocommit, WAL,
 // synchronous=OFF) in the same run. Prints the median time of each and the ratio.
 // With --cpu also the mean user and system time of each kind on both sides, and the
-// reads, writes, lock tests and locks our side asked of the kernel per operation.
+// reads, writes, lock tests and locks our side asked of the kernel per operation. With
+// --layout-piece B our files are laid out B bytes a write instead of each in one write.
 //   storage_bench [--records N] [--operations M] [--only ours|sqlite] [--kinds add,find,put,delete] [--cpu]
+//                 [--layout-piece B]
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -41,6 +43,7 @@ struct Options {
   bool sqlite = true;
   std::vector<std::string> kinds{std::begin(kKinds), std::end(kKinds)};
   bool cpu = false;
+  size_t layout_piece = 0;
 };
 
 std::string number_of(int i) {
@@ -120,6 +123,7 @@ Results run_ours(const Options& o) {
   f.primary_max_keys = 72;    // 1014-byte nodes of 10-byte keys
   f.secondary_max_keys = 26;  // 968-byte nodes of 33-byte keys
   f.max_height = 10;
+  f.layout_piece = o.layout_piece;
   test_support::StorageFixture fixture(f);
   storage::set_messages_off(true);
   if (fixture.open() != 0) {
@@ -279,6 +283,7 @@ int main(int argc, char** argv) {
     const std::string value = argv[++i];
     if (flag == "--records") o.records = std::stoi(value);
     if (flag == "--operations") o.operations = std::stoi(value);
+    if (flag == "--layout-piece") o.layout_piece = std::stoul(value);
     if (flag == "--only") {
       o.ours = value == "ours";
       o.sqlite = value == "sqlite";
