@@ -10,22 +10,23 @@
 #include "console/field_hooks.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
+#include "console/station_record.h"
 #include "dialogs/help.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
 #include "dialogs/station_config.h"
-#include "console/station_record.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
+#include "forms/form_entry.h"
 #include "overlays/printer_mode_text.h"
 #include "overlays/station_setup_file.h"
-#include "shell/dispatcher.h"
 #include "runtime/fatal_exit.h"
 #include "runtime/program_context.h"
-#include "shell/startup.h"
+#include "runtime/status.h"
 #include "runtime/text_helpers.h"
+#include "shell/dispatcher.h"
+#include "shell/startup.h"
 #include "values/date_normalize.h"
-#include "values/typed_value.h"
 
 namespace station_setup {
 namespace {
@@ -44,8 +45,7 @@ constexpr int16_t kDateLength = 8;
 constexpr int16_t kMessageRow = 23;
 constexpr int16_t kPromptRow = 22;
 constexpr uint8_t kHighlight = 1;
-constexpr int16_t kLocation = dialogs::kStationRecordLocation;
-constexpr int16_t kInvalidEntry = 62;
+constexpr runtime::MessageLocation kLocation = dialogs::kStationRecordLocation;
 // Help texts: program 2 of the utility module, the screen as section, code "V", the
 // field's number.
 constexpr uint8_t kHelpProgram = 2;
@@ -276,7 +276,7 @@ bool StationSetup::accept(Field& field) {
       std::memcpy(date, field.text, std::min<size_t>(std::strlen(field.text), kDateLength + 1));
       values::date_normalize(date);
       if (std::strcmp(date, "00/00/00") == 0) {
-        dialogs::show_message(values::kValueRefusedLocation, kInvalidEntry, "");
+        dialogs::show_message(forms::kFormEntryLocation, runtime::status::kInvalidEntry, "");
         return false;
       }
       set_field_text(field, date);
@@ -368,7 +368,7 @@ void StationSetup::run() {
       continue;
     }
     if (result == console::kKeyEscape) leave_without_writing();
-    if (result == console::kFieldBack) {
+    if (result == console::kBack) {
       if (index > 0) --index;
       continue;
     }

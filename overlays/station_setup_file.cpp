@@ -14,13 +14,13 @@
 #include "platform/dos_system.h"
 #include "runtime/fatal_exit.h"
 #include "runtime/program_context.h"
+#include "runtime/status.h"
 
 namespace station_setup {
 namespace {
 
 namespace config = dialogs::configuration_file;
 constexpr uint16_t kRecordSize = config::kRecordSize;
-constexpr int16_t kAccessDenied = 7;
 constexpr int16_t kExclusive = 1;
 constexpr int kRetryPauseMs = 50;
 constexpr int16_t kMessageRow = 23;
@@ -77,7 +77,7 @@ int16_t claim_configuration(int16_t* handle_out) {
   for (bool told = false;;) {
     std::string name = configuration_path();
     const int16_t status = files::fs_open(name.data(), kExclusive, handle_out);
-    if (status != kAccessDenied) return status;
+    if (status != runtime::status::kAccessDenied) return status;
     if (!told) {
       tell_waiting();
       told = true;

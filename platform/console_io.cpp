@@ -202,6 +202,7 @@ TerminalPort ScriptedTerminal::port() {
 }
 
 uint8_t FakeConsoleIo::key_wait() {
+  if (before_key) before_key();
   if (keys.empty()) keys.swap(keys_when_waited);
   if (keys.empty()) return 13;
   uint8_t key = keys.front();

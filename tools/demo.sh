@@ -6,9 +6,8 @@ BUILD_DIR=$1
 CONSOLE=$2
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 if [ ! -x "$BUILD_DIR/bin/zpaykit" ] || [ ! -x "$BUILD_DIR/bin/KORAX.EXE" ]; then
-  echo "The demo needs the installation kit and the main program, which are not built yet."
-  echo "(They come with the installation-kit and operator-dialogs issues.)"
-  exit 0
+  echo "The demo needs zpaykit and KORAX.EXE in $BUILD_DIR/bin; ./zpay demo builds them." >&2
+  exit 1
 fi
 # A console is a number from 0 to 31.
 if ! [[ "$CONSOLE" =~ ^[0-9]{1,2}$ ]] || [ "$((10#$CONSOLE))" -gt 31 ]; then

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_output.h"
 #include "tests/support/test_names.h"
+#include "values/format_engine.h"
 
-namespace console {
+namespace values {
 namespace {
 
 std::string format(const char* text, std::vector<FmtArg> args = {}) {
@@ -163,4 +163,4 @@ TEST(FloatingConversion, ExtremeMagnitudesStayBounded) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace values
