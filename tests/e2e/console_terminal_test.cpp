@@ -36,7 +36,7 @@ static_assert(std::char_traits<char>::length(kMainMenuPrompt) == kAnswerColumn);
 struct TerminalKeys {
   const char* name;
   const char* term;
-  std::vector<std::string> keys;  // Home, End, Page Up, Page Down, Insert, F10 and others
+  std::vector<std::string> keys;  // Home, End, Page Up, Page Down, Insert, F10, and others
 };
 void PrintTo(const TerminalKeys& c, std::ostream* out) { *out << c.name; }
 
@@ -51,10 +51,13 @@ TEST_P(KeysOfTheTerminal, TypeNothingIntoTheMainMenusAnswer) {
   Terminal station(install.main_program(0, {{"TERM", c.term}}));
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, kMainMenuPrompt)) << station.dump();
   for (const std::string& key : c.keys) station.type(key);
-  station.type("\r");
+  ASSERT_TRUE(station.wait_for_quiet(milliseconds(300)));
+  EXPECT_EQ(row_part(station, 22, kAnswerColumn, 15), std::string(15, '_')) << station.dump();
+  // Page Down, then Enter: the main menu stays.
+  station.type(c.keys[3] + "\r");
   ASSERT_TRUE(station.wait_for_quiet(milliseconds(300)));
   EXPECT_FALSE(station.wait_for_exit(milliseconds(0))) << station.dump();
-  EXPECT_EQ(row_part(station, 22, kAnswerColumn, 15), std::string(15, '_')) << station.dump();
+  EXPECT_TRUE(wait_for_text_at(station, 22, 0, kMainMenuPrompt)) << station.dump();
   station.type("Q\r");
   EXPECT_EQ(station.wait_for_exit(), ExitStatus::exited(0)) << station.dump();
 }
