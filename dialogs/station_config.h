@@ -15,7 +15,8 @@ namespace dialogs {
 
 namespace configuration_file {
 constexpr const char* kName = "UTCONFIG.DAT";
-constexpr uint16_t kRecordSize = 810;
+// Every record is as long as a station record.
+constexpr uint16_t kRecordSize = console::kStationRecordSize;
 // Record c + 1 is the station record of console c, record p + 33 the printer record of
 // printer p.
 constexpr int32_t station_record_number(int16_t console_number) { return console_number + 1; }
@@ -31,7 +32,6 @@ constexpr int kPrinterStringCount = 10;
 static_assert(kPrinterName + kPrinterNameSize == kPrinterModeOn);
 static_assert(kPrinterModeOn + kPrinterStringSize * kPrinterStringCount == kPrinterModeOff);
 static_assert(kPrinterModeOff + kPrinterStringSize * kPrinterStringCount <= kRecordSize);
-static_assert(kRecordSize == console::kStationRecordSize);
 }  // namespace configuration_file
 
 // The name of a station that is not set up (all blanks mean the same).

@@ -22,6 +22,21 @@ constexpr size_t kKind = 1;
 constexpr size_t kRow = 2;
 constexpr size_t kColumn = 3;
 constexpr size_t kValue = 4;  // 4 bytes: reference of the value (see item_value_address)
+// Form headers (kind 0): the rectangle of the form, from the item's row and column to
+// its bottom row and right column.
+constexpr size_t kBottomRow = 13;
+constexpr size_t kRightColumn = 14;
+// Texts and lines (kinds 1 and 2): "H" or "h" draws in flags 1, anything else in 0.
+constexpr size_t kHighlight = 8;
+// Texts (kind 1): up to 25 characters; "|" stands for the vertical line, "~" for the
+// horizontal line.
+constexpr size_t kTextItemText = 10;
+// Lines (kind 2): a step up to 128 draws a line one row at a time, above it a counter.
+constexpr size_t kLineStep = 9;
+constexpr size_t kLineEndRow = 10;
+constexpr size_t kLineEndColumn = 11;
+constexpr size_t kLineText = 12;  // the character or text, or the counter's start
+constexpr size_t kCounterWidth = 34;
 // Field items (kind 3).
 constexpr size_t kFieldNumber = 8;  // 2, big-endian: variable number ('V') or data field
 constexpr size_t kModuleCode = 10;  // 5: module of the data file
@@ -63,6 +78,7 @@ constexpr size_t kLookupJustification = 19;  // 'R': the code is right-justified
 static_assert(kRepeatPositions + 2 * kPositionsPerItem <= kSize);
 static_assert(kDecimalsIndex < kSize && kCheckKind < kSize);
 static_assert(kLookupJustification < kSize);
+static_assert(kTextItemText < kSize && kLineText < kCounterWidth && kCounterWidth < kSize);
 }  // namespace form_item
 
 // Item kinds.
