@@ -3,6 +3,13 @@
 // record into memory while waiting for a station that holds the file exclusively, the
 // fall-back to the station-setup program for a station that is not set up, and the
 // date of the day written into the station record in memory and in the file.
+//
+// The printer record:
+//
+//   Offset  Size  Field
+//   0       25    printer name: the installation's device name
+//   25      150   ten mode-on strings of 15 bytes, print modes 0 to 9
+//   175     150   ten mode-off strings of 15 bytes
 #pragma once
 
 #include <cstddef>

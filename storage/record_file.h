@@ -4,12 +4,10 @@
 // built from: the header, the in-use test, record locks, the free-record search and the
 // error report.
 //
-//   Record  Offset  Size  Field
-//   0       0       16    the record file header (next-free hint, in use, capacity,
-//                         highest in use); the rest of record 0 is the file's control
-//                         record (record type 1 of the dictionary)
-//   n >= 1  0       6     FFh FFh FFh FFh FFh FFh when the record is free
-//   n >= 1  0       L     the record's fields, as the data dictionary lays them out
+//   Offset  Size  Field
+//   0       16    record 0: the record file header, also the first 16 bytes of the control record
+//   0       6     record n >= 1: FFh six times when the record is free
+//   0       L     record n >= 1: the record's fields, as the data dictionary lays them out
 #pragma once
 
 #include <cstdint>
