@@ -72,23 +72,28 @@ bool key_length_matches_dictionary(const IndexHeader& header, int16_t handle) {
   return expected == 0 || expected == header.key_length;
 }
 
-// One index operation runs at a time at a station, so one store of descent levels
-// serves them all.
-std::vector<Level>& cleared_levels() {
-  thread_local std::vector<Level> levels;
-  levels.clear();
-  return levels;
+WorkStore& shared_store() {
+  thread_local WorkStore store;
+  return store;
 }
 }  // namespace
 
 IndexWork::IndexWork(int16_t handle, runtime::MessageLocation location)
-    : handle_(handle), location_(location), node_size_(node_size_of(handle)), path_(cleared_levels()) {}
+    : handle_(handle), location_(location), node_size_(node_size_of(handle)), store_(&shared_store()) {
+  if (store_->taken) {
+    own_store_ = std::make_unique<WorkStore>();
+    store_ = own_store_.get();
+  }
+  store_->taken = true;
+  store_->levels.clear();
+}
 
 IndexWork::~IndexWork() {
   for (runtime::FarPtr block : blocks_) {
     if (block != runtime::kNullFar) runtime::arena_free(block);
   }
   if (locked_) record_unlock(0, handle_);
+  store_->taken = false;
 }
 
 int16_t IndexWork::begin() {
@@ -102,7 +107,7 @@ int16_t IndexWork::begin() {
     return status;
   }
   decode_index_header(raw_header_, header_);
-  copies_.reset(node_size_);
+  copies_.reset(node_size_, store_->copy_bytes);
   return 0;
 }
 
@@ -138,16 +143,16 @@ int16_t IndexWork::finish(int16_t status) {
   return status;
 }
 
-void NodeCopies::reset(uint16_t node_size) {
+void NodeCopies::reset(uint16_t node_size, std::vector<uint8_t>& storage) {
+  const size_t needed = size_t{kSlots} * node_size;
+  if (storage.size() < needed) storage.resize(needed);
+  storage_ = &storage;
   node_size_ = node_size;
   count_ = 0;
 }
 
 uint8_t* NodeCopies::slot_bytes(int slot) const {
-  thread_local std::vector<uint8_t> storage;
-  const size_t needed = size_t{kSlots} * node_size_;
-  if (storage.size() < needed) storage.resize(needed);
-  return storage.data() + static_cast<size_t>(slot) * node_size_;
+  return storage_->data() + static_cast<size_t>(slot) * node_size_;
 }
 
 const uint8_t* NodeCopies::find(int32_t node) const {
@@ -158,6 +163,7 @@ const uint8_t* NodeCopies::find(int32_t node) const {
 }
 
 void NodeCopies::store(int32_t node, const uint8_t* bytes) {
+  if (storage_ == nullptr) return;
   int slot = 0;
   while (slot < count_ && numbers_[slot] != node) ++slot;
   if (slot == count_) {

@@ -1,6 +1,7 @@
 // Storage fixtures (see storage_fixture.h).
 #include "tests/support/storage_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -189,7 +190,11 @@ std::string StorageFixture::read_file(int16_t file_number) const {
 
 void StorageFixture::write_file(int16_t file_number, const std::string& bytes) const {
   std::ofstream out(file_path(file_number), std::ios::binary | std::ios::trunc);
-  out << bytes;
+  const size_t piece = options_.layout_piece == 0 ? bytes.size() : options_.layout_piece;
+  for (size_t at = 0; at < bytes.size(); at += piece) {
+    out.write(bytes.data() + at, static_cast<std::streamsize>(std::min(piece, bytes.size() - at)));
+    out.flush();
+  }
 }
 
 void StorageFixture::write_dictionary(const std::string& bytes) const {
