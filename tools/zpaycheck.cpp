@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "files/storage_check.h"
-#include "files/storage_messages.h"
+#include "storage/storage_check.h"
+#include "storage/storage_messages.h"
 
 namespace {
 
@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  files::set_messages_off(true);
-  files::CheckReport report;
-  const int status = files::check_installation(module.c_str(), company.c_str(), report);
+  storage::set_messages_off(true);
+  storage::CheckReport report;
+  const int status = storage::check_installation(module.c_str(), company.c_str(), report);
   for (const std::string& line : report.lines()) std::printf("%s\n", line.c_str());
   if (status == 2) {
     std::printf("zpaycheck: %s %s: could not read everything, %d problems found\n", module.c_str(),
