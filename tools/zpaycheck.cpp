@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "  each 'P' or 'S' index against its data file: every record in use has exactly\n"
     "                its key, every key names a record in use whose fields give it.\n"
     "The dictionary's last record is the work-directory record and names no file.\n"
-    "Prints one line per problem (file, then record or node) and a summary.\n"
+    "Prints one line per problem (file, then record or node) and a summary; a dictionary\n"
+    "or path table that cannot be read is the one line.\n"
     "Exit status: 0 clean, 1 problems found, 2 something could not be read.\n";
 
 }  // namespace
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
   storage::CheckReport report;
   const int status = storage::check_installation(module.c_str(), company.c_str(), report);
   for (const std::string& line : report.lines()) std::printf("%s\n", line.c_str());
-  if (status == 2) {
+  if (report.stopped()) {
+    // The one line says which file stopped the check; nothing else was looked at.
+  } else if (status == 2) {
     std::printf("zpaycheck: %s %s: could not read everything, %d problems found\n", module.c_str(),
                 company.c_str(), report.problems());
   } else if (status == 1) {
