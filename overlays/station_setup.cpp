@@ -42,8 +42,6 @@ constexpr size_t kModeStringSize = config::kPrinterStringSize;
 // A stored mode string of 14 bytes shows in at most four characters a byte.
 constexpr int16_t kModeTextLength = 4 * (kModeStringSize - 1);
 constexpr int16_t kDateLength = 8;
-constexpr int16_t kMessageRow = 23;
-constexpr int16_t kPromptRow = 22;
 constexpr uint8_t kHighlight = 1;
 constexpr runtime::MessageLocation kLocation = dialogs::kStationRecordLocation;
 // Help texts: program 2 of the utility module, the screen as section, code "V", the
@@ -214,7 +212,7 @@ void StationSetup::paint(Screen screen) {
   for (const Field& field : fields_) {
     if (field.screen == screen) show_value(field);
   }
-  console::print_at(kPromptRow, 0, 0, "RTN next field, Up previous field, F1 help, ESC leave without saving");
+  console::print_at(dialogs::kPromptRow, 0, 0, "RTN next field, Up previous field, F1 help, ESC leave without saving");
   shown_ = screen;
   painted_ = true;
 }
@@ -248,8 +246,8 @@ bool StationSetup::accept(Field& field) {
     case Kind::kPreset: {
       const int preset = field.text[0] - '1';
       if (field.text[1] != '\0' || preset < 0 || preset >= presets_.count) {
-        console::clear_line(kMessageRow);
-        console::print_at(kMessageRow, 0, kHighlight, "Please enter a preset number from 1 to %d.\a", {presets_.count});
+        console::clear_line(dialogs::kMessageRow);
+        console::print_at(dialogs::kMessageRow, 0, kHighlight, "Please enter a preset number from 1 to %d.\a", {presets_.count});
         console::message_line_flag() = 1;
         return false;
       }
@@ -292,8 +290,8 @@ bool StationSetup::accept(Field& field) {
     case Kind::kModeOff: {
       const std::optional<std::string> bytes = mode_text_bytes(field.text, kModeStringSize);
       if (!bytes) {
-        console::clear_line(kMessageRow);
-        console::print_at(kMessageRow, 0, kHighlight,
+        console::clear_line(dialogs::kMessageRow);
+        console::print_at(dialogs::kMessageRow, 0, kHighlight,
                           "At most 14 characters; a control character as ^O or \\x0F, ^ as \\^, \\ as \\\\.\a");
         console::message_line_flag() = 1;
         return false;

@@ -7,6 +7,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen_output.h"
+#include "dialogs/screen_frame.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
 #include "files/file_service_status.h"
@@ -23,7 +24,6 @@ namespace config = dialogs::configuration_file;
 constexpr uint16_t kRecordSize = config::kRecordSize;
 constexpr int16_t kExclusive = 1;
 constexpr int kRetryPauseMs = 50;
-constexpr int16_t kMessageRow = 23;
 
 // The file's bytes from the open handle: whole records while they last, then the bytes
 // of a record cut short, one by one.
@@ -47,8 +47,8 @@ int16_t read_all(int16_t handle, std::vector<uint8_t>& bytes) {
 void tell_waiting() {
   const char* text = "UTCONFIG.DAT is in use by another station. Waiting (Q to quit)...";
   if (runtime::console_open_flag() != 0) {
-    console::clear_line(kMessageRow);
-    console::print_at(kMessageRow, 0, 1, "%s", {text});
+    console::clear_line(dialogs::kMessageRow);
+    console::print_at(dialogs::kMessageRow, 0, 1, "%s", {text});
   } else {
     console::print_text("\n%s", {text});
   }

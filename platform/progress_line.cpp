@@ -4,19 +4,30 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 namespace {
 
-constexpr auto kQuietTime = std::chrono::seconds(1);
 constexpr size_t kWidest = 79;
+
+// How long work runs before its line appears: a second, unless ZPAY_PROGRESS_AFTER_MS
+// says otherwise (tests show the line of short work with 0).
+std::chrono::milliseconds quiet_time() {
+  const char* setting = std::getenv("ZPAY_PROGRESS_AFTER_MS");
+  if (setting == nullptr || *setting == '\0') return std::chrono::seconds(1);
+  char* end = nullptr;
+  const long milliseconds = std::strtol(setting, &end, 10);
+  return *end == '\0' && milliseconds >= 0 ? std::chrono::milliseconds(milliseconds) : std::chrono::seconds(1);
+}
 
 }  // namespace
 
-ProgressLine::ProgressLine() : terminal_(::isatty(STDERR_FILENO) != 0), started_(std::chrono::steady_clock::now()) {}
+ProgressLine::ProgressLine()
+    : terminal_(::isatty(STDERR_FILENO) != 0), quiet_(quiet_time()), started_(std::chrono::steady_clock::now()) {}
 
 void ProgressLine::update(const std::string& text) {
-  if (!terminal_ || std::chrono::steady_clock::now() - started_ < kQuietTime) return;
+  if (!terminal_ || std::chrono::steady_clock::now() - started_ < quiet_) return;
   std::string line = text.substr(0, kWidest);
   const size_t shown_width = line.size();
   if (line.size() < width_) line.append(width_ - line.size(), ' ');

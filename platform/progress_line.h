@@ -1,7 +1,8 @@
 // A progress line for the tools: while long work runs, one line on standard error says
 // how far it is, rewritten in place. It appears only when standard error is a terminal
-// and only once the work has taken more than a second, and it is erased when the work
-// is done, so that short runs and redirected output stay as they were.
+// and only once the work has taken more than a second (ZPAY_PROGRESS_AFTER_MS sets
+// another time), and it is erased when the work is done, so that short runs and
+// redirected output stay as they were.
 #pragma once
 
 #include <chrono>
@@ -24,6 +25,7 @@ class ProgressLine {
 
  private:
   bool terminal_ = false;
+  std::chrono::milliseconds quiet_;
   bool shown_ = false;
   size_t width_ = 0;
   std::chrono::steady_clock::time_point started_;

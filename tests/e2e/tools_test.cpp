@@ -109,16 +109,24 @@ TEST(Zpaykit, SaysWhatItMade) {
   EXPECT_EQ(env.out.find("zpaykit:"), std::string::npos) << "env prints only what a shell evaluates";
 }
 
-// A demo large enough to take more than a second: on a terminal a line says how far
-// it is, and it is gone when the line of what was made comes.
+// On a terminal a line says how far the work is once it has run for the quiet time
+// (a second; nothing for a short run), and it is gone when the line of what was made
+// comes. The quiet time is set to 0 for the demo, which is then long enough.
 TEST(Zpaykit, ShowsAProgressLineOnATerminalForLongWork) {
   TempDir directory{"zpay-kit"};
+  const std::string quick = (directory / "quick").string();
+  Terminal short_run({.argv = {bin_path("zpaykit"), "install", quick}});
+  ASSERT_EQ(short_run.wait_for_exit(), ExitStatus::exited(0)) << short_run.dump();
+  EXPECT_EQ(short_run.raw_output().find("\rzpaykit: "), std::string::npos) << "an install takes well under a second";
+
   const std::string root = (directory / "inst").string();
-  Terminal kit({.argv = {bin_path("zpaykit"), "demo", root, "--employees", "12000"}});
+  Terminal kit({.argv = {bin_path("zpaykit"), "demo", root, "--employees", "2000"},
+                .env = {{"ZPAY_PROGRESS_AFTER_MS", "0"}}});
   ASSERT_EQ(kit.wait_for_exit(std::chrono::milliseconds(60000)), ExitStatus::exited(0)) << kit.dump();
   const std::string& shown = kit.raw_output();
-  EXPECT_NE(shown.find("\rzpaykit: writing ZPAY01"), std::string::npos) << shown;
-  const std::string made = "zpaykit: demo installation in " + root + ": company 01 with 12000 employees\r\n";
+  EXPECT_NE(shown.find("\rzpaykit: laying out ZPAY0101.DAT"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\rzpaykit: writing ZPAY0101.DAT: record 1 of 2000"), std::string::npos) << shown;
+  const std::string made = "zpaykit: demo installation in " + root + ": company 01 with 2000 employees\r\n";
   ASSERT_GE(shown.size(), made.size());
   EXPECT_EQ(shown.substr(shown.size() - made.size()), made) << shown.substr(shown.size() > 400 ? shown.size() - 400 : 0);
   EXPECT_FALSE(kit.find_text("zpaykit: writing")) << "the progress line is erased\n" << kit.dump();
