@@ -53,22 +53,6 @@ void check_directory_length(const char* name) {
                   std::to_string(kLongestDirectory) + ".\nExiting to Operating System.\n");
 }
 
-// TERMNO as a console number: a decimal number from 0 to 32767 (blanks around it
-// allowed), of which the remainder of 32 is the console. Anything else is refused, so
-// that no record number is ever made from it.
-std::optional<int16_t> console_of_termno(const std::string& text) {
-  size_t at = text.find_first_not_of(' ');
-  const size_t end = text.find_last_not_of(' ');
-  if (at == std::string::npos) return std::nullopt;
-  long number = 0;
-  for (; at <= end; ++at) {
-    if (text[at] < '0' || text[at] > '9') return std::nullopt;
-    number = number * 10 + (text[at] - '0');
-    if (number > INT16_MAX) return std::nullopt;
-  }
-  return static_cast<int16_t>(number % 32);
-}
-
 void check_environment_directory(const char* name) {
   std::optional<std::string> directory = platform::dos().get_env(name);
   if (!directory) return;
@@ -104,6 +88,19 @@ void release_for_exit(const runtime::ExitReport&) {
 void close_for_exit(const runtime::ExitReport&) { close_all_handles(runtime::system_record().open_file_limit); }
 
 }  // namespace
+
+std::optional<int16_t> console_of_termno(const std::string& text) {
+  size_t at = text.find_first_not_of(' ');
+  const size_t end = text.find_last_not_of(' ');
+  if (at == std::string::npos) return std::nullopt;
+  long number = 0;
+  for (; at <= end; ++at) {
+    if (text[at] < '0' || text[at] > '9') return std::nullopt;
+    number = number * 10 + (text[at] - '0');
+    if (number > INT16_MAX) return std::nullopt;
+  }
+  return static_cast<int16_t>(number % 32);
+}
 
 int16_t detect_os_kind() {
   platform::HostAnswers answers = platform::dos().host_answers();

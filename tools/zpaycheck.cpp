@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "files/file_names.h"
+#include "files/host_checks.h"
 #include "platform/progress_line.h"
 
 #include "storage/storage_check.h"
@@ -47,6 +48,9 @@ std::string installation_problem() {
   if (user == nullptr || user[0] == '\0') {
     return "AUSER is not set: it names the installation's directory of station and company files "
            "(eval \"$(zpaykit env DIR)\" sets it)";
+  }
+  if (const char* termno = std::getenv("TERMNO"); termno != nullptr && !files::console_of_termno(termno)) {
+    return std::string("TERMNO=\"") + termno + "\" is not a console number: 0 to 31";
   }
   for (const char* name : {"AUSER", "APROGS", "AFILES"}) {
     const char* value = std::getenv(name);

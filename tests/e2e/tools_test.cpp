@@ -49,6 +49,7 @@ TEST_F(Zpaycheck, FailuresToReadTheInstallationExitTwoWithOneLine) {
       {"AuserUnset", {{"AUSER", std::nullopt}}, "zpaycheck: AUSER is not set"},
       {"AuserMissing", {{"AUSER", missing}}, "zpaycheck: AUSER names "},
       {"AfilesMissing", {{"AFILES", missing}}, "zpaycheck: AFILES names "},
+      {"TermnoNoConsole", {{"TERMNO", "-1"}}, "zpaycheck: TERMNO=\"-1\" is not a console number"},
   };
   for (const Case& c : cases) {
     const ToolRun run = run_tool(install, "zpaycheck", {}, c.environment);
