@@ -230,11 +230,13 @@ TEST(StationSetupOnAFullDisk, LeavesTheConfigurationFileAsItWasAndSaysSo) {
   ASSERT_TRUE(wait_for_cursor(station, field_position(0))) << station.dump();
   accept_fields(station, kStationFields + kPrinterFields);
   ASSERT_TRUE(station.wait_for_text("The disk is full: ")) << station.dump();
+  EXPECT_TRUE(station.wait_for_text("Message Number: 50/  4R:")) << "the status, 4: the disk is full\n"
+                                                                  << station.dump();
+  ASSERT_TRUE(station.wait_for_quiet());
   const Position message = *station.find_text("The disk is full: ");
   std::string named;
   for (int row = message.row; row < message.row + 3; ++row) named += station.row(row).substr(message.col);
   EXPECT_NE(named.find((user / "UTCONFIG.DAT").string().substr(0, 30)), std::string::npos) << station.dump();
-  EXPECT_TRUE(station.find_text("Message Number: 50/  4R:")) << "the status, 4: the disk is full\n" << station.dump();
   station.type(" ");
   ASSERT_TRUE(wait_for_cursor(station, field_position(kStationFields + kPrinterFields - 1))) << station.dump();
   station.key(Key::Escape);
