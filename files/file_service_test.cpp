@@ -92,6 +92,8 @@ TEST_F(FileServiceTest, OpenModes) {
   // Bit 1: exclusive, and positioned at the end.
   ASSERT_EQ(fs_open(name.data(), 2, &handle), 0);
   EXPECT_EQ(fs_write("ab", -1, 2, handle), 0);
+  // An exclusive handle's bytes are on disk once it is closed.
+  EXPECT_EQ(fs_close(handle), 0);
   EXPECT_EQ(dir.read("M.DAT"), "0123456789ab");
 }
 

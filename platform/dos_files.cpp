@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/dos_files_cache.h"
 #include "platform/dos_files_io.h"
 #include "platform/dos_files_lock.h"
 #include "platform/dos_system.h"
@@ -129,6 +130,7 @@ int16_t open_into_handle(const char* dos_path, int flags, bool exclusive, bool t
     return -1;
   }
   handles[handle] = HandleEntry{HandleKind::File, fd, {}, 0, {}};
+  if (exclusive) cache_attach(handle, fd);
   return handle;
 }
 
@@ -273,9 +275,12 @@ int dos_close(int16_t handle) {
     case HandleKind::Standard:
       // The station's own terminal streams stay with the process.
       return 0;
-    case HandleKind::File:
+    case HandleKind::File: {
+      int written = cache_detach(handle);
       ::close(entry->fd);
-      break;
+      *entry = HandleEntry{};
+      return written;
+    }
     case HandleKind::Printer:
       printer_channel_close(entry->printer);
       break;
@@ -292,8 +297,11 @@ int32_t dos_read(int16_t handle, void* buffer, uint16_t count) {
   if (entry == nullptr) return bad_handle();
   if (entry->kind != HandleKind::File && entry->kind != HandleKind::Standard) return 0;
   if (entry->kind == HandleKind::Standard) return read_fully(entry->fd, buffer, count);
-  if (range_locked_elsewhere(*entry, entry->position, count)) return -1;
-  int32_t done = pread_fully(entry->fd, buffer, count, entry->position);
+  FileBlockCache* cache = cache_of(handle);
+  // A cached file is held exclusively: no other handle can hold a lock in it.
+  if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count)) return -1;
+  int32_t done = cache != nullptr ? cache->read(buffer, count, entry->position)
+                                  : pread_fully(entry->fd, buffer, count, entry->position);
   if (done > 0) entry->position += done;
   return done;
 }
@@ -308,8 +316,10 @@ int32_t dos_write(int16_t handle, const void* buffer, uint16_t count) {
       if (entry->printer.fd < 0 && printer_channel_open("PRN", false, entry->printer) != 0) return -1;
       return printer_channel_write(entry->printer, buffer, count);
     case HandleKind::File: {
-      if (range_locked_elsewhere(*entry, entry->position, count)) return -1;
-      int32_t done = pwrite_fully(entry->fd, buffer, count, entry->position);
+      FileBlockCache* cache = cache_of(handle);
+      if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count)) return -1;
+      int32_t done = cache != nullptr ? cache->write(buffer, count, entry->position)
+                                      : pwrite_fully(entry->fd, buffer, count, entry->position);
       if (done > 0) entry->position += done;
       return done;
     }
@@ -333,6 +343,10 @@ int64_t dos_seek(int16_t handle, int32_t offset, SeekFrom from) {
       position = entry->position + offset;
       break;
     case SeekFrom::End:
+      if (FileBlockCache* cache = cache_of(handle)) {
+        position = cache->size() + offset;
+        break;
+      }
       position = ::lseek(entry->fd, offset, SEEK_END);
       if (position < 0) {
         set_dos_error_from_linux(errno);
@@ -349,6 +363,9 @@ int64_t dos_seek(int16_t handle, int32_t offset, SeekFrom from) {
 }
 
 int dos_delete(const char* dos_path) {
+  // What waits in the caches reaches its files first; a failure there shows when the
+  // file is closed.
+  cache_write_back_all();
   if (printer_device_of(dos_path) != nullptr) {
     set_dos_error(EACCES, doserr::kAccessDenied);
     return -1;
@@ -376,6 +393,7 @@ int dos_delete(const char* dos_path) {
 }
 
 int dos_lock_region(int16_t handle, uint32_t offset, uint32_t length) {
+  cache_write_back_all();
   int status = region_call(handle, offset, length, region_lock);
   if (status == 0 && length != 0) {
     std::vector<std::pair<int64_t, int64_t>>& held = entry_of(handle)->held;
@@ -386,6 +404,7 @@ int dos_lock_region(int16_t handle, uint32_t offset, uint32_t length) {
 }
 
 int dos_unlock_region(int16_t handle, uint32_t offset, uint32_t length) {
+  cache_write_back_all();
   int status = region_call(handle, offset, length, region_unlock);
   if (HandleEntry* entry = entry_of(handle); entry != nullptr && length != 0) {
     // An unlock frees every byte of its range, so no region touching it counts as held.
@@ -398,6 +417,7 @@ int dos_unlock_region(int16_t handle, uint32_t offset, uint32_t length) {
 }
 
 int semaphore_lock(const char* name) {
+  cache_write_back_all();
   int fd = semaphore_file();
   if (fd < 0) return -1;
   return lock_result_status(region_lock(fd, semaphore_byte(name), 1));

@@ -9,6 +9,10 @@
 //
 // Sharing modes and region locks are open-file-description locks: they belong to the
 // handle, and vanish when it is closed or the process dies.
+//
+// A handle that holds its file exclusively reads and writes through a block cache
+// (dos_files_cache.h), written back when the handle is closed, before any region lock
+// or unlock, before a delete, and when it is full.
 #pragma once
 
 #include <cstdint>
