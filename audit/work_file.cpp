@@ -7,9 +7,9 @@
 
 #include "dialogs/messages.h"
 #include "files/file_service.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
-#include "shell/text_helpers.h"
+#include "runtime/text_helpers.h"
 #include "sort/start_sort.h"
 #include "sort/work_directory.h"
 
@@ -22,7 +22,7 @@ constexpr int16_t kExtractionLocation = 0;
 // "%s%02dWK.DAT" of the module code and the console.
 std::string short_name() {
   char name[32];
-  std::snprintf(name, sizeof name, "%s%02dWK.DAT", shell::program_context().module_code,
+  std::snprintf(name, sizeof name, "%s%02dWK.DAT", runtime::program_context().module_code,
                 static_cast<int>(shell::console_number()));
   return name;
 }
@@ -31,7 +31,7 @@ std::string short_name() {
 
 int16_t work_file_name(char* name_out) {
   name_out[0] = '\0';
-  const shell::ProgramContext& context = shell::program_context();
+  const runtime::ProgramContext& context = runtime::program_context();
   sort::WorkDirectory found = sort::find_work_directory(context.module_code, context.company_code, false);
   std::string prefix;
   switch (found.failed) {
@@ -46,7 +46,7 @@ int16_t work_file_name(char* name_out) {
     case sort::WorkDirectoryStep::PathTable:
       return dialogs::show_message(kWorkFileLocation, found.status, "UTPATHTB.DAT");
   }
-  shell::copy_text_to(name_out, kWorkFileNameSize, (prefix + short_name()).c_str());
+  runtime::copy_text_to(name_out, kWorkFileNameSize, (prefix + short_name()).c_str());
   return 0;
 }
 
@@ -77,20 +77,20 @@ int16_t create_work_file(const void* header, uint16_t header_size, int16_t* hand
 
 void delete_work_file() {
   char name[kWorkFileNameSize];
-  if (work_file_name(name) == 0 && shell::all_blank(name) == 0) files::fs_delete(name);
+  if (work_file_name(name) == 0 && runtime::all_blank(name) == 0) files::fs_delete(name);
 }
 
 int16_t sort_work_file(int32_t key_count, uint16_t key_size, const char* next_program) {
   char name[kWorkFileNameSize];
   if (int16_t status = work_file_name(name); status != 0) return status;
   sort::SortJob jobs[2];
-  shell::copy_text_to(jobs[0].data_file, sizeof jobs[0].data_file, name);
+  runtime::copy_text_to(jobs[0].data_file, sizeof jobs[0].data_file, name);
   jobs[0].first_record = 1;
   jobs[0].end_record = key_count + 1;
   jobs[0].record_length = key_size;
   jobs[0].key_length = key_size;
   jobs[0].key_offset = 0;
-  shell::copy_text_to(jobs[0].next_program, sizeof jobs[0].next_program, next_program);
+  runtime::copy_text_to(jobs[0].next_program, sizeof jobs[0].next_program, next_program);
   return sort::start_sort(jobs);
 }
 

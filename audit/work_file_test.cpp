@@ -13,7 +13,7 @@
 #include "console/field_hooks.h"
 #include "files/file_service.h"
 #include "shell/dispatcher.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 #include "sort/key_compare.h"
 #include "tests/support/kit_installation_fixture.h"
 
@@ -25,7 +25,7 @@ class WorkFileTest : public test_support::KitInstallationFixture {
   // Messages are shown in their window, with the caller's text in them.
   void SetUp() override {
     KitInstallationFixture::SetUp();
-    shell::console_open_flag() = 1;
+    runtime::console_open_flag() = 1;
   }
   std::string name() {
     char text[kWorkFileNameSize];
@@ -133,7 +133,7 @@ TEST_F(WorkFileTest, KeysWithCodesOneAndTwoHundredFiftySixSortCodeOneFirst) {
 
 TEST_F(WorkFileTest, SortingTheWorkFileWritesOneJobAndNamesTheSort) {
   EXPECT_THROW(sort_work_file(25, cost_center_key::kSize, "PZPAY10"), shell::ProgramLeave);
-  EXPECT_STREQ(shell::next_program_name(), "SORT0002.OVR");
+  EXPECT_STREQ(runtime::next_program_name(), "SORT0002.OVR");
   const std::string job = dir.read("inst/WORK/WORK07.DAT");
   ASSERT_EQ(job.size(), 198u);
   EXPECT_EQ(job.substr(0, name().size() + 1), name() + '\0');

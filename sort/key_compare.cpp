@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "files/big_endian.h"
+#include "runtime/big_endian.h"
 
 namespace sort {
 namespace {
@@ -67,10 +67,10 @@ int KeyCompare::compare_parts(const uint8_t* a, const uint8_t* b) const {
         break;
       }
       case Kind::Long:
-        result = order_of(files::get_be32(x), files::get_be32(y));
+        result = order_of(runtime::get_be32(x), runtime::get_be32(y));
         break;
       case Kind::Short:
-        result = order_of(files::get_be16(x), files::get_be16(y));
+        result = order_of(runtime::get_be16(x), runtime::get_be16(y));
         break;
       case Kind::Bytes:
         result = order_of(std::memcmp(x, y, part.length), 0);

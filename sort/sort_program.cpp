@@ -9,14 +9,14 @@
 #include "console/screen_output.h"
 #include "files/file_service.h"
 #include "files/file_service_status.h"
-#include "shell/arena.h"
+#include "runtime/arena.h"
 #include "shell/dispatcher.h"
-#include "shell/fatal_exit.h"
+#include "runtime/fatal_exit.h"
 #include "shell/framework_hooks.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
-#include "shell/system_record.h"
-#include "shell/text_helpers.h"
+#include "runtime/system_record.h"
+#include "runtime/text_helpers.h"
 #include "sort/sort_job_run.h"
 #include "sort/sort_plan.h"
 #include "sort/start_sort.h"
@@ -33,7 +33,7 @@ uint16_t test_block_size = 0;
 
 uint16_t block_size() {
   if (test_block_size != 0) return test_block_size;
-  return shell::system_record().os_kind == 7 ? kSortBlockSizeKind7 : kSortBlockSize;
+  return runtime::system_record().os_kind == 7 ? kSortBlockSizeKind7 : kSortBlockSize;
 }
 
 // The status line and the failure lines.
@@ -81,7 +81,7 @@ std::vector<char> writable(const std::string& name) {
 // when no program of this process set a context, this executable's module and the
 // console's company of it.
 void job_owner(const char* own_module, std::string& module, std::string& company) {
-  const shell::ProgramContext& context = shell::program_context();
+  const runtime::ProgramContext& context = runtime::program_context();
   if (context.module_code[0] != '\0') {
     module = context.module_code;
     company = context.company_code;
@@ -108,10 +108,10 @@ void job_owner(const char* own_module, std::string& module, std::string& company
   if (normal && !next.empty()) {
     console::print_text("\r%52r\r", {' '});
     if (next[0] == 'P') shell::go_to_program(next.c_str());
-    shell::copy_text_to(shell::next_program_name(), shell::kNextProgramSize, next.c_str());
+    runtime::copy_text_to(runtime::next_program_name(), runtime::kNextProgramSize, next.c_str());
     shell::leave_program();
   }
-  shell::fatal_exit(0);
+  runtime::fatal_exit(0);
 }
 
 }  // namespace
@@ -119,11 +119,11 @@ void job_owner(const char* own_module, std::string& module, std::string& company
 void set_sort_block_size_for_tests(uint16_t size) { test_block_size = size; }
 
 int16_t sort_program(const char* own_module) {
-  console::print_text(shell::system_record().os_kind == 7 ? "\rSORT Ver. %s (Alloy)" : "\rSORT Ver. %s",
+  console::print_text(runtime::system_record().os_kind == 7 ? "\rSORT Ver. %s (Alloy)" : "\rSORT Ver. %s",
                       {kSortVersion});
   const uint16_t size = block_size();
-  const shell::FarPtr block = shell::arena_alloc(size);
-  if (block == shell::kNullFar) shell::out_of_memory(kBlockLocation, size);
+  const runtime::FarPtr block = runtime::arena_alloc(size);
+  if (block == runtime::kNullFar) runtime::out_of_memory(kBlockLocation, size);
 
   SortFiles files;
   std::string module;
@@ -160,7 +160,7 @@ int16_t sort_program(const char* own_module) {
     const SortJob job = decode_sort_job(bytes);
     if (job.next_program[0] != '\0') next = job.next_program;
     // A job of fewer than two records has nothing to sort; the next job goes on.
-    if (run_sort_job(job, shell::arena_data(block), size, files.temp, progress) == JobEnd::Failed) {
+    if (run_sort_job(job, runtime::arena_data(block), size, files.temp, progress) == JobEnd::Failed) {
       finish(files, false, next);
     }
   }

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "files/big_endian.h"
+#include "runtime/big_endian.h"
 #include "platform/dos_system_fake.h"
 #include "shell/dispatcher.h"
-#include "shell/program_context.h"
-#include "shell/text_helpers.h"
+#include "runtime/program_context.h"
+#include "runtime/text_helpers.h"
 #include "sort/sort_plan.h"
 #include "sort/start_sort.h"
 #include "tests/support/kit_installation_fixture.h"
@@ -59,13 +59,13 @@ class SortProgramTest : public test_support::KitInstallationFixture {
   void write_jobs(std::vector<SortJob> jobs) {
     jobs.push_back(SortJob{});
     EXPECT_THROW(start_sort(jobs.data()), shell::ProgramLeave);
-    ASSERT_STREQ(shell::next_program_name(), "SORT0002.OVR");
+    ASSERT_STREQ(runtime::next_program_name(), "SORT0002.OVR");
     take_output();
   }
   // Runs what the next-program name names, as the dispatcher does: nullopt when the
   // program went on to another, else the exit status with which the process ended.
   std::optional<int> run_sort() {
-    return platform::exit_status_of([] { shell::run_program(shell::next_program_name()); });
+    return platform::exit_status_of([] { shell::run_program(runtime::next_program_name()); });
   }
   void write_data(const std::string& bytes) const { dir.write("inst/WORK/" + std::string(kDataName), bytes); }
   std::string read_data() const { return dir.read("inst/WORK/" + std::string(kDataName)); }
@@ -103,7 +103,7 @@ TEST_F(SortProgramTest, SortsRecordsInPlaceAroundThemAndGoesToTheNextProgram) {
   std::sort(keys.begin(), keys.end());
   EXPECT_TRUE(read_data() == header + joined(keys) + after) << "record 0 and the record after the end untouched";
   EXPECT_TRUE(station_files_gone());
-  EXPECT_STREQ(shell::next_program_name(), "ZPAY1002.OVR");
+  EXPECT_STREQ(runtime::next_program_name(), "ZPAY1002.OVR");
   const std::string shown = take_output();
   EXPECT_EQ(shown.substr(shown.size() - 54), "\r" + std::string(52, ' ') + "\r") << "the status line erased";
 }
@@ -169,7 +169,7 @@ TEST_F(SortProgramTest, AJobOfOneRecordEndsNormallyAndTheNextJobStillRuns) {
   EXPECT_EQ(dir.read("inst/WORK/ONE.DAT"), "HHHHzzzz");
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(read_data(), "HHHH" + joined(keys));
-  EXPECT_STREQ(shell::next_program_name(), "ZPAY1102.OVR") << "the last program a job named";
+  EXPECT_STREQ(runtime::next_program_name(), "ZPAY1102.OVR") << "the last program a job named";
   EXPECT_TRUE(station_files_gone());
 }
 
@@ -181,7 +181,7 @@ TEST_F(SortProgramTest, EqualKeysFromDifferentRunsComeOutInRunOrder) {
   std::string data(8, 'H');
   for (int32_t record = 1; record <= 50; ++record) {
     uint8_t number[4];
-    files::put_be32(number, record);
+    runtime::put_be32(number, record);
     data += "same" + std::string(reinterpret_cast<char*>(number), 4);
   }
   write_data(data);
@@ -190,7 +190,7 @@ TEST_F(SortProgramTest, EqualKeysFromDifferentRunsComeOutInRunOrder) {
   const std::string sorted = read_data();
   ASSERT_EQ(sorted.size(), data.size());
   for (int32_t position = 0; position < 50; ++position) {
-    const int32_t record = files::get_be32(reinterpret_cast<const uint8_t*>(sorted.data()) + 8 * (position + 1) + 4);
+    const int32_t record = runtime::get_be32(reinterpret_cast<const uint8_t*>(sorted.data()) + 8 * (position + 1) + 4);
     EXPECT_EQ((record - 1) / 12, position / 12) << "position " << position << " holds record " << record;
   }
 }
@@ -208,16 +208,16 @@ struct TypedRecord {
   std::string bytes() const {
     uint8_t b[24] = {};
     std::memcpy(b, text.data(), 3);
-    files::put_be16(b + 3, short_value);
-    files::put_be32(b + 5, long_value);
+    runtime::put_be16(b + 3, short_value);
+    runtime::put_be32(b + 5, long_value);
     b[9] = byte;
     std::memcpy(b + 10, &real, 8);
-    files::put_be32(b + 18, origin);
+    runtime::put_be32(b + 18, origin);
     return std::string(reinterpret_cast<char*>(b), sizeof b);
   }
   static TypedRecord from(const std::string& s) {
     const auto* b = reinterpret_cast<const uint8_t*>(s.data());
-    TypedRecord r{s.substr(0, 3), files::get_be16(b + 3), files::get_be32(b + 5), b[9], 0.0, files::get_be32(b + 18)};
+    TypedRecord r{s.substr(0, 3), runtime::get_be16(b + 3), runtime::get_be32(b + 5), b[9], 0.0, runtime::get_be32(b + 18)};
     std::memcpy(&r.real, b + 10, 8);
     return r;
   }
@@ -310,7 +310,7 @@ TEST_F(SortProgramTest, ADataFileThatCannotBeOpenedEndsTheRun) {
   const std::string missing = work_directory() + "MISSING.DAT";
   EXPECT_NE(take_output().find("\r\nCan't open '" + missing + "'. sts=1.\r\n"), std::string::npos);
   EXPECT_TRUE(station_files_gone());
-  EXPECT_STREQ(shell::next_program_name(), "SORT0002.OVR") << "no next program started";
+  EXPECT_STREQ(runtime::next_program_name(), "SORT0002.OVR") << "no next program started";
   EXPECT_EQ(read_data(), "HHHHdcba") << "the jobs after it are not run";
 }
 
@@ -331,7 +331,7 @@ TEST_F(SortProgramTest, OtherFailuresShowTheirLines) {
     EXPECT_TRUE(station_files_gone()) << c.line;
   }
   // No job file: its line, and the end.
-  shell::copy_text_to(shell::next_program_name(), shell::kNextProgramSize, "SORT0002.OVR");
+  runtime::copy_text_to(runtime::next_program_name(), runtime::kNextProgramSize, "SORT0002.OVR");
   EXPECT_EQ(run_sort(), 0);
   EXPECT_NE(take_output().find("Can't open work file (" + work_directory() + "WORK07.DAT). sts=1.\r\n"),
             std::string::npos);
@@ -352,7 +352,7 @@ TEST_F(SortProgramTest, WhereTheRunGoesAfterwards) {
     write_data("HHdcba");
     write_jobs({job(1, 3, 2, 2, 0, c.next)});
     EXPECT_EQ(run_sort(), c.exit) << c.next;
-    EXPECT_STREQ(shell::next_program_name(), c.next_program);
+    EXPECT_STREQ(runtime::next_program_name(), c.next_program);
     EXPECT_EQ(read_data(), "HHbadc") << c.next;
     EXPECT_TRUE(station_files_gone()) << c.next;
   }

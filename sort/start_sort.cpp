@@ -8,9 +8,9 @@
 #include "dialogs/messages.h"
 #include "files/file_service.h"
 #include "shell/dispatcher.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
-#include "shell/system_record.h"
+#include "runtime/system_record.h"
 #include "sort/work_directory.h"
 
 namespace sort {
@@ -44,7 +44,7 @@ int16_t job_directory(const char* module_code, const char* company_code, bool wa
 }
 
 int16_t start_sort(const SortJob* requests) {
-  const shell::ProgramContext& context = shell::program_context();
+  const runtime::ProgramContext& context = runtime::program_context();
   std::string prefix;
   if (int16_t status = job_directory(context.module_code, context.company_code, true, prefix); status != 0) {
     return status;
@@ -70,8 +70,8 @@ int16_t start_sort(const SortJob* requests) {
     files::fs_delete(name.data());
     return report(status, short_name);
   }
-  console::format_text(shell::next_program_name(), shell::kNextProgramSize, "SORT00%02d.OVR",
-                       {static_cast<int>(shell::system_record().release_number)});
+  console::format_text(runtime::next_program_name(), runtime::kNextProgramSize, "SORT00%02d.OVR",
+                       {static_cast<int>(runtime::system_record().release_number)});
   shell::leave_program();
 }
 

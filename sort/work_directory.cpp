@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "files/big_endian.h"
-#include "files/data_dictionary.h"
+#include "files/record_file_header.h"
+#include "runtime/big_endian.h"
+#include "storage/data_dictionary.h"
 #include "files/file_service.h"
 #include "platform/dos_system.h"
 
@@ -54,14 +55,14 @@ std::string formatted(const char* format, int a, int b = 0) {
 WorkDirectory find_work_directory(const char* module_code, const char* company_code, bool wait_while_in_use) {
   WorkDirectory found;
   int16_t handle = -1;
-  uint8_t last[files::dictionary_layout::kRecordLength];
+  uint8_t last[storage::dictionary_layout::kRecordLength];
   found.status = open_shared(files::dictionary_file_name(module_code, company_code), wait_while_in_use, handle);
   if (found.status == 0) found.status = read_record(handle, kLastRecord, sizeof last, last);
   if (found.status != 0) {
     found.failed = WorkDirectoryStep::Dictionary;
     return found;
   }
-  const uint8_t path_code = last[files::dictionary_layout::kPathCode];
+  const uint8_t path_code = last[storage::dictionary_layout::kPathCode];
   if (path_code == 0) return found;
   char prefix[files::kPathRecordSize];
   found.status = open_shared(files::path_table_file_name(), wait_while_in_use, handle);

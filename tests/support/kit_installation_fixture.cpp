@@ -8,11 +8,11 @@
 #include "files/lock_names.h"
 #include "files/open_file_table.h"
 #include "platform/dos_files.h"
-#include "shell/arena.h"
-#include "shell/program_context.h"
+#include "runtime/arena.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
-#include "shell/system_record.h"
-#include "shell/text_helpers.h"
+#include "runtime/system_record.h"
+#include "runtime/text_helpers.h"
 
 namespace test_support {
 namespace {
@@ -22,12 +22,12 @@ void reset_process_state() {
   platform::dos_files_reset_for_tests();
   files::clear_lock_table();
   files::clear_open_file_table();
-  shell::arena_reset();
+  runtime::arena_reset();
   shell::startup_reset_for_tests();
-  shell::console_open_flag() = 0;
+  runtime::console_open_flag() = 0;
   console::message_line_flag() = 0;
-  shell::program_context() = shell::ProgramContext{};
-  shell::next_program_name()[0] = '\0';
+  runtime::program_context() = runtime::ProgramContext{};
+  runtime::next_program_name()[0] = '\0';
 }
 
 }  // namespace
@@ -39,19 +39,19 @@ void KitInstallationFixture::SetUp() {
   dos.fake.environment["AUSER"] = user_directory();
   dos.fake.environment["AFILES"] = root() + "FILES/";
   dos.fake.environment["TERMNO"] = std::to_string(kConsole);
-  shell::system_record().initialised = 1;
+  runtime::system_record().initialised = 1;
   use_os_kind(5);
   shell::console_init();
-  shell::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
-  shell::copy_text_to(shell::program_context().company_code, sizeof shell::program_context().company_code, "01");
-  shell::copy_text_to(shell::program_context().release_text, sizeof shell::program_context().release_text, "02");
+  runtime::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
+  runtime::copy_text_to(runtime::program_context().company_code, sizeof runtime::program_context().company_code, "01");
+  runtime::copy_text_to(runtime::program_context().release_text, sizeof runtime::program_context().release_text, "02");
 }
 
 void KitInstallationFixture::TearDown() { reset_process_state(); }
 
 void KitInstallationFixture::use_os_kind(int kind) {
-  shell::system_record().os_kind = static_cast<int16_t>(kind);
-  shell::system_record().highest_printer = kind == 6 ? 3 : kind == 7 ? 7 : 5;
+  runtime::system_record().os_kind = static_cast<int16_t>(kind);
+  runtime::system_record().highest_printer = kind == 6 ? 3 : kind == 7 ? 7 : 5;
 }
 
 std::string KitInstallationFixture::take_output() {
