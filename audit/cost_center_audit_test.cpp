@@ -1,0 +1,145 @@
+// The cost-center and work-order audits on a small company whose figures are worked
+// out by hand: the lines selected into the work file, sorted by the sort program, and
+// printed to a report file with the kit's layouts; the groups, keys, totals, pages and
+// the job code summary read back from the report.
+#include "audit/cost_center_audit.h"
+
+#include <gtest/gtest.h>
+
+#include "audit/audit_fixture.h"
+#include "audit/cost_center_selection.h"
+#include "audit/two_phase_audit.h"
+#include "audit/work_file_layout.h"
+#include "runtime/big_endian.h"
+
+namespace audit {
+namespace {
+
+constexpr const char* kReport = "AUDIT.TXT";
+
+// Three employees, two cost centers, and a voided header whose line adds nothing:
+//   ADMIN 000201  pay 5  40 h flat 800.00            800.00
+//                 pay 1  -1.5 h x 20.00             -30.00   (a correction)
+//   MACH  000101  pay 1  8 h x 20.00                 160.00
+//                 pay 2  2.5 h x 30.00                75.00
+//                 ded 4  45.00 / 120.00
+//                 pay 1  10 h x 20.00 (voided)      (200.00, not added)
+//         000102  pay 6  100 units x 0.85             85.00
+PayrollBook small_company() {
+  PayrollBook book;
+  book.department("MACH", "Machine Shop");
+  book.department("ADMIN", "Administration");
+  const int32_t alice = book.employee("000101", "Abbott, Alice");
+  const int32_t bruno = book.employee("000102", "Becker, Bruno");
+  const int32_t carmen = book.employee("000201", "Castillo, Carmen");
+  const int32_t h1 = book.header(alice, "000101", "12.18.26");
+  const int32_t h2 = book.header(bruno, "000102", "12.18.26");
+  const int32_t h3 = book.header(carmen, "000201", "12.18.26");
+  const int32_t voided = book.header(alice, "000101", "12.18.26", "*VOIDED*");
+  book.pay_line(h1, "000101", {.code = 1, .hours = 8, .rate = 20, .work_order = "WO-1001", .job = "A1"});
+  book.pay_line(h1, "000101", {.code = 2, .hours = 2.5, .rate = 30, .work_order = "WO-1001", .job = "B2"});
+  book.deduction_line(h1, "000101", {.code = 4, .amount1 = 45, .amount2 = 120, .work_order = "WO-1001", .job = "A1"});
+  book.pay_line(h2, "000102", {.code = 6, .rate = 0, .rule = "N", .units = 100, .unit_rate = 0.85, .work_order = "WO-2001", .job = "A1"});
+  book.pay_line(h3, "000201", {.department = "ADMIN", .code = 5, .hours = 40, .rate = 800, .rule = "N"});
+  book.pay_line(h3, "000201", {.department = "ADMIN", .code = 1, .hours = -1.5, .rate = 20});
+  book.pay_line(voided, "000101", {.code = 1, .hours = 10, .rate = 20, .work_order = "WO-1001", .job = "A1"});
+  return book;
+}
+
+class CostCenterAuditTest : public AuditTest {
+ protected:
+  void open_program_files() {
+    open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
+  }
+  CostCenterSelection selection(int16_t kind) {
+    CostCenterSelection s;
+    reset_cost_center_selection(s, kind, 99, 99);
+    return s;
+  }
+  // Extraction, the sort as the program, and the print from the sorted work file.
+  std::vector<std::string> audit(const CostCenterSelection& chosen, uint8_t format = 1) {
+    open_program_files();
+    CostCenterHeader header;
+    header.report_format = format;
+    header.audit_kind = chosen.audit_kind;
+    header.detail = chosen.detail[0];
+    header.summary = chosen.summary[0];
+    uint8_t bytes[cost_center_header::kSize];
+    encode_cost_center_header(header, bytes);
+    EXPECT_THROW(extract_and_sort({cost_center_header::kSize, cost_center_key::kSize, "PZPAY10"}, bytes,
+                                  [&](int16_t handle, int32_t& written) {
+                                    return extract_cost_center_keys(chosen, files, handle, written);
+                                  }),
+                 shell::ProgramLeave);
+    run_next_program();
+    EXPECT_STREQ(runtime::next_program_name(), "ZPAY1002.OVR") << "the sort starts the audit again";
+    return print_work_file(format);
+  }
+  std::vector<std::string> print_work_file(uint8_t format) {
+    open_program_files();
+    const int16_t work = open_work_file();
+    EXPECT_GE(work, 0);
+    uint8_t bytes[cost_center_header::kSize] = {};
+    EXPECT_EQ(read_work_header(work, bytes, sizeof bytes), 0);
+    const CostCenterHeader header = decode_cost_center_header(bytes);
+    WorkKeys keys(work, header.key_count, cost_center_key::kSize);
+    prepare_report(10, format, kReport);
+    EXPECT_EQ(print_cost_center_audit(header, keys, files, heading, audit_hours_flags().minutes), 0);
+    files::fs_close(work);
+    return finish_report(kReport);
+  }
+  // The words of the line `offset` lines after the first line that begins with `title`
+  // at or after `from`.
+  static std::vector<std::string> words_after(const std::vector<std::string>& lines, const std::string& title,
+                                              size_t offset, size_t from = 0) {
+    const std::optional<size_t> at = find_line(lines, title, from);
+    if (!at || *at + offset >= lines.size()) return {"(no " + title + ")"};
+    return words(lines[*at + offset]);
+  }
+  using Words = std::vector<std::string>;
+};
+
+TEST_F(CostCenterAuditTest, EachCostCenterOnItsPagesWithItsEmployeesKindsAndTotals) {
+  write(small_company());
+  const std::vector<std::string> lines = audit(selection(kCostCenterAudit));
+
+  // ADMIN sorts before MACH; each cost center begins a page of 66 lines.
+  ASSERT_GE(lines.size(), 2u * 66);
+  EXPECT_EQ(lines.size() % 66, 0u);
+  EXPECT_EQ(lines[0], "12.22.26  01  Demo Manufacturing Co.                                  Page     1");
+  EXPECT_EQ(lines[1], "Cost Center Audit     ADMIN    Administration");
+  EXPECT_EQ(lines[66 + 1], "Cost Center Audit     MACH     Machine Shop");
+  EXPECT_EQ(words(lines[66]).back(), "2");
+  EXPECT_EQ(count_lines(lines, "12.22.26  01"), 2u);
+  EXPECT_EQ(count_lines(lines, "Employee"), 3u);
+
+  // A negative line prints its own sign at the end of its amount and hours: the
+  // correction of ADMIN, 1.5 hours back at 20.00.
+  EXPECT_EQ(words_after(lines, "Employee 000201", 2), (Words{"01", "1.5000-", "20.0000", "0.000", "0.0000", "30.00-"}));
+  EXPECT_EQ(words_after(lines, "Employee 000201", 3), (Words{"05", "40.0000", "800.0000", "0.000", "0.0000", "800.00"}));
+  EXPECT_EQ(words_after(lines, "     Pay Total", 0), (Words{"Pay", "Total", "38.5000", "0.000", "770.00"}));
+  // The cost center's totals: 38.5 hours, 770.00 of base amount.
+  EXPECT_EQ(words_after(lines, "Total Cost Center", 1), (Words{"Hours", "38.5000", "Units", "0.000", "Pay", "Amount", "770.00"}));
+
+  // MACH: Alice's three pay lines (the voided one prints, adding nothing) and her
+  // deduction, then Bruno's unit line.
+  const size_t mach = 66;
+  EXPECT_EQ(words_after(lines, "Employee 000101", 2, mach).back(), "160.00");
+  EXPECT_EQ(words_after(lines, "Employee 000101", 3, mach).back(), "200.00");
+  EXPECT_EQ(words_after(lines, "Employee 000101", 4, mach).back(), "75.00");
+  EXPECT_EQ(words_after(lines, "     Pay Total", 0, mach), (Words{"Pay", "Total", "10.5000", "0.000", "235.00"}));
+  EXPECT_EQ(words_after(lines, "     Deduction Total", 0, mach),
+            (Words{"Deduction", "Total", "Cost", "Center", "MACH", "45.00", "120.00"}));
+  EXPECT_EQ(words_after(lines, "Employee 000102", 2, mach), (Words{"06", "WO-2001", "A1", "0.0000", "0.0000", "100.000", "0.8500", "85.00"}));
+  EXPECT_EQ(words_after(lines, "Total Cost Center", 1, mach), (Words{"Hours", "10.5000", "Units", "100.000", "Pay", "Amount", "320.00"}));
+  EXPECT_EQ(words_after(lines, "Total Cost Center", 2, mach), (Words{"Base", "Amount", "235.00", "Unit", "Amount", "85.00"}));
+  EXPECT_EQ(words_after(lines, "Total Cost Center", 3, mach), (Words{"Amount", "1", "45.00", "Amount", "2", "120.00"}));
+
+  // The report: 49 hours, 1090.00 = 1005.00 base + 85.00 units; the voided 200.00 is out.
+  EXPECT_EQ(words_after(lines, "Report Totals", 1), (Words{"Hours", "49.0000", "Units", "100.000", "Pay", "Amount", "1090.00"}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 2), (Words{"Base", "Amount", "1005.00", "Unit", "Amount", "85.00"}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 3), (Words{"Amount", "1", "45.00", "Amount", "2", "120.00"}));
+}
+
+}  // namespace
+}  // namespace audit
