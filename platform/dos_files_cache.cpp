@@ -1,5 +1,6 @@
 // The block cache of exclusively held files (see dos_files_cache.h).
 #include "platform/dos_files_cache.h"
+#include "platform/host_files.h"
 
 #include <sys/stat.h>
 
@@ -15,7 +16,7 @@ namespace platform {
 
 FileBlockCache::FileBlockCache(int fd) : fd_(fd) {
   struct stat info {};
-  if (::fstat(fd, &info) == 0) disk_size_ = info.st_size;
+  if (host_files().fstat(fd, &info) == 0) disk_size_ = info.st_size;
   size_ = disk_size_;
 }
 
