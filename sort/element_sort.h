@@ -14,16 +14,21 @@ namespace sort {
 
 constexpr int kSortStackPairs = 16;
 
-// Exchanges two elements of `size` bytes (which do not overlap).
+// Exchanges two elements of `size` bytes (which do not overlap), eight bytes at a time.
 inline void exchange_elements(uint8_t* a, uint8_t* b, uint16_t size) {
-  constexpr size_t kPiece = 64;
-  uint8_t hold[kPiece];
-  for (size_t done = 0; done < size;) {
-    const size_t piece = size - done < kPiece ? size - done : kPiece;
-    std::memcpy(hold, a + done, piece);
-    std::memcpy(a + done, b + done, piece);
-    std::memcpy(b + done, hold, piece);
-    done += piece;
+  size_t done = 0;
+  for (; done + 8 <= size; done += 8) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + done, 8);
+    std::memcpy(&y, b + done, 8);
+    std::memcpy(a + done, &y, 8);
+    std::memcpy(b + done, &x, 8);
+  }
+  for (; done < size; ++done) {
+    const uint8_t x = a[done];
+    a[done] = b[done];
+    b[done] = x;
   }
 }
 

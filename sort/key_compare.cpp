@@ -73,7 +73,7 @@ int KeyCompare::compare_parts(const uint8_t* a, const uint8_t* b) const {
         result = order_of(runtime::get_be16(x), runtime::get_be16(y));
         break;
       case Kind::Bytes:
-        result = order_of(std::memcmp(x, y, part.length), 0);
+        result = compare_bytes(x, y, part.length);
         break;
     }
     if (result != 0) return part.descending ? -result : result;

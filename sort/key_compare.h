@@ -9,12 +9,36 @@
 // at the key's end (bytes) or ends the comparison (a number that does not fit).
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "sort/sort_job.h"
 
 namespace sort {
+
+// The order of two areas as unsigned bytes (the sign of memcmp), eight bytes at a time.
+inline int compare_bytes(const uint8_t* a, const uint8_t* b, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; i < count; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
 
 class KeyCompare {
  public:
@@ -24,7 +48,7 @@ class KeyCompare {
   KeyCompare(const SortJob& job, uint16_t key_length);
 
   int compare(const uint8_t* a, const uint8_t* b) const {
-    return part_count_ < 0 ? std::memcmp(a, b, key_length_) : compare_parts(a, b);
+    return part_count_ < 0 ? compare_bytes(a, b, key_length_) : compare_parts(a, b);
   }
 
  private:

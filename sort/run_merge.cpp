@@ -95,8 +95,16 @@ class Merge {
     d.set<uint16_t>(dl::kCurrent, buffer);
     d.set<uint16_t>(dl::kInBuffer, count);
     if (count == 0) return 0;
-    int16_t status = files::fs_seek(input_, byte_offset(position, element_));
-    if (status == 0) status = files::fs_read(area_ + buffer, -1, static_cast<uint16_t>(count * element_), input_);
+    // One read when the position is a whole number of such reads from the start (always
+    // for a buffer of one element), else a seek and a read.
+    const auto size = static_cast<uint16_t>(count * element_);
+    int16_t status = 0;
+    if (position % count == 0) {
+      status = files::fs_read(area_ + buffer, position / count, size, input_);
+    } else {
+      status = files::fs_seek(input_, byte_offset(position, element_));
+      if (status == 0) status = files::fs_read(area_ + buffer, -1, size, input_);
+    }
     if (status != 0) {
       d.set<uint16_t>(dl::kInBuffer, 0);
       failure = MergeFailure{true, position, status};

@@ -79,9 +79,11 @@ class JobRun {
     run_status(1, run);
     for (int32_t i = 0; i < elements; ++i) {
       const auto record = static_cast<int32_t>(job_.first_record + start + i);
-      if (int16_t s = files::fs_read(record_, record, job_.record_length, data_); s != 0) return read_failed(record, s);
       uint8_t* element = area_ + static_cast<ptrdiff_t>(i) * e;
-      std::memcpy(element, record_ + key_offset_, job_.key_length);
+      // A whole record is its key: it is read straight into its element.
+      uint8_t* into = whole_records_ ? element : record_;
+      if (int16_t s = files::fs_read(into, record, job_.record_length, data_); s != 0) return read_failed(record, s);
+      if (!whole_records_) std::memcpy(element, record_ + key_offset_, job_.key_length);
       std::memcpy(element + e - sizeof record, &record, sizeof record);
     }
     run_status(2, run);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "files/record_file_header.h"
-#include "runtime/big_endian.h"
 #include "storage/data_dictionary.h"
 #include "files/file_service.h"
 #include "platform/dos_system.h"
