@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "files/field_access.h"
-#include "files/key_index.h"
-#include "files/record_file.h"
-#include "files/storage_messages.h"
+#include "storage/field_access.h"
+#include "storage/key_index.h"
+#include "storage/record_file.h"
+#include "storage/storage_messages.h"
 #include "tests/support/storage_fixture.h"
 #include "tests/support/temp_directory.h"
 
@@ -81,7 +81,7 @@ std::map<std::string, double> run_ours(const Options& o) {
   f.secondary_max_keys = 26;  // 968-byte nodes of 33-byte keys
   f.max_height = 10;
   test_support::StorageFixture fixture(f);
-  files::set_messages_off(true);
+  storage::set_messages_off(true);
   if (fixture.open() != 0) {
     std::fprintf(stderr, "storage_bench: cannot open the fixture\n");
     return {};
@@ -90,9 +90,9 @@ std::map<std::string, double> run_ours(const Options& o) {
   auto add = [&](int i) {
     fixture.set_employee(number_of(i), name_of(random));
     const double amount = 1234.5;
-    files::set_field(2, test_support::kAmountField, &amount, fixture.data);
+    storage::set_field(2, test_support::kAmountField, &amount, fixture.data);
     int32_t record = 0;
-    if (files::record_op(files::kDataRecordType, record, fixture.data, 'A') != 0) std::fprintf(stderr, "add failed\n");
+    if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'A') != 0) std::fprintf(stderr, "add failed\n");
     return record;
   };
   std::vector<int32_t> records;
@@ -111,8 +111,8 @@ std::map<std::string, double> run_ours(const Options& o) {
       const int which = static_cast<int>(random() % static_cast<unsigned>(o.records));
       std::vector<uint8_t> key = fixture.primary_key(number_of(which), 0);
       samples["find"].push_back(time_us([&] {
-        int32_t record = files::index_find(key.data(), test_support::kNumberLength, 0, fixture.primary);
-        if (record <= 0 || files::record_op(files::kDataRecordType, record, fixture.data, 'G') != 0) {
+        int32_t record = storage::index_find(key.data(), test_support::kNumberLength, 0, fixture.primary);
+        if (record <= 0 || storage::record_op(storage::kDataRecordType, record, fixture.data, 'G') != 0) {
           std::fprintf(stderr, "find failed\n");
         }
       }));
@@ -123,9 +123,9 @@ std::map<std::string, double> run_ours(const Options& o) {
       int32_t record = records[random() % records.size()];
       const std::string name = name_of(random);
       samples["put"].push_back(time_us([&] {
-        files::record_op(files::kDataRecordType, record, fixture.data, 'G');
-        files::set_field(files::kDataRecordType, test_support::kNameField, name.c_str(), fixture.data);
-        if (files::record_op(files::kDataRecordType, record, fixture.data, 'P') != 0) std::fprintf(stderr, "put failed\n");
+        storage::record_op(storage::kDataRecordType, record, fixture.data, 'G');
+        storage::set_field(storage::kDataRecordType, test_support::kNameField, name.c_str(), fixture.data);
+        if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'P') != 0) std::fprintf(stderr, "put failed\n");
       }));
     }
   }
@@ -134,7 +134,7 @@ std::map<std::string, double> run_ours(const Options& o) {
     for (int i = 0; i < o.operations; ++i) {
       int32_t record = records[static_cast<size_t>(i)];
       samples["delete"].push_back(time_us([&] {
-        if (files::record_op(files::kDataRecordType, record, fixture.data, 'D') != 0) std::fprintf(stderr, "delete failed\n");
+        if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'D') != 0) std::fprintf(stderr, "delete failed\n");
       }));
     }
   }

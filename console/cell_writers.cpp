@@ -2,7 +2,7 @@
 #include "console/cell_writers.h"
 
 #include "console/console_state.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 #include "platform/video.h"
 
 namespace console {
@@ -76,7 +76,7 @@ int16_t mono_memory_present() { return memory_present(platform::kMonoSegment); }
 CellWriter current_cell_writer() { return writer; }
 
 int16_t select_cell_writer() {
-  uint8_t* mode = dialogs::station_record() + dialogs::station::kVideoMode;
+  uint8_t* mode = console::station_record() + console::station::kVideoMode;
   if (*mode == kVideoModeStream) return kVideoModeStream;
   uint8_t chosen = kVideoModeBios;
   if (*mode == kVideoModeMono) {
@@ -97,7 +97,7 @@ int16_t select_cell_writer() {
   ConsoleState& state = console_state();
   state.cursor_row = 0;
   state.cursor_column = 0;
-  state.attribute_word = static_cast<uint16_t>(dialogs::station_byte(dialogs::station::kAttributeNormal) << 8);
+  state.attribute_word = static_cast<uint16_t>(console::station_byte(console::station::kAttributeNormal) << 8);
   return chosen;
 }
 

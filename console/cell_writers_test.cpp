@@ -26,23 +26,23 @@ TEST_F(CellWriters, SelectionByModeAndPresentMemory) {
   };
   for (const Case& c : cases) {
     platform::set_video_presence(c.mono, c.colour);
-    dialogs::station_record()[dialogs::station::kVideoMode] = c.mode;
+    console::station_record()[console::station::kVideoMode] = c.mode;
     EXPECT_EQ(select_cell_writer(), c.chosen) << "mode " << int(c.mode);
-    EXPECT_EQ(dialogs::station_byte(dialogs::station::kVideoMode), c.chosen);
+    EXPECT_EQ(console::station_byte(console::station::kVideoMode), c.chosen);
     EXPECT_EQ(current_cell_writer(), c.writer) << "mode " << int(c.mode);
   }
 }
 
 TEST_F(CellWriters, ModeZeroSelectsNothing) {
   EXPECT_EQ(select_cell_writer(), 0);
-  EXPECT_EQ(dialogs::station_byte(dialogs::station::kVideoMode), 0);
+  EXPECT_EQ(console::station_byte(console::station::kVideoMode), 0);
 }
 
 TEST_F(CellWriters, SelectionHomesTheCursorAndTakesTheBaseAttribute) {
   console_state().cursor_row = 9;
   console_state().cursor_column = 9;
-  dialogs::station_record()[dialogs::station::kAttributeNormal] = 0x1E;
-  dialogs::station_record()[dialogs::station::kVideoMode] = 2;
+  console::station_record()[console::station::kAttributeNormal] = 0x1E;
+  console::station_record()[console::station::kVideoMode] = 2;
   select_cell_writer();
   EXPECT_EQ(console_state().cursor_row, 0);
   EXPECT_EQ(console_state().cursor_column, 0);

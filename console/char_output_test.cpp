@@ -27,7 +27,7 @@ TEST_F(CharOutput, StreamModeKeepsControlCharactersAndPrintTextAddsReturns) {
 
 TEST_F(CharOutput, StreamModeWhileTheConsoleIsNotOpenEvenOnAPcScreen) {
   use_pc_screen();
-  shell::console_open_flag() = 0;
+  runtime::console_open_flag() = 0;
   print_text("x");
   EXPECT_EQ(console.fake.output, "x");
   EXPECT_EQ(cell(0, 0), platform::kBlankCell);

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "console/screen_output.h"
-#include "dialogs/station_record.h"
-#include "shell/program_context.h"
+#include "console/station_record.h"
+#include "runtime/program_context.h"
 
 namespace console {
 namespace {
@@ -18,12 +18,12 @@ ConsoleState& console_state() { return state; }
 WindowEntry& current_window_entry() { return state.windows[state.current_window]; }
 
 bool direct_mode() {
-  return dialogs::station_byte(dialogs::station::kVideoMode) != 0 && shell::console_open_flag() != 0;
+  return console::station_byte(console::station::kVideoMode) != 0 && runtime::console_open_flag() != 0;
 }
 
 uint8_t* shadow_bytes(const WindowEntry& window) {
   if (window.shadow == kFixedShadow) return fixed_shadow;
-  return shell::arena_data(window.shadow);
+  return runtime::arena_data(window.shadow);
 }
 
 namespace {
@@ -55,9 +55,9 @@ void attach_full_screen_shadow(int window_number) {
   if (window_number == 0) {
     window.shadow = kFixedShadow;
   } else {
-    window.shadow = shell::arena_alloc(kFullScreenShadowSize);
-    if (window.shadow == shell::kNullFar) {
-      shell::out_of_memory(kLocationRecordingShadow, kFullScreenShadowSize);
+    window.shadow = runtime::arena_alloc(kFullScreenShadowSize);
+    if (window.shadow == runtime::kNullFar) {
+      runtime::out_of_memory(kLocationRecordingShadow, kFullScreenShadowSize);
     }
   }
   window.last_row = kFullScreenLastRow;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "console/format_args.h"
-#include "shell/arena.h"
+#include "runtime/arena.h"
 
 namespace console {
 

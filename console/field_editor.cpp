@@ -8,12 +8,12 @@
 #include "console/field_hooks.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 
 namespace console {
 namespace {
 
-namespace station = dialogs::station;
+namespace station = console::station;
 
 constexpr int kTextSize = 81;
 constexpr int kLongestField = kTextSize - 1;
@@ -49,7 +49,7 @@ class FieldEditor {
         starts_empty_(length < 0),
         length_(std::min<int>(length < 0 ? -length : length, kLongestField)),
         buffer_(buffer),
-        fill_(static_cast<char>(dialogs::station_byte(station::kFieldFill))) {}
+        fill_(static_cast<char>(console::station_byte(station::kFieldFill))) {}
 
   int16_t run() {
     if (look_up_) print_at(kLabelRow, kLookUpLabelColumn, kLabelFlags, "F6=Look-Up");
@@ -165,7 +165,7 @@ class FieldEditor {
   void erase_look_up_label() {
     if (look_up_) {
       print_at(kLabelRow, kLookUpLabelColumn, kLabelFlags, "%10r",
-               {static_cast<char>(dialogs::station_byte(station::kHorizontalLine))});
+               {static_cast<char>(console::station_byte(station::kHorizontalLine))});
     }
   }
 

@@ -224,7 +224,7 @@ TEST_F(FieldEditor, LengthZeroReadsOneTranslatedKey) {
 TEST_F(FieldEditor, HelpAndLookUp) {
   EXPECT_EQ(edit("ABCD", "x" + kF1), kKeyF1);
   EXPECT_STREQ(buffer, "ABCD") << "without look-up the text is not copied";
-  dialogs::station_record()[dialogs::station::kHorizontalLine] = 0xC4;
+  console::station_record()[console::station::kHorizontalLine] = 0xC4;
   set_exit_line_hook([](int16_t) -> int16_t {
     EXPECT_EQ(screen_text(21, 17, 10), "F6=Look-Up");
     return 0;

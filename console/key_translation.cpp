@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "console/keyboard.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 
 namespace console {
 namespace {
 
-namespace station = dialogs::station;
+namespace station = console::station;
 
 struct KeyDefinition {
   int16_t code;
@@ -39,7 +39,7 @@ size_t replay_count = 0;     // keys collected
 size_t replay_position = 0;  // 0: not replaying; else the next key, counted from 1
 
 // An empty sequence defines no key.
-std::string_view sequence_of(const KeyDefinition& definition) { return dialogs::station_text(definition.sequence); }
+std::string_view sequence_of(const KeyDefinition& definition) { return console::station_text(definition.sequence); }
 
 // The first byte is compared on its low seven bits, so that a stored 80h stands for
 // the 0 that introduces an extended PC key.

@@ -19,7 +19,7 @@ class KeyTranslation : public ConsoleTest {
   }
 
   static void use_terminal_key_definitions() {
-    namespace station = dialogs::station;
+    namespace station = console::station;
     put_station_text(station::key_sequence(0), "\x1b[A");
     put_station_text(station::key_sequence(1), "\x1b[B");
     put_station_text(station::key_sequence(4), "\x1bOP");
@@ -35,7 +35,7 @@ TEST_F(KeyTranslation, EmptyTableReturnsEveryKeyAsRead) {
 
 TEST_F(KeyTranslation, ExtendedPairsDefinedAndUndefined) {
   use_pc_key_definitions();
-  dialogs::station_record()[dialogs::station::key_sequence(5)] = 0;  // function key 2 undefined
+  console::station_record()[console::station::key_sequence(5)] = 0;  // function key 2 undefined
   EXPECT_EQ(translate(std::string("\0H\0;\0S\0\x3C", 8), 5),
             (std::vector<int16_t>{kKeyUp, kKeyF1, kKeyDelete, 0, 0x3C}));
 }

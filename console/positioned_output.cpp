@@ -9,12 +9,12 @@
 #include "console/cell_writers.h"
 #include "console/console_state.h"
 #include "console/screen_output.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 
 namespace console {
 namespace {
 
-namespace station = dialogs::station;
+namespace station = console::station;
 
 constexpr uint8_t kRowFirstMarker = 'Y';
 constexpr int kRepeatLimit = 255;
@@ -34,7 +34,7 @@ void put_text(std::string_view text) {
 
 // One cursor-address number in the station's number form.
 void put_address_number(int value) {
-  switch (dialogs::station_byte(station::kNumberForm)) {
+  switch (console::station_byte(station::kNumberForm)) {
     case 1:
       put_char(static_cast<uint8_t>(value));
       break;
@@ -53,14 +53,14 @@ void put_address_number(int value) {
 }
 
 void send_cursor_address(int16_t row, int16_t column) {
-  int row_number = static_cast<uint8_t>(row + dialogs::station_byte(station::kRowOffset));
-  int column_number = static_cast<uint8_t>(column + dialogs::station_byte(station::kColumnOffset));
-  bool row_first = dialogs::station_byte(station::kRowFirst) == kRowFirstMarker;
-  put_text(dialogs::station_text(station::kCursorPrefix));
+  int row_number = static_cast<uint8_t>(row + console::station_byte(station::kRowOffset));
+  int column_number = static_cast<uint8_t>(column + console::station_byte(station::kColumnOffset));
+  bool row_first = console::station_byte(station::kRowFirst) == kRowFirstMarker;
+  put_text(console::station_text(station::kCursorPrefix));
   put_address_number(row_first ? row_number : column_number);
-  put_text(dialogs::station_text(station::kCursorSeparator));
+  put_text(console::station_text(station::kCursorSeparator));
   put_address_number(row_first ? column_number : row_number);
-  put_text(dialogs::station_text(station::kCursorSuffix));
+  put_text(console::station_text(station::kCursorSuffix));
 }
 
 }  // namespace
@@ -105,9 +105,9 @@ void set_attributes(uint8_t flags) {
     return;
   }
   RecordingPaused paused;
-  put_text(dialogs::station_text((flags & 1) ? station::attribute_sequence(0) : station::kAttributeNormal));
+  put_text(console::station_text((flags & 1) ? station::attribute_sequence(0) : station::kAttributeNormal));
   for (int bit = 1; bit < station::kAttributeFlagCount; ++bit) {
-    if (flags & (1u << bit)) put_text(dialogs::station_text(station::attribute_sequence(bit)));
+    if (flags & (1u << bit)) put_text(console::station_text(station::attribute_sequence(bit)));
   }
   flush_output();
 }

@@ -27,8 +27,8 @@ TEST_F(PositionedOutput, StreamCursorAddressForms) {
   };
   for (const Case& c : cases) {
     use_ansi_terminal(c.number_form);
-    dialogs::station_record()[dialogs::station::kRowFirst] = c.row_first;
-    dialogs::station_record()[dialogs::station::kRowOffset] = c.row_offset;
+    console::station_record()[console::station::kRowFirst] = c.row_first;
+    console::station_record()[console::station::kRowOffset] = c.row_offset;
     move_to(c.row, c.column);
     flush_output();
     EXPECT_EQ(take_output(), c.expected) << "form " << int(c.number_form) << " marker " << c.row_first;

@@ -4,22 +4,22 @@
 #include "console/cell_writers.h"
 #include "console/console_state.h"
 #include "console/screen_output.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 #include "platform/console_io.h"
 
 namespace console {
 
 void apply_terminal_definition() {
-  namespace station = dialogs::station;
-  if (dialogs::station_byte(station::kVideoMode) == kVideoModeStream) {
+  namespace station = console::station;
+  if (console::station_byte(station::kVideoMode) == kVideoModeStream) {
     platform::console_io().set_pc_screen(false);
     return;
   }
   select_cell_writer();
   ConsoleState& state = console_state();
-  state.base_attribute = dialogs::station_byte(station::kAttributeNormal);
+  state.base_attribute = console::station_byte(station::kAttributeNormal);
   for (int bit = 0; bit < station::kAttributeFlagCount; ++bit) {
-    state.flag_attributes[bit] = dialogs::station_byte(station::attribute_sequence(bit));
+    state.flag_attributes[bit] = console::station_byte(station::attribute_sequence(bit));
   }
   state.cursor_row = 0;
   state.cursor_column = 0;

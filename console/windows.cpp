@@ -6,23 +6,23 @@
 
 #include "console/console_state.h"
 #include "console/screen_output.h"
-#include "dialogs/station_record.h"
-#include "shell/arena.h"
-#include "shell/program_context.h"
+#include "console/station_record.h"
+#include "runtime/arena.h"
+#include "runtime/program_context.h"
 
 namespace console {
 namespace {
 
-namespace station = dialogs::station;
+namespace station = console::station;
 
 // Shadow cells from 2000 hexadecimal up hold a printable character.
 constexpr uint16_t kFirstPrintableCell = 0x2000;
 
-uint8_t box_char(size_t offset) { return dialogs::station_byte(offset); }
+uint8_t box_char(size_t offset) { return console::station_byte(offset); }
 
 void release_window(int number) {
   WindowEntry& window = console_state().windows[number];
-  if (window.shadow != shell::kNullFar && window.shadow != kFixedShadow) shell::arena_free(window.shadow);
+  if (window.shadow != runtime::kNullFar && window.shadow != kFixedShadow) runtime::arena_free(window.shadow);
   window = WindowEntry{};
 }
 
@@ -50,8 +50,8 @@ int16_t open_window(int16_t top, int16_t left, int16_t last_row, int16_t last_co
   if (top < 0 || left < 0 || last_row < 0 || last_column < 0) return -1;
 
   uint16_t size = static_cast<uint16_t>((last_row + 1) * (last_column + 1) * 2);
-  shell::FarPtr shadow = shell::arena_alloc(size);
-  if (shadow == shell::kNullFar) shell::out_of_memory(kLocationWindowShadow, size);
+  runtime::FarPtr shadow = runtime::arena_alloc(size);
+  if (shadow == runtime::kNullFar) runtime::out_of_memory(kLocationWindowShadow, size);
 
   int number = state.current_window + 1;
   WindowEntry& window = state.windows[number];
@@ -134,7 +134,7 @@ void console_shutdown() {
   free_windows();
   ConsoleState& state = console_state();
   state.initialised = 0;
-  if (dialogs::station_byte(station::kVideoMode) != 0) shell::console_open_flag() = 0;
+  if (console::station_byte(station::kVideoMode) != 0) runtime::console_open_flag() = 0;
 }
 
 int16_t& shadow_recording_level() { return console_state().recording_level; }

@@ -130,9 +130,9 @@ TEST_F(Windows, RepaintWithoutShadowIsRefused) {
 
 TEST_F(Windows, OpeningWithoutArenaMemoryEndsTheProgram) {
   platform::ScopedFakeDos dos;
-  while (shell::arena_alloc(4000) != shell::kNullFar) {
+  while (runtime::arena_alloc(4000) != runtime::kNullFar) {
   }
-  while (shell::arena_alloc(60) != shell::kNullFar) {
+  while (runtime::arena_alloc(60) != runtime::kNullFar) {
   }
   EXPECT_THROW(open_window(0, 0, 23, 79, 0), platform::FakeProcessEnd);
 }
@@ -144,13 +144,13 @@ TEST_F(Windows, ShutdownFreesWindowsAndClosesADirectConsole) {
   EXPECT_EQ(current_window_number(), 0);
   EXPECT_EQ(console_state().windows[1].shadow_size, 0);
   EXPECT_FALSE(console_initialised());
-  EXPECT_EQ(shell::console_open_flag(), 0);
+  EXPECT_EQ(runtime::console_open_flag(), 0);
 }
 
 TEST_F(Windows, ShutdownKeepsAStreamConsoleOpen) {
   use_ansi_terminal();
   console_shutdown();
-  EXPECT_EQ(shell::console_open_flag(), 1);
+  EXPECT_EQ(runtime::console_open_flag(), 1);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "dialogs/configuration_files.h"
 #include "dialogs/messages.h"
 #include "files/file_service.h"
-#include "files/record_file.h"
-#include "shell/program_context.h"
+#include "storage/record_file.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
 
 namespace dialogs {
@@ -26,7 +26,7 @@ bool is_module_record(const uint8_t* record, const char* module_code) {
 // program and the programs of a module, not for a module's menu.
 int16_t module_not_in_table(const char* module_code) {
   if (console::message_line_flag() == 0 &&
-      (std::strcmp(module_code, "ORAX") == 0 || shell::program_context().program_number != 0)) {
+      (std::strcmp(module_code, "ORAX") == 0 || runtime::program_context().program_number != 0)) {
     show_message(kApplicationTableLocation, kModuleNotInTable, "");
   }
   return kModuleNotInTable;
@@ -45,7 +45,7 @@ int16_t company_code(const char* module_code, char* company_code_out) {
   if (status != 0) return table_failure(status);
 
   files::FileHeader header;
-  status = files::header_read(header, handle);
+  status = storage::header_read(header, handle);
   if (status != 0) {
     files::fs_close(handle);
     return status;

@@ -62,7 +62,7 @@ TEST_F(ApplicationTableTest, AMissingModuleKeepsTheOldCodeAndIsSaidOutsideMenus)
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir / "UTAPPLTB.DAT");
     if (c.table) test_support::write_application_table(dir.path(), {{"ZPAY", {{0, "01"}}}});
-    shell::program_context().program_number = c.program_number;
+    runtime::program_context().program_number = c.program_number;
     console::clear_line(23);
     console::message_line_flag() = 0;
     EXPECT_EQ(code_of(c.module), "??");

@@ -8,8 +8,8 @@
 #include "console/screen_output.h"
 #include "dialogs/company_file.h"
 #include "dialogs/help.h"
-#include "files/big_endian.h"
-#include "shell/program_context.h"
+#include "runtime/big_endian.h"
+#include "runtime/program_context.h"
 
 namespace dialogs {
 
@@ -60,7 +60,7 @@ int16_t check_authorization(const char* module_code, const char* company_code, i
   const int16_t status = read_company_record(module_code, company_code, company_file::kAuthorizationRecord, record);
   if (status == kFileMissing) return kCompanyFileMissing;
   if (status != 0) return status;
-  const int16_t number = files::get_be16(record + company_file::authorization_offset(entry));
+  const int16_t number = runtime::get_be16(record + company_file::authorization_offset(entry));
   if (number == 0) return 0;
 
   char subject[16];
@@ -90,7 +90,7 @@ int16_t check_authorization(const char* module_code, const char* company_code, i
 }
 
 int16_t check_program_authorization() {
-  const shell::ProgramContext& context = shell::program_context();
+  const runtime::ProgramContext& context = runtime::program_context();
   const int16_t status = check_authorization(context.module_code, context.company_code, context.program_number);
   return status == 0 ? 0 : kAuthorizationRefused;
 }

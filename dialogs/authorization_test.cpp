@@ -21,8 +21,8 @@ class AuthorizationTest : public ConfigurationTest {
   void SetUp() override {
     ConfigurationTest::SetUp();
     use_pc_screen();
-    put_station_text(station::key_sequence(4), "\x80;");
-    put_station_text(station::key_sequence(15), "\x1b");
+    put_station_text(console::station::key_sequence(4), "\x80;");
+    put_station_text(console::station::key_sequence(15), "\x1b");
     // The help window shows the four values of the help asked for.
     dos.fake.environment["AHELP"] = "1";
     write_company({{10, 1234}, {14, 40000}, {101, 77}, {104, 9}, {100, 5}, {102, 5}, {103, 5}});
@@ -140,7 +140,7 @@ TEST_F(AuthorizationTest, FileFailuresAndEntriesOutOfRange) {
 }
 
 TEST_F(AuthorizationTest, TheProgramsCheckRefusesWhateverFails) {
-  shell::ProgramContext& context = shell::program_context();
+  runtime::ProgramContext& context = runtime::program_context();
   std::memcpy(context.company_code, "02", 3);  // no company file
   context.program_number = 10;
   EXPECT_EQ(check_program_authorization(), kAuthorizationRefused);

@@ -13,7 +13,7 @@
 #include "dialogs/calculator_tape.h"
 #include "dialogs/help.h"
 #include "dialogs/screen_frame.h"
-#include "shell/system_record.h"
+#include "runtime/system_record.h"
 #include "values/decimal_reader.h"
 #include "values/round_decimal.h"
 
@@ -126,7 +126,7 @@ void Calculator::draw_face() {
   for (int16_t row = kFirstFaceRow; row <= kLastFaceRow; ++row) {
     console::print_at(row, 1, kFaceFlags, "%48r%c%4r", {' ', vertical, ' '});
   }
-  console::print_at(0, 18, kTitleFlags, "Calculator-%s", {shell::system_record().framework_version});
+  console::print_at(0, 18, kTitleFlags, "Calculator-%s", {runtime::system_record().framework_version});
   tape_.open();
   for (int16_t row = kFirstFaceRow; row <= kLastFaceRow; ++row) {
     console::print_at(row, kKeypadSeparatorColumn, kBoxFlags, "%c", {vertical});

@@ -19,9 +19,9 @@ constexpr uint8_t kTapeFlags = 32;
 int16_t CalculatorTape::open() {
   close();
   while (line_count_ < kMostLines) {
-    shell::FarPtr line = shell::arena_alloc(kLineSize);
-    if (line == shell::kNullFar) break;
-    std::memset(shell::arena_data(line), 0, kLineSize);
+    runtime::FarPtr line = runtime::arena_alloc(kLineSize);
+    if (line == runtime::kNullFar) break;
+    std::memset(runtime::arena_data(line), 0, kLineSize);
     lines_[line_count_++] = line;
   }
   counter_ = first_held_ = first_shown_ = 0;
@@ -31,14 +31,14 @@ int16_t CalculatorTape::open() {
 void CalculatorTape::close() {
   while (line_count_ > 0) {
     --line_count_;
-    shell::arena_free(lines_[line_count_]);
-    lines_[line_count_] = shell::kNullFar;
+    runtime::arena_free(lines_[line_count_]);
+    lines_[line_count_] = runtime::kNullFar;
   }
   counter_ = first_held_ = first_shown_ = 0;
 }
 
 char* CalculatorTape::text_of(int16_t number) const {
-  return reinterpret_cast<char*>(shell::arena_data(lines_[number % line_count_]));
+  return reinterpret_cast<char*>(runtime::arena_data(lines_[number % line_count_]));
 }
 
 const char* CalculatorTape::line(int16_t number) const {
@@ -63,7 +63,7 @@ void CalculatorTape::add(const char* text) {
 }
 
 void CalculatorTape::clear() {
-  for (int16_t i = 0; i < line_count_; ++i) std::memset(shell::arena_data(lines_[i]), 0, kLineSize);
+  for (int16_t i = 0; i < line_count_; ++i) std::memset(runtime::arena_data(lines_[i]), 0, kLineSize);
   counter_ = first_held_ = first_shown_ = 0;
 }
 

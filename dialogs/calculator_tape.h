@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/arena.h"
+#include "runtime/arena.h"
 
 namespace dialogs {
 
@@ -44,7 +44,7 @@ class CalculatorTape {
  private:
   char* text_of(int16_t number) const;
 
-  shell::FarPtr lines_[kMostLines] = {};
+  runtime::FarPtr lines_[kMostLines] = {};
   int16_t line_count_ = 0;
   int16_t counter_ = 0;
   int16_t first_held_ = 0;

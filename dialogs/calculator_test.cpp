@@ -13,7 +13,7 @@
 #include "dialogs/calculator_number.h"
 #include "dialogs/calculator_tape.h"
 #include "dialogs/keyed_screen_fixture.h"
-#include "shell/arena.h"
+#include "runtime/arena.h"
 
 namespace dialogs {
 namespace {
@@ -197,16 +197,16 @@ class CalculatorTapeTest : public DialogTest {};
 
 // Fills the arena with blocks the size of a tape line.
 void fill_arena() {
-  while (shell::arena_alloc(CalculatorTape::kLineSize) != shell::kNullFar) {
+  while (runtime::arena_alloc(CalculatorTape::kLineSize) != runtime::kNullFar) {
   }
 }
 
 TEST_F(CalculatorTapeTest, AShortArenaGivesAShorterRingThatStillWorks) {
-  std::vector<shell::FarPtr> blocks;
-  for (shell::FarPtr b; (b = shell::arena_alloc(CalculatorTape::kLineSize)) != shell::kNullFar;) blocks.push_back(b);
+  std::vector<runtime::FarPtr> blocks;
+  for (runtime::FarPtr b; (b = runtime::arena_alloc(CalculatorTape::kLineSize)) != runtime::kNullFar;) blocks.push_back(b);
   // Two neighbouring blocks freed make room for one line (a block is split off a
   // larger free one).
-  for (size_t i : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{6}, size_t{7}}) shell::arena_free(blocks[i]);
+  for (size_t i : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{6}, size_t{7}}) runtime::arena_free(blocks[i]);
   CalculatorTape tape;
   ASSERT_EQ(tape.open(), 3);
   for (const char* text : {"one", "two", "three", "four", "five"}) tape.add(text);

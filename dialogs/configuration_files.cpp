@@ -6,7 +6,7 @@
 
 #include "files/file_names.h"
 #include "files/file_service.h"
-#include "shell/text_helpers.h"
+#include "runtime/text_helpers.h"
 
 namespace dialogs {
 
@@ -16,7 +16,7 @@ constexpr int16_t kHighestConsole = 31;
 
 void user_file_path(const char* file_name, char (&path_out)[kConfigurationPathSize]) {
   const std::string path = files::user_directory() + file_name;
-  shell::copy_text_to(path_out, sizeof path_out, path.c_str());
+  runtime::copy_text_to(path_out, sizeof path_out, path.c_str());
 }
 
 int16_t open_user_file(const char* file_name, int16_t mode, int16_t* handle_out) {

@@ -18,9 +18,9 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
 #include "shell/dispatcher.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
-#include "shell/system_record.h"
+#include "runtime/system_record.h"
 #include "tests/support/dialogs_fixture.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/temp_directory.h"
@@ -37,7 +37,7 @@ class ConfigurationTest : public console::ConsoleTest {
     dos.fake.environment["AUSER"] = dir.path();
     dos.fake.environment["AFILES"] = dir.path();
     use_console(0);
-    shell::set_program_context("ZPAY", "02.00", "Post Payroll", 14);
+    runtime::set_program_context("ZPAY", "02.00", "Post Payroll", 14);
     message_cache_reset_for_tests();
     console::message_line_flag() = 0;
   }
@@ -54,7 +54,7 @@ class ConfigurationTest : public console::ConsoleTest {
   void use_console(int number) {
     shell::startup_reset_for_tests();
     dos.fake.environment["TERMNO"] = std::to_string(number);
-    shell::system_record().initialised = 1;
+    runtime::system_record().initialised = 1;
     shell::console_init();
   }
 
@@ -80,7 +80,7 @@ class ConfigurationTest : public console::ConsoleTest {
     try {
       call();
     } catch (const shell::ProgramLeave&) {
-      return shell::next_program_name();
+      return runtime::next_program_name();
     }
     ADD_FAILURE() << "the program did not leave";
     return "";

@@ -5,9 +5,9 @@
 #include "dialogs/authorization.h"
 #include "dialogs/company_file.h"
 #include "dialogs/station_config.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 #include "shell/framework_hooks.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 
 namespace dialogs {
 
@@ -18,7 +18,7 @@ void install_configuration_hooks() {
   hooks.company_code = company_code;
   hooks.check_authorization = check_program_authorization;
   hooks.load_company_header = [] {
-    const shell::ProgramContext& context = shell::program_context();
+    const runtime::ProgramContext& context = runtime::program_context();
     load_company_header(context.module_code, context.company_code);
   };
 }

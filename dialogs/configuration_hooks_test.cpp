@@ -23,8 +23,8 @@ class ConfigurationHooksTest : public ConfigurationTest {
     test_support::CompanyFile company{"01", "Harbor Freight Lines", "Harbor Payroll", {{0, 1}, {10, 1}}, {{10, 1234}}};
     test_support::write_company_file(dir.path(), "ZPAY", company);
     use_console(3);
-    shell::console_open_flag() = 0;
-    shell::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
+    runtime::console_open_flag() = 0;
+    runtime::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
   }
   void TearDown() override {
     shell::framework_hooks() = shell::FrameworkHooks{};
@@ -35,18 +35,18 @@ class ConfigurationHooksTest : public ConfigurationTest {
 TEST_F(ConfigurationHooksTest, AnAuthorizedProgramStartsWithItsCompany) {
   console.fake.type("1234\r");
   shell::program_init();
-  EXPECT_EQ(shell::console_open_flag(), 1);
-  EXPECT_EQ(std::string(shell::program_context().company_code), "01");
+  EXPECT_EQ(runtime::console_open_flag(), 1);
+  EXPECT_EQ(std::string(runtime::program_context().company_code), "01");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(company_record() + company_file::kCompanyName)),
             "Harbor Freight Lines");
-  EXPECT_EQ(station_text(station::kDateOfDay, station::kDateSize), "12/01/99") << "a valid date is kept";
+  EXPECT_EQ(console::station_text(console::station::kDateOfDay, console::station::kDateSize), "12/01/99") << "a valid date is kept";
 }
 
 TEST_F(ConfigurationHooksTest, AnInvalidDateOfTheDayBecomesToday) {
   test_support::write_configuration_file(dir.path(), {{3, test_support::station_record_bytes("Payroll desk", 2, "13/45/99")}});
   console.fake.type("1234\r");
   shell::program_init();
-  EXPECT_EQ(station_text(station::kDateOfDay, station::kDateSize), "12.22.26");
+  EXPECT_EQ(console::station_text(console::station::kDateOfDay, console::station::kDateSize), "12.22.26");
   EXPECT_EQ(dir.read("UTCONFIG.DAT").substr(810 * 4 + 786, 8), "12.22.26");
 }
 

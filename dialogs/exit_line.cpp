@@ -9,8 +9,8 @@
 #include "console/screen_output.h"
 #include "dialogs/screen_frame.h"
 #include "shell/dispatcher.h"
-#include "shell/fatal_exit.h"
-#include "shell/program_context.h"
+#include "runtime/fatal_exit.h"
+#include "runtime/program_context.h"
 
 namespace dialogs {
 namespace {
@@ -44,14 +44,14 @@ int16_t exit_line(int16_t mode) {
         return 0;
       case 'M':
       case 'm':
-        shell::go_to_program(std::strcmp(shell::program_context().module_code, "ORAX") == 0 ? "MAINMENU" : "P00");
+        shell::go_to_program(std::strcmp(runtime::program_context().module_code, "ORAX") == 0 ? "MAINMENU" : "P00");
       case 'P':
       case 'p':
         shell::go_to_program("MAINMENU");
       case 'Q':
       case 'q':
         screen_reset(kScreenClearOnly);
-        shell::fatal_exit(0);
+        runtime::fatal_exit(0);
       default:
         console::print_text("\a");
         break;

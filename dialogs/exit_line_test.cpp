@@ -20,7 +20,7 @@ class ExitLineTest : public DialogTest {
   std::string left_for(const std::string& keys) {
     keyboard.type(keys);
     EXPECT_THROW(exit_line(kExitLineRow23), shell::ProgramLeave) << keys;
-    return shell::next_program_name();
+    return runtime::next_program_name();
   }
 };
 
@@ -43,7 +43,7 @@ TEST_F(ExitLineTest, MenusByKey) {
   EXPECT_EQ(left_for("M"), "ZPAY0002.OVR");
   EXPECT_EQ(left_for("p"), shell::kDefaultProgramName);  // the product menu
   EXPECT_EQ(left_for("P"), shell::kDefaultProgramName);
-  shell::set_program_context("ORAX", "02.00", "Main Menu", 0);
+  runtime::set_program_context("ORAX", "02.00", "Main Menu", 0);
   EXPECT_EQ(left_for("M"), shell::kDefaultProgramName);  // the main program is its own module menu
 }
 

@@ -10,11 +10,11 @@
 #include "console/screen_output.h"
 #include "dialogs/messages.h"
 #include "files/file_service.h"
-#include "files/record_file.h"
-#include "files/sorted_find.h"
+#include "storage/record_file.h"
+#include "storage/sorted_find.h"
 #include "platform/dos_system.h"
-#include "shell/arena.h"
-#include "shell/program_context.h"
+#include "runtime/arena.h"
+#include "runtime/program_context.h"
 
 namespace dialogs {
 namespace {
@@ -31,7 +31,7 @@ std::string environment(const char* name) {
 // The four values in a window, until escape.
 int16_t show_help_values(uint8_t program, uint8_t section, char data_code, int16_t data_number) {
   if (console::open_window(8, 10, 7, 60, kWindowFlags) != 0) return -1;
-  console::print_at(1, 1, kWindowFlags, "Help for application:%s:", {shell::program_context().module_code});
+  console::print_at(1, 1, kWindowFlags, "Help for application:%s:", {runtime::program_context().module_code});
   console::print_at(2, 1, kWindowFlags, "         Program:%d:", {int{program}});
   console::print_at(3, 1, kWindowFlags, "         Section:%d:", {int{section}});
   console::print_at(4, 1, kWindowFlags, "   Data or Value:%c:", {data_code});
@@ -60,12 +60,12 @@ int16_t show_help_text(int16_t handle, int32_t first, const uint8_t* record, boo
                        char* file_name) {
   // A count of 0 in the file still has the one line that was found.
   const int16_t line_count = record[kHelpLineCount] != 0 ? record[kHelpLineCount] : 1;
-  shell::FarPtr block = shell::arena_alloc(static_cast<uint16_t>(line_count * kHelpShownLineSize));
-  if (block == shell::kNullFar) {
+  runtime::FarPtr block = runtime::arena_alloc(static_cast<uint16_t>(line_count * kHelpShownLineSize));
+  if (block == runtime::kNullFar) {
     files::fs_close(handle);
     return show_message(kLocation, kOutOfMemory, file_name);
   }
-  char* lines = reinterpret_cast<char*>(shell::arena_data(block));
+  char* lines = reinterpret_cast<char*>(runtime::arena_data(block));
   shown_line(record, lines);
   int16_t lines_read = 1;
   uint8_t next[kHelpRecordLength];
@@ -75,7 +75,7 @@ int16_t show_help_text(int16_t handle, int32_t first, const uint8_t* record, boo
     ++lines_read;
   }
   message_window(static_cast<int16_t>(standard_keys ? -lines_read : lines_read), kWindowFlags, lines);
-  shell::arena_free(block);
+  runtime::arena_free(block);
   files::fs_close(handle);
   return 0;
 }
@@ -88,10 +88,10 @@ int16_t help(uint8_t program, uint8_t section, char data_code, int16_t data_numb
   }
 
   const bool module_file = program != 0 || section != 0 || data_number != 0 || data_code == kHelpModuleMenu;
-  char file_name[shell::kFileNameBufferSize];
+  char file_name[runtime::kFileNameBufferSize];
   if (module_file) {
     console::format_text(file_name, sizeof file_name, "%s%sHELP.DAT",
-                         {environment("AFILES").c_str(), shell::program_context().module_code});
+                         {environment("AFILES").c_str(), runtime::program_context().module_code});
   } else {
     console::format_text(file_name, sizeof file_name, "%sUTILHELP.DAT", {environment("AFILES").c_str()});
   }
@@ -100,7 +100,7 @@ int16_t help(uint8_t program, uint8_t section, char data_code, int16_t data_numb
   int16_t status = files::fs_open(file_name, 0, &handle);
   if (status != 0) return show_message(kLocation, status, file_name);
   files::FileHeader header;
-  status = files::header_read(header, handle);
+  status = storage::header_read(header, handle);
   if (status != 0) {
     files::fs_close(handle);
     return status;
@@ -115,7 +115,7 @@ int16_t help(uint8_t program, uint8_t section, char data_code, int16_t data_numb
   key[kHelpKeyNumber + 1] = static_cast<uint8_t>(data_number & 0xFF);
   key[kHelpKeyLine] = 1;
   uint8_t record[kHelpRecordLength];
-  int32_t found = files::sorted_find(1, header.highest, key, kHelpKeyLength, record, kHelpRecordLength, 0,
+  int32_t found = storage::sorted_find(1, header.highest, key, kHelpKeyLength, record, kHelpRecordLength, 0,
                                      handle, 0, 0);
   if (found <= 0) {
     files::fs_close(handle);

@@ -13,7 +13,8 @@
 
 #include "dialogs/keyed_screen_fixture.h"
 #include "dialogs/screen_frame.h"
-#include "files/big_endian.h"
+#include "files/record_file_header.h"
+#include "runtime/big_endian.h"
 
 namespace dialogs {
 namespace {
@@ -44,7 +45,7 @@ void write_help_file(const test_support::TempDirectory& dir, const std::string& 
     record[kHelpKeyProgram] = line.program;
     record[kHelpKeySection] = line.section;
     record[kHelpKeyCode] = static_cast<uint8_t>(line.code);
-    files::put_be16(record + kHelpKeyNumber, line.number);
+    runtime::put_be16(record + kHelpKeyNumber, line.number);
     record[kHelpKeyLine] = line.line;
     record[kHelpLineCount] = line.line_count;
     // A full line of 60 characters is stored without a terminator.

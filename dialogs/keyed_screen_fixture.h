@@ -16,8 +16,8 @@
 #include "platform/console_io.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
-#include "shell/program_context.h"
-#include "shell/system_record.h"
+#include "runtime/program_context.h"
+#include "runtime/system_record.h"
 #include "tests/support/dialogs_fixture.h"
 #include "tests/support/temp_directory.h"
 
@@ -39,7 +39,7 @@ class DialogTest : public console::ConsoleTest {
     platform::dos_files_reset_for_tests();
     dos.fake.environment["AFILES"] = dir.path();
     dos.fake.environment["AUSER"] = dir.path();
-    shell::system_record().initialised = 1;
+    runtime::system_record().initialised = 1;
     message_cache_reset_for_tests();
     keyboard.before_key = [this] { keep_screen(); };
     platform::set_console_io(&keyboard);
@@ -48,7 +48,7 @@ class DialogTest : public console::ConsoleTest {
     // What the screen reset does: the full screen recorded from a cleared shadow.
     console::reset_full_screen_shadow();
     console::shadow_recording_level() = 1;
-    shell::set_program_context("ZPAY", "02.00", "Post Payroll", 14);
+    runtime::set_program_context("ZPAY", "02.00", "Post Payroll", 14);
     console::message_line_flag() = 0;
   }
   void TearDown() override {

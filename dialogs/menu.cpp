@@ -11,8 +11,8 @@
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
 #include "shell/dispatcher.h"
-#include "shell/program_context.h"
-#include "shell/text_helpers.h"
+#include "runtime/program_context.h"
+#include "runtime/text_helpers.h"
 
 namespace dialogs {
 namespace {
@@ -45,7 +45,7 @@ bool program_jump_of(const char* answer, const char* module_code, char (&jump)[8
   char module[5] = "";
   const char* digits = nullptr;
   if (is_digit(answer[1])) {
-    shell::copy_text_to(module, sizeof module, module_code);
+    runtime::copy_text_to(module, sizeof module, module_code);
     digits = answer + 1;
   } else {
     if (length < 5 || !is_letter(answer[1]) || !(is_letter(answer[2]) || is_digit(answer[2])) ||
@@ -65,7 +65,7 @@ bool program_jump_of(const char* answer, const char* module_code, char (&jump)[8
 // The text begins with the answer, letters of the text taken in upper case.
 bool begins_with(const char* text, const char* answer) {
   for (; *answer != '\0'; ++answer, ++text) {
-    if (*text == '\0' || shell::upper_case_char(*text) != *answer) return false;
+    if (*text == '\0' || runtime::upper_case_char(*text) != *answer) return false;
   }
   return true;
 }
@@ -93,7 +93,7 @@ void build_menu_prompt(const char* const* items, int16_t count, char (&prompt)[k
   // Only the comma that ends the list becomes the colon; a list cut short keeps going.
   char* last_comma = std::strrchr(built, ',');
   if (last_comma != nullptr && last_comma[1] == '\0') *last_comma = ':';
-  shell::copy_text_to(prompt, sizeof prompt, built);
+  runtime::copy_text_to(prompt, sizeof prompt, built);
 }
 
 MenuAnswer read_menu_answer(const char* answer, const char* const* items, int16_t count,
@@ -140,7 +140,7 @@ int16_t menu_select(const char* const* items, int16_t count, int16_t kind) {
   char prompt[kMenuPromptLength + 1];
   build_menu_prompt(items, count, prompt);
   const int16_t answer_column = static_cast<int16_t>(std::strlen(prompt));
-  const shell::ProgramContext& context = shell::program_context();
+  const runtime::ProgramContext& context = runtime::program_context();
   for (;;) {
     console::set_attributes(0);
     console::clear_line(kPromptRow);

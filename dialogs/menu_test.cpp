@@ -101,7 +101,7 @@ class MenuTest : public DialogTest {
     screens.clear();
     keyboard.type(keys);
     EXPECT_THROW(menu_select(kAuditItems, 3, kind), shell::ProgramLeave) << keys;
-    return shell::next_program_name();
+    return runtime::next_program_name();
   }
 };
 
@@ -144,7 +144,7 @@ TEST_F(MenuTest, ANumberedMenuAnswersCountPlusTheNumber) {
 
 TEST_F(MenuTest, FunctionKeyOneShowsTheMenuHelp) {
   dos.fake.environment["AHELP"] = "1";
-  shell::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
+  runtime::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
   EXPECT_EQ(select(kF1 + kEscape + "Q\r", kMenuQuitReturns), 0);
   // The help window (row 8, column 10) when escape was asked for.
   const int escape = 2;
@@ -154,7 +154,7 @@ TEST_F(MenuTest, FunctionKeyOneShowsTheMenuHelp) {
   EXPECT_EQ(seen(escape, 12, 11, 19), "   Data or Value:X:");
   EXPECT_EQ(seen(escape, 13, 11, 19), "     Data Number:0:");
 
-  shell::set_program_context("ZPAY", "02.00", "Payroll Menu", 0);
+  runtime::set_program_context("ZPAY", "02.00", "Payroll Menu", 0);
   EXPECT_EQ(select(kF1 + kEscape + "Q\r", kMenuQuitReturns), 0);
   EXPECT_EQ(seen(escape, 11, 11, 19), "         Section:0:");
   EXPECT_EQ(seen(escape, 12, 11, 19), "   Data or Value:O:");

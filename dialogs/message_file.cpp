@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/big_endian.h"
+#include "files/record_file_header.h"
+#include "runtime/big_endian.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
 
@@ -29,7 +30,7 @@ bool cache_loaded = false;
 
 }  // namespace
 
-int32_t MessageRecord::next_line() const { return files::get_be32(bytes + kMessageNext); }
+int32_t MessageRecord::next_line() const { return runtime::get_be32(bytes + kMessageNext); }
 
 MessageRecord text_only_record(const char* text) {
   MessageRecord record;

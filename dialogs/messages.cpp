@@ -10,11 +10,11 @@
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "dialogs/message_file.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 #include "files/file_service.h"
-#include "shell/arena.h"
-#include "shell/fatal_exit.h"
-#include "shell/program_context.h"
+#include "runtime/arena.h"
+#include "runtime/fatal_exit.h"
+#include "runtime/program_context.h"
 
 namespace dialogs {
 namespace {
@@ -35,7 +35,7 @@ MessageHooks hooks;
 // type character (none for 0) and the record's text as stored.
 void identification_text(char* out, size_t capacity, int16_t location, int16_t code,
                          const MessageRecord& record) {
-  const shell::ProgramContext& program = shell::program_context();
+  const runtime::ProgramContext& program = runtime::program_context();
   if (record.type() != 0) {
     console::format_text(out, capacity, "%s%02d:%5s:%d/%d%c-%-58.58s",
                          {program.module_code, program.program_number, program.version, location, code,
@@ -49,7 +49,7 @@ void identification_text(char* out, size_t capacity, int16_t location, int16_t c
 
 // "Message Number:%3d/%3d%c:   Program:%s%02d:    Version:%s:" in 60 columns.
 void identification_line(char* out, int16_t location, int16_t code, const MessageRecord& record) {
-  const shell::ProgramContext& program = shell::program_context();
+  const runtime::ProgramContext& program = runtime::program_context();
   char line[2 * kWindowLineSize];
   if (record.type() != 0) {
     console::format_text(line, sizeof line, "Message Number:%3d/%3d%c:   Program:%s%02d:    Version:%s:",
@@ -80,9 +80,9 @@ void show_on_message_line(const char* identification) {
 bool show_in_window(int16_t location, int16_t code, const char* argument, const MessageRecord& record,
                     int16_t file) {
   int lines = record.line_count();
-  shell::FarPtr block = shell::arena_alloc(static_cast<uint16_t>(kWindowLineSize * (lines + kTrailerLines)));
-  if (block == shell::kNullFar) return false;
-  char* text = reinterpret_cast<char*>(shell::arena_data(block));
+  runtime::FarPtr block = runtime::arena_alloc(static_cast<uint16_t>(kWindowLineSize * (lines + kTrailerLines)));
+  if (block == runtime::kNullFar) return false;
+  char* text = reinterpret_cast<char*>(runtime::arena_data(block));
   std::memset(text, 0, static_cast<size_t>(kWindowLineSize) * (lines + kTrailerLines));
 
   console::format_text(text, kWindowLineSize, record.text(), {argument});
@@ -94,14 +94,14 @@ bool show_in_window(int16_t location, int16_t code, const char* argument, const 
     ++filled;
   }
   char separator[kWindowLineSize];
-  console::format_text(separator, sizeof separator, "%60r", {static_cast<char>(station_byte(station::kHorizontalLine))});
+  console::format_text(separator, sizeof separator, "%60r", {static_cast<char>(console::station_byte(console::station::kHorizontalLine))});
   console::format_text(text + kWindowLineSize * lines, kWindowLineSize, "%-60.60s", {separator});
   identification_line(text + kWindowLineSize * (lines + 1), location, code, record);
 
   console::put_char(kBell);
   while (console::read_key(-1) != 0) console::read_key(0);
   message_window(static_cast<int16_t>(lines + kTrailerLines), kMessageFlags, text);
-  shell::arena_free(block);
+  runtime::arena_free(block);
   return true;
 }
 
@@ -110,7 +110,7 @@ void show_record(int16_t location, int16_t code, const char* argument, const Mes
                  int16_t file) {
   char identification[160];
   identification_text(identification, sizeof identification, location, code, record);
-  if (shell::console_open_flag() == 0) {
+  if (runtime::console_open_flag() == 0) {
     show_as_stream(identification);
   } else if (!((record.form() == kWindowForm || console::current_window_number() > 0) &&
                show_in_window(location, code, argument, record, file))) {
@@ -135,7 +135,7 @@ int16_t show_message(int16_t location, int16_t code, const char* text) {
   const char* argument = text != nullptr ? text : "";
   if (const MessageRecord* cached = cached_message(code)) {
     show_record(location, code, argument, *cached, -1);
-    if (cached->type() == kFatalType) shell::fatal_exit(0);
+    if (cached->type() == kFatalType) runtime::fatal_exit(0);
     return code;
   }
   int16_t file = -1;
@@ -151,7 +151,7 @@ int16_t show_message(int16_t location, int16_t code, const char* text) {
   }
   show_record(location, code, argument, record, file);
   files::fs_close(file);
-  if (record.type() == kFatalType) shell::fatal_exit(0);
+  if (record.type() == kFatalType) runtime::fatal_exit(0);
   return code;
 }
 

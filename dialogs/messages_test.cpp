@@ -14,7 +14,7 @@
 #include "dialogs/message_file.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
-#include "shell/system_record.h"
+#include "runtime/system_record.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/temp_directory.h"
 
@@ -44,8 +44,8 @@ class MessagesTest : public console::ConsoleTest {
     platform::dos_files_reset_for_tests();
     dos.fake.environment["AFILES"] = dir.path();
     dos.fake.environment["AUSER"] = dir.path();
-    shell::system_record().initialised = 1;
-    shell::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
+    runtime::system_record().initialised = 1;
+    runtime::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
     console::message_line_flag() = 0;
     message_cache_reset_for_tests();
     help_calls.clear();
@@ -62,11 +62,11 @@ class MessagesTest : public console::ConsoleTest {
     });
     use_pc_screen();
     console::shadow_recording_level() = 1;
-    namespace station = dialogs::station;
-    put_station_text(station::key_sequence(0), "\x80H");
-    put_station_text(station::key_sequence(1), "\x80P");
-    put_station_text(station::key_sequence(4), "\x80;");
-    dialogs::station_record()[station::kHorizontalLine] = '=';
+    namespace station = console::station;
+    put_station_text(console::station::key_sequence(0), "\x80H");
+    put_station_text(console::station::key_sequence(1), "\x80P");
+    put_station_text(console::station::key_sequence(4), "\x80;");
+    console::station_record()[console::station::kHorizontalLine] = '=';
   }
   void TearDown() override {
     message_hooks() = MessageHooks{};
@@ -204,9 +204,9 @@ TEST_F(MessagesTest, WhileAWindowIsOpenALineMessageGoesToTheWindow) {
 
 TEST_F(MessagesTest, AWindowMessageWithoutArenaRoomGoesToTheMessageLine) {
   write_messages(30, {{30, 'I', 'W', 3, "Windowed"}});
-  while (shell::arena_alloc(1000) != shell::kNullFar) {
+  while (runtime::arena_alloc(1000) != runtime::kNullFar) {
   }
-  while (shell::arena_alloc(6) != shell::kNullFar) {
+  while (runtime::arena_alloc(6) != runtime::kNullFar) {
   }
   EXPECT_EQ(show_message(2, 30, ""), 30);
   EXPECT_EQ(screen_text(23, 0, 27), "ZPAY10:02.00:2/30I-Windowed");
@@ -214,7 +214,7 @@ TEST_F(MessagesTest, AWindowMessageWithoutArenaRoomGoesToTheMessageLine) {
 
 TEST_F(MessagesTest, BeforeTheConsoleIsOpenAMessageIsStreamTextAndWaitsForAKey) {
   write_messages(30, {{8, 'E', 0, 1, "Starting"}});
-  shell::console_open_flag() = 0;
+  runtime::console_open_flag() = 0;
   console.fake.type("q");
   take_output();
   EXPECT_EQ(show_message(0, 8, ""), 8);

@@ -8,10 +8,10 @@
 #include "console/console_state.h"
 #include "console/screen_output.h"
 #include "dialogs/company_file.h"
-#include "dialogs/station_record.h"
-#include "shell/program_context.h"
+#include "console/station_record.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
-#include "shell/text_helpers.h"
+#include "runtime/text_helpers.h"
 
 namespace dialogs {
 namespace {
@@ -58,8 +58,8 @@ void clear_whole_screen() {
     console::clear_screen(static_cast<int16_t>(console::attribute_word()));
     console::home_cursor();
   } else {
-    const std::string_view sequence = station_text(station::kClearScreen);
-    char clear[kStationTextSize + 1] = "";
+    const std::string_view sequence = console::station_text(console::station::kClearScreen);
+    char clear[console::kStationTextSize + 1] = "";
     std::memcpy(clear, sequence.data(), sequence.size());
     clear[sequence.size()] = '\0';
     console::print_at(0, 0, kFrameFlags, "%s", {clear});
@@ -68,7 +68,7 @@ void clear_whole_screen() {
 }
 
 void draw_header() {
-  const shell::ProgramContext& context = shell::program_context();
+  const runtime::ProgramContext& context = runtime::program_context();
   const char horizontal = frame_horizontal_line();
   console::set_attributes(kFrameFlags);
   console::print_at(kUpperRuleRow, 0, kFrameFlags, "%*r", {int{kScreenColumns}, horizontal});
@@ -79,8 +79,8 @@ void draw_header() {
   const char* title = is_module(context.module_code, "UTIL")   ? "Corvantis+ Premier"
                       : is_module(context.module_code, "ZOLN") ? "Corvantis+ Basic"
                                                                : company.title;
-  char date[station::kDateSize] = "";
-  const std::string_view date_of_day = station_text(station::kDateOfDay, station::kDateSize);
+  char date[console::station::kDateSize] = "";
+  const std::string_view date_of_day = console::station_text(console::station::kDateOfDay, console::station::kDateSize);
   std::memcpy(date, date_of_day.data(), std::min(date_of_day.size(), sizeof date - 1));
   char line[kHeaderLineLength + 1];
   format_header_line(title, context.module_code, context.program_number, context.version, date, line);
@@ -90,7 +90,7 @@ void draw_header() {
 
   // The company code of the program (looked up for this console at its start).
   const char* company_code = context.company_code;
-  if (shell::all_blank(company_code) == 0 && std::strcmp(company_code, "00") != 0) {
+  if (runtime::all_blank(company_code) == 0 && std::strcmp(company_code, "00") != 0) {
     char heading[kScreenColumns * 3];
     const int16_t length = console::format_text(heading, sizeof heading, " %2s-%s ", {company_code, company.name});
     console::print_at(kUpperRuleRow, centred_column(static_cast<size_t>(length)), kFrameFlags, "%s", {heading});

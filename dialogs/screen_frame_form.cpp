@@ -8,19 +8,19 @@
 #include "console/screen_output.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
-#include "files/form_entry.h"
-#include "files/screen_formats.h"
+#include "forms/form_entry.h"
+#include "forms/screen_formats.h"
 
 namespace dialogs {
 namespace {
 
 // The frame items of a form as held in memory: form number, kind, row and column as
-// every item (files::form_item); then by kind:
+// every item (forms::form_item); then by kind:
 namespace frame_item {
-constexpr size_t kForm = files::form_item::kForm;
-constexpr size_t kKind = files::form_item::kKind;
-constexpr size_t kRow = files::form_item::kRow;
-constexpr size_t kColumn = files::form_item::kColumn;
+constexpr size_t kForm = forms::form_item::kForm;
+constexpr size_t kKind = forms::form_item::kKind;
+constexpr size_t kRow = forms::form_item::kRow;
+constexpr size_t kColumn = forms::form_item::kColumn;
 // Kind 0, the form header: the rectangle's top row and left column at 2 and 3.
 constexpr size_t kBottomRow = 13;
 constexpr size_t kRightColumn = 14;
@@ -36,11 +36,11 @@ constexpr size_t kLineText = 12;  // the character or text, or the counter's sta
 constexpr size_t kCounterWidth = 34;
 }  // namespace frame_item
 
-using files::item_kind::kField;
-using files::item_kind::kFormHeader;
-using files::item_kind::kLineOrCounter;
-using files::item_kind::kText;
-constexpr size_t kItemSize = files::form_item::kSize;
+using forms::item_kind::kField;
+using forms::item_kind::kFormHeader;
+using forms::item_kind::kLineOrCounter;
+using forms::item_kind::kText;
+constexpr size_t kItemSize = forms::form_item::kSize;
 constexpr uint8_t kLargestLineStep = 128;
 
 constexpr int16_t kFormMissingLocation = 39;
@@ -116,7 +116,7 @@ void paint_line(uint8_t* item) {
 
 // The form's items from its first one, in order, while they belong to it.
 uint8_t* item_of_form(int index, uint8_t form) {
-  uint8_t* item = files::form_item_at(index);
+  uint8_t* item = forms::form_item_at(index);
   return item != nullptr && item[frame_item::kForm] == form ? item : nullptr;
 }
 
@@ -126,12 +126,12 @@ int form_byte(int16_t form) { return form >= 0 && form < 0xFF ? form : -1; }
 // The field items of one occurrence, each at its position shifted by the occurrence.
 template <typename EachField>
 int16_t walk_form_fields(int16_t form, int16_t occurrence, EachField each_field) {
-  if (form_byte(form) < 0) return files::kFormWithoutItems;
+  if (form_byte(form) < 0) return forms::kFormWithoutItems;
   const uint8_t number = static_cast<uint8_t>(form);
   int16_t row_offset = 0;
   int16_t column_offset = 0;
   int first_field = -1;
-  const int16_t status = files::repeat_offsets(number, occurrence, &row_offset, &column_offset, &first_field);
+  const int16_t status = forms::repeat_offsets(number, occurrence, &row_offset, &column_offset, &first_field);
   if (status != 0) return status;
   for (int index = first_field; index >= 0; ++index) {
     uint8_t* item = item_of_form(index, number);
@@ -146,7 +146,7 @@ int16_t walk_form_fields(int16_t form, int16_t occurrence, EachField each_field)
 void blank_form_rectangle(int16_t form) {
   if (form_byte(form) < 0) return;
   const uint8_t number = static_cast<uint8_t>(form);
-  const int first = files::first_form_item(number);
+  const int first = forms::first_form_item(number);
   const uint8_t* header = nullptr;
   for (int index = first; index >= 0 && header == nullptr; ++index) {
     const uint8_t* item = item_of_form(index, number);
@@ -162,7 +162,7 @@ void blank_form_rectangle(int16_t form) {
 }
 
 int16_t paint_form(int16_t form) {
-  const int first = form_byte(form) >= 0 ? files::first_form_item(static_cast<uint8_t>(form)) : -1;
+  const int first = form_byte(form) >= 0 ? forms::first_form_item(static_cast<uint8_t>(form)) : -1;
   if (first < 0) return show_message(kFormMissingLocation, kFormMissingMessage);
   for (int index = first;; ++index) {
     uint8_t* item = item_of_form(index, static_cast<uint8_t>(form));
@@ -175,7 +175,7 @@ int16_t paint_form(int16_t form) {
 
 int16_t show_form_fields(int16_t form, int16_t occurrence) {
   return walk_form_fields(form, occurrence, [](uint8_t* item, int16_t row_offset, int16_t column_offset) {
-    const int16_t status = files::show_field(item, row_offset, column_offset);
+    const int16_t status = forms::show_field(item, row_offset, column_offset);
     if (status != 0) show_message(kShowFieldLocation, status);
   });
 }
@@ -184,7 +184,7 @@ int16_t blank_form_fields(int16_t form, int16_t occurrence) {
   return walk_form_fields(form, occurrence, [](uint8_t* item, int16_t row_offset, int16_t column_offset) {
     console::print_at(static_cast<int16_t>(item[frame_item::kRow] + row_offset),
                       static_cast<int16_t>(item[frame_item::kColumn] + column_offset), 1, "%*r",
-                      {int{item[files::form_item::kWidth]}, ' '});
+                      {int{item[forms::form_item::kWidth]}, ' '});
   });
 }
 

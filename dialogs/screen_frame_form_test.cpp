@@ -9,7 +9,7 @@
 #include "console/screen_output.h"
 #include "dialogs/keyed_screen_fixture.h"
 #include "dialogs/screen_frame.h"
-#include "files/screen_formats.h"
+#include "forms/screen_formats.h"
 #include "tests/support/dialogs_fixture.h"
 
 namespace dialogs {
@@ -41,9 +41,9 @@ class ScreenFormTest : public DialogTest {
         FormItem(3, 1, 20, 0).text(10, "form three"),
     };
     test_support::write_screen_format_file(dir.path(), "ZPAY", {{14, items, 3}});
-    ASSERT_EQ(files::load_screen_formats(), 0);
-    ASSERT_EQ(files::bind_variable('S', 2, 2, alpha), 0);
-    ASSERT_EQ(files::bind_variable('S', 2, 3, beta), 0);
+    ASSERT_EQ(forms::load_screen_formats(), 0);
+    ASSERT_EQ(forms::bind_variable('S', 2, 2, alpha), 0);
+    ASSERT_EQ(forms::bind_variable('S', 2, 3, beta), 0);
   }
   char alpha[9] = "Alpha";
   char beta[7] = "Beta";

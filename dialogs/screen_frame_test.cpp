@@ -13,8 +13,8 @@
 #include "console/screen_output.h"
 #include "dialogs/company_file.h"
 #include "dialogs/keyed_screen_fixture.h"
-#include "dialogs/station_record.h"
-#include "shell/text_helpers.h"
+#include "console/station_record.h"
+#include "runtime/text_helpers.h"
 
 namespace dialogs {
 namespace {
@@ -54,13 +54,13 @@ class ScreenFrameTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    std::memcpy(station_record() + station::kDateOfDay, "12.22.26", 9);
-    shell::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
+    std::memcpy(console::station_record() + console::station::kDateOfDay, "12.22.26", 9);
+    runtime::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
     set_company("01", "ACME Payroll Services   ", "ACME Payroll Services");
   }
   // The program's company code, and the company record that program start loaded.
   static void set_company(const char* code, const char* name, const char* title) {
-    shell::copy_text_to(shell::program_context().company_code, sizeof shell::ProgramContext::company_code, code);
+    runtime::copy_text_to(runtime::program_context().company_code, sizeof runtime::ProgramContext::company_code, code);
     uint8_t* record = company_record();
     std::memset(record, 0, company_file::kRecordSize);
     std::memcpy(record + company_file::kCompanyCode, code, std::strlen(code));
@@ -92,12 +92,12 @@ TEST_F(ScreenFrameTest, ResetClearsTheScreenAndTheWindowsAndDrawsTheHeader) {
 
 TEST_F(ScreenFrameTest, UtilityModulesShowTheSuiteAndTheConsole) {
   set_company("00", "Velmo Systems, Inc.", "");
-  shell::set_program_context("UTIL", "02.00", "Specify Station", 2);
+  runtime::set_program_context("UTIL", "02.00", "Specify Station", 2);
   screen_reset(kScreenWithHeader);
   EXPECT_EQ(screen_text(0, 0, 25), "Corvantis+ Premier       ");
   EXPECT_EQ(screen_text(1), rule(58) + "Console:00" + rule(12));  // company 00 is not shown
 
-  shell::set_program_context("ZOLN", "02.00", "Specify Station", 2);
+  runtime::set_program_context("ZOLN", "02.00", "Specify Station", 2);
   screen_reset(kScreenWithHeader);
   EXPECT_EQ(screen_text(0, 0, 25), "Corvantis+ Basic         ");
   EXPECT_EQ(screen_text(1, 58, 10), "Console:00");

@@ -12,11 +12,11 @@
 #include "files/file_service.h"
 #include "platform/dos_system.h"
 #include "shell/dispatcher.h"
-#include "shell/fatal_exit.h"
-#include "shell/program_context.h"
+#include "runtime/fatal_exit.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
-#include "shell/system_record.h"
-#include "shell/text_helpers.h"
+#include "runtime/system_record.h"
+#include "runtime/text_helpers.h"
 #include "values/date_normalize.h"
 
 namespace dialogs {
@@ -46,7 +46,7 @@ int16_t open_when_unlocked(int16_t* handle) {
     }
     if (console::read_key(-1) != 0) {
       const int16_t key = console::read_key(0);
-      if (key == 'q' || key == 'Q') shell::fatal_exit(0);
+      if (key == 'q' || key == 'Q') runtime::fatal_exit(0);
     }
     platform::dos().sleep_ms(kRetryPauseMs);
   }
@@ -60,14 +60,14 @@ int16_t reported(int16_t status, int16_t location) {
 }
 
 bool station_is_set_up() {
-  const std::string name(station_text(station::kName));
-  return name != kUndefinedStation && shell::all_blank(name.c_str()) == 0;
+  const std::string name(console::station_text(console::station::kName));
+  return name != kUndefinedStation && runtime::all_blank(name.c_str()) == 0;
 }
 
 }  // namespace
 
 int16_t load_station_record() {
-  if (shell::console_open_flag() != 0) return 0;
+  if (runtime::console_open_flag() != 0) return 0;
   int16_t handle = -1;
   const int16_t status = open_when_unlocked(&handle);
   if (status == kFileMissing) station_setup_fallback(0);
@@ -76,7 +76,7 @@ int16_t load_station_record() {
   const int16_t console_number = shell::console_number();
   int16_t read_status = 0;
   if (console_has_configuration(console_number)) {
-    read_status = files::fs_read(station_record(), configuration_file::station_record_number(console_number),
+    read_status = files::fs_read(console::station_record(), configuration_file::station_record_number(console_number),
                                  configuration_file::kRecordSize, handle);
   }
   if (read_status != 0 || !console_has_configuration(console_number) || !station_is_set_up()) {
@@ -84,7 +84,7 @@ int16_t load_station_record() {
     station_setup_fallback(read_status);
   }
   console::apply_terminal_definition();
-  shell::console_open_flag() = 1;
+  runtime::console_open_flag() = 1;
   files::fs_close(handle);
   return 0;
 }
@@ -93,13 +93,13 @@ void station_setup_fallback(int16_t status) {
   if (status != 0) show_message(kStationRecordLocation, status, configuration_file::kName);
   const char* setup_program = std::strncmp(shell::kDefaultProgramName, "KORAX", 5) == 0 ? "UTIL02%02d.OVR"
                                                                                       : "ZOLN02%02d.OVR";
-  console::format_text(shell::next_program_name(), shell::kNextProgramSize, setup_program,
-                       {static_cast<int>(shell::system_record().release_number)});
+  console::format_text(runtime::next_program_name(), runtime::kNextProgramSize, setup_program,
+                       {static_cast<int>(runtime::system_record().release_number)});
   shell::leave_program();
 }
 
 int16_t store_date_of_day() {
-  char today[station::kDateSize] = {};
+  char today[console::station::kDateSize] = {};
   char time_of_day[6] = {};
   files::fs_date_time(today, time_of_day);
   values::date_normalize(today);
@@ -116,9 +116,9 @@ int16_t store_date_of_day() {
   uint8_t record[configuration_file::kRecordSize];
   status = files::fs_read(record, record_number, sizeof record, handle);
   if (status == 0) {
-    for (uint8_t* station : {record, station_record()}) {
-      std::memcpy(station + station::kDateOfDay, today, station::kDateSize);
-      std::memcpy(station + station::kDateText, today, station::kDateSize);
+    for (uint8_t* station : {record, console::station_record()}) {
+      std::memcpy(station + console::station::kDateOfDay, today, console::station::kDateSize);
+      std::memcpy(station + console::station::kDateText, today, console::station::kDateSize);
     }
     status = files::fs_write(record, record_number, sizeof record, handle);
   }

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 
 namespace dialogs {
 
@@ -30,7 +30,7 @@ constexpr int kPrinterStringCount = 10;
 static_assert(kPrinterName + kPrinterNameSize == kPrinterModeOn);
 static_assert(kPrinterModeOn + kPrinterStringSize * kPrinterStringCount == kPrinterModeOff);
 static_assert(kPrinterModeOff + kPrinterStringSize * kPrinterStringCount <= kRecordSize);
-static_assert(kRecordSize == kStationRecordSize);
+static_assert(kRecordSize == console::kStationRecordSize);
 }  // namespace configuration_file
 
 // The name of a station that is not set up (all blanks mean the same).

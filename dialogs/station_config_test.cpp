@@ -18,7 +18,7 @@ using test_support::write_configuration_file;
 
 class StationConfigTest : public ConfigurationTest {
  protected:
-  std::string station_name() { return std::string(station_text(station::kName)); }
+  std::string station_name() { return std::string(console::station_text(console::station::kName)); }
   // Holds the configuration file open exclusively, as another station's set-up does.
   int16_t hold_exclusively() {
     std::string path = dir / "UTCONFIG.DAT";
@@ -39,18 +39,18 @@ TEST_F(StationConfigTest, EachConsoleReadsItsOwnRecord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.console_number);
     use_console(c.console_number);
-    shell::console_open_flag() = 0;
-    station_record_clear();
+    runtime::console_open_flag() = 0;
+    console::station_record_clear();
     EXPECT_EQ(load_station_record(), 0);
     EXPECT_EQ(station_name(), c.name);
-    EXPECT_EQ(shell::console_open_flag(), 1);
+    EXPECT_EQ(runtime::console_open_flag(), 1);
   }
 }
 
 TEST_F(StationConfigTest, AnOpenConsoleKeepsTheRecordItHas) {
   write_configuration_file(dir.path(), {{0, station_record_bytes("From the file")}});
-  shell::console_open_flag() = 1;
-  std::memcpy(station_record(), "In memory", 10);
+  runtime::console_open_flag() = 1;
+  std::memcpy(console::station_record(), "In memory", 10);
   EXPECT_EQ(load_station_record(), 0);
   EXPECT_EQ(station_name(), "In memory");
 }
@@ -71,10 +71,10 @@ TEST_F(StationConfigTest, AStationThatIsNotSetUpGoesToTheStationSetup) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir / "UTCONFIG.DAT");
     if (!c.file.empty()) dir.write("UTCONFIG.DAT", c.file);
-    shell::console_open_flag() = 0;
+    runtime::console_open_flag() = 0;
     take_output();
     EXPECT_EQ(leaves_for([] { load_station_record(); }), "UTIL0202.OVR");
-    EXPECT_EQ(shell::console_open_flag(), 0);
+    EXPECT_EQ(runtime::console_open_flag(), 0);
     const std::string out = take_output();
     // Before the console is open a message is stream text naming location and code:
     // the read beyond the end (status 5) shown at location 50.
@@ -136,11 +136,11 @@ TEST_F(StationConfigTest, TheVideoModeChoosesTheConsolePersonality) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.video_mode));
     write_configuration_file(dir.path(), {{0, station_record_bytes("Station", c.video_mode)}});
-    shell::console_open_flag() = 0;
+    runtime::console_open_flag() = 0;
     console.fake.pc_screen = !c.pc_screen;
     EXPECT_EQ(load_station_record(), 0);
     EXPECT_EQ(console.fake.pc_screen, c.pc_screen);
-    EXPECT_EQ(station_byte(station::kVideoMode), c.mode_after);
+    EXPECT_EQ(console::station_byte(console::station::kVideoMode), c.mode_after);
   }
 }
 
@@ -149,11 +149,11 @@ TEST_F(StationConfigTest, TheDateOfTheDayGoesIntoMemoryAndTheFile) {
   write_configuration_file(dir.path(), {{0, station_record_bytes("Console 0", 0, "00/00/00")},
                                         {4, station_record_bytes("Console 4", 0, "01/02/95")}});
   use_console(4);
-  shell::console_open_flag() = 0;
+  runtime::console_open_flag() = 0;
   ASSERT_EQ(load_station_record(), 0);
   EXPECT_EQ(store_date_of_day(), 0);
-  EXPECT_EQ(station_text(station::kDateOfDay, station::kDateSize), "12.22.26");
-  EXPECT_EQ(station_text(station::kDateText, station::kDateSize), "12.22.26");
+  EXPECT_EQ(console::station_text(console::station::kDateOfDay, console::station::kDateSize), "12.22.26");
+  EXPECT_EQ(console::station_text(console::station::kDateText, console::station::kDateSize), "12.22.26");
   const std::string file = dir.read("UTCONFIG.DAT");
   EXPECT_EQ(file.substr(810 * 5 + 786, 9), std::string("12.22.26\0", 9));
   EXPECT_EQ(file.substr(810 * 5 + 795, 9), std::string("12.22.26\0", 9));

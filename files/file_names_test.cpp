@@ -16,7 +16,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
 #include "shell/startup.h"
-#include "shell/system_record.h"
+#include "runtime/system_record.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/temp_directory.h"
 
@@ -30,8 +30,8 @@ class FileNamesTest : public console::ConsoleTest {
     platform::dos_files_reset_for_tests();
     set_env("AUSER", user.path());
     set_env("AFILES", shared.path());
-    shell::system_record().initialised = 1;
-    shell::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
+    runtime::system_record().initialised = 1;
+    runtime::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
     console::message_line_flag() = 0;
     use_pc_screen();
     // Statuses 5 and 7 as the messages shown; 87, the path table's location, has a text
@@ -131,18 +131,18 @@ TEST_F(FileNamesTest, DirectoryWritable) {
 
 TEST_F(FileNamesTest, TheDirectoryTestFileCarriesTheStationNumber) {
   shell::startup_reset_for_tests();
-  shell::system_record().initialised = 1;
+  runtime::system_record().initialised = 1;
   set_env("TERMNO", "4");
   // A directory of that name cannot be created as a file: the test fails for station 4 only.
   std::filesystem::create_directory(user / "Q2YXTF 4.TMP");
   EXPECT_EQ(directory_writable(user.path().c_str()), -1);
   shell::startup_reset_for_tests();
-  shell::system_record().initialised = 1;
+  runtime::system_record().initialised = 1;
   set_env("TERMNO", "5");
   EXPECT_EQ(directory_writable(user.path().c_str()), 0);
   EXPECT_FALSE(user.exists("Q2YXTF 5.TMP"));
   shell::startup_reset_for_tests();
-  shell::system_record().initialised = 1;
+  runtime::system_record().initialised = 1;
 }
 
 TEST_F(FileNamesTest, PrintLayoutsFallBackToTheCompanyZeroFile) {

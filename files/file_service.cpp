@@ -13,8 +13,8 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
 #include "shell/startup.h"
-#include "shell/system_record.h"
-#include "shell/text_helpers.h"
+#include "runtime/system_record.h"
+#include "runtime/text_helpers.h"
 
 namespace files {
 namespace {
@@ -49,7 +49,7 @@ bool locks_by_name(int16_t kind) {
 
 int16_t do_create(char* name, int16_t mode, int16_t* handle_out) {
   *handle_out = -1;
-  shell::upper_case_text(name);
+  runtime::upper_case_text(name);
   if (mode == 0) {
     int16_t existing = platform::dos_open(name, platform::DosShare::DenyAll);
     if (existing >= 0) {
@@ -67,13 +67,13 @@ int16_t do_create(char* name, int16_t mode, int16_t* handle_out) {
 }
 
 int16_t do_delete(char* name) {
-  shell::upper_case_text(name);
+  runtime::upper_case_text(name);
   return platform::dos_delete(name) == 0 ? kOk : failure_status(FS_DELETE);
 }
 
 int16_t do_open(char* name, int16_t mode, int16_t* handle_out) {
   *handle_out = -1;
-  shell::upper_case_text(name);
+  runtime::upper_case_text(name);
   int16_t handle = platform::dos_open(name, share_of(mode));
   if (handle < 0) return failure_status(FS_OPEN);
   if ((mode & kAppendBit) != 0 && platform::dos_seek(handle, 0, platform::SeekFrom::End) < 0) {
@@ -89,14 +89,30 @@ int16_t do_close(int16_t handle) {
   return platform::dos_close(handle) == 0 ? kOk : failure_status(FS_CLOSE);
 }
 
+// Whether this handle holds the lock on record 0 of `size` bytes: on the lock-name
+// hosts the table says so, elsewhere the handle's own region locks.
+bool holds_record_zero(int16_t handle, uint16_t size) {
+  if (size == 0) return false;
+  if (locks_by_name(runtime::system_record().os_kind)) return lock_table_contains(make_lock_entry(handle, 0, size));
+  return platform::dos_holds_region(handle, 0, size);
+}
+
 // Read (code 4) or write (code 5) of one record; a negative record number transfers
-// at the current position. Only a full transfer is success.
-int16_t do_transfer(int16_t code, void* buffer, int32_t record, uint16_t size, int16_t handle) {
+// at the current position. Only a full transfer is success. An index node under the
+// hold on node 0 skips the lock test (see fs_read_node).
+int16_t do_transfer(int16_t code, const FsArgs& args) {
+  void* buffer = args.buffer;
+  const int32_t record = args.record;
+  const uint16_t size = args.size;
+  const int16_t handle = args.handle;
   if (record >= 0 && platform::dos_seek(handle, record_offset(record, size), platform::SeekFrom::Start) < 0) {
     return failure_status(code);
   }
-  int32_t done = code == FS_READ ? platform::dos_read(handle, buffer, size)
-                                 : platform::dos_write(handle, buffer, size);
+  const platform::LockTest test = args.index_node && record > 0 && holds_record_zero(handle, size)
+                                      ? platform::LockTest::Skip
+                                      : platform::LockTest::Test;
+  int32_t done = code == FS_READ ? platform::dos_read(handle, buffer, size, test)
+                                 : platform::dos_write(handle, buffer, size, test);
   if (done < 0) return failure_status(code);
   return done == size ? kOk : kShortTransfer;
 }
@@ -151,7 +167,7 @@ int16_t lock_by_name(int16_t code, int16_t kind, int32_t offset, uint16_t size, 
 int16_t do_lock(int16_t code, int32_t record, uint16_t size, int16_t handle) {
   int32_t offset = record_offset(record, size);
   if (platform::dos_seek(handle, offset, platform::SeekFrom::Start) < 0) return failure_status(code);
-  int16_t kind = shell::system_record().os_kind;
+  int16_t kind = runtime::system_record().os_kind;
   if (locks_by_name(kind)) return lock_by_name(code, kind, offset, size, handle);
   int result = code == FS_LOCK ? platform::dos_lock_region(handle, static_cast<uint32_t>(offset), size)
                                : platform::dos_unlock_region(handle, static_cast<uint32_t>(offset), size);
@@ -199,7 +215,7 @@ FsArgs record_args(void* buffer, int32_t record, uint16_t size, int16_t handle) 
 
 int16_t file_service(int16_t code, const FsArgs& args) {
   if (code < kFirstCode || code > kLastCode) return kInvalidCode;
-  if (shell::system_record().initialised == 0) shell::system_checks();
+  if (runtime::system_record().initialised == 0) shell::system_checks();
   switch (code) {
     case FS_CREATE:
       return do_create(args.name, args.mode, args.handle_out);
@@ -211,7 +227,7 @@ int16_t file_service(int16_t code, const FsArgs& args) {
       return do_close(args.handle);
     case FS_READ:
     case FS_WRITE:
-      return do_transfer(code, args.buffer, args.record, args.size, args.handle);
+      return do_transfer(code, args);
     case FS_LOCK:
     case FS_UNLOCK:
       return do_lock(code, args.record, args.size, args.handle);
@@ -258,6 +274,18 @@ int16_t fs_write(const void* buffer, int32_t record, uint16_t size, int16_t hand
   return file_service(FS_WRITE, record_args(const_cast<void*>(buffer), record, size, handle));
 }
 
+int16_t fs_read_node(void* buffer, int32_t node, uint16_t node_size, int16_t handle) {
+  FsArgs args = record_args(buffer, node, node_size, handle);
+  args.index_node = true;
+  return file_service(FS_READ, args);
+}
+
+int16_t fs_write_node(const void* buffer, int32_t node, uint16_t node_size, int16_t handle) {
+  FsArgs args = record_args(const_cast<void*>(buffer), node, node_size, handle);  // only read
+  args.index_node = true;
+  return file_service(FS_WRITE, args);
+}
+
 int16_t fs_lock(int32_t record, uint16_t size, int16_t handle) {
   return file_service(FS_LOCK, record_args(nullptr, record, size, handle));
 }
@@ -298,7 +326,7 @@ int16_t fs_date_time(char* date_out, char* time_out) {
 }
 
 void release_all_locks() {
-  int16_t kind = shell::system_record().os_kind;
+  int16_t kind = runtime::system_record().os_kind;
   LockEntry entry;
   while (lock_table_take_first(entry)) host_lock(kind, entry, false);
 }

@@ -9,7 +9,7 @@
 
 #include "files/file_service_status.h"
 #include "platform/dos_files.h"
-#include "shell/system_record.h"
+#include "runtime/system_record.h"
 
 namespace files {
 namespace {
@@ -42,10 +42,10 @@ const PrinterState& printer_state() { return state; }
 
 int16_t printer_claim(int16_t number) {
   state.current = 0;
-  if (number < 0 || number > shell::system_record().highest_printer) return kInvalidDevice;
+  if (number < 0 || number > runtime::system_record().highest_printer) return kInvalidDevice;
   if (state.handle != -1) printer_release();
   state.current = number;
-  switch (shell::system_record().os_kind) {
+  switch (runtime::system_record().os_kind) {
     case 5:
     case 9:
     case 19:

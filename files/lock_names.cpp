@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "files/open_file_table.h"
-#include "shell/arena.h"
+#include "runtime/arena.h"
 
 namespace files {
 namespace {
 
-shell::FarPtr slots[kLockNameSlots];
+runtime::FarPtr slots[kLockNameSlots];
 
 // A text field of the open-file slot, never read beyond its own bytes.
 template <size_t N>
@@ -19,8 +19,8 @@ void field_text(const char (&field)[N], char (&out)[N]) {
   out[N - 1] = '\0';
 }
 
-bool equal_entry(shell::FarPtr block, const LockEntry& entry) {
-  return std::memcmp(shell::arena_data(block), entry.bytes, kLockEntrySize) == 0;
+bool equal_entry(runtime::FarPtr block, const LockEntry& entry) {
+  return std::memcmp(runtime::arena_data(block), entry.bytes, kLockEntrySize) == 0;
 }
 
 }  // namespace
@@ -66,25 +66,32 @@ LockEntry make_lock_entry(int16_t handle, int32_t offset, uint16_t length) {
 LockTableResult lock_table_add(const LockEntry& entry) {
   int free_slot = -1;
   for (int i = 0; i < kLockNameSlots; ++i) {
-    if (slots[i] == shell::kNullFar) {
+    if (slots[i] == runtime::kNullFar) {
       if (free_slot < 0) free_slot = i;
     } else if (equal_entry(slots[i], entry)) {
       return LockTableResult::AlreadyHeld;
     }
   }
   if (free_slot < 0) return LockTableResult::Full;
-  shell::FarPtr block = shell::arena_alloc(kLockEntrySize);
-  if (block == shell::kNullFar) return LockTableResult::OutOfMemory;
-  std::memcpy(shell::arena_data(block), entry.bytes, kLockEntrySize);
+  runtime::FarPtr block = runtime::arena_alloc(kLockEntrySize);
+  if (block == runtime::kNullFar) return LockTableResult::OutOfMemory;
+  std::memcpy(runtime::arena_data(block), entry.bytes, kLockEntrySize);
   slots[free_slot] = block;
   return LockTableResult::Added;
 }
 
+bool lock_table_contains(const LockEntry& entry) {
+  for (runtime::FarPtr slot : slots) {
+    if (slot != runtime::kNullFar && equal_entry(slot, entry)) return true;
+  }
+  return false;
+}
+
 bool lock_table_remove(const LockEntry& entry) {
-  for (shell::FarPtr& slot : slots) {
-    if (slot != shell::kNullFar && equal_entry(slot, entry)) {
-      shell::arena_free(slot);
-      slot = shell::kNullFar;
+  for (runtime::FarPtr& slot : slots) {
+    if (slot != runtime::kNullFar && equal_entry(slot, entry)) {
+      runtime::arena_free(slot);
+      slot = runtime::kNullFar;
       return true;
     }
   }
@@ -92,11 +99,11 @@ bool lock_table_remove(const LockEntry& entry) {
 }
 
 bool lock_table_take_first(LockEntry& entry_out) {
-  for (shell::FarPtr& slot : slots) {
-    if (slot == shell::kNullFar) continue;
-    std::memcpy(entry_out.bytes, shell::arena_data(slot), kLockEntrySize);
-    shell::arena_free(slot);
-    slot = shell::kNullFar;
+  for (runtime::FarPtr& slot : slots) {
+    if (slot == runtime::kNullFar) continue;
+    std::memcpy(entry_out.bytes, runtime::arena_data(slot), kLockEntrySize);
+    runtime::arena_free(slot);
+    slot = runtime::kNullFar;
     return true;
   }
   return false;
@@ -104,12 +111,12 @@ bool lock_table_take_first(LockEntry& entry_out) {
 
 int lock_table_count() {
   int count = 0;
-  for (shell::FarPtr slot : slots) count += slot != shell::kNullFar ? 1 : 0;
+  for (runtime::FarPtr slot : slots) count += slot != runtime::kNullFar ? 1 : 0;
   return count;
 }
 
 void clear_lock_table() {
-  for (shell::FarPtr& slot : slots) slot = shell::kNullFar;
+  for (runtime::FarPtr& slot : slots) slot = runtime::kNullFar;
 }
 
 }  // namespace files

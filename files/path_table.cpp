@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "dialogs/messages.h"
-#include "files/big_endian.h"
+#include "files/record_file_header.h"
+#include "runtime/big_endian.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
 

@@ -2,8 +2,8 @@
 // program left, or the arena exhausted), never a read or write outside a buffer.
 #include <cstring>
 
-#include "files/data_dictionary.h"
-#include "files/field_access.h"
+#include "storage/data_dictionary.h"
+#include "storage/field_access.h"
 #include "storage_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,21 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   install.fixture->write_dictionary(storage_fuzz::file_from_input(valid, data, size));
   storage_fuzz::run_guarded([&] {
     int16_t handles[3] = {-1, -1, -1};
-    files::FileListEntry list[] = {{-2, 0, 0, &handles[0]}, {-3, 0, 0, &handles[1]}, {-4, 1, 0, &handles[2]},
+    storage::FileListEntry list[] = {{-2, 0, 0, &handles[0]}, {-3, 0, 0, &handles[1]}, {-4, 1, 0, &handles[2]},
                                    {0, 0, 0, nullptr}};
-    if (files::open_files("ZPAY", "01", list) != 0) return;
+    if (storage::open_files("ZPAY", "01", list) != 0) return;
     // Every field the dictionary gave bytes can be read and written back.
     for (const int16_t handle : handles) {
-      const files::DescriptorList fields = files::descriptors_of(handle);
+      const storage::DescriptorList fields = storage::descriptors_of(handle);
       for (int i = 0; i < fields.size(); ++i) {
         uint8_t value[264];
         std::memset(value, 0, sizeof value);
         const auto type = static_cast<int16_t>(fields[i].record_type());
         const auto number = static_cast<int16_t>(fields[i].field_number());
-        if (files::get_field(type, number, value, handle) == 0) files::set_field(type, number, value, handle);
+        if (storage::get_field(type, number, value, handle) == 0) storage::set_field(type, number, value, handle);
       }
-      files::clear_record(2, handle);
-      files::fill_record(handle);
+      storage::clear_record(2, handle);
+      storage::fill_record(handle);
     }
   });
   return 0;

@@ -1,7 +1,7 @@
 // Fuzz target: index nodes as find, insert and delete read them. Any bytes in the index
 // file give a status or the damaged flag, never a read or write outside a buffer or an
 // endless walk.
-#include "files/key_index.h"
+#include "storage/key_index.h"
 #include "storage_fuzz_support.h"
 
 namespace {
@@ -16,7 +16,7 @@ std::vector<uint8_t> key_of(const test_support::StorageFixture& fixture, int val
 const std::string& valid_index(test_support::StorageFixture& fixture) {
   static const std::string bytes = [&] {
     fixture.open();
-    for (int v = 1; v <= 40; ++v) files::index_insert(key_of(fixture, v * 7 % 41).data(), fixture.primary);
+    for (int v = 1; v <= 40; ++v) storage::index_insert(key_of(fixture, v * 7 % 41).data(), fixture.primary);
     test_support::reset_storage_state();
     return fixture.read_file(test_support::kPrimaryIndex);
   }();
@@ -35,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int probe = size > 1 ? data[size - 1] : 20;
     for (const int16_t mode : {0, 1, -1}) {
       std::vector<uint8_t> key = key_of(fixture, probe);
-      files::index_find(key.data(), static_cast<int16_t>(probe % 11), mode, fixture.primary);
+      storage::index_find(key.data(), static_cast<int16_t>(probe % 11), mode, fixture.primary);
     }
-    for (const int v : {probe, 3, 45, 46}) files::index_insert(key_of(fixture, v).data(), fixture.primary);
-    for (const int v : {probe, 14, 21, 45}) files::index_delete(key_of(fixture, v).data(), fixture.primary);
+    for (const int v : {probe, 3, 45, 46}) storage::index_insert(key_of(fixture, v).data(), fixture.primary);
+    for (const int v : {probe, 14, 21, 45}) storage::index_delete(key_of(fixture, v).data(), fixture.primary);
     std::vector<uint8_t> key = key_of(fixture, 0);
-    for (int step = 0; step < 60 && files::index_find(key.data(), 10, 1, fixture.primary) > 0; ++step) {
+    for (int step = 0; step < 60 && storage::index_find(key.data(), 10, 1, fixture.primary) > 0; ++step) {
     }
   });
   return 0;

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "files/big_endian.h"
+#include "files/record_file_header.h"
+#include "runtime/big_endian.h"
 #include "platform/console_io.h"
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/print_layout.h"
-#include "shell/program_context.h"
-#include "shell/system_record.h"
+#include "runtime/program_context.h"
+#include "runtime/system_record.h"
 #include "storage_fuzz_support.h"
 #include "tests/support/temp_directory.h"
 
@@ -40,8 +41,8 @@ std::string valid_layout() {
   namespace item = report::layout_item;
   std::vector<Record> records;
   Record header = record(0, 0, 0, 1);
-  files::put_be16(header.data() + item::kRecordCount, 8);
-  files::put_be16(header.data() + item::kVariableCount, 2);
+  runtime::put_be16(header.data() + item::kRecordCount, 8);
+  runtime::put_be16(header.data() + item::kVariableCount, 2);
   header[item::kPageLength] = 12;
   header[item::kLineWidth] = 60;
   header[item::kBottomReserve] = 2;
@@ -58,7 +59,7 @@ std::string valid_layout() {
   fill[item::kFillCharacter] = '=';
   records.push_back(fill);
   Record field = record(1, 2, 3, 20);
-  files::put_be16(field.data() + item::kFieldNumber, 1);
+  runtime::put_be16(field.data() + item::kFieldNumber, 1);
   field[item::kVariableMark] = 'V';
   field[item::kPrintLength] = 12;
   field[item::kDataType] = 'D';
@@ -102,10 +103,10 @@ struct Setting {
   Setting() {
     dos.fake.environment["AUSER"] = directory.path();
     dos.fake.environment["AFILES"] = directory.path();
-    shell::system_record().initialised = 1;
-    shell::set_program_context("ZPAY", "02.00", "Fuzz", 99);
-    std::memcpy(shell::program_context().company_code, "01", 3);
-    files::set_messages_off(true);
+    runtime::system_record().initialised = 1;
+    runtime::set_program_context("ZPAY", "02.00", "Fuzz", 99);
+    std::memcpy(runtime::program_context().company_code, "01", 3);
+    storage::set_messages_off(true);
   }
 };
 

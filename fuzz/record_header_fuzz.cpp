@@ -1,8 +1,8 @@
 // Fuzz target: record-file headers (and the records behind them) as add, delete, get
 // and put read them. Any bytes give a status, never a claimed header record, a read or
 // write outside a buffer, or an endless search.
-#include "files/field_access.h"
-#include "files/record_file.h"
+#include "storage/field_access.h"
+#include "storage/record_file.h"
 #include "storage_fuzz_support.h"
 
 namespace {
@@ -20,7 +20,7 @@ const ValidFiles& valid_files(test_support::StorageFixture& fixture) {
     for (int i = 1; i <= 10; ++i) {
       fixture.set_employee("00000" + std::to_string(i % 10), "NAME" + std::to_string(i));
       int32_t record = 0;
-      files::record_op(files::kDataRecordType, record, fixture.data, 'A');
+      storage::record_op(storage::kDataRecordType, record, fixture.data, 'A');
     }
     test_support::reset_storage_state();
     return ValidFiles{fixture.read_file(test_support::kDataFile), fixture.read_file(test_support::kPrimaryIndex),
@@ -41,15 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   storage_fuzz::run_guarded([&] {
     if (fixture.open() != 0) return;
     files::FileHeader header;
-    files::header_read(header, fixture.data);
+    storage::header_read(header, fixture.data);
     const int32_t target = size > 1 ? data[size - 1] % 40 - 4 : 3;
     for (const char op : {'G', 'P', 'D', 'A', 'g', 'p', 'A'}) {
       if (op == 'A') fixture.set_employee("777777", "ADDED");
       int32_t record = target;
-      files::record_op(files::kDataRecordType, record, fixture.data, op);
+      storage::record_op(storage::kDataRecordType, record, fixture.data, op);
     }
     int32_t zero = 0;
-    files::record_op(files::kControlRecordType, zero, fixture.data, 'G');
+    storage::record_op(storage::kControlRecordType, zero, fixture.data, 'G');
   });
   return 0;
 }

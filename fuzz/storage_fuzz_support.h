@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "files/storage_messages.h"
+#include "storage/storage_messages.h"
 #include "platform/dos_system_fake.h"
 #include "shell/dispatcher.h"
 #include "tests/support/storage_fixture.h"
@@ -31,7 +31,7 @@ inline Installation& installation() {
     options.index_capacity = 48;
     installed->fixture = std::make_unique<test_support::StorageFixture>(options);
     installed->dos.fake.environment["AUSER"] = installed->fixture->user_directory();
-    files::set_messages_off(true);
+    storage::set_messages_off(true);
     return installed;
   }();
   return *made;

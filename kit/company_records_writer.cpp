@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "files/data_dictionary.h"
-#include "files/field_access.h"
-#include "files/record_file.h"
-#include "files/storage_messages.h"
+#include "storage/data_dictionary.h"
+#include "storage/field_access.h"
+#include "storage/record_file.h"
+#include "storage/storage_messages.h"
 
 namespace kit {
 namespace {
@@ -27,22 +27,22 @@ int16_t put_value(int16_t handle, const FieldDef& field, const FieldValue& value
   const std::string* text = std::get_if<std::string>(&value);
   switch (field.type) {
     case 'T': case 'C':
-      return files::set_field(2, static_cast<int16_t>(field.number), text ? text->c_str() : "", handle);
+      return storage::set_field(2, static_cast<int16_t>(field.number), text ? text->c_str() : "", handle);
     case 'I': {
       int16_t v = static_cast<int16_t>(integer ? *integer : 0);
-      return files::set_field(2, static_cast<int16_t>(field.number), &v, handle);
+      return storage::set_field(2, static_cast<int16_t>(field.number), &v, handle);
     }
     case 'L': case 'J': {
       int32_t v = static_cast<int32_t>(integer ? *integer : 0);
-      return files::set_field(2, static_cast<int16_t>(field.number), &v, handle);
+      return storage::set_field(2, static_cast<int16_t>(field.number), &v, handle);
     }
     case 'Y': {
       uint8_t v = static_cast<uint8_t>(integer ? *integer : 0);
-      return files::set_field(2, static_cast<int16_t>(field.number), &v, handle);
+      return storage::set_field(2, static_cast<int16_t>(field.number), &v, handle);
     }
     default: {
       double v = real ? *real : integer ? static_cast<double>(*integer) : 0.0;
-      return files::set_field(2, static_cast<int16_t>(field.number), &v, handle);
+      return storage::set_field(2, static_cast<int16_t>(field.number), &v, handle);
     }
   }
 }
@@ -56,7 +56,7 @@ std::string write_company_records(const CompanyRecords& records, const Dictionar
   std::string auser = user.string() + "/";
   setenv("AUSER", auser.c_str(), 1);
   first_message.clear();
-  files::set_message_sink(keep_first_message);
+  storage::set_message_sink(keep_first_message);
 
   // A program has 15 handles for its files: each data file is opened with its indexes
   // alone, in file-number order, while its records are added.
@@ -72,11 +72,11 @@ std::string write_company_records(const CompanyRecords& records, const Dictionar
     for (const FileDef::IndexRef& ref : def->index_refs) numbers.push_back(ref.file);
     std::sort(numbers.begin(), numbers.end());
     std::vector<int16_t> handles(numbers.size(), -1);
-    std::vector<files::FileListEntry> list;
+    std::vector<storage::FileListEntry> list;
     // Negative numbers: a failure is ours to report, the program is not left.
     for (size_t k = 0; k < numbers.size(); ++k) list.push_back({static_cast<int16_t>(-numbers[k]), 0, 1, &handles[k]});
     list.push_back({0, 0, 0, nullptr});
-    if (files::open_files(module.c_str(), company.c_str(), list.data()) != 0) {
+    if (storage::open_files(module.c_str(), company.c_str(), list.data()) != 0) {
       failed = "file " + std::to_string(def->number) + " cannot be opened through the dictionary: " + first_message;
       break;
     }
@@ -84,7 +84,7 @@ std::string write_company_records(const CompanyRecords& records, const Dictionar
     int32_t expected = 0;
     for (const FieldMap& fields : file->second) {
       ++expected;
-      files::clear_record(2, handle);
+      storage::clear_record(2, handle);
       for (const auto& [number, value] : fields) {
         const FieldDef* field = type->field(number);
         if (!field || put_value(handle, *field, value) != 0) {
@@ -93,7 +93,7 @@ std::string write_company_records(const CompanyRecords& records, const Dictionar
         }
       }
       int32_t record = 0;
-      if (failed.empty() && files::record_op(2, record, handle, 'A') != 0)
+      if (failed.empty() && storage::record_op(2, record, handle, 'A') != 0)
         failed = "adding record " + std::to_string(expected) + " to file " + std::to_string(file->first) +
                  " failed: " + first_message;
       else if (failed.empty() && record != expected)
@@ -101,9 +101,9 @@ std::string write_company_records(const CompanyRecords& records, const Dictionar
                  std::to_string(expected) + " of a fresh file";
       if (!failed.empty()) break;
     }
-    files::close_files(list.data());
+    storage::close_files(list.data());
   }
-  files::set_message_sink(nullptr);
+  storage::set_message_sink(nullptr);
   return failed;
 }
 

@@ -8,16 +8,16 @@
 
 #include <set>
 
-#include "files/data_dictionary.h"
-#include "files/field_access.h"
-#include "files/record_file.h"
-#include "files/storage_check.h"
-#include "files/storage_messages.h"
+#include "storage/data_dictionary.h"
+#include "storage/field_access.h"
+#include "storage/record_file.h"
+#include "storage/storage_check.h"
+#include "storage/storage_messages.h"
 #include "kit/kit_test_support.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
-#include "shell/arena.h"
-#include "shell/system_record.h"
+#include "runtime/arena.h"
+#include "runtime/system_record.h"
 
 namespace kit {
 namespace {
@@ -32,36 +32,36 @@ class DemoInstallation : public ::testing::Test {
     ASSERT_EQ(run.status, 0) << run.err;
     platform::dos_files_reset_for_tests();
     dos.fake.environment["AUSER"] = (dir / "USER").string() + "/";
-    shell::system_record().initialised = 1;
-    shell::arena_reset();
-    files::set_messages_off(true);
+    runtime::system_record().initialised = 1;
+    runtime::arena_reset();
+    storage::set_messages_off(true);
   }
   void TearDown() override {
-    files::set_messages_off(false);
+    storage::set_messages_off(false);
     platform::dos_files_reset_for_tests();
   }
   // Opens one file of company 01 (and nothing else) for reading.
   int16_t open(int16_t file) {
     list_ = {{static_cast<int16_t>(-file), 1, 0, &handle_}, {0, 0, 0, nullptr}};
-    EXPECT_EQ(files::open_files("ZPAY", "01", list_.data()), 0) << "file " << file;
+    EXPECT_EQ(storage::open_files("ZPAY", "01", list_.data()), 0) << "file " << file;
     return handle_;
   }
-  void close() { files::close_files(list_.data()); }
+  void close() { storage::close_files(list_.data()); }
   template <class T>
   T field(int16_t type, int16_t number, int16_t handle) {
     T value{};
-    EXPECT_EQ(files::get_field(type, number, &value, handle), 0) << "field " << number;
+    EXPECT_EQ(storage::get_field(type, number, &value, handle), 0) << "field " << number;
     return value;
   }
   std::string text(int16_t number, int16_t handle) {
     char buffer[64] = {};
-    EXPECT_EQ(files::get_field(2, number, buffer, handle), 0) << "field " << number;
+    EXPECT_EQ(storage::get_field(2, number, buffer, handle), 0) << "field " << number;
     return buffer;
   }
   int32_t capacity(int16_t file) {
     int16_t h = open(file);
     files::FileHeader header;
-    EXPECT_EQ(files::header_read(header, h), 0);
+    EXPECT_EQ(storage::header_read(header, h), 0);
     close();
     return header.capacity;
   }
@@ -70,12 +70,12 @@ class DemoInstallation : public ::testing::Test {
   fs::path dir;
   platform::ScopedFakeDos dos;
   int16_t handle_ = -1;
-  std::vector<files::FileListEntry> list_;
+  std::vector<storage::FileListEntry> list_;
 };
 
 TEST_F(DemoInstallation, StorageCheckIsClean) {
-  files::CheckReport report;
-  EXPECT_EQ(files::check_installation("ZPAY", "01", report), 0);
+  storage::CheckReport report;
+  EXPECT_EQ(storage::check_installation("ZPAY", "01", report), 0);
   for (const std::string& line : report.lines()) ADD_FAILURE() << line;
 }
 
@@ -84,21 +84,21 @@ TEST_F(DemoInstallation, EmployeesCoverPayTypesPeriodsAndStatusesWithTheirDeduct
   std::map<int32_t, std::pair<int16_t, int32_t>> entries;
   int16_t deductions = open(16);
   files::FileHeader header;
-  ASSERT_EQ(files::header_read(header, deductions), 0);
+  ASSERT_EQ(storage::header_read(header, deductions), 0);
   for (int32_t r = 1; r <= header.highest; ++r) {
-    ASSERT_EQ(files::record_op(2, r, deductions, 'G'), 0);
+    ASSERT_EQ(storage::record_op(2, r, deductions, 'G'), 0);
     entries[r] = {field<int16_t>(2, 294, deductions), field<int32_t>(2, 6, deductions)};
   }
   close();
 
   int16_t employees = open(1);
-  ASSERT_EQ(files::header_read(header, employees), 0);
+  ASSERT_EQ(storage::header_read(header, employees), 0);
   // The 40 employees the kit makes and the 13 of the demo source.
   EXPECT_EQ(header.in_use, 40 + 13);
   std::set<int> pay_types, periods;
   std::set<std::string> statuses, numbers;
   for (int32_t r = 1; r <= header.highest; ++r) {
-    ASSERT_EQ(files::record_op(2, r, employees, 'G'), 0);
+    ASSERT_EQ(storage::record_op(2, r, employees, 'G'), 0);
     pay_types.insert(field<uint8_t>(2, 41, employees));
     periods.insert(field<int16_t>(2, 328, employees));
     statuses.insert(text(43, employees));
@@ -126,11 +126,11 @@ TEST_F(DemoInstallation, EmployeesCoverPayTypesPeriodsAndStatusesWithTheirDeduct
 TEST_F(DemoInstallation, DepartmentsChainTheirTotalsAndCodesIncludeTheUnions) {
   int16_t departments = open(11);
   files::FileHeader header;
-  ASSERT_EQ(files::header_read(header, departments), 0);
+  ASSERT_EQ(storage::header_read(header, departments), 0);
   EXPECT_EQ(header.in_use, 6);
   std::vector<std::pair<int32_t, int32_t>> heads;
   for (int32_t r = 1; r <= header.highest; ++r) {
-    ASSERT_EQ(files::record_op(2, r, departments, 'G'), 0);
+    ASSERT_EQ(storage::record_op(2, r, departments, 'G'), 0);
     heads.push_back({field<int32_t>(2, 8, departments), field<int32_t>(2, 10, departments)});
   }
   close();
@@ -139,7 +139,7 @@ TEST_F(DemoInstallation, DepartmentsChainTheirTotalsAndCodesIncludeTheUnions) {
     ASSERT_NE(pay_head, 0) << "every department has pay code totals";
     int previous = 0;
     for (int32_t r = pay_head; r != 0; r = field<int32_t>(2, 6, pay_totals)) {
-      ASSERT_EQ(files::record_op(2, r, pay_totals, 'G'), 0);
+      ASSERT_EQ(storage::record_op(2, r, pay_totals, 'G'), 0);
       int16_t code = field<int16_t>(2, 309, pay_totals);
       EXPECT_GT(code, previous);
       previous = code;
@@ -150,9 +150,9 @@ TEST_F(DemoInstallation, DepartmentsChainTheirTotalsAndCodesIncludeTheUnions) {
   close();
   int16_t codes = open(9);
   std::set<std::string> keys;
-  ASSERT_EQ(files::header_read(header, codes), 0);
+  ASSERT_EQ(storage::header_read(header, codes), 0);
   for (int32_t r = 1; r <= header.highest; ++r) {
-    ASSERT_EQ(files::record_op(2, r, codes, 'G'), 0);
+    ASSERT_EQ(storage::record_op(2, r, codes, 'G'), 0);
     keys.insert(text(241, codes));
   }
   close();
@@ -163,14 +163,14 @@ TEST_F(DemoInstallation, DepartmentsChainTheirTotalsAndCodesIncludeTheUnions) {
 TEST_F(DemoInstallation, ControlRecordAndCapacitiesFollowTheCompany) {
   int16_t employees = open(1);
   int32_t zero = 0;
-  ASSERT_EQ(files::record_op(1, zero, employees, 'G'), 0);
+  ASSERT_EQ(storage::record_op(1, zero, employees, 'G'), 0);
   EXPECT_EQ(field<uint8_t>(1, 18, employees), 4) << "rate decimals";
   EXPECT_EQ(field<uint8_t>(1, 29, employees), 2) << "amount decimals";
   EXPECT_EQ(field<uint8_t>(1, 24, employees), 8);
   EXPECT_EQ(field<uint8_t>(1, 25, employees), 40);
   EXPECT_EQ(field<double>(1, 28, employees), 7.25);
   char rule[2] = {};
-  ASSERT_EQ(files::get_field(1, 33, rule, employees), 0);
+  ASSERT_EQ(storage::get_field(1, 33, rule, employees), 0);
   EXPECT_STREQ(rule, "B");
   close();
   EXPECT_GE(capacity(13), 12 * 40) << "a header per employee and period for 12 periods";

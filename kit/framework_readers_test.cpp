@@ -31,13 +31,13 @@
 #include "dialogs/message_file.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
-#include "files/data_dictionary.h"
-#include "files/field_access.h"
+#include "storage/data_dictionary.h"
+#include "storage/field_access.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
-#include "files/form_entry.h"
-#include "files/record_file.h"
-#include "files/screen_formats.h"
+#include "forms/form_entry.h"
+#include "storage/record_file.h"
+#include "forms/screen_formats.h"
 #include "kit/installation.h"
 #include "kit/kit_test_support.h"
 #include "platform/dos_files.h"
@@ -45,7 +45,7 @@
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/print_layout.h"
-#include "shell/system_record.h"
+#include "runtime/system_record.h"
 #include "tests/support/dialogs_fixture.h"
 
 namespace kit {
@@ -125,10 +125,10 @@ class GivenValues {
     if (!field.variable) {
       if (data_file_ < 0) {
         file_list_[0] = {static_cast<int16_t>(field.file), 0, 0, &data_file_};
-        ASSERT_EQ(files::open_files("ZPAY", "01", file_list_), 0);
+        ASSERT_EQ(storage::open_files("ZPAY", "01", file_list_), 0);
       }
-      ASSERT_EQ(files::find_open_file("ZPAY", "01", static_cast<int16_t>(field.file)), data_file_) << "one data file";
-      ASSERT_EQ(files::set_field(files::kDataRecordType, static_cast<int16_t>(field.number), value.text, data_file_), 0);
+      ASSERT_EQ(storage::find_open_file("ZPAY", "01", static_cast<int16_t>(field.file)), data_file_) << "one data file";
+      ASSERT_EQ(storage::set_field(storage::kDataRecordType, static_cast<int16_t>(field.number), value.text, data_file_), 0);
       return;
     }
     auto [slot, added] = variables_.try_emplace(std::to_string(group) + "/" + field.name);
@@ -140,11 +140,11 @@ class GivenValues {
     void* address = field.type == 'T' || field.type == 'C' ? static_cast<void*>(variable.text)
                     : field.type == 'I'                    ? static_cast<void*>(&variable.integer)
                                                            : static_cast<void*>(&variable.real);
-    ASSERT_EQ(files::bind_variable(kind, static_cast<uint8_t>(group), static_cast<int16_t>(field.number), address), 0)
+    ASSERT_EQ(forms::bind_variable(kind, static_cast<uint8_t>(group), static_cast<int16_t>(field.number), address), 0)
         << field.name;
   }
   void close() {
-    if (data_file_ >= 0) files::close_files(file_list_);
+    if (data_file_ >= 0) storage::close_files(file_list_);
     data_file_ = -1;
   }
 
@@ -156,7 +156,7 @@ class GivenValues {
   };
   std::map<std::string, Variable> variables_;
   int16_t data_file_ = -1;
-  files::FileListEntry file_list_[2] = {};
+  storage::FileListEntry file_list_[2] = {};
 };
 
 // An installation made by zpaykit, its FILES/ as AFILES and USER/ as AUSER, on a PC
@@ -170,8 +170,8 @@ class InstalledKit : public console::ConsoleTest {
     platform::dos_files_reset_for_tests();
     dos.fake.environment["AFILES"] = (root() / kFilesFolder).string() + "/";
     dos.fake.environment["AUSER"] = (root() / kUserFolder).string() + "/";
-    shell::system_record().initialised = 1;
-    shell::set_program_context("ZPAY", "02.02", "Post Payroll", 14);
+    runtime::system_record().initialised = 1;
+    runtime::set_program_context("ZPAY", "02.02", "Post Payroll", 14);
     dialogs::message_cache_reset_for_tests();
     use_pc_screen();
     use_pc_key_definitions();
@@ -537,13 +537,13 @@ class FormsOfTheInstallation : public InstalledKit {
  protected:
   void SetUp() override {
     InstalledKit::SetUp();
-    shell::set_program_context("ZPAY", "02.02", "Sample", 99);
-    std::memcpy(shell::program_context().company_code, "01", 3);
+    runtime::set_program_context("ZPAY", "02.02", "Sample", 99);
+    std::memcpy(runtime::program_context().company_code, "01", 3);
     use_screen_keeping_keyboard();
     forms = source_forms(99);
     ASSERT_EQ(forms.size(), 2u);
-    ASSERT_EQ(files::load_screen_formats(), 0);
-    files::apply_decimals_table(kDecimalsTable, sizeof kDecimalsTable);
+    ASSERT_EQ(forms::load_screen_formats(), 0);
+    forms::apply_decimals_table(kDecimalsTable, sizeof kDecimalsTable);
     dialogs::screen_reset(dialogs::kScreenClearOnly);
   }
   const FieldValue* value_of(const SourceForm& form, const SourceField& field) const {
@@ -630,8 +630,8 @@ TEST_F(FormsOfTheInstallation, HighlightedTextsAreBrightAndTheRestOfThePicturePl
 TEST_F(FormsOfTheInstallation, RepetitionsEndWhereTheSourceEndsThem) {
   for (const SourceForm& form : forms) {
     int16_t rows = 0, columns = 0;
-    EXPECT_EQ(files::repeat_count(static_cast<uint8_t>(form.number)), form.repeat_times) << "form " << form.number;
-    EXPECT_EQ(files::repeat_offsets(static_cast<uint8_t>(form.number), static_cast<int16_t>(form.repeat_times), &rows,
+    EXPECT_EQ(forms::repeat_count(static_cast<uint8_t>(form.number)), form.repeat_times) << "form " << form.number;
+    EXPECT_EQ(forms::repeat_offsets(static_cast<uint8_t>(form.number), static_cast<int16_t>(form.repeat_times), &rows,
                                     &columns),
               0);
     EXPECT_EQ(rows, form.repeat_times * form.repeat_down);
@@ -639,9 +639,9 @@ TEST_F(FormsOfTheInstallation, RepetitionsEndWhereTheSourceEndsThem) {
     // One further occurrence is refused with message 46 at location 79, in its window.
     console::message_line_flag() = 0;
     keyboard.type(kReturn);
-    EXPECT_EQ(files::repeat_offsets(static_cast<uint8_t>(form.number), static_cast<int16_t>(form.repeat_times + 1),
+    EXPECT_EQ(forms::repeat_offsets(static_cast<uint8_t>(form.number), static_cast<int16_t>(form.repeat_times + 1),
                                     &rows, &columns),
-              files::kItemMissing);
+              forms::kItemMissing);
     EXPECT_TRUE(keyboard.keys.empty()) << "the window took the return";
   }
 }
@@ -673,7 +673,7 @@ TEST_F(FormsOfTheInstallation, FunctionKeyOneInAFieldShowsItsHelp) {
   // Function key 1, return in the help window, then up: back from the first field.
   keyboard.type(kF1 + kReturn + kUp);
   int16_t position = 0;
-  EXPECT_EQ(files::enter_form(static_cast<uint8_t>(form.number), 0, position), files::kBack);
+  EXPECT_EQ(forms::enter_form(static_cast<uint8_t>(form.number), 0, position), forms::kBack);
   const int n = static_cast<int>(help->lines.size());
   bool shown = false;
   for (size_t key = 0; key < screens.size() && !shown; ++key)
@@ -749,8 +749,8 @@ class LayoutsOfTheInstallation : public InstalledKit {
  protected:
   void SetUp() override {
     InstalledKit::SetUp();
-    shell::set_program_context("ZPAY", "02.02", "Sample", 99);
-    std::memcpy(shell::program_context().company_code, "01", 3);
+    runtime::set_program_context("ZPAY", "02.02", "Sample", 99);
+    std::memcpy(runtime::program_context().company_code, "01", 3);
     report = source_report(99, 1);
     ASSERT_EQ(report.sections.size(), 3u);
     report::close_report_outputs();

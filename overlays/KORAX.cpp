@@ -4,14 +4,14 @@
 #include "dialogs/menu.h"
 #include "dialogs/screen_frame.h"
 #include "shell/dispatcher.h"
-#include "shell/fatal_exit.h"
-#include "shell/program_context.h"
+#include "runtime/fatal_exit.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
 
 namespace {
 
 int16_t main_menu_entry() {
-  shell::set_program_context("ORAX", "02.00", "Main Menu", 0);
+  runtime::set_program_context("ORAX", "02.00", "Main Menu", 0);
   shell::program_init();
   dialogs::screen_reset(dialogs::kScreenWithHeader);
   console::print_at(4, 30, 1, "Main Menu");
@@ -27,7 +27,7 @@ int16_t main_menu_entry() {
         shell::go_to_program("PUTIL02");
       default:
         dialogs::screen_reset(dialogs::kScreenClearOnly);
-        shell::fatal_exit(0);
+        runtime::fatal_exit(0);
     }
   }
 }

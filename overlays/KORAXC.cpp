@@ -11,8 +11,8 @@
 #include "platform/dos_system.h"
 #include "platform/program_lookup.h"
 #include "shell/dispatcher.h"
-#include "shell/program_context.h"
-#include "shell/system_record.h"
+#include "runtime/program_context.h"
+#include "runtime/system_record.h"
 
 namespace {
 
@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
   std::string requested_file = base_name(platform::dos_path_to_linux(requested));
   if (!same_name(requested_file, shell::kDefaultProgramName) && requested_file.size() >= 4) {
     // The module's menu is program 00 of overlay 00, in the release of the suite.
-    char menu[shell::kNextProgramSize];
+    char menu[runtime::kNextProgramSize];
     console::format_text(menu, sizeof menu, "%s00%02d", {requested_file.substr(0, 4).c_str(),
-                                                          static_cast<int>(shell::system_record().release_number)});
+                                                          static_cast<int>(runtime::system_record().release_number)});
     std::string menu_name = std::string(menu) + ".OVR";
     std::string menu_target = std::string(menu) + ".EXE";
     if (!same_name(base_name(platform::dos_path_to_linux(target)), menu_target)) start(menu_target, menu_name);

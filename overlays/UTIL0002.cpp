@@ -11,15 +11,15 @@
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
 #include "dialogs/station_config.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
 #include "platform/dos_system.h"
 #include "shell/dispatcher.h"
-#include "shell/fatal_exit.h"
-#include "shell/program_context.h"
+#include "runtime/fatal_exit.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
-#include "shell/text_helpers.h"
+#include "runtime/text_helpers.h"
 #include "values/date_normalize.h"
 
 namespace {
@@ -65,7 +65,7 @@ int16_t claim_configuration(int16_t& handle) {
     int16_t key = console::read_key(-1);
     if (key != 0) {
       console::read_key(0);
-      if (key == 'Q' || key == 'q') shell::fatal_exit(0);
+      if (key == 'Q' || key == 'q') runtime::fatal_exit(0);
     }
     platform::dos().sleep_ms(200);
   }
@@ -78,7 +78,7 @@ void ask(int16_t row, const char* label, char* text, int16_t length) {
     int16_t result = console::edit_field(row, 31, 0, length, text);
     if (result == kEscape) {
       dialogs::screen_reset(dialogs::kScreenClearOnly);
-      shell::fatal_exit(0);
+      runtime::fatal_exit(0);
     }
     if (result == 0 || result == -45) break;
   }
@@ -88,28 +88,28 @@ void ask(int16_t row, const char* label, char* text, int16_t length) {
 
 void copy_field(uint8_t* record, size_t offset, size_t size, const char* text) {
   std::memset(record + offset, 0, size);
-  shell::copy_text_to(reinterpret_cast<char*>(record + offset), size, text);
+  runtime::copy_text_to(reinterpret_cast<char*>(record + offset), size, text);
 }
 
 int16_t station_setup_entry() {
-  shell::set_program_context("UTIL", "02.00", "Station Setup", 2);
-  shell::copy_text_to(shell::program_context().company_code, 3, "00");
+  runtime::set_program_context("UTIL", "02.00", "Station Setup", 2);
+  runtime::copy_text_to(runtime::program_context().company_code, 3, "00");
   int16_t console_number = shell::console_number();
 
   Presets presets;
   if (read_presets(presets) != 0) {
     console::print_text("\nThe terminal presets (UTPRESET.DAT) are not installed.\n");
-    shell::fatal_exit(0);
+    runtime::fatal_exit(0);
   }
   // Until a preset is chosen the screen is painted as the first preset would.
-  std::memcpy(dialogs::station_record(), presets.records[0], kRecordLength);
+  std::memcpy(console::station_record(), presets.records[0], kRecordLength);
   console::apply_terminal_definition();
-  shell::console_open_flag() = 1;
+  runtime::console_open_flag() = 1;
 
   int16_t configuration = -1;
   if (claim_configuration(configuration) != 0) {
     console::print_text("\nUTCONFIG.DAT cannot be opened.\n");
-    shell::fatal_exit(0);
+    runtime::fatal_exit(0);
   }
   uint8_t station[kRecordLength];
   if (files::fs_read(station, config::station_record_number(console_number), kRecordLength, configuration) != 0) std::memset(station, 0, sizeof station);
@@ -131,16 +131,16 @@ int16_t station_setup_entry() {
   std::memcpy(station, presets.records[preset], kRecordLength);
 
   char name[25];
-  shell::copy_text_to(name, sizeof name, reinterpret_cast<const char*>(presets.records[preset]));
+  runtime::copy_text_to(name, sizeof name, reinterpret_cast<const char*>(presets.records[preset]));
   ask(12, "Station name:", name, 24);
-  if (shell::all_blank(name) != 0 || std::strcmp(name, "UNDEFINED") == 0) {
+  if (runtime::all_blank(name) != 0 || std::strcmp(name, "UNDEFINED") == 0) {
     console::format_text(name, sizeof name, "Station %02d", {static_cast<int>(console_number)});
   }
-  copy_field(station, dialogs::station::kName, 25, name);
+  copy_field(station, console::station::kName, 25, name);
 
-  char fill[2] = {static_cast<char>(station[dialogs::station::kFieldFill]), '\0'};
+  char fill[2] = {static_cast<char>(station[console::station::kFieldFill]), '\0'};
   ask(13, "Field-fill character:", fill, 1);
-  if (fill[0] != '\0') station[dialogs::station::kFieldFill] = static_cast<uint8_t>(fill[0]);
+  if (fill[0] != '\0') station[console::station::kFieldFill] = static_cast<uint8_t>(fill[0]);
 
   char date[9];
   char time[6];
@@ -151,8 +151,8 @@ int16_t station_setup_entry() {
     if (std::strcmp(date, "00/00/00") != 0) break;
     files::fs_date_time(date, time);
   }
-  copy_field(station, dialogs::station::kDateOfDay, dialogs::station::kDateSize, date);
-  copy_field(station, dialogs::station::kDateText, dialogs::station::kDateSize, date);
+  copy_field(station, console::station::kDateOfDay, console::station::kDateSize, date);
+  copy_field(station, console::station::kDateText, console::station::kDateSize, date);
 
   console::print_at(14, 44, 1, "Printers: device, compressed on/off");
   for (int printer = 0; printer < kPrinters; ++printer) {
@@ -161,9 +161,9 @@ int16_t station_setup_entry() {
     if (files::fs_read(record, number, kRecordLength, configuration) != 0) std::memset(record, 0, sizeof record);
     int16_t row = static_cast<int16_t>(15 + printer);
     char device[11], on[kModeStringSize], off[kModeStringSize];
-    shell::copy_text_to(device, sizeof device, reinterpret_cast<const char*>(record + config::kPrinterName));
-    shell::copy_text_to(on, sizeof on, reinterpret_cast<const char*>(record + config::kPrinterModeOn));
-    shell::copy_text_to(off, sizeof off, reinterpret_cast<const char*>(record + config::kPrinterModeOff));
+    runtime::copy_text_to(device, sizeof device, reinterpret_cast<const char*>(record + config::kPrinterName));
+    runtime::copy_text_to(on, sizeof on, reinterpret_cast<const char*>(record + config::kPrinterModeOn));
+    runtime::copy_text_to(off, sizeof off, reinterpret_cast<const char*>(record + config::kPrinterModeOff));
     console::print_at(row, 2, 0, "%-7d", {printer});
     struct PrinterField {
       int16_t column;
@@ -175,7 +175,7 @@ int16_t station_setup_entry() {
         int16_t result = console::edit_field(row, field.column, 0, field.length, field.text);
         if (result == kEscape) {
           dialogs::screen_reset(dialogs::kScreenClearOnly);
-          shell::fatal_exit(0);
+          runtime::fatal_exit(0);
         }
         if (result == 0 || result == -45) break;
       }
@@ -192,7 +192,7 @@ int16_t station_setup_entry() {
     dialogs::show_message(50, status, "UTCONFIG.DAT");
     shell::go_to_program("PUTIL02");
   }
-  std::memcpy(dialogs::station_record(), station, kRecordLength);
+  std::memcpy(console::station_record(), station, kRecordLength);
   shell::go_to_program("MAINMENU");
 }
 

@@ -9,7 +9,7 @@
 #include "dialogs/screen_frame.h"
 #include "overlays/payroll_table.h"
 #include "shell/dispatcher.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
 
 namespace {
@@ -27,14 +27,14 @@ constexpr MenuProgram kMenuPrograms[] = {
 };
 
 int16_t module_menu_entry() {
-  shell::set_program_context("ZPAY", "02.00", "Payroll Menu", 0);
+  runtime::set_program_context("ZPAY", "02.00", "Payroll Menu", 0);
   shell::program_init();
   dialogs::screen_reset(dialogs::kScreenWithHeader);
   const char* items[1 + std::size(kMenuPrograms)] = {nullptr};
   const MenuProgram* listed[std::size(kMenuPrograms)] = {};
   int16_t count = 0;
   for (const MenuProgram& program : kMenuPrograms) {
-    char directory[shell::kNextProgramSize];
+    char directory[runtime::kNextProgramSize];
     if (shell::find_program_directory("ZPAY", program.program_number, directory) == 1) continue;
     console::print_at(static_cast<int16_t>(5 + 2 * count), 24, 0, "%s  %s", {program.number, program.title});
     listed[count] = &program;
@@ -48,9 +48,9 @@ int16_t module_menu_entry() {
 
 // ZPAY01 to ZPAY05 live in this overlay of the full module; this installation has none.
 int16_t not_installed_entry() {
-  char name[shell::kNextProgramSize];
-  shell::program_name_of(shell::next_program_name(), name);
-  shell::set_program_context("ZPAY", "02.00", "Payroll Menu", 0);
+  char name[runtime::kNextProgramSize];
+  shell::program_name_of(runtime::next_program_name(), name);
+  runtime::set_program_context("ZPAY", "02.00", "Payroll Menu", 0);
   console::print_text("\nProgram %s is not installed. Touch any key to continue:", {name});
   console::read_key(0);
   shell::go_to_program("P00");

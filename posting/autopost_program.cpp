@@ -7,20 +7,20 @@
 #include <utility>
 
 #include "console/screen_output.h"
+#include "console/station_record.h"
 #include "dialogs/menu.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
-#include "dialogs/station_record.h"
-#include "files/data_dictionary.h"
-#include "files/form_entry.h"
-#include "files/record_file.h"
-#include "files/screen_formats.h"
+#include "forms/form_entry.h"
+#include "forms/screen_formats.h"
 #include "posting/autopost_run.h"
 #include "posting/posting_fields.h"
+#include "runtime/program_context.h"
+#include "runtime/text_helpers.h"
 #include "shell/dispatcher.h"
-#include "shell/program_context.h"
 #include "shell/startup.h"
-#include "shell/text_helpers.h"
+#include "storage/data_dictionary.h"
+#include "storage/record_file.h"
 #include "values/calendar.h"
 
 namespace posting {
@@ -59,36 +59,36 @@ struct SelectionScreen {
   char to_deduction[9] = "";
 
   void defaults(int32_t last_date) {
-    shell::copy_text_to(from_employee, sizeof from_employee, "      ");
-    shell::copy_text_to(to_employee, sizeof to_employee, "zzzzzz");
+    runtime::copy_text_to(from_employee, sizeof from_employee, "      ");
+    runtime::copy_text_to(to_employee, sizeof to_employee, "zzzzzz");
     for (int i = 0; i < 8; i += 2) {
       ranges[i] = 0;
       ranges[i + 1] = 32767;
     }
-    shell::copy_text_to(status, sizeof status, " ");
+    runtime::copy_text_to(status, sizeof status, " ");
     for (int k = 0; k < 4; ++k) {
-      shell::copy_text_to(post[k], sizeof post[k], "Y");
-      shell::copy_text_to(daily[k], sizeof daily[k], "N");
+      runtime::copy_text_to(post[k], sizeof post[k], "Y");
+      runtime::copy_text_to(daily[k], sizeof daily[k], "N");
     }
     posting_date = last_date;
-    shell::copy_text_to(what, sizeof what, " ");
-    shell::copy_text_to(from_deduction, sizeof from_deduction, "        ");
-    shell::copy_text_to(to_deduction, sizeof to_deduction, "zzzzzzzz");
+    runtime::copy_text_to(what, sizeof what, " ");
+    runtime::copy_text_to(from_deduction, sizeof from_deduction, "        ");
+    runtime::copy_text_to(to_deduction, sizeof to_deduction, "zzzzzzzz");
   }
 
   void bind() {
-    files::bind_variable('S', kSelectionForm, 1, from_employee);
-    files::bind_variable('S', kSelectionForm, 2, to_employee);
-    for (int16_t v = 0; v < 8; ++v) files::bind_variable('S', kSelectionForm, static_cast<int16_t>(3 + v), &ranges[v]);
-    files::bind_variable('S', kSelectionForm, 11, status);
+    forms::bind_variable('S', kSelectionForm, 1, from_employee);
+    forms::bind_variable('S', kSelectionForm, 2, to_employee);
+    for (int16_t v = 0; v < 8; ++v) forms::bind_variable('S', kSelectionForm, static_cast<int16_t>(3 + v), &ranges[v]);
+    forms::bind_variable('S', kSelectionForm, 11, status);
     for (int k = 0; k < 4; ++k) {
-      files::bind_variable('S', kPostPayTypeForm[k], 1, post[k]);
-      files::bind_variable('S', kDailyLinesForm[k], 1, daily[k]);
+      forms::bind_variable('S', kPostPayTypeForm[k], 1, post[k]);
+      forms::bind_variable('S', kDailyLinesForm[k], 1, daily[k]);
     }
-    files::bind_variable('S', kDateForm, 1, &posting_date);
-    files::bind_variable('S', kDateForm, 2, what);
-    files::bind_variable('S', kDeductionCodeForm, 1, from_deduction);
-    files::bind_variable('S', kDeductionCodeForm, 2, to_deduction);
+    forms::bind_variable('S', kDateForm, 1, &posting_date);
+    forms::bind_variable('S', kDateForm, 2, what);
+    forms::bind_variable('S', kDeductionCodeForm, 1, from_deduction);
+    forms::bind_variable('S', kDeductionCodeForm, 2, to_deduction);
   }
 
   bool deductions_wanted() const { return what[0] == 'D' || what[0] == 'B'; }
@@ -124,16 +124,16 @@ struct SelectionScreen {
 class RunScreen : public RunObserver {
  public:
   RunScreen() {
-    files::bind_variable('S', kRunForm, 1, employee_);
-    files::bind_variable('S', kRunForm, 2, &posted_);
-    files::bind_variable('S', kRunForm, 3, &held_);
-    files::bind_variable('S', kRunForm, 4, &closed_);
-    files::bind_variable('S', kRunForm, 5, last_skipped_);
+    forms::bind_variable('S', kRunForm, 1, employee_);
+    forms::bind_variable('S', kRunForm, 2, &posted_);
+    forms::bind_variable('S', kRunForm, 3, &held_);
+    forms::bind_variable('S', kRunForm, 4, &closed_);
+    forms::bind_variable('S', kRunForm, 5, last_skipped_);
     dialogs::paint_form(kRunForm);
     show();
   }
   void posting(const std::string& number) override {
-    shell::copy_text_to(employee_, sizeof employee_, number.c_str());
+    runtime::copy_text_to(employee_, sizeof employee_, number.c_str());
     show();
   }
   void done(const std::string& number, EmployeeOutcome outcome) override {
@@ -141,7 +141,7 @@ class RunScreen : public RunObserver {
     if (outcome == EmployeeOutcome::locked_elsewhere) ++held_;
     if (outcome == EmployeeOutcome::closed) ++closed_;
     if (outcome == EmployeeOutcome::locked_elsewhere || outcome == EmployeeOutcome::closed)
-      shell::copy_text_to(last_skipped_, sizeof last_skipped_, number.c_str());
+      runtime::copy_text_to(last_skipped_, sizeof last_skipped_, number.c_str());
     show();
   }
 
@@ -170,7 +170,7 @@ bool enter_selection(SelectionScreen& screen) {
     const int daily_of = (form >= 3 && form <= 9 && form % 2 == 1) ? (form - 3) / 2 : -1;
     if (daily_of >= 0 && screen.post[daily_of][0] != 'Y') {
       if (!backwards) {
-        shell::copy_text_to(screen.daily[daily_of], sizeof screen.daily[daily_of], "N");
+        runtime::copy_text_to(screen.daily[daily_of], sizeof screen.daily[daily_of], "N");
         dialogs::show_form_fields(static_cast<int16_t>(form), 0);
       }
       form += backwards ? -1 : 1;
@@ -183,9 +183,9 @@ bool enter_selection(SelectionScreen& screen) {
       }
       show_form(kDeductionCodeForm);
     }
-    int16_t position = backwards ? files::kFromLastField : 0;
-    const int16_t status = files::enter_form(static_cast<uint8_t>(form), 0, position);
-    if (status == files::kBack) {
+    int16_t position = backwards ? forms::kFromLastField : 0;
+    const int16_t status = forms::enter_form(static_cast<uint8_t>(form), 0, position);
+    if (status == forms::kBack) {
       if (form == kSelectionForm) return false;
       --form;
       backwards = true;
@@ -200,13 +200,13 @@ bool enter_selection(SelectionScreen& screen) {
 
 std::string posting_file_name(int16_t file_number) {
   char name[16];
-  console::format_text(name, sizeof name, "ZPAY%s%02d.DAT", {shell::program_context().company_code, file_number});
+  console::format_text(name, sizeof name, "ZPAY%s%02d.DAT", {runtime::program_context().company_code, file_number});
   return name;
 }
 
 void report_run_end(const RunSummary& summary) {
   if (summary.ended_by == EmployeeOutcome::header_file_full)
-    dialogs::show_message(kHeaderFileFullLocation, files::kFileFull, posting_file_name(file_number::kHeaders).c_str());
+    dialogs::show_message(kHeaderFileFullLocation, storage::kFileFull, posting_file_name(file_number::kHeaders).c_str());
   if (summary.ended_by == EmployeeOutcome::line_file_full)
     dialogs::show_message(kLineFileFullLocation, 139, posting_file_name(file_number::kLines).c_str());
   dialogs::continue_prompt();
@@ -216,7 +216,7 @@ void report_run_end(const RunSummary& summary) {
 struct ProgramFiles {
   static constexpr int kCount = 12;
   int16_t handles[kCount] = {};
-  files::FileListEntry list[kCount + 1] = {};
+  storage::FileListEntry list[kCount + 1] = {};
 
   void prepare() {
     static constexpr std::pair<int16_t, uint8_t> kFiles[kCount] = {
@@ -247,13 +247,13 @@ struct ProgramFiles {
 }  // namespace
 
 int16_t autopost_entry() {
-  shell::set_program_context(kModule, kVersion, kTitle, kProgramNumber);
+  runtime::set_program_context(kModule, kVersion, kTitle, kProgramNumber);
   shell::program_init();
   dialogs::screen_reset(dialogs::kScreenWithHeader);
-  if (files::load_screen_formats() != 0) shell::go_to_program("P00");
+  if (forms::load_screen_formats() != 0) shell::go_to_program("P00");
   static ProgramFiles program_files;
   program_files.prepare();
-  files::open_files(kModule, shell::program_context().company_code, program_files.list);
+  storage::open_files(kModule, runtime::program_context().company_code, program_files.list);
   AutopostFiles autopost_files = program_files.autopost();
   PayrollControl control;
   if (read_payroll_control(autopost_files.chains.employees, PostingProgram::automatic, control) != 0 ||
@@ -261,7 +261,7 @@ int16_t autopost_entry() {
     shell::go_to_program("P00");
   }
   const int32_t date_of_day = values::date_to_days(
-      std::string(dialogs::station_text(dialogs::station::kDateOfDay, dialogs::station::kDateSize)).c_str());
+      std::string(console::station_text(console::station::kDateOfDay, console::station::kDateSize)).c_str());
 
   static SelectionScreen screen;
   screen.defaults(last_posting_date(autopost_files.chains.headers));

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "files/big_endian.h"
-#include "files/data_dictionary.h"
-#include "files/record_file.h"
 #include "posting/autopost_plan.h"
 #include "posting/payroll_control.h"
 #include "posting/posting_fields.h"
 #include "posting/record_fields.h"
+#include "runtime/big_endian.h"
+#include "storage/data_dictionary.h"
+#include "storage/record_file.h"
 
 namespace posting {
 namespace {
@@ -54,20 +54,20 @@ struct LoadedFile {
 
 // Every record in use of a file, taken by `take` from the buffer.
 template <class Take>
-bool load(int16_t handle, LoadedFile& file, files::CheckReport& report, Take take) {
+bool load(int16_t handle, LoadedFile& file, storage::CheckReport& report, Take take) {
   file.handle = handle;
-  file.name = files::record_file_name(handle);
+  file.name = storage::record_file_name(handle);
   files::FileHeader header;
-  if (files::header_read(header, handle) != 0) {
+  if (storage::header_read(header, handle) != 0) {
     report.unreadable(file.name, "the header cannot be read");
     return false;
   }
   file.capacity = header.capacity;
   const int32_t highest = header.highest < header.capacity ? header.highest : header.capacity;
   for (int32_t record = 1; record <= highest; ++record) {
-    if (files::record_in_use(record, handle) != files::kRecordInUse) continue;
+    if (storage::record_in_use(record, handle) != storage::kRecordInUse) continue;
     int32_t number = record;
-    if (files::record_op(kData, number, handle, 'G') != 0) {
+    if (storage::record_op(kData, number, handle, 'G') != 0) {
       report.unreadable(file.name, "record " + num(record) + " cannot be read");
       return false;
     }
@@ -89,7 +89,7 @@ void take_links(int16_t handle, Member& m) {
 
 class PostingChecks {
  public:
-  PostingChecks(const PostingCheckFiles& f, files::CheckReport& report) : f_(f), report_(report) {}
+  PostingChecks(const PostingCheckFiles& f, storage::CheckReport& report) : f_(f), report_(report) {}
   void run();
 
  private:
@@ -112,7 +112,7 @@ class PostingChecks {
                     const std::vector<int32_t>& deductions);
 
   const PostingCheckFiles& f_;
-  files::CheckReport& report_;
+  storage::CheckReport& report_;
   PayrollControl control_;
   LoadedFile employees_, headers_, lines_;
   std::map<int16_t, int> kinds_;  // pay code -> hours kind
@@ -120,7 +120,7 @@ class PostingChecks {
 
 bool PostingChecks::load_all() {
   if (read_payroll_control(f_.employees, PostingProgram::interactive, control_) != 0) {
-    report_.unreadable(files::record_file_name(f_.employees), "the payroll control record cannot be read");
+    report_.unreadable(storage::record_file_name(f_.employees), "the payroll control record cannot be read");
     return false;
   }
   const bool loaded =
@@ -218,11 +218,11 @@ void PostingChecks::check_order(const Chain& c, const std::vector<int32_t>& memb
   auto key = [&](const Member& m) {
     uint8_t bytes[6] = {};
     if (c.expected_kind < 0) {
-      files::put_be32(bytes, m.date);
+      runtime::put_be32(bytes, m.date);
       return std::string(reinterpret_cast<char*>(bytes), 4);
     }
-    files::put_be16(bytes, m.code);
-    files::put_be32(bytes + 2, c.expected_kind == 0 ? m.date : 0);
+    runtime::put_be16(bytes, m.code);
+    runtime::put_be32(bytes + 2, c.expected_kind == 0 ? m.date : 0);
     return std::string(reinterpret_cast<char*>(bytes), c.expected_kind == 0 ? 6 : 2);
   };
   for (size_t i = 1; i < members.size(); ++i) {
@@ -303,21 +303,21 @@ void PostingChecks::run() {
 
 }  // namespace
 
-void check_posting_files(const PostingCheckFiles& files, files::CheckReport& report) {
+void check_posting_files(const PostingCheckFiles& files, storage::CheckReport& report) {
   PostingChecks(files, report).run();
 }
 
-int check_posting(const char* module, const char* company, files::CheckReport& report) {
+int check_posting(const char* module, const char* company, storage::CheckReport& report) {
   PostingCheckFiles f;
   // Negative numbers: a file the dictionary lacks is no failure of this check.
-  files::FileListEntry list[] = {{-file_number::kEmployees, 1, 0, &f.employees},
+  storage::FileListEntry list[] = {{-file_number::kEmployees, 1, 0, &f.employees},
                                  {-file_number::kPayCodes, 1, 0, &f.pay_codes},
                                  {-file_number::kHeaders, 1, 0, &f.headers},
                                  {-file_number::kLines, 1, 0, &f.lines},
                                  {0, 0, 0, nullptr}};
-  if (files::open_files(module, company, list) != 0) return report.exit_status();
+  if (storage::open_files(module, company, list) != 0) return report.exit_status();
   check_posting_files(f, report);
-  files::close_files(list);
+  storage::close_files(list);
   return report.exit_status();
 }
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "files/storage_check.h"
+#include "storage/storage_check.h"
 
 namespace posting {
 
@@ -23,11 +23,11 @@ struct PostingCheckFiles {
   int16_t headers = -1;    // file 13
   int16_t lines = -1;      // file 14
 };
-void check_posting_files(const PostingCheckFiles& files, files::CheckReport& report);
+void check_posting_files(const PostingCheckFiles& files, storage::CheckReport& report);
 
 // Opens files 01, 05, 13 and 14 of the module and company (read only) and checks them;
 // a module whose dictionary has no posting files is left alone. Returns the report's
 // exit status.
-int check_posting(const char* module, const char* company, files::CheckReport& report);
+int check_posting(const char* module, const char* company, storage::CheckReport& report);
 
 }  // namespace posting

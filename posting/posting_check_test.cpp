@@ -51,7 +51,7 @@ PayrollSetup consistent() {
 
 std::vector<std::string> findings(const PayrollSetup& setup) {
   PayrollFixture fixture(setup);
-  files::CheckReport report;
+  storage::CheckReport report;
   check_posting("ZPAY", "01", report);
   return report.lines();
 }

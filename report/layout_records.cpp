@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/big_endian.h"
+#include "runtime/big_endian.h"
 #include "files/file_service.h"
 #include "report/layout_internal.h"
 #include "report/print_layout.h"
@@ -20,7 +20,7 @@ int32_t cursor = -1;
 uint8_t cursor_section = 0;
 
 const uint8_t* loaded_record(int32_t index) {
-  return shell::arena_data(layout_state().records) + static_cast<size_t>(index) * layout_item::kSize;
+  return runtime::arena_data(layout_state().records) + static_cast<size_t>(index) * layout_item::kSize;
 }
 
 // Memory mode: the first record of the section with this line and kind.
@@ -51,7 +51,7 @@ int32_t find_in_file(uint8_t section, uint8_t kind, uint8_t* stored) {
 void attach_index_value(uint8_t* item) {
   if (item[layout_item::kKind] != layout_kind::kField || item[layout_item::kVariableMark] != kVariableMark) return;
   const uint8_t* entry =
-      find_index_entry(item[layout_item::kSection], slot_variable(files::get_be16(item + layout_item::kFieldNumber)));
+      find_index_entry(item[layout_item::kSection], slot_variable(runtime::get_be16(item + layout_item::kFieldNumber)));
   if (entry != nullptr) std::memcpy(item + layout_item::kValue, entry + index_entry::kValue, 4);
 }
 
@@ -115,7 +115,7 @@ void rearrange_record(const uint8_t* stored, uint8_t* item) {
   item[layout_item::kKind] = copy[layout_file::kKind];
   item[layout_item::kLine] = copy[layout_file::kLine];
   item[layout_item::kColumn] = copy[layout_file::kColumn];
-  files::put_be32(item + layout_item::kValue, 0);
+  runtime::put_be32(item + layout_item::kValue, 0);
 }
 
 int16_t slot_variable(int16_t variable) {

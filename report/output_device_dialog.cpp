@@ -13,8 +13,8 @@
 #include "dialogs/messages.h"
 #include "files/file_service.h"
 #include "report/output_device.h"
-#include "shell/system_record.h"
-#include "shell/text_helpers.h"
+#include "runtime/system_record.h"
+#include "runtime/text_helpers.h"
 
 namespace report {
 namespace {
@@ -76,7 +76,7 @@ int16_t claim_printer(int16_t number, int16_t& wait) {
 // The printer questions: true with the printer claimed, false to go back to the
 // device question.
 bool choose_printer(OutputState& state) {
-  const int16_t highest = shell::system_record().highest_printer;
+  const int16_t highest = runtime::system_record().highest_printer;
   for (;;) {
     char number_answer[3] = "";
     const Answer answer = ask("Printer No.    (0-%d)", {int{highest}}, 12, kUpperCaseField, -2, number_answer);
@@ -114,13 +114,13 @@ bool choose_printer(OutputState& state) {
 // The printer steps: 0 when a printer was chosen, 1 to ask for the device again.
 int16_t select_printer(OutputState& state) {
   state.printer_number = kOnlyPrinter;
-  if (shell::system_record().highest_printer > 1 && !choose_printer(state)) return 1;
+  if (runtime::system_record().highest_printer > 1 && !choose_printer(state)) return 1;
   state.printer_suffix[0] = '\0';
   if (state.output_device == device::kModePrinter) {
     if (state.print_mode != 0) {
       console::format_text(state.printer_suffix, sizeof state.printer_suffix, " Mode %d", {int{state.print_mode}});
     } else {
-      shell::copy_text_to(state.printer_suffix, sizeof state.printer_suffix, " Compressed");
+      runtime::copy_text_to(state.printer_suffix, sizeof state.printer_suffix, " Compressed");
     }
     send_print_mode(state.printer_number, state.print_mode);
   }
@@ -163,7 +163,7 @@ int16_t select_file(OutputState& state) {
       state.report_file_handle = kReportFileChosen;
       return 1;
     }
-    shell::copy_text_to(state.report_file_name, sizeof state.report_file_name, name_answer);
+    runtime::copy_text_to(state.report_file_name, sizeof state.report_file_name, name_answer);
     int16_t handle = -1;
     int16_t status = files::fs_open(state.report_file_name, kOpenExclusive, &handle);
     if (status == 0) {

@@ -61,7 +61,7 @@ TEST_F(OutputDeviceTest, DevicesModesAndPrinters) {
   for (const Case& c : cases) {
     output_state() = OutputState{};
     output_state().print_mode = 7;
-    shell::system_record().highest_printer = c.highest_printer;
+    runtime::system_record().highest_printer = c.highest_printer;
     console.fake.keys.clear();
     console.fake.type(c.keys);
     EXPECT_EQ(select_output_device(), 0) << c.keys;
@@ -168,7 +168,7 @@ TEST_F(OutputDeviceTest, AReportFileThatCannotBeOpenedIsReported) {
 
 TEST_F(OutputDeviceTest, PrintModeStringsComeFromThePrinterRecord) {
   write_printer_record(2, "\x1b(s5H", "\x1b(s0H");
-  shell::system_record().highest_printer = 5;
+  runtime::system_record().highest_printer = 5;
   console.fake.type("5\r2\r");
   ASSERT_EQ(select_output_device(), 0);
   EXPECT_EQ(begin_report_output(), 0);
@@ -200,8 +200,8 @@ TEST_F(OutputDeviceTest, ReleasingAPrinterFinishesAPartlyFilledPage) {
 
 TEST_F(OutputDeviceTest, TheAuxiliaryPortGetsItsLinesBetweenThePortStrings) {
   use_ansi_terminal();
-  put_station_text(dialogs::station::kAuxiliaryOn, "\x1b[5i");
-  put_station_text(dialogs::station::kAuxiliaryOff, "\x1b[4i");
+  put_station_text(console::station::kAuxiliaryOn, "\x1b[5i");
+  put_station_text(console::station::kAuxiliaryOff, "\x1b[4i");
   output_state().output_device = device::kAuxiliaryPort;
   take_output();
   begin_report_output();
@@ -214,20 +214,20 @@ TEST_F(OutputDeviceTest, TheAuxiliaryPortGetsItsLinesBetweenThePortStrings) {
 
 TEST_F(OutputDeviceTest, AScreenReportRunsAsStreamOutputAndWaitsAtItsEnd) {
   use_ansi_terminal();
-  put_station_text(dialogs::station::kReportClearScreen, "\x1b[H\x1b[J");
+  put_station_text(console::station::kReportClearScreen, "\x1b[H\x1b[J");
   console::shadow_recording_level() = 1;
   output_state().output_device = device::kScreen;
   take_output();
   begin_report_output();
   EXPECT_NE(take_output().find("\x1b[H\x1b[J"), std::string::npos);
-  EXPECT_EQ(shell::console_open_flag(), 0);
+  EXPECT_EQ(runtime::console_open_flag(), 0);
   EXPECT_EQ(console::shadow_recording_level(), 0);
   write_report_line("a line");
   console.fake.type("x");
   end_report();
   EXPECT_NE(take_output().find("a line\r\n\r\n\r\nPlease Enter RTN To Continue:"), std::string::npos);
   EXPECT_TRUE(console.fake.keys.empty());
-  EXPECT_EQ(shell::console_open_flag(), 1);
+  EXPECT_EQ(runtime::console_open_flag(), 1);
   EXPECT_EQ(console::shadow_recording_level(), 1);
   // Released, the screen is cleared and the header with the program title drawn again.
   release_output_device();

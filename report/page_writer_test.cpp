@@ -185,7 +185,7 @@ class ScreenLinesTest : public ReportTest {};
 TEST_F(ScreenLinesTest, TheScreenPausesBeforeThe21stLine) {
   use_ansi_terminal();
   output_state().output_device = device::kScreen;
-  shell::console_open_flag() = 0;
+  runtime::console_open_flag() = 0;
   std::string expected;
   for (int line = 1; line <= 21; ++line) {
     if (line == 21) expected += std::string(kContinuePrompt) + spaces(50) + "\r" + spaces(40) + "\r";
@@ -200,7 +200,7 @@ TEST_F(ScreenLinesTest, TheScreenPausesBeforeThe21stLine) {
 
 TEST_F(ScreenLinesTest, AFullLineWrapsByItselfOnAPcScreen) {
   output_state().output_device = device::kScreen;
-  shell::console_open_flag() = 0;
+  runtime::console_open_flag() = 0;
   write_report_line(std::string(80, 'a').c_str());
   write_report_line(std::string(79, 'b').c_str());
   EXPECT_EQ(take_output(), std::string(80, 'a') + std::string(79, 'b') + "\r\n");

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/big_endian.h"
-#include "files/data_dictionary.h"
-#include "files/field_access.h"
+#include "runtime/big_endian.h"
+#include "storage/data_dictionary.h"
+#include "storage/field_access.h"
 #include "report/print_layout.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 #include "values/print_value.h"
 #include "values/value_types.h"
 
@@ -30,13 +30,13 @@ int16_t fetch_value(const uint8_t* field, values::ProgramValue& value) {
   }
   char module_code[item::kModuleCodeSize] = {};
   std::memcpy(module_code, field + item::kModuleCode, item::kModuleCodeSize - 1);
-  const shell::ProgramContext& context = shell::program_context();
+  const runtime::ProgramContext& context = runtime::program_context();
   const char* module = module_code[0] > ' ' ? module_code : context.module_code;
-  const int16_t handle = files::find_open_file(module, context.company_code, field[item::kFileNumber]);
+  const int16_t handle = storage::find_open_file(module, context.company_code, field[item::kFileNumber]);
   if (handle < 0) return kDataFileNotOpen;
   uint8_t bytes[values::kPrintValueTextSize + 8] = {};
   const int16_t status =
-      files::get_field(field[item::kRecordType], files::get_be16(field + item::kFieldNumber), bytes, handle);
+      storage::get_field(field[item::kRecordType], runtime::get_be16(field + item::kFieldNumber), bytes, handle);
   if (status != 0) return status;
   values::read_program_value(bytes, values::kPrintValueTextSize - 1, type_of(field), false, value);
   return 0;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "files/big_endian.h"
-#include "files/screen_formats.h"
+#include "runtime/big_endian.h"
+#include "forms/screen_formats.h"
 #include "report/print_layout.h"
 #include "report/report_fixture.h"
 #include "values/calendar.h"
@@ -27,7 +27,7 @@ struct BoundItem {
     bytes[layout_item::kDecimals] = decimals;
     bytes[layout_item::kRounding] = 'N';
     bytes[layout_item::kPrintStyle] = static_cast<uint8_t>(style);
-    files::put_be32(bytes + layout_item::kValue, static_cast<int32_t>(files::bound_address_reference(variable)));
+    runtime::put_be32(bytes + layout_item::kValue, static_cast<int32_t>(forms::bound_address_reference(variable)));
   }
 };
 

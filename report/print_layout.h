@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/arena.h"
+#include "runtime/arena.h"
 
 namespace report {
 
@@ -91,15 +91,15 @@ constexpr uint8_t kTerminatorByte = 0xFF;
 
 // The layout state. All-ones (handle -1, addresses 0xFFFFFFFF, sizes 0xFF) is the
 // no-layout state: a load starts from it and a failed load keeps it.
-constexpr shell::FarPtr kNoBlock = 0xFFFFFFFFu;
+constexpr runtime::FarPtr kNoBlock = 0xFFFFFFFFu;
 struct LayoutState {
   uint8_t line_width = 0xFF;
   uint8_t page_length = 0xFF;
   uint8_t bottom_reserve = 0xFF;
   int16_t layout_handle = -1;          // the open file in file mode, else -1
-  shell::FarPtr records = kNoBlock;    // memory mode: the records and the terminator
-  shell::FarPtr variable_slots = kNoBlock;
-  shell::FarPtr variable_index = kNoBlock;  // file mode
+  runtime::FarPtr records = kNoBlock;    // memory mode: the records and the terminator
+  runtime::FarPtr variable_slots = kNoBlock;
+  runtime::FarPtr variable_index = kNoBlock;  // file mode
   uint16_t record_count = 0xFFFF;      // records of the report, header included
   uint16_t variable_count = 0xFFFF;    // slots
   int32_t header_record = -1;          // file mode: the report header's record number

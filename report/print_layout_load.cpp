@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "dialogs/messages.h"
-#include "files/big_endian.h"
+#include "runtime/big_endian.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
-#include "files/record_file.h"
+#include "storage/record_file.h"
 #include "report/layout_internal.h"
 #include "report/print_layout.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 
 namespace report {
 namespace {
@@ -20,16 +20,16 @@ namespace {
 LayoutState state;
 ReportChoice choice;
 
-bool block_set(shell::FarPtr block) { return block != kNoBlock && block != shell::kNullFar; }
+bool block_set(runtime::FarPtr block) { return block != kNoBlock && block != runtime::kNullFar; }
 
 // A block of the arena, zero-filled; out of memory is fatal when `required`.
-shell::FarPtr allocate(uint32_t size, bool required) {
-  shell::FarPtr block = size <= UINT16_MAX ? shell::arena_alloc(static_cast<uint16_t>(size)) : shell::kNullFar;
-  if (block == shell::kNullFar) {
-    if (required) shell::out_of_memory(kLayoutLoadLocation, static_cast<uint16_t>(std::min<uint32_t>(size, UINT16_MAX)));
-    return shell::kNullFar;
+runtime::FarPtr allocate(uint32_t size, bool required) {
+  runtime::FarPtr block = size <= UINT16_MAX ? runtime::arena_alloc(static_cast<uint16_t>(size)) : runtime::kNullFar;
+  if (block == runtime::kNullFar) {
+    if (required) runtime::out_of_memory(kLayoutLoadLocation, static_cast<uint16_t>(std::min<uint32_t>(size, UINT16_MAX)));
+    return runtime::kNullFar;
   }
-  std::memset(shell::arena_data(block), 0, size);
+  std::memset(runtime::arena_data(block), 0, size);
   return block;
 }
 
@@ -54,23 +54,23 @@ void hand_out_slots(uint8_t* records, uint16_t count) {
       section_start = i;
     }
     if (!is_variable_field(item)) continue;
-    const int16_t variable = slot_variable(files::get_be16(item + layout_item::kFieldNumber));
+    const int16_t variable = slot_variable(runtime::get_be16(item + layout_item::kFieldNumber));
     uint32_t reference = 0;
     for (uint16_t j = section_start; j < i && reference == 0; ++j) {
       const uint8_t* earlier = records + static_cast<size_t>(j) * layout_item::kSize;
-      if (is_variable_field(earlier) && slot_variable(files::get_be16(earlier + layout_item::kFieldNumber)) == variable) {
-        reference = static_cast<uint32_t>(files::get_be32(earlier + layout_item::kValue));
+      if (is_variable_field(earlier) && slot_variable(runtime::get_be16(earlier + layout_item::kFieldNumber)) == variable) {
+        reference = static_cast<uint32_t>(runtime::get_be32(earlier + layout_item::kValue));
       }
     }
     if (reference == 0 && next_slot < state.variable_count) reference = slot_reference(next_slot++);
-    files::put_be32(item + layout_item::kValue, static_cast<int32_t>(reference));
+    runtime::put_be32(item + layout_item::kValue, static_cast<int32_t>(reference));
   }
 }
 
 // File mode: one index entry per (section, variable), each with its own slot, read
 // from the report's records in order. A read failure ends the index where it stands.
 void build_variable_index(int16_t handle) {
-  uint8_t* index = shell::arena_data(state.variable_index);
+  uint8_t* index = runtime::arena_data(state.variable_index);
   const uint32_t capacity = index_block_size(state.variable_count) / kIndexEntrySize;
   uint32_t entries = 0;
   uint16_t next_slot = 0;
@@ -82,20 +82,20 @@ void build_variable_index(int16_t handle) {
     if (files::fs_read(stored, state.header_record + i, layout_file::kRecordSize, handle) != 0) break;
     rearrange_record(stored, item);
     if (!is_variable_field(item)) continue;
-    const int16_t variable = slot_variable(files::get_be16(item + layout_item::kFieldNumber));
+    const int16_t variable = slot_variable(runtime::get_be16(item + layout_item::kFieldNumber));
     if (find_index_entry(item[layout_item::kSection], variable) != nullptr) continue;
     if (entries + 1 >= capacity || next_slot >= state.variable_count) break;
     uint8_t* entry = index + entries * kIndexEntrySize;
     entry[index_entry::kSection] = item[layout_item::kSection];
-    files::put_be16(entry + index_entry::kVariable, variable);
-    files::put_be32(entry + index_entry::kValue, static_cast<int32_t>(slot_reference(next_slot++)));
+    runtime::put_be16(entry + index_entry::kVariable, variable);
+    runtime::put_be32(entry + index_entry::kValue, static_cast<int32_t>(slot_reference(next_slot++)));
     ++entries;
     std::memset(index + entries * kIndexEntrySize, kTerminatorByte, kIndexEntrySize);
   }
 }
 
 int16_t load_failure(int16_t handle, int16_t status) {
-  if (block_set(state.variable_slots)) shell::arena_free(state.variable_slots);
+  if (block_set(state.variable_slots)) runtime::arena_free(state.variable_slots);
   files::fs_close(handle);
   forget_print_layout();
   return dialogs::show_message(kLayoutLoadLocation, status);
@@ -117,12 +117,12 @@ int16_t open_print_layout() {
   // not use up the arena or leave the file open.
   release_print_layout();
   install_print_variable_binding();
-  const shell::ProgramContext& context = shell::program_context();
+  const runtime::ProgramContext& context = runtime::program_context();
   int16_t handle = -1;
   int16_t status = files::open_print_layouts(kLayoutLoadLocation, context.module_code, context.company_code, &handle);
   if (status != 0) return status;
   files::FileHeader header;
-  status = files::header_read(header, handle);
+  status = storage::header_read(header, handle);
   if (status != 0) {
     files::fs_close(handle);
     return status;
@@ -148,14 +148,14 @@ int16_t open_print_layout() {
   // The report cannot have more records than the file holds from its header on, nor
   // more print variables than records.
   const auto in_file = static_cast<uint32_t>(std::max<int32_t>(header.highest - found + 1, 1));
-  const uint16_t counted = static_cast<uint16_t>(files::get_be16(stored + layout_item::kRecordCount));
+  const uint16_t counted = static_cast<uint16_t>(runtime::get_be16(stored + layout_item::kRecordCount));
   state.record_count = static_cast<uint16_t>(std::clamp<uint32_t>(counted, 1, in_file));
-  const uint16_t variables = static_cast<uint16_t>(files::get_be16(stored + layout_item::kVariableCount));
+  const uint16_t variables = static_cast<uint16_t>(runtime::get_be16(stored + layout_item::kVariableCount));
   state.variable_count = std::min(variables, state.record_count);
 
   state.variable_slots = allocate(slot_block_size(state.variable_count), true);
-  const shell::FarPtr records = allocate(record_block_size(state.record_count), false);
-  if (records == shell::kNullFar) {
+  const runtime::FarPtr records = allocate(record_block_size(state.record_count), false);
+  if (records == runtime::kNullFar) {
     state.variable_index = allocate(index_block_size(state.variable_count), true);
     state.layout_handle = handle;
     build_variable_index(handle);
@@ -163,11 +163,11 @@ int16_t open_print_layout() {
   }
 
   const uint32_t bytes = static_cast<uint32_t>(state.record_count) * layout_file::kRecordSize;
-  uint8_t* memory = shell::arena_data(records);
+  uint8_t* memory = runtime::arena_data(records);
   status = files::fs_seek(handle, found * layout_file::kRecordSize);
   if (status == 0) status = files::fs_read(memory, -1, static_cast<uint16_t>(bytes), handle);
   if (status != 0) {
-    shell::arena_free(records);
+    runtime::arena_free(records);
     return load_failure(handle, status);
   }
   files::fs_close(handle);
@@ -183,9 +183,9 @@ int16_t open_print_layout() {
 }
 
 int16_t release_print_layout() {
-  if (block_set(state.records)) shell::arena_free(state.records);
-  if (block_set(state.variable_slots)) shell::arena_free(state.variable_slots);
-  if (block_set(state.variable_index)) shell::arena_free(state.variable_index);
+  if (block_set(state.records)) runtime::arena_free(state.records);
+  if (block_set(state.variable_slots)) runtime::arena_free(state.variable_slots);
+  if (block_set(state.variable_index)) runtime::arena_free(state.variable_index);
   if (state.layout_handle > 0) files::fs_close(state.layout_handle);
   forget_print_layout();
   return 0;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "files/screen_formats.h"
+#include "forms/screen_formats.h"
 #include "kit/file_layouts.h"
 #include "report/report_fixture.h"
 
@@ -122,11 +122,11 @@ TEST_F(PrintLayoutTest, BindingReachesEveryItemOfTheVariable) {
   ASSERT_EQ(open_print_layout(), 0);
   char name[5] = "ab";
   char other[5] = "cd";
-  EXPECT_EQ(files::bind_variable('R', 1, 1, name), 0);
-  EXPECT_EQ(files::bind_variable('R', 1, 300, other), 0);
+  EXPECT_EQ(forms::bind_variable('R', 1, 1, name), 0);
+  EXPECT_EQ(forms::bind_variable('R', 1, 300, other), 0);
   EXPECT_EQ(printed(1), "ab" + std::string(7, ' ') + "ab" + std::string(8, ' ') + "cd" + std::string(19, ' ') + "\r\n");
   void* address = nullptr;
-  EXPECT_EQ(files::variable_address('R', 1, 1, &address), 0);
+  EXPECT_EQ(forms::variable_address('R', 1, 1, &address), 0);
   EXPECT_EQ(address, name);
 }
 
@@ -143,8 +143,8 @@ TEST_F(PrintLayoutTest, BindingAMissingSectionOrVariableIsReported) {
 
 TEST_F(PrintLayoutTest, RecordsThatDoNotFitAreReadFromTheFile) {
   // Leave room for the slots and the index, not for the records.
-  const uint32_t room = slot_block_size(3) + index_block_size(3) + 2 * shell::kBlockHeaderSize + 40;
-  ASSERT_NE(shell::arena_alloc(static_cast<uint16_t>(shell::kArenaSize - shell::kBlockHeaderSize - room)), shell::kNullFar);
+  const uint32_t room = slot_block_size(3) + index_block_size(3) + 2 * runtime::kBlockHeaderSize + 40;
+  ASSERT_NE(runtime::arena_alloc(static_cast<uint16_t>(runtime::kArenaSize - runtime::kBlockHeaderSize - room)), runtime::kNullFar);
   ASSERT_EQ(open_print_layout(), 0);
   EXPECT_GT(layout_state().layout_handle, 0);
   char name[5] = "ab";

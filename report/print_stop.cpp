@@ -6,14 +6,14 @@
 
 #include "console/keyboard.h"
 #include "console/screen_output.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 #include "files/file_service.h"
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/report_hooks.h"
 #include "shell/dispatcher.h"
-#include "shell/program_context.h"
-#include "shell/system_record.h"
+#include "runtime/program_context.h"
+#include "runtime/system_record.h"
 
 namespace report {
 namespace {
@@ -31,13 +31,13 @@ bool report_file_open(const OutputState& output) {
   end_report();
   release_output_device();
   page_writer().repeat_index = 0;
-  files::close_all_handles(shell::system_record().open_file_limit);
-  const shell::ProgramContext& context = shell::program_context();
+  files::close_all_handles(runtime::system_record().open_file_limit);
+  const runtime::ProgramContext& context = runtime::program_context();
   if (std::strcmp(context.module_code, "UTIL") != 0 && report_hooks().delete_audit_work_file != nullptr) {
     report_hooks().delete_audit_work_file();
   }
   if (!restart_program) shell::go_to_program("P00");
-  char same_program[shell::kNextProgramSize];
+  char same_program[runtime::kNextProgramSize];
   console::format_text(same_program, sizeof same_program, "P%s%02d",
                        {context.module_code, int{context.program_number}});
   shell::go_to_program(same_program);
@@ -50,7 +50,7 @@ void stop_output() {
     output.report_file_handle = kReportFileChosen;
   }
   if (output.output_device == device::kAuxiliaryPort) end_report();
-  const char fill = static_cast<char>(dialogs::station_byte(dialogs::station::kFieldFill));
+  const char fill = static_cast<char>(console::station_byte(console::station::kFieldFill));
   for (;;) {
     console::print_text("\rSelect- Continue,Abort Print,Module Menu:%c\b", {fill});
     switch (console::read_key(1)) {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "dialogs/messages.h"
-#include "files/big_endian.h"
-#include "files/screen_formats.h"
+#include "runtime/big_endian.h"
+#include "forms/screen_formats.h"
 #include "report/layout_internal.h"
 #include "report/print_layout.h"
 
@@ -14,12 +14,12 @@ namespace report {
 namespace {
 
 uint8_t* loaded_item(int32_t index) {
-  return shell::arena_data(layout_state().records) + static_cast<size_t>(index) * layout_item::kSize;
+  return runtime::arena_data(layout_state().records) + static_cast<size_t>(index) * layout_item::kSize;
 }
 
 bool is_print_variable(const uint8_t* item, int16_t variable) {
   return item[layout_item::kKind] == layout_kind::kField && item[layout_item::kVariableMark] == kVariableMark &&
-         slot_variable(files::get_be16(item + layout_item::kFieldNumber)) == variable;
+         slot_variable(runtime::get_be16(item + layout_item::kFieldNumber)) == variable;
 }
 
 // Memory mode: the section's field items of the variable get `reference`, or give
@@ -38,10 +38,10 @@ int16_t bind_in_memory(uint8_t section, int16_t variable, uint32_t* reference, b
     if (item[layout_item::kSection] != section) break;
     if (!is_print_variable(item, variable)) continue;
     if (!set) {
-      *reference = static_cast<uint32_t>(files::get_be32(item + layout_item::kValue));
+      *reference = static_cast<uint32_t>(runtime::get_be32(item + layout_item::kValue));
       return 0;
     }
-    files::put_be32(item + layout_item::kValue, static_cast<int32_t>(*reference));
+    runtime::put_be32(item + layout_item::kValue, static_cast<int32_t>(*reference));
     found = true;
   }
   return found ? 0 : dialogs::show_message(kBindLocation, kNoSuchVariable);
@@ -55,9 +55,9 @@ int16_t bind_or_look_up(uint8_t section, int16_t variable, uint32_t* reference, 
     uint8_t* entry = find_index_entry(section, variable);
     if (entry == nullptr) return kNotInIndex;
     if (set) {
-      files::put_be32(entry + index_entry::kValue, static_cast<int32_t>(*reference));
+      runtime::put_be32(entry + index_entry::kValue, static_cast<int32_t>(*reference));
     } else {
-      *reference = static_cast<uint32_t>(files::get_be32(entry + index_entry::kValue));
+      *reference = static_cast<uint32_t>(runtime::get_be32(entry + index_entry::kValue));
     }
     return 0;
   }
@@ -68,24 +68,24 @@ int16_t bind_or_look_up(uint8_t section, int16_t variable, uint32_t* reference, 
 
 void* address_of_reference(uint32_t reference) {
   if (reference == 0) return nullptr;
-  if (void* bound = files::bound_address(reference)) return bound;
+  if (void* bound = forms::bound_address(reference)) return bound;
   // Slot references are arena offsets, which never reach the bound references' top bit.
-  return reference < shell::kArenaSize ? shell::arena_data(reference) : nullptr;
+  return reference < runtime::kArenaSize ? runtime::arena_data(reference) : nullptr;
 }
 
 void install_print_variable_binding() {
-  files::set_print_variable_binding(bind_print_variable, print_variable_address);
+  forms::set_print_variable_binding(bind_print_variable, print_variable_address);
 }
 
 uint8_t* find_index_entry(uint8_t section, int16_t variable) {
   const LayoutState& state = layout_state();
-  if (state.variable_index == kNoBlock || state.variable_index == shell::kNullFar) return nullptr;
-  uint8_t* index = shell::arena_data(state.variable_index);
+  if (state.variable_index == kNoBlock || state.variable_index == runtime::kNullFar) return nullptr;
+  uint8_t* index = runtime::arena_data(state.variable_index);
   const uint32_t capacity = index_block_size(state.variable_count) / kIndexEntrySize;
   for (uint32_t i = 0; i < capacity; ++i) {
     uint8_t* entry = index + i * kIndexEntrySize;
     if (entry[index_entry::kSection] == kTerminatorByte && entry[index_entry::kSection + 1] == kTerminatorByte) break;
-    if (entry[index_entry::kSection] == section && files::get_be16(entry + index_entry::kVariable) == variable) {
+    if (entry[index_entry::kSection] == section && runtime::get_be16(entry + index_entry::kVariable) == variable) {
       return entry;
     }
   }
@@ -93,7 +93,7 @@ uint8_t* find_index_entry(uint8_t section, int16_t variable) {
 }
 
 int16_t bind_print_variable(uint8_t section, int16_t variable, void* address) {
-  uint32_t reference = files::bound_address_reference(address);
+  uint32_t reference = forms::bound_address_reference(address);
   if (reference == 0 && address != nullptr) return dialogs::show_message(kBindLocation, kNoSuchVariable);
   return bind_or_look_up(section, variable, &reference, true);
 }
@@ -107,7 +107,7 @@ int16_t print_variable_address(uint8_t section, int16_t variable, void** address
 }
 
 void* layout_value_address(const uint8_t* item) {
-  return address_of_reference(static_cast<uint32_t>(files::get_be32(item + layout_item::kValue)));
+  return address_of_reference(static_cast<uint32_t>(runtime::get_be32(item + layout_item::kValue)));
 }
 
 }  // namespace report

@@ -14,16 +14,17 @@
 #include "console/console_fixture.h"
 #include "console/field_hooks.h"
 #include "dialogs/message_file.h"
-#include "files/big_endian.h"
+#include "files/record_file_header.h"
+#include "runtime/big_endian.h"
 #include "files/file_service.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/print_layout.h"
-#include "shell/program_context.h"
-#include "shell/system_record.h"
-#include "shell/text_helpers.h"
+#include "runtime/program_context.h"
+#include "runtime/system_record.h"
+#include "runtime/text_helpers.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/temp_directory.h"
 
@@ -45,8 +46,8 @@ inline StoredRecord layout_record(uint8_t report, uint8_t section, uint8_t line,
 inline StoredRecord report_header(uint8_t report, uint16_t records, uint16_t variables, uint8_t page_length,
                                   uint8_t line_width, uint8_t bottom_reserve) {
   StoredRecord r = layout_record(report, 0, 0, layout_kind::kHeader, 1);
-  files::put_be16(r.data() + layout_item::kRecordCount, static_cast<int16_t>(records));
-  files::put_be16(r.data() + layout_item::kVariableCount, static_cast<int16_t>(variables));
+  runtime::put_be16(r.data() + layout_item::kRecordCount, static_cast<int16_t>(records));
+  runtime::put_be16(r.data() + layout_item::kVariableCount, static_cast<int16_t>(variables));
   r[layout_item::kPageLength] = page_length;
   r[layout_item::kLineWidth] = line_width;
   r[layout_item::kBottomReserve] = bottom_reserve;
@@ -72,7 +73,7 @@ inline StoredRecord fill_item(uint8_t report, uint8_t section, uint8_t line, uin
 inline StoredRecord variable_item(uint8_t report, uint8_t section, uint8_t line, uint8_t column, int16_t variable,
                                   char type, uint8_t length, uint8_t decimals = 0, char style = ' ') {
   StoredRecord r = layout_record(report, section, line, layout_kind::kField, column);
-  files::put_be16(r.data() + layout_item::kFieldNumber, variable);
+  runtime::put_be16(r.data() + layout_item::kFieldNumber, variable);
   r[layout_item::kVariableMark] = kVariableMark;
   r[layout_item::kPrintLength] = length;
   r[layout_item::kDataType] = static_cast<uint8_t>(type);
@@ -110,11 +111,11 @@ class ReportTest : public console::ConsoleTest {
     dialogs::message_cache_reset_for_tests();
     console::message_line_flag() = 0;
     use_directories(dir.path(), dir.path());
-    shell::system_record().initialised = 1;
-    shell::system_record().os_kind = 5;
-    shell::system_record().highest_printer = 5;
-    shell::set_program_context("ZPAY", "02.00", "Sample", 99);
-    shell::copy_text_to(shell::program_context().company_code, sizeof shell::program_context().company_code, "01");
+    runtime::system_record().initialised = 1;
+    runtime::system_record().os_kind = 5;
+    runtime::system_record().highest_printer = 5;
+    runtime::set_program_context("ZPAY", "02.00", "Sample", 99);
+    runtime::copy_text_to(runtime::program_context().company_code, sizeof runtime::program_context().company_code, "01");
     close_report_outputs();
     report_choice() = ReportChoice{99, 1};
     std::vector<test_support::MessageEntry> messages;
@@ -143,7 +144,7 @@ class ReportTest : public console::ConsoleTest {
   void choose_report_file(const std::string& file, bool create = true) {
     OutputState& output = output_state();
     output.output_device = device::kFile;
-    shell::copy_text_to(output.report_file_name, sizeof output.report_file_name, (dir / file).c_str());
+    runtime::copy_text_to(output.report_file_name, sizeof output.report_file_name, (dir / file).c_str());
     output.report_file_handle = kReportFileChosen;
     if (create) dir.write(file, "");
   }
@@ -163,7 +164,7 @@ class ReportTest : public console::ConsoleTest {
   // terminal every one in the output. The message line is then free for the next one.
   std::string shown_message() {
     console::message_line_flag() = 0;
-    if (dialogs::station_byte(dialogs::station::kVideoMode) == 0) return messages_in(take_output());
+    if (console::station_byte(console::station::kVideoMode) == 0) return messages_in(take_output());
     const std::string row = screen_text(23);
     console::clear_line(23);
     return messages_in(row);

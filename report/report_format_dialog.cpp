@@ -10,13 +10,13 @@
 #include "dialogs/screen_frame.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
-#include "files/form_entry.h"
-#include "files/record_file.h"
-#include "files/screen_formats.h"
+#include "forms/form_entry.h"
+#include "storage/record_file.h"
+#include "forms/screen_formats.h"
 #include "report/layout_internal.h"
 #include "report/print_layout.h"
-#include "shell/program_context.h"
-#include "shell/text_helpers.h"
+#include "runtime/program_context.h"
+#include "runtime/text_helpers.h"
 
 namespace report {
 namespace {
@@ -45,10 +45,10 @@ bool format_header(int16_t handle, int32_t records, int16_t number, uint8_t* sto
 int16_t list_formats(int16_t handle, int32_t records, int16_t& remembered) {
   int16_t number = 0;
   char title[layout_item::kBottomReserve - layout_item::kTitle + 1] = "";
-  files::bind_variable('S', kListForm, kNumberVariable, &number);
-  files::bind_variable('S', kListForm, kTitleVariable, title);
+  forms::bind_variable('S', kListForm, kNumberVariable, &number);
+  forms::bind_variable('S', kListForm, kTitleVariable, title);
   lowest_listed = highest_listed = 0;
-  const int16_t lines = static_cast<int16_t>(files::repeat_count(kListForm) + 1);
+  const int16_t lines = static_cast<int16_t>(forms::repeat_count(kListForm) + 1);
   uint8_t stored[layout_file::kRecordSize];
   for (int16_t line = 0; line < lines; ++line) {
     const auto candidate = static_cast<int16_t>(std::max<int16_t>(remembered, 0) + 1);
@@ -57,7 +57,7 @@ int16_t list_formats(int16_t handle, int32_t records, int16_t& remembered) {
       return kNoReportHeader;
     }
     number = candidate;
-    shell::copy_text_to(title, sizeof title, reinterpret_cast<const char*>(stored + layout_item::kTitle));
+    runtime::copy_text_to(title, sizeof title, reinterpret_cast<const char*>(stored + layout_item::kTitle));
     dialogs::show_form_fields(kListForm, line);
     if (lowest_listed == 0) lowest_listed = number;
     highest_listed = number;
@@ -69,23 +69,23 @@ int16_t list_formats(int16_t handle, int32_t records, int16_t& remembered) {
 }  // namespace
 
 int16_t choose_report_format(int16_t& remembered) {
-  const shell::ProgramContext& context = shell::program_context();
+  const runtime::ProgramContext& context = runtime::program_context();
   int16_t handle = -1;
   if (files::open_print_layouts(kFormatDialogLocation, context.module_code, context.company_code, &handle) != 0) {
     handle = -1;
   }
   files::FileHeader header;
-  if (handle >= 0 && files::header_read(header, handle) != 0) header.highest = 0;
+  if (handle >= 0 && storage::header_read(header, handle) != 0) header.highest = 0;
   if (remembered == -1 || lowest_listed == 0) list_formats(handle, header.highest, remembered);
   char answer[8] = "";
   for (;;) {
     console::format_text(answer, sizeof answer, "%d", {int{lowest_listed}});
-    files::bind_variable('S', kAnswerForm, kAnswerVariable, answer);
+    forms::bind_variable('S', kAnswerForm, kAnswerVariable, answer);
     int16_t position = 0;
-    const int16_t status = files::enter_form(kAnswerForm, 0, position);
-    if (status == files::kBack) break;
+    const int16_t status = forms::enter_form(kAnswerForm, 0, position);
+    if (status == forms::kBack) break;
     if (status != 0) continue;
-    if (shell::upper_case_char(answer[0]) == 'R') {
+    if (runtime::upper_case_char(answer[0]) == 'R') {
       list_formats(handle, header.highest, remembered);
       continue;
     }
@@ -99,7 +99,7 @@ int16_t choose_report_format(int16_t& remembered) {
     return 0;
   }
   if (handle >= 0) files::fs_close(handle);
-  return files::kBack;
+  return forms::kBack;
 }
 
 }  // namespace report

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/screen_formats.h"
+#include "forms/screen_formats.h"
 #include "report/report_fixture.h"
 #include "tests/support/dialogs_fixture.h"
 
@@ -29,11 +29,11 @@ class ReportFormatDialogTest : public ReportTest {
     const std::vector<FormItem> items = {
         FormItem::variable_field(2, 10, 5, 1, 3, 'I', 'D'),
         FormItem::variable_field(2, 10, 10, 2, 15, 'T', 'D'),
-        FormItem(2, files::item_kind::kRepeatPositions, 10, 5).byte(8, 1).byte(9, 11).byte(10, 5),
+        FormItem(2, forms::item_kind::kRepeatPositions, 10, 5).byte(8, 1).byte(9, 11).byte(10, 5),
         FormItem::variable_field(3, 20, 30, 1, 3, 'T', 'I'),
     };
     test_support::write_screen_format_file(dir.path(), "ZPAY", {{99, items, 3}});
-    ASSERT_EQ(files::load_screen_formats(), 0);
+    ASSERT_EQ(forms::load_screen_formats(), 0);
     use_ansi_terminal();
     take_output();
   }

@@ -8,7 +8,7 @@
 #include "console/field_hooks.h"
 #include "console/screen_output.h"
 #include "dialogs/messages.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 #include "files/file_service.h"
 #include "report/output_device.h"
 #include "report/page_writer.h"
@@ -34,7 +34,7 @@ bool only_spaces(const char* text, size_t length) {
 }
 
 // The console writes video memory itself: a full 80-column line wraps the cursor.
-bool wraps_by_itself() { return dialogs::station_byte(dialogs::station::kVideoMode) != 0; }
+bool wraps_by_itself() { return console::station_byte(console::station::kVideoMode) != 0; }
 
 void write_to_screen(const char* line, size_t length) {
   const uint8_t lines = output_state().page_line_count;

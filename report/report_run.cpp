@@ -7,17 +7,17 @@
 #include "console/screen_output.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 #include "files/file_service.h"
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/print_layout.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 
 namespace report {
 namespace {
 
-namespace station = dialogs::station;
+namespace station = console::station;
 
 OutputState state;
 
@@ -25,24 +25,24 @@ constexpr int16_t kStreamRow = 23;
 constexpr uint16_t kOpenExclusiveAppend = 3;
 
 void send_station_text(size_t offset) {
-  const std::string_view text = dialogs::station_text(offset);
+  const std::string_view text = console::station_text(offset);
   send_to_screen_stream(text.data(), text.size());
 }
 
 // The screen as a scrolling report: cleared, the cursor on line 23, the output not
 // recorded in the shadow and sent as stream output.
 void start_screen_report() {
-  if (dialogs::station_byte(station::kVideoMode) != 0 && shell::console_open_flag() != 0) {
+  if (console::station_byte(console::station::kVideoMode) != 0 && runtime::console_open_flag() != 0) {
     console::clear_screen(static_cast<int16_t>(console::attribute_word()));
     console::home_cursor();
   } else {
-    const std::string_view clear = dialogs::station_text(station::kReportClearScreen);
+    const std::string_view clear = console::station_text(console::station::kReportClearScreen);
     console::print_at(0, 0, 0, "%.*s", {static_cast<int>(clear.size()), clear.data()});
   }
   console::move_to(kStreamRow, 0);
   console::flush_output();
   --console::shadow_recording_level();
-  shell::console_open_flag() = 0;
+  runtime::console_open_flag() = 0;
 }
 
 void end_screen_report() {
@@ -51,7 +51,7 @@ void end_screen_report() {
     console::read_key(0);
   }
   ++console::shadow_recording_level();
-  shell::console_open_flag() = 1;
+  runtime::console_open_flag() = 1;
   if (state.page_line_count != 0) console::clear_line(kStreamRow);
   while (console::read_key(-1) != 0) console::read_key(0);
 }
@@ -79,7 +79,7 @@ int16_t begin_report_output() {
   writer.stop_keys = 0;
   switch (state.output_device) {
     case device::kAuxiliaryPort:
-      send_station_text(station::kAuxiliaryOn);
+      send_station_text(console::station::kAuxiliaryOn);
       break;
     case device::kModePrinter:
       send_print_mode(kSendModeOn, state.print_mode);
@@ -104,7 +104,7 @@ int16_t begin_report_output() {
 int16_t end_report() {
   switch (state.output_device) {
     case device::kAuxiliaryPort:
-      send_station_text(station::kAuxiliaryOff);
+      send_station_text(console::station::kAuxiliaryOff);
       break;
     case device::kFile:
       if (report_file_open()) {
@@ -126,9 +126,9 @@ int16_t release_output_device() {
   switch (state.output_device) {
     case device::kAuxiliaryPort:
       if (state.page_line_count != 0) {
-        send_station_text(station::kAuxiliaryOn);
+        send_station_text(console::station::kAuxiliaryOn);
         end_page();
-        send_station_text(station::kAuxiliaryOff);
+        send_station_text(console::station::kAuxiliaryOff);
       }
       break;
     case device::kPrinter:

@@ -106,7 +106,7 @@ TEST_F(SampleLayoutTest, PrintsToTheScreenAsAScrollingReport) {
   end_page();
   EXPECT_EQ(take_output(), "\r\n\r\n" + std::string(kContinuePrompt) + spaces(79 - 29) + "\r");
   end_report();
-  EXPECT_EQ(shell::console_open_flag(), 1);
+  EXPECT_EQ(runtime::console_open_flag(), 1);
 }
 
 }  // namespace

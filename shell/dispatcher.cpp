@@ -13,18 +13,18 @@
 #include "dialogs/configuration_hooks.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
 #include "files/open_file_table.h"
 #include "platform/dos_system.h"
-#include "shell/arena.h"
-#include "shell/fatal_exit.h"
+#include "runtime/arena.h"
+#include "runtime/fatal_exit.h"
 #include "shell/framework_hooks.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
-#include "shell/system_record.h"
-#include "shell/text_helpers.h"
+#include "runtime/system_record.h"
+#include "runtime/text_helpers.h"
 
 namespace shell {
 namespace {
@@ -35,8 +35,8 @@ constexpr size_t kCompanyRecordLength = 216;
 constexpr int kCompanyFileLocation = 65;
 
 void copy_name(char* destination, const char* source) {
-  std::strncpy(destination, source, kNextProgramSize - 1);
-  destination[kNextProgramSize - 1] = '\0';
+  std::strncpy(destination, source, runtime::kNextProgramSize - 1);
+  destination[runtime::kNextProgramSize - 1] = '\0';
 }
 
 std::string env_or_empty(const char* name) {
@@ -48,7 +48,7 @@ void exec_chain_loader(const std::string& path, const char* target, const char* 
   int error = platform::dos().exec(path, {path, target, requested});
   if (error == ENOMEM) {
     console::print_text("\n\aInsufficient Memory Available. (%s)", {kChainLoaderName});
-    fatal_exit(0);
+    runtime::fatal_exit(0);
   }
   errno = error;
 }
@@ -72,7 +72,7 @@ int16_t find_program(const char* name) {
 void program_name_of(const char* next_program, char* name_out) {
   name_out[0] = '\0';
   if (std::strcmp(next_program, kDefaultProgramName) == 0) {
-    copy_text_to(name_out, kNextProgramSize, next_program);
+    runtime::copy_text_to(name_out, runtime::kNextProgramSize, next_program);
     return;
   }
   size_t length = std::strlen(next_program);
@@ -95,8 +95,8 @@ void chain_target_of(const char* name, const char* overlay, char* target_out) {
 }
 
 int16_t start_chain_loader(const char* name, const char* overlay) {
-  char requested[kNextProgramSize];
-  char target[kNextProgramSize];
+  char requested[runtime::kNextProgramSize];
+  char target[runtime::kNextProgramSize];
   copy_name(requested, name);
   chain_target_of(name, overlay, target);
   console::console_shutdown();
@@ -107,9 +107,9 @@ int16_t start_chain_loader(const char* name, const char* overlay) {
 }
 
 int16_t run_program(const char* next_program) {
-  char passed_on[kNextProgramSize];
+  char passed_on[runtime::kNextProgramSize];
   copy_name(passed_on, next_program);
-  char program_name[kNextProgramSize];
+  char program_name[runtime::kNextProgramSize];
   program_name_of(passed_on, program_name);
   if (program_name[0] == '\0' && std::strcmp(passed_on, kDefaultProgramName) != 0) return 1;
   int16_t index = find_program(program_name);
@@ -132,11 +132,11 @@ int executable_start(const ExecutableIdentity& identity, int argc, char** argv) 
   set_executable(identity);
   dialogs::install_configuration_hooks();
   dialogs::install_field_dialogs();
-  char* next_program = next_program_name();
+  char* next_program = runtime::next_program_name();
   copy_name(next_program, identity.own_file_name);
   if (argc > 1) copy_name(next_program, argv[1]);
-  dialogs::station_record_clear();
-  console_open_flag() = 0;
+  console::station_record_clear();
+  runtime::console_open_flag() = 0;
   console_init();
   for (;;) {
     if (next_program[0] == '\0') copy_name(next_program, kDefaultProgramName);
@@ -146,14 +146,14 @@ int executable_start(const ExecutableIdentity& identity, int argc, char** argv) 
                         {next_program, static_cast<int>(status), platform::last_errno()});
     if (std::strcmp(next_program, kDefaultProgramName) == 0) {
       console::print_text(" status -%d.\n", {static_cast<int>(status)});
-      fatal_exit(0);
+      runtime::fatal_exit(0);
     }
     console::print_text("\nTouch any key to continue:");
     console::read_key(0);
-    ProgramContext& context = program_context();
+    runtime::ProgramContext& context = runtime::program_context();
     if (context.module_code[0] != '\0') {
-      console::format_text(next_program, kNextProgramSize, "%s00%02d.OVR",
-                           {context.module_code, static_cast<int>(system_record().release_number)});
+      console::format_text(next_program, runtime::kNextProgramSize, "%s00%02d.OVR",
+                           {context.module_code, static_cast<int>(runtime::system_record().release_number)});
       context.module_code[0] = '\0';
     } else {
       copy_name(next_program, kDefaultProgramName);
@@ -162,16 +162,16 @@ int executable_start(const ExecutableIdentity& identity, int argc, char** argv) 
 }
 
 void go_to_program(const char* text) {
-  file_name_buffer()[0] = '\0';
-  char request[kNextProgramSize];
+  runtime::file_name_buffer()[0] = '\0';
+  char request[runtime::kNextProgramSize];
   copy_name(request, text);
-  upper_case_text(request);
+  runtime::upper_case_text(request);
   if (std::strcmp(request, "MAINMENU") == 0) go_to_main_menu();
   char module_code[5] = "";
   int program_number = 0;
   size_t length = std::strlen(request);
   if (length == 3) {
-    copy_text_to(module_code, sizeof module_code, program_context().module_code);
+    runtime::copy_text_to(module_code, sizeof module_code, runtime::program_context().module_code);
     program_number = std::atoi(request + 1);
   } else if (length == 7) {
     std::memcpy(module_code, request + 1, 4);
@@ -182,8 +182,8 @@ void go_to_program(const char* text) {
     go_to_main_menu();
   }
   if (program_number < 0 || program_number > 99) program_number = 0;
-  char directory[kNextProgramSize] = "";
-  if (is_application_module(module_code) &&
+  char directory[runtime::kNextProgramSize] = "";
+  if (runtime::is_application_module(module_code) &&
       find_program_directory(module_code, static_cast<int16_t>(program_number), directory) == 1) {
     go_to_module_menu(directory, module_code, static_cast<int16_t>(program_number));
   }
@@ -193,21 +193,21 @@ void go_to_program(const char* text) {
 void go_to_module_menu(char* directory, const char* module_code, int16_t program_number) {
   if (program_number == 0 || std::strcmp(module_code, "ORAX") == 0) go_to_main_menu();
   directory[0] = '\0';
-  if (is_application_module(module_code) && find_program_directory(module_code, 0, directory) == 1) {
+  if (runtime::is_application_module(module_code) && find_program_directory(module_code, 0, directory) == 1) {
     go_to_main_menu();
   }
   set_next_program(directory, module_code, 0);
 }
 
 void go_to_main_menu() {
-  copy_name(next_program_name(), kDefaultProgramName);
+  copy_name(runtime::next_program_name(), kDefaultProgramName);
   leave_program();
 }
 
 void set_next_program(const char* directory, const char* module_code, int16_t program_number) {
-  console::format_text(next_program_name(), kNextProgramSize, "%s%4s%02d%02d.OVR",
+  console::format_text(runtime::next_program_name(), runtime::kNextProgramSize, "%s%4s%02d%02d.OVR",
                        {directory, module_code, static_cast<int>(program_number),
-                        static_cast<int>(system_record().release_number)});
+                        static_cast<int>(runtime::system_record().release_number)});
   leave_program();
 }
 
@@ -216,7 +216,7 @@ int16_t find_program_directory(const char* module_code, int16_t program_number, 
   char company_code[3] = "";
   int16_t (*lookup)(const char*, char*) = framework_hooks().company_code;
   if (lookup == nullptr || lookup(module_code, company_code) != 0) return 0;
-  char name[kNextProgramSize];
+  char name[runtime::kNextProgramSize];
   console::format_text(name, sizeof name, "%s%4s%2sDS.DAT",
                        {env_or_empty("AUSER").c_str(), module_code, company_code});
   int16_t handle = -1;
@@ -237,16 +237,16 @@ int16_t find_program_directory(const char* module_code, int16_t program_number, 
                             ? paths[program_number] : 0;
   if (path_number == 0) return 1;
   if (files::path_lookup(path_number, directory_out) != 0) {
-    copy_text_to(directory_out, kNextProgramSize, env_or_empty("APROGS").c_str());
+    runtime::copy_text_to(directory_out, runtime::kNextProgramSize, env_or_empty("APROGS").c_str());
   }
   return 0;
 }
 
 void leave_program() {
-  if (console_open_flag() != 0) console::move_to(23, 0);
-  files::close_all_handles(system_record().open_file_limit);
+  if (runtime::console_open_flag() != 0) console::move_to(23, 0);
+  files::close_all_handles(runtime::system_record().open_file_limit);
   files::release_all_locks();
-  arena_reset();
+  runtime::arena_reset();
   files::clear_open_file_table();
   throw ProgramLeave{1};
 }

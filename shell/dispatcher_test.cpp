@@ -13,7 +13,7 @@
 #include "platform/console_io.h"
 #include "platform/dos_system_fake.h"
 #include "shell/framework_hooks.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
 
 namespace shell {
@@ -59,7 +59,7 @@ TEST_F(DispatcherTest, ProgramNameDropsReleaseAndSuffixAndDirectory) {
   for (Case c : {Case{"ZPAY1002.OVR", "ZPAY10"}, Case{"D:\\PAY\\ZPAY1302.OVR", "ZPAY13"},
                  Case{"/opt/zpay/bin/UTIL0202.OVR", "UTIL02"}, Case{"KORAX.OVR", "KORAX.OVR"},
                  Case{"ZPAY10.OVR", ""}}) {
-    char name[kNextProgramSize];
+    char name[runtime::kNextProgramSize];
     program_name_of(c.next, name);
     EXPECT_STREQ(name, c.name) << c.next;
   }
@@ -73,7 +73,7 @@ TEST_F(DispatcherTest, ChainTargetTakesTheOverlayNumberAndTheExeSuffix) {
   };
   for (Case c : {Case{"ZPAY1302.OVR", "03", "ZPAY0302.EXE"}, Case{"UTIL0202.OVR", "00", "UTIL0002.EXE"},
                  Case{"KORAX.OVR", "00", "KORAX.EXE"}, Case{"D:\\PAY\\ZPAY1002.OVR", "02", "D:\\PAY\\ZPAY0202.EXE"}}) {
-    char target[kNextProgramSize];
+    char target[runtime::kNextProgramSize];
     chain_target_of(c.name, c.overlay, target);
     EXPECT_STREQ(target, c.target) << c.name;
   }
@@ -117,11 +117,11 @@ std::string after_go_to(const char* text) {
   } catch (const ProgramLeave& leave) {
     EXPECT_EQ(leave.value, 1);
   }
-  return next_program_name();
+  return runtime::next_program_name();
 }
 
 TEST_F(DispatcherTest, GoToProgramForms) {
-  set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
+  runtime::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
   EXPECT_EQ(after_go_to("MAINMENU"), "KORAX.OVR");
   EXPECT_EQ(after_go_to("p13"), "ZPAY1302.OVR");    // upper-cased first
   EXPECT_EQ(after_go_to("P00"), "ZPAY0002.OVR");    // the module's menu
@@ -144,7 +144,7 @@ class CompanyFileTest : public DispatcherTest {
       std::strcpy(code, "01");
       return 0;
     };
-    set_program_context("ZPAY", "02.00", "Post Payroll", 14);
+    runtime::set_program_context("ZPAY", "02.00", "Post Payroll", 14);
   }
   void TearDown() override {
     framework_hooks().company_code = nullptr;

@@ -12,8 +12,8 @@
 #include "files/file_service.h"
 #include "files/lock_names.h"
 #include "platform/dos_system.h"
-#include "shell/fatal_exit.h"
-#include "shell/system_record.h"
+#include "runtime/fatal_exit.h"
+#include "runtime/system_record.h"
 
 namespace shell {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 int16_t station_console_number = 0;
 bool console_number_known = false;
 
-void signal_to_fatal_exit(int signal_number) { fatal_exit(signal_number); }
+void signal_to_fatal_exit(int signal_number) { runtime::fatal_exit(signal_number); }
 
 // The decimal value of an environment variable, as the run-time library reads it.
 std::optional<long> env_number(const char* name) {
@@ -33,7 +33,7 @@ std::optional<long> env_number(const char* name) {
 void exit_to_operating_system(const char* first_lines) {
   console::print_text(first_lines);
   console::print_text("Exiting to Operating System.\n");
-  fatal_exit(0);
+  runtime::fatal_exit(0);
 }
 
 void check_environment_directory(const char* name) {
@@ -43,7 +43,7 @@ void check_environment_directory(const char* name) {
   console::print_text("\n\nInvalid Environment Variable \"%s\".", {name});
   console::print_text("\nPlease correct and re-try.");
   console::print_text("\nExiting to Operating System.\n");
-  fatal_exit(0);
+  runtime::fatal_exit(0);
 }
 
 // The console number as the host gives it, before TERMNO and the remainder of 32.
@@ -78,11 +78,11 @@ int16_t detect_os_kind() {
   console::print_text("\nConcurrent DOS Version 6.2 (286) and Version 3.0 (386), or greater, is");
   console::print_text("\nrequired to run Corvantis+ Premier.");
   console::print_text("\nExiting to Operating System.\n");
-  fatal_exit(0);
+  runtime::fatal_exit(0);
 }
 
 void system_checks() {
-  SystemRecord& system = system_record();
+  runtime::SystemRecord& system = runtime::system_record();
   system.initialised = 1;
   platform::DosVersion version = platform::dos().dos_version();
   if (version.major < 3 || (version.major == 3 && version.minor < 10)) {
@@ -102,10 +102,10 @@ void system_checks() {
 }
 
 int16_t console_init() {
-  if (system_record().initialised == 0) system_checks();
+  if (runtime::system_record().initialised == 0) system_checks();
   if (console::console_initialised()) return station_console_number;
   console::console_state_init();
-  long number = host_console_number(system_record().os_kind);
+  long number = host_console_number(runtime::system_record().os_kind);
   if (std::optional<long> termno = env_number("TERMNO")) number = *termno;
   station_console_number = static_cast<int16_t>(static_cast<int16_t>(number) % 32);
   console_number_known = true;
@@ -127,7 +127,7 @@ int16_t console_number() {
 }
 
 void startup_reset_for_tests() {
-  system_record() = SystemRecord{};
+  runtime::system_record() = runtime::SystemRecord{};
   station_console_number = 0;
   console_number_known = false;
   console::console_shutdown();

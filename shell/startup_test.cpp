@@ -10,7 +10,7 @@
 
 #include "platform/console_io.h"
 #include "platform/dos_system_fake.h"
-#include "shell/system_record.h"
+#include "runtime/system_record.h"
 
 namespace shell {
 namespace {
@@ -50,9 +50,9 @@ TEST_F(StartupTest, DosVersionMustBeAtLeast310) {
 
 TEST_F(StartupTest, PlainDosIsKindFiveConsoleZeroPrinterFive) {
   EXPECT_EQ(start(), std::nullopt);
-  EXPECT_EQ(system_record().os_kind, 5);
+  EXPECT_EQ(runtime::system_record().os_kind, 5);
   EXPECT_EQ(console_number(), 0);
-  EXPECT_EQ(system_record().highest_printer, 5);
+  EXPECT_EQ(runtime::system_record().highest_printer, 5);
 }
 
 TEST_F(StartupTest, HostKindsFromTheProbes) {
@@ -81,8 +81,8 @@ TEST_F(StartupTest, HostKindsFromTheProbes) {
     startup_reset_for_tests();
     dos.fake.answers = c.answers;
     EXPECT_EQ(start(), std::nullopt) << c.what;
-    EXPECT_EQ(system_record().os_kind, c.kind) << c.what;
-    EXPECT_EQ(system_record().highest_printer, c.highest_printer) << c.what;
+    EXPECT_EQ(runtime::system_record().os_kind, c.kind) << c.what;
+    EXPECT_EQ(runtime::system_record().highest_printer, c.highest_printer) << c.what;
     EXPECT_EQ(console_number(), c.console) << c.what;
   }
 }
@@ -98,7 +98,7 @@ TEST_F(StartupTest, ConsoleNumberFromMachineNameOrTermno) {
   dos.fake.environment["OSTYPE"] = "9";
   dos.fake.machine = "5th floor";  // '5' is 53: remainder 21
   EXPECT_EQ(start(), std::nullopt);
-  EXPECT_EQ(system_record().os_kind, 9);
+  EXPECT_EQ(runtime::system_record().os_kind, 9);
   EXPECT_EQ(console_number(), 21);
 
   startup_reset_for_tests();

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "files/storage_check.h"
-#include "files/storage_messages.h"
 #include "posting/posting_check.h"
+#include "storage/storage_check.h"
+#include "storage/storage_messages.h"
 
 namespace {
 
@@ -67,9 +67,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  files::set_messages_off(true);
-  files::CheckReport report;
-  files::check_installation(module.c_str(), company.c_str(), report);
+  storage::set_messages_off(true);
+  storage::CheckReport report;
+  storage::check_installation(module.c_str(), company.c_str(), report);
   if (!report.any_unreadable()) posting::check_posting(module.c_str(), company.c_str(), report);
   const int status = report.exit_status();
   for (const std::string& line : report.lines()) std::printf("%s\n", line.c_str());

@@ -10,8 +10,8 @@
 #include "dialogs/messages.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
-#include "shell/program_context.h"
-#include "shell/system_record.h"
+#include "runtime/program_context.h"
+#include "runtime/system_record.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/temp_directory.h"
 #include "values/typed_value.h"
@@ -25,8 +25,8 @@ class TypedValueReportTest : public console::ConsoleTest {
     ConsoleTest::SetUp();
     platform::dos_files_reset_for_tests();
     dos.fake.environment["AFILES"] = dir.path();
-    shell::system_record().initialised = 1;
-    shell::set_program_context("ZPAY", "02.00", "Post Payroll", 14);
+    runtime::system_record().initialised = 1;
+    runtime::set_program_context("ZPAY", "02.00", "Post Payroll", 14);
     console::message_line_flag() = 0;
     dialogs::message_cache_reset_for_tests();
     use_pc_screen();

@@ -12,48 +12,48 @@
 #include "console/cell_writers.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
-#include "dialogs/station_record.h"
+#include "console/station_record.h"
 #include "platform/terminal.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
 
 namespace {
 
-namespace station = dialogs::station;
+namespace station = console::station;
 
 void put_text(size_t offset, const char* text) {
-  std::memcpy(dialogs::station_record() + offset, text, std::strlen(text) + 1);
+  std::memcpy(console::station_record() + offset, text, std::strlen(text) + 1);
 }
 
 void use_station(bool pc_screen) {
-  uint8_t* record = dialogs::station_record();
-  put_text(station::kName, "CONSOLE DEMO");
+  uint8_t* record = console::station_record();
+  put_text(console::station::kName, "CONSOLE DEMO");
   const char* keys[16] = {"\x80\x48", "\x80\x50", "\x80\x4B", "\x80\x4D", "\x80\x3B", "\x80\x3C", "\x80\x3D", "\x80\x3E",
                           "\x80\x3F", "\x80\x40", "\x80\x41", "\x80\x42", "\x80\x43", "\x80\x53", "\x08",     "\x1b"};
-  for (int i = 0; i < 16; ++i) put_text(station::key_sequence(i), keys[i]);
-  std::memcpy(record + station::kVerticalLine, "\xB3\xC4\xDA\xBF\xD9\xC0", 6);
+  for (int i = 0; i < 16; ++i) put_text(console::station::key_sequence(i), keys[i]);
+  std::memcpy(record + console::station::kVerticalLine, "\xB3\xC4\xDA\xBF\xD9\xC0", 6);
   if (pc_screen) {
-    record[station::kVideoMode] = 2;
-    record[station::kFieldFill] = 0xFA;
+    record[console::station::kVideoMode] = 2;
+    record[console::station::kFieldFill] = 0xFA;
     const uint8_t attributes[7] = {0x07, 0x70, 0x1F, 0x4E, 0x70, 0x0F, 0x8F};
-    record[station::kAttributeNormal] = attributes[0];
-    for (int bit = 0; bit < 6; ++bit) record[station::attribute_sequence(bit)] = attributes[bit + 1];
+    record[console::station::kAttributeNormal] = attributes[0];
+    for (int bit = 0; bit < 6; ++bit) record[console::station::attribute_sequence(bit)] = attributes[bit + 1];
   } else {
-    record[station::kVideoMode] = 0;
-    record[station::kFieldFill] = '_';
-    put_text(station::kClearScreen, "\x1b[H\x1b[2J");
-    put_text(station::kAttributeNormal, "\x1b[0m");
+    record[console::station::kVideoMode] = 0;
+    record[console::station::kFieldFill] = '_';
+    put_text(console::station::kClearScreen, "\x1b[H\x1b[2J");
+    put_text(console::station::kAttributeNormal, "\x1b[0m");
     const char* sequences[6] = {"\x1b[7m", "\x1b[1m", "\x1b[4m", "\x1b[7m", "\x1b[1m", "\x1b[5m"};
-    for (int bit = 0; bit < 6; ++bit) put_text(station::attribute_sequence(bit), sequences[bit]);
-    put_text(station::kCursorPrefix, "\x1b[");
-    put_text(station::kCursorSeparator, ";");
-    put_text(station::kCursorSuffix, "H");
-    record[station::kRowOffset] = 1;
-    record[station::kColumnOffset] = 1;
-    record[station::kRowFirst] = 'Y';
-    record[station::kNumberForm] = 2;
+    for (int bit = 0; bit < 6; ++bit) put_text(console::station::attribute_sequence(bit), sequences[bit]);
+    put_text(console::station::kCursorPrefix, "\x1b[");
+    put_text(console::station::kCursorSeparator, ";");
+    put_text(console::station::kCursorSuffix, "H");
+    record[console::station::kRowOffset] = 1;
+    record[console::station::kColumnOffset] = 1;
+    record[console::station::kRowFirst] = 'Y';
+    record[console::station::kNumberForm] = 2;
   }
-  shell::console_open_flag() = 1;
+  runtime::console_open_flag() = 1;
   console::apply_terminal_definition();
 }
 
@@ -67,7 +67,7 @@ void reset_screen(bool pc_screen) {
     console::clear_screen(static_cast<int16_t>(console::attribute_word()));
     console::home_cursor();
   } else {
-    console::print_at(0, 0, 0, "%s", {dialogs::station_text(station::kClearScreen).data()});
+    console::print_at(0, 0, 0, "%s", {console::station_text(console::station::kClearScreen).data()});
   }
   console::shadow_recording_level() = 1;
 }

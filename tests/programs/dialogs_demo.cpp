@@ -11,12 +11,12 @@
 #include "console/screen_output.h"
 #include "dialogs/menu.h"
 #include "dialogs/screen_frame.h"
-#include "files/data_dictionary.h"
-#include "files/form_entry.h"
-#include "files/screen_formats.h"
+#include "storage/data_dictionary.h"
+#include "forms/form_entry.h"
+#include "forms/screen_formats.h"
 #include "overlays/payroll_table.h"
 #include "shell/dispatcher.h"
-#include "shell/program_context.h"
+#include "runtime/program_context.h"
 #include "shell/startup.h"
 
 namespace {
@@ -31,7 +31,7 @@ constexpr int16_t kAmountLength = 12;
 // blanks that fill it to the field's width.
 std::string form_text(int16_t variable) {
   void* address = nullptr;
-  if (files::variable_address('S', kSelectionForm, variable, &address) != 0 || address == nullptr) return "?";
+  if (forms::variable_address('S', kSelectionForm, variable, &address) != 0 || address == nullptr) return "?";
   std::string text = static_cast<const char*>(address);
   return text.erase(text.find_last_not_of(' ') + 1);
 }
@@ -40,7 +40,7 @@ void enter_selection_form() {
   dialogs::paint_form(kSelectionForm);
   dialogs::show_form_fields(kSelectionForm, 0);
   int16_t field_position = 0;
-  const int16_t status = files::enter_form(kSelectionForm, 0, field_position);
+  const int16_t status = forms::enter_form(kSelectionForm, 0, field_position);
   console::clear_line(kResultRow);
   console::print_at(kResultRow, 2, 0, "Form %d: From [%s] To [%s] Post [%s] W.C. [%s]",
                     {static_cast<int>(status), form_text(1).c_str(), form_text(2).c_str(), form_text(4).c_str(),
@@ -56,14 +56,14 @@ void enter_amount() {
 }
 
 int16_t dialogs_demo_entry() {
-  shell::set_program_context("ZPAY", "02.00", "Dialogs Demo", 99);
+  runtime::set_program_context("ZPAY", "02.00", "Dialogs Demo", 99);
   shell::program_init();
   dialogs::screen_reset(dialogs::kScreenWithHeader);
-  if (files::load_screen_formats() != 0) shell::go_to_program("P00");
+  if (forms::load_screen_formats() != 0) shell::go_to_program("P00");
   int16_t codes = -1, code_index = -1, postings = -1;
-  files::FileListEntry used_files[] = {
+  storage::FileListEntry used_files[] = {
       {9, 1, 0, &codes}, {10, 1, 0, &code_index}, {13, 1, 0, &postings}, {0, 0, 0, nullptr}};
-  if (files::open_files("ZPAY", shell::program_context().company_code, used_files) != 0) {
+  if (storage::open_files("ZPAY", runtime::program_context().company_code, used_files) != 0) {
     shell::go_to_program("P00");
   }
   static const char* const items[] = {nullptr, "Form", "Amount"};

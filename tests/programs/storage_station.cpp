@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
-#include "files/data_dictionary.h"
-#include "files/field_access.h"
-#include "files/record_file.h"
-#include "files/storage_messages.h"
+#include "storage/data_dictionary.h"
+#include "storage/field_access.h"
+#include "storage/record_file.h"
+#include "storage/storage_messages.h"
 #include "tests/support/storage_fixture.h"
 
 namespace {
@@ -49,14 +49,14 @@ int main(int argc, char** argv) {
   std::mt19937 random(static_cast<unsigned>(std::atoi(argv[3])));
   std::FILE* log = std::fopen(argv[4], "w");
   tolerant = argc > 5;
-  files::set_message_sink(report);
+  storage::set_message_sink(report);
 
   int16_t data = -1, primary = -1, secondary = -1;
-  files::FileListEntry list[] = {{test_support::kDataFile, 0, 0, &data},
+  storage::FileListEntry list[] = {{test_support::kDataFile, 0, 0, &data},
                                  {test_support::kPrimaryIndex, 0, 0, &primary},
                                  {test_support::kSecondaryIndex, 0, 0, &secondary},
                                  {0, 0, 0, nullptr}};
-  if (log == nullptr || files::open_files("ZPAY", "01", list) != 0) return 2;
+  if (log == nullptr || storage::open_files("ZPAY", "01", list) != 0) return 2;
 
   std::map<int32_t, Employee> own;
   int added = 0;
@@ -67,11 +67,11 @@ int main(int argc, char** argv) {
     if (own.empty() || (choice < 45 && own.size() < 600)) {
       char number[8];
       std::snprintf(number, sizeof number, "%1d%05d", station, ++added % 100000);
-      files::clear_record(files::kDataRecordType, data);
-      files::set_field(files::kDataRecordType, test_support::kNumberField, number, data);
-      files::set_field(files::kDataRecordType, test_support::kNameField, name, data);
+      storage::clear_record(storage::kDataRecordType, data);
+      storage::set_field(storage::kDataRecordType, test_support::kNumberField, number, data);
+      storage::set_field(storage::kDataRecordType, test_support::kNameField, name, data);
       int32_t record = 0;
-      if (!expect_ok(files::record_op(files::kDataRecordType, record, data, 'A'), "add")) continue;
+      if (!expect_ok(storage::record_op(storage::kDataRecordType, record, data, 'A'), "add")) continue;
       own[record] = {number, name};
       std::fprintf(log, "A %d %s %s\n", record, number, name);
     } else {
@@ -79,16 +79,16 @@ int main(int argc, char** argv) {
       std::advance(it, static_cast<long>(random() % own.size()));
       int32_t record = it->first;
       if (choice < 75) {
-        if (!expect_ok(files::record_op(files::kDataRecordType, record, data, 'G'), "get")) continue;
+        if (!expect_ok(storage::record_op(storage::kDataRecordType, record, data, 'G'), "get")) continue;
         char number[8];
-        files::get_field(files::kDataRecordType, test_support::kNumberField, number, data);
+        storage::get_field(storage::kDataRecordType, test_support::kNumberField, number, data);
         if (it->second.number != number) expect_ok(-1, "get of an own record found another employee");
-        files::set_field(files::kDataRecordType, test_support::kNameField, name, data);
-        if (!expect_ok(files::record_op(files::kDataRecordType, record, data, 'P'), "put")) continue;
+        storage::set_field(storage::kDataRecordType, test_support::kNameField, name, data);
+        if (!expect_ok(storage::record_op(storage::kDataRecordType, record, data, 'P'), "put")) continue;
         it->second.name = name;
         std::fprintf(log, "P %d %s\n", record, name);
       } else {
-        if (!expect_ok(files::record_op(files::kDataRecordType, record, data, 'D'), "delete")) continue;
+        if (!expect_ok(storage::record_op(storage::kDataRecordType, record, data, 'D'), "delete")) continue;
         own.erase(it);
         std::fprintf(log, "D %d\n", record);
       }

@@ -5,8 +5,8 @@
 #include "files/lock_names.h"
 #include "files/open_file_table.h"
 #include "platform/dos_files.h"
-#include "shell/arena.h"
-#include "shell/system_record.h"
+#include "runtime/arena.h"
+#include "runtime/system_record.h"
 
 namespace test_support {
 
@@ -14,10 +14,10 @@ void FileServiceFixture::SetUp() {
   platform::dos_files_reset_for_tests();
   files::clear_lock_table();
   files::clear_open_file_table();
-  shell::arena_reset();
+  runtime::arena_reset();
   set_env("AUSER", dir.path());
   set_env("AFILES", dir.path());
-  shell::system_record().initialised = 1;
+  runtime::system_record().initialised = 1;
   use_os_kind(5);
 }
 
@@ -25,12 +25,12 @@ void FileServiceFixture::TearDown() {
   files::fs_printer_close();
   files::release_all_locks();
   platform::dos_files_reset_for_tests();
-  shell::arena_reset();
+  runtime::arena_reset();
 }
 
 void FileServiceFixture::use_os_kind(int kind) {
-  shell::system_record().os_kind = static_cast<int16_t>(kind);
-  shell::system_record().highest_printer = kind == 6 ? 3 : kind == 7 ? 7 : 5;
+  runtime::system_record().os_kind = static_cast<int16_t>(kind);
+  runtime::system_record().highest_printer = kind == 6 ? 3 : kind == 7 ? 7 : 5;
 }
 
 std::vector<char> FileServiceFixture::name_of(const std::string& file) const {

@@ -6,7 +6,8 @@
 #include <fstream>
 
 #include "dialogs/message_file.h"
-#include "files/big_endian.h"
+#include "files/record_file_header.h"
+#include "runtime/big_endian.h"
 
 namespace test_support {
 
@@ -28,7 +29,7 @@ void write_message_file(const std::string& directory, int32_t highest_code,
     record[dialogs::kMessageLineCount] = entry.lines;
     std::memcpy(record + dialogs::kMessageText, entry.text.data(),
                 std::min(entry.text.size(), dialogs::kMessageTextSize - 1));
-    files::put_be32(record + dialogs::kMessageNext, entry.next);
+    runtime::put_be32(record + dialogs::kMessageNext, entry.next);
   }
   std::ofstream out(directory + "UTMESSAG.DAT", std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -8,21 +8,21 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "files/big_endian.h"
-#include "files/field_access.h"
+#include "runtime/big_endian.h"
+#include "storage/field_access.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
-#include "files/key_index.h"
+#include "storage/key_index.h"
 #include "files/open_file_table.h"
-#include "files/record_file.h"
-#include "files/storage_messages.h"
-#include "shell/arena.h"
+#include "storage/record_file.h"
+#include "storage/storage_messages.h"
+#include "runtime/arena.h"
 
 namespace test_support {
 namespace {
 
-namespace dl = files::dictionary_layout;
-namespace il = files::index_layout;
+namespace dl = storage::dictionary_layout;
+namespace il = storage::index_layout;
 
 std::string header_bytes(int32_t next_free, int32_t in_use, int32_t capacity, int32_t highest) {
   uint8_t bytes[16];
@@ -47,9 +47,9 @@ void DictionaryBuilder::add_file(uint8_t file_number, uint16_t record_length, ch
   auto* bytes = reinterpret_cast<uint8_t*>(record.data());
   bytes[dl::kFileNumber] = file_number;
   bytes[dl::kRecordKind] = 0;
-  files::put_be16(bytes + dl::kRecordLengthField, static_cast<int16_t>(record_length));
-  files::put_be16(bytes + dl::kFieldCount, static_cast<int16_t>(field_count));
-  files::put_be16(bytes + dl::kSavedSize, static_cast<int16_t>(saved_size));
+  runtime::put_be16(bytes + dl::kRecordLengthField, static_cast<int16_t>(record_length));
+  runtime::put_be16(bytes + dl::kFieldCount, static_cast<int16_t>(field_count));
+  runtime::put_be16(bytes + dl::kSavedSize, static_cast<int16_t>(saved_size));
   bytes[dl::kPathCode] = path_code;
   bytes[dl::kFileKind] = static_cast<uint8_t>(file_kind);
   for (size_t i = 0; i < indexes.size() && i < dl::kIndexRefCount; ++i) {
@@ -68,12 +68,12 @@ void DictionaryBuilder::add_fields(uint8_t file_number, uint8_t record_type, boo
   bytes[dl::kContinuation] = continuation ? 1 : 0;
   for (size_t i = 0; i < fields.size() && i < dl::kMaxEntries; ++i) {
     uint8_t* entry = bytes + dl::kEntries + i * dl::kEntrySize;
-    files::put_be16(entry + dl::kEntryFieldNumber, static_cast<int16_t>(fields[i].number));
+    runtime::put_be16(entry + dl::kEntryFieldNumber, static_cast<int16_t>(fields[i].number));
     entry[dl::kEntryKeyClass] = static_cast<uint8_t>(fields[i].key_class);
     entry[dl::kEntryDataType] = static_cast<uint8_t>(fields[i].type);
     entry[dl::kEntryLength] = fields[i].length;
   }
-  files::put_be16(bytes + dl::kEntryCount, static_cast<int16_t>(fields.size()));
+  runtime::put_be16(bytes + dl::kEntryCount, static_cast<int16_t>(fields.size()));
   records_.push_back(record);
 }
 
@@ -99,16 +99,16 @@ std::string record_file_bytes(uint16_t record_length, int32_t capacity) {
 std::string index_file_bytes(uint16_t node_size, int32_t capacity, uint16_t key_length, uint16_t max_keys,
                              uint16_t max_height) {
   std::string file = record_file_bytes(node_size, capacity);
-  files::IndexHeader header;
+  storage::IndexHeader header;
   auto* bytes = reinterpret_cast<uint8_t*>(file.data());
-  files::decode_index_header(bytes, header);
+  storage::decode_index_header(bytes, header);
   header.root = 0;
   header.height = 0;
   header.key_length = key_length;
   header.max_keys = max_keys;
   header.max_height = max_height;
   header.damaged = 'N';
-  files::encode_index_header(header, bytes);
+  storage::encode_index_header(header, bytes);
   return file;
 }
 
@@ -139,19 +139,19 @@ StorageFixture::StorageFixture(const StorageFixtureOptions& options)
   dictionary.add_file(kDataFile, options.record_length, 'M', kPathCode, 11,
                       static_cast<uint16_t>(kNumberLength + name_length),
                       {{kPrimaryIndex, 'P'}, {kSecondaryIndex, 'S'}});
-  dictionary.add_fields(kDataFile, files::kControlRecordType, false,
+  dictionary.add_fields(kDataFile, storage::kControlRecordType, false,
                         {{1, ' ', 'L', 4}, {2, ' ', 'L', 4}, {3, ' ', 'L', 4}, {4, ' ', 'L', 4}});
-  dictionary.add_fields(kDataFile, files::kDataRecordType, false,
+  dictionary.add_fields(kDataFile, storage::kDataRecordType, false,
                         {{kNumberField, 'P', 'T', kNumberLength},
                          {kNameField, 'S', 'T', name_length},
                          {kAmountField, ' ', 'F', kAmountLength},
                          {kHoursField, ' ', 'D', kHoursLength}});
-  dictionary.add_fields(kDataFile, files::kDataRecordType, true,
+  dictionary.add_fields(kDataFile, storage::kDataRecordType, true,
                         {{kCountField, ' ', 'I', kCountLength}, {kDateField, ' ', 'J', kDateLength}, {7, ' ', 'T', filler}});
   dictionary.add_file(kPrimaryIndex, primary_node, 'K', kPathCode, 1, 0, {});
-  dictionary.add_fields(kPrimaryIndex, files::kControlRecordType, false, {{kNumberField, ' ', 'T', kNumberLength}});
+  dictionary.add_fields(kPrimaryIndex, storage::kControlRecordType, false, {{kNumberField, ' ', 'T', kNumberLength}});
   dictionary.add_file(kSecondaryIndex, secondary_node, 'K', kPathCode, 1, 0, {});
-  dictionary.add_fields(kSecondaryIndex, files::kControlRecordType, false, {{kNameField, ' ', 'T', name_length}});
+  dictionary.add_fields(kSecondaryIndex, storage::kControlRecordType, false, {{kNameField, ' ', 'T', name_length}});
   dictionary.add_closing_record(kPathCode);
   write_dictionary(dictionary.bytes());
 
@@ -200,20 +200,20 @@ int16_t StorageFixture::open(uint8_t access) {
   list_[1] = {kPrimaryIndex, access, 0, &primary};
   list_[2] = {kSecondaryIndex, access, 0, &secondary};
   list_[3] = {0, 0, 0, nullptr};
-  return files::open_files(kModule, kCompany, list_);
+  return storage::open_files(kModule, kCompany, list_);
 }
 
 void StorageFixture::set_employee(const std::string& number, const std::string& name) const {
-  files::clear_record(files::kDataRecordType, data);
-  files::set_field(files::kDataRecordType, kNumberField, number.c_str(), data);
-  files::set_field(files::kDataRecordType, kNameField, name.c_str(), data);
+  storage::clear_record(storage::kDataRecordType, data);
+  storage::set_field(storage::kDataRecordType, kNumberField, number.c_str(), data);
+  storage::set_field(storage::kDataRecordType, kNameField, name.c_str(), data);
 }
 
 namespace {
 std::vector<uint8_t> key_of(const std::string& text, size_t width, int32_t record) {
   std::vector<uint8_t> key(width + il::kRecordNumberSize, ' ');
   std::memcpy(key.data(), text.data(), text.size() < width ? text.size() : width);
-  files::put_be32(key.data() + width, record);
+  runtime::put_be32(key.data() + width, record);
   return key;
 }
 }  // namespace
@@ -235,16 +235,16 @@ void record_message(int16_t location, int16_t status, const char* text) {
 
 MessageRecorder::MessageRecorder() {
   recorded_messages.clear();
-  files::set_message_sink(record_message);
+  storage::set_message_sink(record_message);
 }
-MessageRecorder::~MessageRecorder() { files::set_message_sink(nullptr); }
+MessageRecorder::~MessageRecorder() { storage::set_message_sink(nullptr); }
 const std::vector<ShownMessage>& MessageRecorder::shown() const { return recorded_messages; }
 void MessageRecorder::clear() { recorded_messages.clear(); }
 
 void reset_storage_state() {
   files::release_all_locks();
   files::close_all_handles(20);
-  shell::arena_reset();
+  runtime::arena_reset();
   files::clear_open_file_table();
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "files/data_dictionary.h"
+#include "storage/data_dictionary.h"
 #include "tests/support/temp_directory.h"
 
 namespace test_support {
@@ -107,7 +107,7 @@ class StorageFixture {
   std::unique_ptr<TempDirectory> directory_;
   std::string saved_auser_;
   bool had_auser_ = false;
-  files::FileListEntry list_[4] = {};
+  storage::FileListEntry list_[4] = {};
 };
 
 // Takes the storage messages while it lives: each (location, status, text) shown.

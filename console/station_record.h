@@ -1,0 +1,74 @@
+// The station record: the 810-byte configuration record of this console, held in
+// memory for the whole process (terminal definition, key sequences, box characters,
+// date of the day, video mode). Other units read it in place through the offsets
+// below; the texts are zero-terminated inside their fields and never read past them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace console {
+
+constexpr size_t kStationRecordSize = 810;
+// Every sequence field is a 25-byte text sent to a terminal in stream mode.
+constexpr size_t kStationTextSize = 25;
+
+namespace station {
+constexpr size_t kName = 0;                 // "UNDEFINED" or blanks: not set up
+constexpr size_t kClearScreen = 25;
+constexpr size_t kAttributeNormal = 50;     // first byte: base video attribute
+constexpr size_t kAttributeFlagBits = 75;   // 6 x 25, flag bits 0 to 5
+constexpr int kAttributeFlagCount = 6;
+constexpr size_t kAuxiliaryOn = 225;
+constexpr size_t kAuxiliaryOff = 250;
+constexpr size_t kReportClearScreen = 275;
+constexpr size_t kKeySequences = 300;       // 16 x 25, in key definition table order
+constexpr int kKeySequenceCount = 16;
+constexpr size_t kFieldFill = 700;
+constexpr size_t kVerticalLine = 701;
+constexpr size_t kHorizontalLine = 702;
+constexpr size_t kUpperLeft = 703;
+constexpr size_t kUpperRight = 704;
+constexpr size_t kLowerRight = 705;
+constexpr size_t kLowerLeft = 706;
+constexpr size_t kCursorPrefix = 707;
+constexpr size_t kCursorSeparator = 732;
+constexpr size_t kCursorSuffix = 757;
+constexpr size_t kRowOffset = 782;
+constexpr size_t kColumnOffset = 783;
+constexpr size_t kRowFirst = 784;           // 'Y': the row is sent first
+constexpr size_t kNumberForm = 785;         // 1 byte value, 2 or 3 decimal digits
+constexpr size_t kDateOfDay = 786;          // 9 bytes: MM?DD?YY and a terminator
+constexpr size_t kDateSize = 9;
+constexpr size_t kDateSeparator = 788;
+constexpr size_t kDateYear = 792;
+constexpr size_t kDateText = 795;           // 9 bytes, written with the date of the day
+constexpr size_t kVideoMode = 807;          // 0 stream, 1 mono, 2 colour, other BIOS
+
+constexpr size_t attribute_sequence(int bit) { return kAttributeFlagBits + kStationTextSize * bit; }
+constexpr size_t key_sequence(int index) { return kKeySequences + kStationTextSize * index; }
+}  // namespace station
+
+static_assert(station::attribute_sequence(station::kAttributeFlagCount) == station::kAuxiliaryOn);
+static_assert(station::kAuxiliaryOn + kStationTextSize == station::kAuxiliaryOff);
+static_assert(station::kReportClearScreen + kStationTextSize == station::kKeySequences);
+static_assert(station::key_sequence(station::kKeySequenceCount) == station::kFieldFill);
+static_assert(station::kLowerLeft + 1 == station::kCursorPrefix);
+static_assert(station::kCursorPrefix + kStationTextSize == station::kCursorSeparator);
+static_assert(station::kCursorSuffix + kStationTextSize == station::kRowOffset);
+static_assert(station::kDateOfDay + 2 == station::kDateSeparator);
+static_assert(station::kDateOfDay + 6 == station::kDateYear);
+static_assert(station::kDateOfDay + station::kDateSize == station::kDateText);
+static_assert(station::kVideoMode < kStationRecordSize);
+
+// The record's 810 bytes.
+uint8_t* station_record();
+uint8_t station_byte(size_t offset);
+// The text of a field of `size` bytes at `offset`: up to its terminator, never beyond
+// the field (nor beyond the record).
+std::string_view station_text(size_t offset, size_t size = kStationTextSize);
+// All 810 bytes to zero (executable start).
+void station_record_clear();
+
+}  // namespace console

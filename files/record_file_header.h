@@ -1,0 +1,39 @@
+// The 16-byte header that opens every record file (record 0), and the first 16 bytes
+// of node 0 of every index file:
+//
+//   Offset  Size  Field
+//   0       4     next-free hint (a record number; 0 when none is known)
+//   4       4     records in use
+//   8       4     capacity (data records the file holds)
+//   12      4     highest record number in use
+//
+// All four are big-endian signed 32-bit numbers.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/big_endian.h"
+
+namespace files {
+
+// The record file header, in memory order.
+constexpr int kFileHeaderSize = 16;
+struct FileHeader {
+  int32_t next_free = 0;
+  int32_t in_use = 0;
+  int32_t capacity = 0;
+  int32_t highest = 0;
+};
+
+inline FileHeader decode_file_header(const uint8_t* bytes) {
+  return FileHeader{runtime::get_be32(bytes), runtime::get_be32(bytes + 4), runtime::get_be32(bytes + 8), runtime::get_be32(bytes + 12)};
+}
+
+inline void encode_file_header(const FileHeader& header, uint8_t* bytes) {
+  runtime::put_be32(bytes, header.next_free);
+  runtime::put_be32(bytes + 4, header.in_use);
+  runtime::put_be32(bytes + 8, header.capacity);
+  runtime::put_be32(bytes + 12, header.highest);
+}
+
+}  // namespace files

@@ -1,0 +1,92 @@
+// The key index: a B-tree stored in an index file whose node 0 holds the tree header and
+// whose nodes 1 and up hold keys; every key ends with the big-endian number of the data
+// record it points to. index_insert / index_delete / index_find work on one index under
+// the lock on node 0; index_update and index_key keep a data record's keys current.
+#pragma once
+
+#include <cstdint>
+
+namespace storage {
+
+// Index file header: the first 32 bytes of node 0 (the first 16 are a record header).
+namespace index_layout {
+constexpr int kNextFree = 0;
+constexpr int kInUse = 4;
+constexpr int kCapacity = 8;
+constexpr int kHighest = 12;
+constexpr int kRoot = 16;       // 4: 0 when empty
+constexpr int kHeight = 20;     // 2: levels, 0 when empty
+constexpr int kKeyLength = 22;  // 2: including the 4-byte record number
+constexpr int kMaxKeys = 24;    // 2
+constexpr int kMaxHeight = 26;  // 2
+constexpr int kDamaged = 28;    // 'Y' when the index must be rebuilt
+constexpr uint16_t kHeaderSize = 32;
+constexpr uint8_t kDamagedMark = 'Y';
+// Node n at n x node size: count, P0, then (K_j, P_j) for j = 1 to count.
+constexpr int kNodeCount = 0;     // 2
+constexpr int kNodeFirstChild = 2;  // 4: P0
+constexpr int kNodeEntries = 6;
+constexpr int kPointerSize = 4;
+constexpr int kRecordNumberSize = 4;  // at the end of every key
+}  // namespace index_layout
+
+struct IndexHeader {
+  int32_t next_free = 1;
+  int32_t in_use = 0;
+  int32_t capacity = 0;
+  int32_t highest = 0;
+  int32_t root = 0;
+  uint16_t height = 0;
+  uint16_t key_length = 0;
+  uint16_t max_keys = 0;
+  uint16_t max_height = 0;
+  uint8_t damaged = 0;
+};
+void decode_index_header(const uint8_t* bytes, IndexHeader& header);
+// Writes the fields into the 32 bytes, leaving the unused bytes as they are.
+void encode_index_header(const IndexHeader& header, uint8_t* bytes);
+// Whether a header describes a tree this code can work on in nodes of `node_size`
+// bytes: key length of at least the record number, at least 2 keys a node, and a node
+// that holds the maximum number of keys.
+bool index_geometry_ok(const IndexHeader& header, uint16_t node_size);
+
+// Statuses.
+constexpr int16_t kIndexFull = 31;
+constexpr int16_t kIndexDamaged = 32;
+constexpr int16_t kKeyNotFound = 33;
+// Message locations.
+constexpr int16_t kIndexInsertLocation = 2;
+constexpr int16_t kIndexDeleteLocation = 36;
+constexpr int16_t kIndexKeyLocation = 53;
+
+// The longest key index_key builds (the key buffers of callers hold this many bytes).
+constexpr int kMaxKeyLength = 512;
+
+int16_t index_insert(const uint8_t* key, int16_t handle);
+// 33 (quietly) when the key is not there.
+int16_t index_delete(const uint8_t* key, int16_t handle);
+// Mode 0: the first key not less than `key` that equals it in its first prefix_length
+// bytes; 1: the first key greater (next); -1: the last key less (previous). The record
+// number of the key found (its whole key copied into `key`, key length long), -33 when
+// none, -32 when the index is damaged, or minus a file service status.
+int32_t index_find(uint8_t* key, int16_t prefix_length, int16_t mode, int16_t handle);
+// The same operations for a key of known length: a length other than the index's key
+// length shows message 35 at location 53 and returns 35 (-35 for find).
+int16_t index_insert_key(const uint8_t* key, int key_length, int16_t handle);
+int16_t index_delete_key(const uint8_t* key, int key_length, int16_t handle);
+
+// Maintains the indexes of one data record: slot -1 every reference of kind 'P' or 'S',
+// 0 to 6 that reference. Mode 1 inserts the key of the current values, 0 deletes it,
+// -1 deletes the key of the saved values. Stops at the first non-zero status.
+int16_t index_update(int32_t record_number, int16_t handle, int16_t slot, int16_t mode);
+// Builds the key of a data record for an index: the fields named by the index's key
+// segments (saved values when `use_saved` and the field is tracked) and the record
+// number. `key_out` holds kMaxKeyLength bytes. 0, or 35 after message 35 at location
+// 53.
+int16_t index_key(int32_t record_number, int16_t data_handle, int16_t index_handle, bool use_saved,
+                  uint8_t* key_out, int16_t* length_out);
+// The key length an index file's dictionary entry gives (its key segments and the record
+// number), 0 when it has no segments.
+int index_key_length_of(int16_t index_handle);
+
+}  // namespace storage

@@ -1,0 +1,108 @@
+// The helpers of the record file manager: header read and write,
+// the in-use test, record locks, the error report and the free-record search.
+#include "storage/record_file.h"
+
+#include <cstdint>
+
+#include "files/file_names.h"
+#include "files/file_service.h"
+#include "files/open_file_table.h"
+#include "storage/storage_messages.h"
+
+namespace storage {
+namespace {
+
+uint16_t record_length_of(int16_t handle) {
+  const files::OpenFileSlot* slot = files::open_file_slot(handle);
+  return slot != nullptr ? slot->record_length : 0;
+}
+
+}  // namespace
+
+std::string record_file_name(int16_t handle) {
+  const files::OpenFileSlot* slot = files::open_file_slot(handle);
+  if (slot == nullptr) return "";
+  return files::record_error_name(slot->module_code, slot->company_code, slot->file_number);
+}
+
+int16_t record_error(int16_t status, int16_t handle) {
+  if (messages_off()) return status;
+  return storage_message(kRecordErrorLocation, status, record_file_name(handle).c_str());
+}
+
+int16_t record_in_use(int32_t record_number, int16_t handle) {
+  const int64_t offset = int64_t{record_number} * record_length_of(handle);
+  if (record_number < 0 || offset > INT32_MAX) return kShortTransfer;
+  int16_t status = files::fs_seek(handle, static_cast<int32_t>(offset));
+  if (status != 0) return status;
+  uint8_t mark[record_layout::kFreeMarkSize];
+  status = files::fs_read(mark, -1, sizeof mark, handle);
+  if (status != 0) return status;
+  for (uint8_t byte : mark) {
+    if (byte != record_layout::kFreeByte) return kRecordInUse;
+  }
+  return 0;
+}
+
+int16_t record_lock(int32_t record_number, int16_t handle) {
+  return files::fs_lock(record_number, record_length_of(handle), handle);
+}
+
+int16_t record_unlock(int32_t record_number, int16_t handle) {
+  return files::fs_unlock(record_number, record_length_of(handle), handle);
+}
+
+int16_t header_lock(int16_t handle) {
+  int16_t status;
+  while ((status = record_lock(0, handle)) == kLockedElsewhere) {
+  }
+  return status;
+}
+
+int16_t header_read(files::FileHeader& header, int16_t handle) {
+  uint8_t bytes[record_layout::kHeaderSize];
+  const int16_t status = files::fs_read(bytes, 0, sizeof bytes, handle);
+  if (status != 0) return storage_message(kHeaderReadLocation, status, record_file_name(handle).c_str());
+  header = files::decode_file_header(bytes);
+  return 0;
+}
+
+int16_t header_write(const files::FileHeader& header, int16_t handle) {
+  uint8_t bytes[record_layout::kHeaderSize];
+  files::encode_file_header(header, bytes);
+  const int16_t status = files::fs_write(bytes, 0, sizeof bytes, handle);
+  if (status != 0) return record_error(status, handle);
+  record_unlock(0, handle);
+  return 0;
+}
+
+int32_t claim_free_record(const files::FileHeader& header, int16_t handle) {
+  // A pass that met a free record locked by another station may wrap once more; a
+  // pass that found nothing at all ends the search. The file is never longer than its
+  // capacity, so reaching its end counts as passing the capacity.
+  int64_t candidate = header.next_free < 1 ? 1 : header.next_free;
+  bool wrapped = false;
+  bool found_locked = false;
+  for (;;) {
+    if (candidate > header.capacity) {
+      if (wrapped && !found_locked) return -record_error(kFileFull, handle);
+      wrapped = true;
+      found_locked = false;
+      candidate = 1;
+      continue;
+    }
+    const auto number = static_cast<int32_t>(candidate);
+    const int16_t in_use = record_in_use(number, handle);
+    if (in_use == 0) {
+      const int16_t locked = record_lock(number, handle);
+      if (locked == 0) return number;
+      if (locked != kLockedElsewhere) return -locked;
+      found_locked = true;
+    } else if (in_use == kShortTransfer) {
+      candidate = header.capacity;
+    }
+    ++candidate;
+  }
+}
+
+}  // namespace storage

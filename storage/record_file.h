@@ -1,0 +1,76 @@
+// The record file manager: the layout of record files (a 16-byte header in record 0,
+// fixed-length records numbered from 1, free records marked by FFh), record_op with its
+// operation letters, and the helpers it is built from: the header, the in-use test,
+// record locks, the free-record search and the error report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "files/record_file_header.h"
+#include "runtime/big_endian.h"
+
+namespace storage {
+
+namespace record_layout {
+constexpr int kNextFree = 0;  // lowest record number that may be free
+constexpr int kInUse = 4;     // records in use
+constexpr int kCapacity = 8;  // highest record number that may be used
+constexpr int kHighest = 12;  // highest record number in use, 0 when empty
+constexpr uint16_t kHeaderSize = 16;
+constexpr int kFreeMarkSize = 6;  // a free record starts with 6 bytes FFh
+constexpr uint8_t kFreeByte = 0xFF;
+}  // namespace record_layout
+
+static_assert(record_layout::kHeaderSize == files::kFileHeaderSize);
+
+// Statuses of the record file manager (besides those of the file service).
+constexpr int16_t kRecordInUse = 14;
+constexpr int16_t kFileFull = 31;
+constexpr int16_t kBadRecordNumber = 34;
+constexpr int16_t kNotInDictionary = 35;
+constexpr int16_t kTypeNotInDictionary = 36;
+constexpr int16_t kLockedElsewhere = 6;
+constexpr int16_t kShortTransfer = 5;
+constexpr int16_t kBadHandle = 12;
+
+// Message locations.
+constexpr int16_t kRecordErrorLocation = 58;
+constexpr int16_t kHeaderReadLocation = 72;
+
+// The record type of the control record (read and written at record number 0) and of
+// data records.
+constexpr int16_t kControlRecordType = 1;
+constexpr int16_t kDataRecordType = 2;
+
+// The counts of a header step as 32-bit numbers do, wrapping around at the ends (a
+// damaged header may hold any value).
+inline int32_t step_count(int32_t count, int32_t by) {
+  return static_cast<int32_t>(static_cast<uint32_t>(count) + static_cast<uint32_t>(by));
+}
+
+// 'A' add, 'D' delete, 'G' get (waits while locked), 'g' get without waiting, 'P' put,
+// 'p' put and insert keys; any other letter does nothing. Returns a status.
+int16_t record_op(int16_t record_type, int32_t& record_number, int16_t handle, char op);
+
+// 0 when the record is free, 14 when in use, else the read status (5 beyond the end).
+int16_t record_in_use(int32_t record_number, int16_t handle);
+int16_t record_lock(int32_t record_number, int16_t handle);
+int16_t record_unlock(int32_t record_number, int16_t handle);
+// Locks record 0 (the header region), retrying at once while another station holds it.
+int16_t header_lock(int16_t handle);
+// Reads and converts the 16 header bytes; a failure shows its status at location 72.
+int16_t header_read(files::FileHeader& header, int16_t handle);
+// Writes the header and, on success, unlocks record 0; a failure goes through
+// record_error.
+int16_t header_write(const files::FileHeader& header, int16_t handle);
+// "%s%s%02d.DAT" of the file's module, company and file number: its name in messages.
+std::string record_file_name(int16_t handle);
+// Shows the status as a message at location 58 with the file's name, unless messages
+// are switched off; returns the status.
+int16_t record_error(int16_t status, int16_t handle);
+// With the header in hand: finds a free record and locks it. The record number, or
+// minus a status (31 when a full pass found no free record).
+int32_t claim_free_record(const files::FileHeader& header, int16_t handle);
+
+}  // namespace storage

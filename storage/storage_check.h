@@ -1,0 +1,51 @@
+// The checks of the maintenance tool, as a library the tool and the tests share: the
+// header counts of a record file, the B-tree of an index file, an automatic index
+// against its data file, and all files of a module's dictionary. Each problem found is
+// one line naming the file and the record or node.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace storage {
+
+class CheckReport {
+ public:
+  // A problem of a file's contents: "FILE where: what".
+  void problem(const std::string& file, const std::string& where, const std::string& what);
+  // A file that could not be read at all.
+  void unreadable(const std::string& file, const std::string& what);
+  const std::vector<std::string>& lines() const { return lines_; }
+  int problems() const { return problems_; }
+  bool any_unreadable() const { return unreadable_; }
+  // 0 clean, 1 problems found, 2 something could not be read.
+  int exit_status() const { return unreadable_ ? 2 : problems_ > 0 ? 1 : 0; }
+
+ private:
+  std::vector<std::string> lines_;
+  int problems_ = 0;
+  bool unreadable_ = false;
+};
+
+using IndexKey = std::vector<uint8_t>;
+
+// Records in use, highest in use, next-free hint (1 to capacity + 1) and capacity
+// against the records on disk of an open record file.
+void check_record_file(int16_t handle, CheckReport& report);
+// The B-tree of an open index file: header, keys strictly ascending across the tree,
+// every node but the root at least half full, all leaves at the height, the nodes in
+// use counted and every other node marked free. The keys, in order, go to `keys_out`.
+void check_index_tree(int16_t handle, CheckReport& report, std::vector<IndexKey>* keys_out);
+// An automatic index against its data file: every record in use has exactly its key,
+// every key names a record in use whose fields give that key.
+void check_index_against_data(int16_t data_handle, int16_t index_handle, const std::vector<IndexKey>& keys,
+                              CheckReport& report);
+// Every file of the dictionary of module and company (AUSER, path table) and every
+// index against its data file. Returns the exit status of the report.
+int check_installation(const char* module, const char* company, CheckReport& report);
+
+// A key as text: printable bytes as they are, others as \xNN, then "#record".
+std::string describe_key(const IndexKey& key);
+
+}  // namespace storage
