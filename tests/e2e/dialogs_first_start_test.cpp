@@ -57,8 +57,7 @@ TEST(FirstStart, StationSetupThenTheMenusAProgramJumpAndQuit) {
     const char* answer;
     const char* program_line;
   };
-  for (const Run& run : {Run{"10", "ZPAY10 Work Order/Cost Center is not built yet."},
-                         Run{"P13", "ZPAY13 Autopost Payroll is not built yet."}}) {
+  for (const Run& run : {Run{"10", "ZPAY10 Work Order/Cost Center is not built yet."}}) {
     station.type(std::string(run.answer) + "\r");
     ASSERT_TRUE(station.wait_for_text(run.program_line)) << run.answer << "\n" << station.dump();
     station.type(" ");
@@ -67,6 +66,11 @@ TEST(FirstStart, StationSetupThenTheMenusAProgramJumpAndQuit) {
              !station.find_text("not built yet");
     })) << run.answer << "\n" << station.dump();
   }
+  // Autopost Payroll, in overlay 03, has a menu of its own; Q goes back.
+  station.type("P13\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Autopost:")) << station.dump();
+  station.type("Q\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
 
   station.type("Q\r");
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, kMainMenuPrompt)) << station.dump();
