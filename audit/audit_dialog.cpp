@@ -48,7 +48,11 @@ DialogStep form_step(uint8_t form) {
 }
 
 DialogStep format_step(int16_t& remembered) {
-  return [&remembered] { return report::choose_report_format(remembered); };
+  return [&remembered] {
+    dialogs::paint_form(kFormatListForm);
+    dialogs::paint_form(kFormatQuestionForm);
+    return report::choose_report_format(remembered);
+  };
 }
 
 DialogStep device_step() {

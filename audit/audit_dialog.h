@@ -22,7 +22,10 @@ constexpr int16_t kSkipStep = -1;
 bool run_steps(const std::vector<DialogStep>& steps, size_t& at);
 // A step that enters a form from its first field.
 DialogStep form_step(uint8_t form);
-// The report format (`remembered`: the last format listed, -1 before the first list).
+// The report format (`remembered`: the last format listed, -1 before the first list),
+// asked on form 3 beside the list of form 2.
+constexpr uint8_t kFormatListForm = 2;
+constexpr uint8_t kFormatQuestionForm = 3;
 DialogStep format_step(int16_t& remembered);
 // The layout of the chosen format loaded and the device chosen; escape releases the
 // layout and goes back.

@@ -36,6 +36,7 @@
 #include "storage/field_access.h"
 #include "storage/record_file.h"
 #include "tests/support/kit_installation_fixture.h"
+#include "tests/support/storage_fixture.h"
 #include "values/calendar.h"
 
 namespace audit {
@@ -86,7 +87,8 @@ class AuditTest : public test_support::KitInstallationFixture {
   void write(const PayrollBook& book);
   // Sets a field of file 01's control record (the hours flags).
   void set_control_byte(int16_t field, uint8_t value);
-  // Opens the program's files as its entry does, reads the hours flags.
+  // Opens the program's files as its entry does, reads the hours flags; what a
+  // program had open before is closed first, as leaving it does.
   void open_files(std::initializer_list<int16_t> file_numbers);
   // Runs what the next-program name names, as the dispatcher does (the sort after an
   // extraction); its files are closed when it leaves.
@@ -111,6 +113,9 @@ std::vector<std::string> trimmed(const std::vector<std::string>& lines);
 std::optional<size_t> find_line(const std::vector<std::string>& lines, const std::string& prefix, size_t from = 0);
 // The words of a line.
 std::vector<std::string> words(const std::string& line);
+// The first and last words of a line ("" for a blank line).
+std::string first_word(const std::string& line);
+std::string last_word(const std::string& line);
 // The number of lines that begin with `prefix`.
 size_t count_lines(const std::vector<std::string>& lines, const std::string& prefix);
 
@@ -202,6 +207,8 @@ inline void AuditTest::set_control_byte(int16_t field, uint8_t value) {
 }
 
 inline void AuditTest::open_files(std::initializer_list<int16_t> file_numbers) {
+  report::release_print_layout();
+  test_support::reset_storage_state();
   files = AuditFiles{};
   ASSERT_EQ(open_audit_files(file_numbers, files), 0);
   read_hours_flags(files.employees);
@@ -266,6 +273,16 @@ inline std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> result;
   for (std::string word; in >> word;) result.push_back(word);
   return result;
+}
+
+inline std::string first_word(const std::string& line) {
+  const std::vector<std::string> all = words(line);
+  return all.empty() ? "" : all.front();
+}
+
+inline std::string last_word(const std::string& line) {
+  const std::vector<std::string> all = words(line);
+  return all.empty() ? "" : all.back();
 }
 
 inline size_t count_lines(const std::vector<std::string>& lines, const std::string& prefix) {

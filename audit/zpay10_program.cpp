@@ -119,7 +119,7 @@ void audit_dialog(int16_t audit_kind) {
   size_t at = 0;
   for (;;) {
     if (!run_steps(steps, at)) {
-      blank_forms({2, 3, kPayCodeForm, kEmployeeForm, kDateForm, kDetailForm, kKeyForm, kOptionsForm});
+      blank_forms({kFormatListForm, kFormatQuestionForm, kPayCodeForm, kEmployeeForm, kDateForm, kDetailForm, kKeyForm, kOptionsForm});
       return;
     }
     if (dialogs::confirm() == 1) break;
@@ -135,7 +135,7 @@ void audit_dialog(int16_t audit_kind) {
                    [&](int16_t handle, int32_t& written) {
                      return extract_cost_center_keys(p.selection, p.files, handle, written);
                    });
-  blank_forms({2, 3, kPayCodeForm, kEmployeeForm, kDateForm, kDetailForm, kKeyForm, kOptionsForm});
+  blank_forms({kFormatListForm, kFormatQuestionForm, kPayCodeForm, kEmployeeForm, kDateForm, kDetailForm, kKeyForm, kOptionsForm});
 }
 
 // The cost-center listing: its ranges and options only when the layout has the
@@ -173,7 +173,7 @@ void listing_dialog() {
     report::release_output_device();
     report::release_print_layout();
   }
-  blank_forms({2, 3, kPayCodeForm, kDetailForm, kKeyForm});
+  blank_forms({kFormatListForm, kFormatQuestionForm, kPayCodeForm, kDetailForm, kKeyForm});
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ void audit_dialog() {
                        return extract_compensation_keys(p.selection, p.files, handle, written);
                      });
   }
-  blank_forms({2, 3, kCodeForm, kEmployeeForm});
+  blank_forms({kFormatListForm, kFormatQuestionForm, kCodeForm, kEmployeeForm});
 }
 
 void code_listing_dialog() {
@@ -131,7 +131,7 @@ void code_listing_dialog() {
     report::release_output_device();
     report::release_print_layout();
   }
-  blank_forms({2, 3, kCodeForm});
+  blank_forms({kFormatListForm, kFormatQuestionForm, kCodeForm});
 }
 
 void union_listing_dialog() {
@@ -157,7 +157,7 @@ void union_listing_dialog() {
       }
     }
   }
-  blank_forms({2, 3, kUnionForm});
+  blank_forms({kFormatListForm, kFormatQuestionForm, kUnionForm});
 }
 
 }  // namespace
