@@ -56,6 +56,18 @@ void set_compensation_work_kind(uint8_t* header, int16_t kind) {
   sort::put_le16(header + compensation_header::kOne, static_cast<uint16_t>(kind));
 }
 
+WorkFileVerdict classify_compensation_work_file(const uint8_t* header) {
+  constexpr uint8_t kProgramNumber = 11;
+  const uint8_t owner = header[compensation_header::kProgram];
+  if (owner == 0) return {WorkFileOwner::kOtherAudit, 0};
+  if (owner != kProgramNumber) return {};
+  switch (compensation_work_kind(header)) {
+    case kCompensationAuditRecords: return {WorkFileOwner::kThisProgram, compensation_key::kSize};
+    case kUnionListingRecords: return {WorkFileOwner::kThisProgram, union_record::kSize};
+    default: return {};
+  }
+}
+
 int16_t extract_compensation_keys(const CompensationSelection& selection, const AuditFiles& files,
                                   int16_t work_handle, int32_t& written) {
   written = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "audit/audit_files.h"
+#include "audit/two_phase_audit.h"
 
 namespace audit {
 
@@ -41,6 +42,11 @@ constexpr int16_t kCompensationAuditRecords = 1;  // the W.C. audit's 30-byte ke
 constexpr int16_t kUnionListingRecords = 2;       // the union listing's 8-byte records
 int16_t compensation_work_kind(const uint8_t* header);
 void set_compensation_work_kind(uint8_t* header, int16_t kind);
+
+// Whose a work file is by its 8-byte header: this program's when byte 4 is 11 and the
+// records are the audit's or the union listing's (with their size), the cost-center
+// audit's when byte 4 is 0, nobody's otherwise.
+WorkFileVerdict classify_compensation_work_file(const uint8_t* header);
 
 // The union listing's work record. Offset, size, meaning:
 namespace union_record {

@@ -298,6 +298,15 @@ void CostCenterAudit::print_summary() {
 
 }  // namespace
 
+WorkFileVerdict classify_cost_center_work_file(const uint8_t* header) {
+  constexpr uint8_t kCompensationProgram = 11;
+  const uint8_t owner = header[cost_center_header::kZero];
+  if (owner == kCompensationProgram) return {WorkFileOwner::kOtherAudit, 0};
+  const int16_t kind = decode_cost_center_header(header).audit_kind;
+  if (owner != 0 || (kind != kCostCenterAudit && kind != kWorkOrderAudit)) return {};
+  return {WorkFileOwner::kThisProgram, cost_center_key::kSize};
+}
+
 int16_t print_cost_center_audit(const CostCenterHeader& header, WorkKeys& keys, const AuditFiles& files,
                                 ReportHeading& heading, bool minutes_flag) {
   CostCenterAudit audit(header, files, heading, minutes_flag);

@@ -10,9 +10,15 @@
 #include "audit/audit_files.h"
 #include "audit/report_pages.h"
 #include "audit/work_file_layout.h"
+#include "audit/two_phase_audit.h"
 #include "audit/work_keys.h"
 
 namespace audit {
+
+// Whose a work file is by its 12-byte header: this program's when byte 4 is 0 and the
+// audit kind 1 or 2, the workers' compensation audit's when byte 4 is 11, nobody's
+// otherwise.
+WorkFileVerdict classify_cost_center_work_file(const uint8_t* header);
 
 // REQUIRES: the layout of the header's report format is loaded and the device chosen.
 // Binds the print variables, starts the output, prints every key and ends the report

@@ -11,6 +11,7 @@
 #include "audit/audit_fields.h"
 #include "audit/code_figures.h"
 #include "audit/compensation_selection.h"
+#include "audit/work_file_layout.h"
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/print_layout.h"
@@ -35,6 +36,12 @@ int16_t union_record_order(int16_t handle, int32_t count) {
     previous = record[union_record::kUnionNumber];
   }
   return records.status();
+}
+
+int16_t compensation_work_file_order(int16_t handle, int32_t count, const uint8_t* header) {
+  return compensation_work_kind(header) == kUnionListingRecords
+             ? union_record_order(handle, count)
+             : check_key_order(handle, count, compensation_key::kSize);
 }
 
 int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHeading& heading, bool minutes_flag) {

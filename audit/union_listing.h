@@ -20,5 +20,8 @@ int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHe
 // sort leaves them (ascending bytes) or as the extraction wrote them (ascending union
 // number); kKeysOutOfOrder or a read status otherwise.
 int16_t union_record_order(int16_t handle, int32_t count);
+// The order test of ZPAY11's work files: the union listing's as above, the audit's keys
+// ascending.
+int16_t compensation_work_file_order(int16_t handle, int32_t count, const uint8_t* header);
 
 }  // namespace audit

@@ -29,7 +29,6 @@ namespace audit {
 namespace {
 
 constexpr uint8_t kProgramNumber = 10;
-constexpr uint8_t kCompensationProgram = 11;
 constexpr const char* kRestartName = "PZPAY10";
 
 enum Form : uint8_t {
@@ -87,13 +86,7 @@ void reset_selection(int16_t audit_kind) {
 const WorkFilePrinter& work_file_printer() {
   static const WorkFilePrinter printer{
       cost_center_header::kSize,
-      [](const uint8_t* header) {
-        const CostCenterHeader decoded = decode_cost_center_header(header);
-        if (header[cost_center_header::kZero] == kCompensationProgram) return WorkFileVerdict{WorkFileOwner::kOtherAudit, 0};
-        const bool known = header[cost_center_header::kZero] == 0 &&
-                           (decoded.audit_kind == kCostCenterAudit || decoded.audit_kind == kWorkOrderAudit);
-        return known ? WorkFileVerdict{WorkFileOwner::kThisProgram, cost_center_key::kSize} : WorkFileVerdict{};
-      },
+      classify_cost_center_work_file,
       nullptr,
       [](const uint8_t* header, WorkKeys& keys) {
         print_cost_center_audit(decode_cost_center_header(header), keys, program().files, program().heading,

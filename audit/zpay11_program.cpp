@@ -27,7 +27,6 @@ namespace audit {
 namespace {
 
 constexpr uint8_t kProgramNumber = 11;
-constexpr uint8_t kCostCenterProgram = 0;  // byte 4 of the cost-center audit's header
 constexpr const char* kRestartName = "PZPAY11";
 
 enum Form : uint8_t { kCodeForm = 4, kEmployeeForm = 5, kUnionForm = 7 };
@@ -77,21 +76,8 @@ void encode_header(int16_t records, uint8_t (&bytes)[compensation_header::kSize]
 const WorkFilePrinter& work_file_printer() {
   static const WorkFilePrinter printer{
       compensation_header::kSize,
-      [](const uint8_t* header) {
-        const uint8_t owner = header[compensation_header::kProgram];
-        if (owner == kCostCenterProgram) return WorkFileVerdict{WorkFileOwner::kOtherAudit, 0};
-        if (owner != kProgramNumber) return WorkFileVerdict{};
-        switch (compensation_work_kind(header)) {
-          case kCompensationAuditRecords: return WorkFileVerdict{WorkFileOwner::kThisProgram, compensation_key::kSize};
-          case kUnionListingRecords: return WorkFileVerdict{WorkFileOwner::kThisProgram, union_record::kSize};
-          default: return WorkFileVerdict{};
-        }
-      },
-      [](int16_t handle, int32_t count, const uint8_t* header) {
-        return compensation_work_kind(header) == kUnionListingRecords
-                   ? union_record_order(handle, count)
-                   : check_key_order(handle, count, compensation_key::kSize);
-      },
+      classify_compensation_work_file,
+      compensation_work_file_order,
       [](const uint8_t* header, WorkKeys& keys) {
         Program& p = program();
         if (compensation_work_kind(header) == kUnionListingRecords) {
