@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <optional>
@@ -35,6 +36,7 @@
 #include "storage/data_dictionary.h"
 #include "storage/field_access.h"
 #include "storage/record_file.h"
+#include "tests/support/dialogs_fixture.h"
 #include "tests/support/kit_installation_fixture.h"
 #include "tests/support/storage_fixture.h"
 #include "values/calendar.h"
@@ -102,9 +104,18 @@ class AuditTest : public test_support::KitInstallationFixture {
   int16_t open_work_file();
 
   std::string work_path(const std::string& name) const { return "inst/WORK/" + name; }
+  // The name an operator types for a report file of the work directory: the dialog takes
+  // at most 50 characters, so the test runs in that directory and types the name alone.
+  std::string typed_report_name(const std::string& name);
 
   AuditFiles files;
   ReportHeading heading;
+  // The console: keys only when asked for, and a call that keeps asking past the
+  // script fails the test instead of hanging it.
+  test_support::WatchingConsole watching;
+
+ private:
+  std::filesystem::path saved_directory_;
 };
 
 // Lines as printed, without trailing blanks; pages padded with blank lines keep them.
@@ -182,9 +193,18 @@ inline void AuditTest::SetUp() {
   runtime::console_open_flag() = 1;
   audit_hours_flags() = AuditHoursFlags{};
   report::close_report_outputs();
+  platform::set_console_io(&watching);
+}
+
+inline std::string AuditTest::typed_report_name(const std::string& name) {
+  if (saved_directory_.empty()) saved_directory_ = std::filesystem::current_path();
+  std::filesystem::current_path(root() + "WORK");
+  return name;
 }
 
 inline void AuditTest::TearDown() {
+  if (!saved_directory_.empty()) std::filesystem::current_path(saved_directory_);
+  platform::set_console_io(&console.fake);
   report::release_print_layout();
   KitInstallationFixture::TearDown();
 }
@@ -234,6 +254,9 @@ inline void AuditTest::prepare_report(uint8_t program, uint8_t format, const std
 inline std::vector<std::string> AuditTest::finish_report(const std::string& file) {
   report::release_output_device();
   report::release_print_layout();
+  // The layout holds every section and variable the program asks for.
+  EXPECT_EQ(watching.output.find(":79/4"), std::string::npos) << "a section or variable not in the layout";
+  EXPECT_EQ(watching.output.find(":67/52"), std::string::npos) << "a section not in the layout";
   std::vector<std::string> lines;
   std::string text = dir.read(work_path(file));
   for (size_t start = 0; start < text.size();) {

@@ -94,7 +94,7 @@ TEST_F(CompensationAuditTest, EachCodeOnItsOwnPageWithItsEmployeesGroupsAndTotal
   // the one without does not, and both are in the deduction total.
   const std::optional<size_t> alice = find_line(lines, "Employee 000101");
   ASSERT_TRUE(alice);
-  EXPECT_EQ(words(lines[*alice + 2]), (Words{"01", "12.18.26", "8.0000", "20.0000", "0.000", "0.0000", "160.00", "MACH"}));
+  EXPECT_EQ(words(lines[*alice + 2]), (Words{"01", "12.18.26", "0.0000", "0.0000", "8.0000", "20.0000", "160.00", "MACH"}));
   EXPECT_EQ(first_word(lines[*alice + 3]), "Cd") << "the deduction captions, no pay total";
   EXPECT_EQ(words(lines[*alice + 4]), (Words{"04", "MACH", "45.00", "120.00"}));
   EXPECT_EQ(words(lines[*alice + 5]), (Words{"Deduction", "Total", "95.00", "145.00"}));

@@ -117,9 +117,9 @@ TEST_F(CostCenterAuditTest, EachCostCenterOnItsPagesWithItsEmployeesKindsAndTota
 
   // A negative line prints its own sign at the end of its amount and hours: the
   // correction of ADMIN, 1.5 hours back at 20.00.
-  EXPECT_EQ(words_after(lines, "Employee 000201", 2), (Words{"01", "1.5000-", "20.0000", "0.000", "0.0000", "30.00-"}));
-  EXPECT_EQ(words_after(lines, "Employee 000201", 3), (Words{"05", "40.0000", "800.0000", "0.000", "0.0000", "800.00"}));
-  EXPECT_EQ(words_after(lines, "     Pay Total", 0), (Words{"Pay", "Total", "38.5000", "0.000", "770.00"}));
+  EXPECT_EQ(words_after(lines, "Employee 000201", 2), (Words{"01", "0.0000", "0.0000", "1.5000-", "20.0000", "30.00-"}));
+  EXPECT_EQ(words_after(lines, "Employee 000201", 3), (Words{"05", "0.0000", "0.0000", "40.0000", "800.0000", "800.00"}));
+  EXPECT_EQ(words_after(lines, "   Pay Total", 0), (Words{"Pay", "Total", "Base", "770.00", "38.5000", "770.00"}));
   // The cost center's totals: 38.5 hours, 770.00 of base amount.
   EXPECT_EQ(words_after(lines, "Total Cost Center", 1), (Words{"Hours", "38.5000", "Units", "0.000", "Pay", "Amount", "770.00"}));
 
@@ -129,10 +129,11 @@ TEST_F(CostCenterAuditTest, EachCostCenterOnItsPagesWithItsEmployeesKindsAndTota
   EXPECT_EQ(words_after(lines, "Employee 000101", 2, mach).back(), "160.00");
   EXPECT_EQ(words_after(lines, "Employee 000101", 3, mach).back(), "200.00");
   EXPECT_EQ(words_after(lines, "Employee 000101", 4, mach).back(), "75.00");
-  EXPECT_EQ(words_after(lines, "     Pay Total", 0, mach), (Words{"Pay", "Total", "10.5000", "0.000", "235.00"}));
-  EXPECT_EQ(words_after(lines, "     Deduction Total", 0, mach),
+  EXPECT_EQ(words_after(lines, "   Pay Total", 0, mach), (Words{"Pay", "Total", "Base", "235.00", "10.5000", "235.00"}));
+  EXPECT_EQ(words_after(lines, "   Deduction Total", 0, mach),
             (Words{"Deduction", "Total", "Cost", "Center", "MACH", "45.00", "120.00"}));
-  EXPECT_EQ(words_after(lines, "Employee 000102", 2, mach), (Words{"06", "WO-2001", "A1", "0.0000", "0.0000", "100.000", "0.8500", "85.00"}));
+  EXPECT_EQ(words_after(lines, "Employee 000102", 2, mach), (Words{"06", "WO-2001", "A1", "0.0000", "0.0000", "0.0000", "0.0000", "85.00"}));
+  EXPECT_EQ(words_after(lines, "Employee 000102", 4, mach), (Words{"Cost", "Center", "MACH", "Units", "100.000", "Unit", "Amt", "85.00"}));
   EXPECT_EQ(words_after(lines, "Total Cost Center", 1, mach), (Words{"Hours", "10.5000", "Units", "100.000", "Pay", "Amount", "320.00"}));
   EXPECT_EQ(words_after(lines, "Total Cost Center", 2, mach), (Words{"Base", "Amount", "235.00", "Unit", "Amount", "85.00"}));
   EXPECT_EQ(words_after(lines, "Total Cost Center", 3, mach), (Words{"Amount", "1", "45.00", "Amount", "2", "120.00"}));
@@ -148,12 +149,13 @@ TEST_F(CostCenterAuditTest, TotalsOnlyPrintEveryGroupTotalEvenOfASingleLine) {
   CostCenterSelection chosen = selection(kCostCenterAudit);
   chosen.detail[0] = 'Y';
   const std::vector<std::string> lines = audit(chosen);
-  EXPECT_FALSE(find_line(lines, "  Cd")) << "no captions";
-  EXPECT_FALSE(find_line(lines, "  01")) << "no detail line";
+  EXPECT_FALSE(find_line(lines, "Cd ")) << "no captions";
+  EXPECT_FALSE(find_line(lines, "01 ")) << "no detail line";
   // Bruno's single pay line still has its group total, under his heading.
   const std::optional<size_t> bruno = find_line(lines, "Employee 000102");
   ASSERT_TRUE(bruno);
-  EXPECT_EQ(words(lines[*bruno + 1]), (Words{"Pay", "Total", "0.0000", "100.000", "85.00"}));
+  EXPECT_EQ(words(lines[*bruno + 1]), (Words{"Pay", "Total", "Base", "0.00", "0.0000", "85.00"}));
+  EXPECT_EQ(words(lines[*bruno + 2]), (Words{"Cost", "Center", "MACH", "Units", "100.000", "Unit", "Amt", "85.00"}));
   EXPECT_EQ(words_after(lines, "Report Totals", 1), (Words{"Hours", "49.0000", "Units", "100.000", "Pay", "Amount", "1090.00"}));
 }
 
@@ -198,7 +200,7 @@ TEST_F(CostCenterAuditTest, AWorkOrderAuditTakesTheLineCodesItsOptionsAskFor) {
     const std::vector<std::string> lines = audit(chosen);
     EXPECT_EQ(lines.size() > 1 ? lines[1] : "", "Work Order Audit      WO-1001") << c.low_codes << c.codes_7_9;
     EXPECT_EQ(words_after(lines, "Report Totals", 1).at(1), c.report_hours) << c.low_codes << c.codes_7_9;
-    EXPECT_FALSE(find_line(lines, "  03")) << "the line without a work order";
+    EXPECT_FALSE(find_line(lines, "03 ")) << "the line without a work order";
   }
 }
 
@@ -237,7 +239,7 @@ TEST_F(CostCenterAuditTest, ADetailLineThatNoLongerFitsStartsAPageWithTheHeading
   // 66 lines a page, 6 kept free: heading 3, employee 2, captions 1, then the lines
   // while two lines are left, room for a line and its captions: 53 of them.
   ASSERT_GE(lines.size(), 2u * 66);
-  EXPECT_EQ(count_lines(std::vector<std::string>(lines.begin(), lines.begin() + 66), "  01"), 53u);
+  EXPECT_EQ(count_lines(std::vector<std::string>(lines.begin(), lines.begin() + 66), "01 "), 53u);
   EXPECT_EQ(first_word(lines[58]), "01");
   EXPECT_EQ(lines[59], "");
   EXPECT_EQ(lines[66 + 1], "Cost Center Audit     MACH     Machine Shop");
@@ -257,7 +259,7 @@ TEST_F(CostCenterAuditTest, HoursAndMinutesAddAsMinutesAndPriceAsDecimalHours) {
   set_control_byte(26, 1);  // hours hold minutes
   set_control_byte(27, 1);  // and print as hours and minutes
   const std::vector<std::string> lines = audit(selection(kCostCenterAudit));
-  EXPECT_EQ(words_after(lines, "Employee 000101", 2), (Words{"01", "7:30", "20.0000", "0.000", "0.0000", "150.00"}));
+  EXPECT_EQ(words_after(lines, "Employee 000101", 2), (Words{"01", "0:00", "0:00", "7:30", "20.0000", "150.00"}));
   EXPECT_EQ(words_after(lines, "Report Totals", 1), (Words{"Hours", "8:15", "Units", "0.000", "Pay", "Amount", "165.00"}));
 }
 
