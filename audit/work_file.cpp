@@ -17,7 +17,7 @@ namespace audit {
 namespace {
 
 constexpr int16_t kExclusive = 1;
-constexpr int16_t kExtractionLocation = 0;
+constexpr runtime::MessageLocation kExtractionLocation{0};
 
 // "%s%02dWK.DAT" of the module code and the console.
 std::string short_name() {

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
+#include "runtime/message_location.h"
+
 namespace audit {
 
-constexpr int16_t kWorkFileLocation = 96;
+constexpr runtime::MessageLocation kWorkFileLocation{96};
 constexpr int kWorkFileNameSize = 80;
 
 // 0 and the full name, or the status when the work directory's path could not be

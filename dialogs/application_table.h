@@ -2,10 +2,19 @@
 // application module. Records of 128 bytes; record 0 starts with the record-file header
 // whose fourth number is the last record; records 1 to last each hold a module code and
 // the company code of every console.
+//
+// A module record:
+//
+//   Offset  Size  Field
+//   0       5     module code
+//   5       96    company code of consoles 0 to 31, 3 bytes each
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "runtime/message_location.h"
+#include "runtime/status.h"
 
 namespace dialogs {
 
@@ -23,8 +32,8 @@ static_assert(company_code_offset(31) + kCompanyCodeSize <= kRecordSize);
 }  // namespace application_table
 
 // Message location and status of the company-code look-up.
-constexpr int16_t kApplicationTableLocation = 91;
-constexpr int16_t kModuleNotInTable = 25;
+constexpr runtime::MessageLocation kApplicationTableLocation{91};
+using runtime::status::kModuleNotInTable;
 
 // The module's company code for this console into `company_code_out` (3 bytes): 0, 25
 // when the file is missing or does not list the module (the code keeps its old value),

@@ -14,10 +14,20 @@
 #include "dialogs/keyed_screen_fixture.h"
 #include "dialogs/screen_frame.h"
 #include "files/record_file_header.h"
+#include "kit/file_layouts.h"
 #include "runtime/big_endian.h"
 
 namespace dialogs {
 namespace {
+
+// The help records agree with the installation kit's writer.
+namespace kit_help = kit::help_record;
+static_assert(kHelpRecordLength == kit_help::kSize && kHelpKeyLength == kit_help::kKeySize);
+static_assert(kHelpKeyProgram == kit_help::kProgram && kHelpKeySection == kit_help::kSection);
+static_assert(kHelpKeyCode == kit_help::kDataCode && kHelpKeyZero == kit_help::kZero);
+static_assert(kHelpKeyNumber == kit_help::kDataNumber && kHelpKeyLine == kit_help::kLineNumber);
+static_assert(kHelpLineCount == kit_help::kLineCount);
+static_assert(kHelpText == kit_help::kText && kHelpTextLength == kit_help::kTextSize);
 
 struct HelpLine {
   uint8_t program;
@@ -63,7 +73,6 @@ class HelpTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    install_field_dialogs();  // the message window's function key 1
     write_help_file(dir, "UTILHELP.DAT",
                     {{0, 0, 'R', 0, 1, 1, "Press return to go on."},
                      {0, 0, 'X', 0, 1, 2, "Standard keys:"},
@@ -76,10 +85,6 @@ class HelpTest : public DialogTest {
                      {10, 2, 'V', 300, 3, 0, "Third line."},
                      {14, 1, 'V', 7, 1, 3, "A text cut short"},
                      {14, 1, 'V', 7, 2, 0, "by the end of the file."}});
-  }
-  void TearDown() override {
-    message_hooks() = MessageHooks{};
-    DialogTest::TearDown();
   }
   // Shows help and returns its result; the screen of every key is kept.
   int16_t show(uint8_t program, uint8_t section, char code, int16_t number, const std::string& keys = kReturn) {

@@ -2,10 +2,17 @@
 // number, the directories they lie in (AUSER, AFILES, or a path-table prefix), the
 // short names shown in messages, directory prefixes by path code, the print layout
 // file with its company-00 fall-back, and the directory test of the start-up.
+//
+// A record of the path table "UTPATHTB.DAT":
+//
+//   Offset  Size  Field
+//   0       52    directory prefix of the path code, at most 51 characters
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "runtime/message_location.h"
 
 namespace files {
 
@@ -48,9 +55,9 @@ int16_t directory_writable(const char* directory);
 
 // Opens the print layouts of a module and company shared: the company's file in
 // AUSER, or, when that does not exist, the company-00 defaults in AFILES. A failure
-// is shown as a message with the caller's location, the status and the file name, and
-// returned.
-int16_t open_print_layouts(int16_t location, const char* module_code, const char* company_code,
+// is reported through the storage message seam with the caller's location, the status
+// and the file name, and returned.
+int16_t open_print_layouts(runtime::MessageLocation location, const char* module_code, const char* company_code,
                            int16_t* handle_out);
 
 }  // namespace files

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "console/screen_output.h"
+#include "dialogs/application_table.h"
 #include "files/file_service.h"
 #include "files/file_service_status.h"
 #include "runtime/arena.h"
 #include "shell/dispatcher.h"
 #include "runtime/fatal_exit.h"
-#include "shell/framework_hooks.h"
 #include "runtime/program_context.h"
 #include "shell/startup.h"
 #include "runtime/system_record.h"
@@ -25,7 +25,7 @@
 namespace sort {
 namespace {
 
-constexpr int16_t kBlockLocation = 1;
+constexpr runtime::MessageLocation kBlockLocation{1};
 constexpr int16_t kExclusive = 1;
 constexpr int kTempFiles = 3;
 
@@ -90,9 +90,7 @@ void job_owner(const char* own_module, std::string& module, std::string& company
   module = own_module;
   company.clear();
   char code[3] = "";
-  if (auto lookup = shell::framework_hooks().company_code; lookup != nullptr && lookup(own_module, code) == 0) {
-    company = code;
-  }
+  if (dialogs::company_code(own_module, code) == 0) company = code;
 }
 
 // Closes and deletes the four files, then goes to the next program or ends.

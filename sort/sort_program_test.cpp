@@ -67,6 +67,12 @@ class SortProgramTest : public test_support::KitInstallationFixture {
   std::optional<int> run_sort() {
     return platform::exit_status_of([] { shell::run_program(runtime::next_program_name()); });
   }
+  // The program the next-program name names (its directory and release left aside).
+  static std::string next_program() {
+    char name[runtime::kNextProgramSize];
+    shell::program_name_of(runtime::next_program_name(), name);
+    return name;
+  }
   void write_data(const std::string& bytes) const { dir.write("inst/WORK/" + std::string(kDataName), bytes); }
   std::string read_data() const { return dir.read("inst/WORK/" + std::string(kDataName)); }
   bool station_files_gone() const {
@@ -103,7 +109,7 @@ TEST_F(SortProgramTest, SortsRecordsInPlaceAroundThemAndGoesToTheNextProgram) {
   std::sort(keys.begin(), keys.end());
   EXPECT_TRUE(read_data() == header + joined(keys) + after) << "record 0 and the record after the end untouched";
   EXPECT_TRUE(station_files_gone());
-  EXPECT_STREQ(runtime::next_program_name(), "ZPAY1002.OVR");
+  EXPECT_EQ(next_program(), "ZPAY10");
   const std::string shown = take_output();
   EXPECT_EQ(shown.substr(shown.size() - 54), "\r" + std::string(52, ' ') + "\r") << "the status line erased";
 }
@@ -169,7 +175,7 @@ TEST_F(SortProgramTest, AJobOfOneRecordEndsNormallyAndTheNextJobStillRuns) {
   EXPECT_EQ(dir.read("inst/WORK/ONE.DAT"), "HHHHzzzz");
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(read_data(), "HHHH" + joined(keys));
-  EXPECT_STREQ(runtime::next_program_name(), "ZPAY1102.OVR") << "the last program a job named";
+  EXPECT_EQ(next_program(), "ZPAY11") << "the last program a job named";
   EXPECT_TRUE(station_files_gone());
 }
 
@@ -310,7 +316,7 @@ TEST_F(SortProgramTest, ADataFileThatCannotBeOpenedEndsTheRun) {
   const std::string missing = work_directory() + "MISSING.DAT";
   EXPECT_NE(take_output().find("\r\nCan't open '" + missing + "'. sts=1.\r\n"), std::string::npos);
   EXPECT_TRUE(station_files_gone());
-  EXPECT_STREQ(runtime::next_program_name(), "SORT0002.OVR") << "no next program started";
+  EXPECT_EQ(next_program(), "SORT00") << "no next program started";
   EXPECT_EQ(read_data(), "HHHHdcba") << "the jobs after it are not run";
 }
 
@@ -341,18 +347,18 @@ TEST_F(SortProgramTest, WhereTheRunGoesAfterwards) {
   struct Case {
     const char* next;
     std::optional<int> exit;
-    const char* next_program;
+    const char* program;
   };
   const Case cases[] = {
-      {"PZPAY11", std::nullopt, "ZPAY1102.OVR"},
+      {"PZPAY11", std::nullopt, "ZPAY11"},
       {"KORAX.OVR", std::nullopt, "KORAX.OVR"},
-      {"", 0, "SORT0002.OVR"},  // no program named: the process ends, sorted
+      {"", 0, "SORT00"},  // no program named: the process ends, sorted
   };
   for (const Case& c : cases) {
     write_data("HHdcba");
     write_jobs({job(1, 3, 2, 2, 0, c.next)});
     EXPECT_EQ(run_sort(), c.exit) << c.next;
-    EXPECT_STREQ(runtime::next_program_name(), c.next_program);
+    EXPECT_EQ(next_program(), c.program) << c.next;
     EXPECT_EQ(read_data(), "HHbadc") << c.next;
     EXPECT_TRUE(station_files_gone()) << c.next;
   }

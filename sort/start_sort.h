@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/message_location.h"
 #include "sort/sort_job.h"
 
 namespace sort {
 
-constexpr int16_t kJobFileLocation = 80;
+constexpr runtime::MessageLocation kJobFileLocation{80};
 
 // `requests` ends with an entry whose data file name is empty. Creates the job file
 // "WORK%02d.DAT" in the work directory exclusively (emptying an old one), writes the

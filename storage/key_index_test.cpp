@@ -9,12 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "kit/file_layouts.h"
 #include "runtime/big_endian.h"
 #include "storage/storage_check.h"
 #include "tests/support/kernel_calls.h"
 #include "tests/support/storage_fixture.h"
 
 namespace {
+
+// The index header and the node layout agree with the installation kit's writer.
+namespace il = storage::index_layout;
+namespace kit_il = kit::index_header;
+static_assert(il::kRoot == kit_il::kRoot && il::kHeight == kit_il::kHeight);
+static_assert(il::kKeyLength == kit_il::kKeyLength && il::kMaxKeys == kit_il::kMaxKeys);
+static_assert(il::kMaxHeight == kit_il::kMaxHeight && il::kDamaged == kit_il::kDamaged);
+static_assert(il::kHeaderSize == kit_il::kSize);
+static_assert(il::kNodeEntries == kit_il::kNodeFixed && il::kPointerSize == kit_il::kPointerSize);
+static_assert(il::kRecordNumberSize == kit_il::kRecordNumberSize);
 
 using Key = std::vector<uint8_t>;
 using test_support::StorageFixture;
@@ -244,7 +255,7 @@ TEST_F(KeyIndexTest, DamagedIndexRefusesEverything) {
   EXPECT_EQ(storage::index_find(k.data(), kKeyLength, 0, fixture.primary), -storage::kIndexDamaged);
   EXPECT_EQ(remove(1), storage::kIndexDamaged);
   ASSERT_EQ(messages.shown().size(), 1u);
-  EXPECT_EQ(messages.shown()[0].location, storage::kIndexDeleteLocation);
+  EXPECT_EQ(messages.shown()[0].location, storage::kIndexDeleteLocation.number);
   EXPECT_EQ(messages.shown()[0].status, storage::kIndexDamaged);
 }
 
@@ -255,7 +266,7 @@ TEST_F(KeyIndexTest, FailuresInsideTheTreeMarkTheIndexDamaged) {
     int32_t capacity;
     int16_t status;
   };
-  for (const Case c : {Case{"index full", 12, 2, storage::kIndexFull}, Case{"too high", 1, 80, storage::kIndexDamaged}}) {
+  for (const Case c : {Case{"index full", 12, 2, storage::kFileFull}, Case{"too high", 1, 80, storage::kIndexDamaged}}) {
     std::string b = bytes();
     storage::IndexHeader h = header();
     h.max_height = static_cast<uint16_t>(c.max_height);
@@ -268,7 +279,7 @@ TEST_F(KeyIndexTest, FailuresInsideTheTreeMarkTheIndexDamaged) {
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(header().damaged, 'Y') << c.what;
     ASSERT_EQ(messages.shown().size(), 1u) << c.what;
-    EXPECT_EQ(messages.shown()[0].location, storage::kIndexInsertLocation);
+    EXPECT_EQ(messages.shown()[0].location, storage::kIndexInsertLocation.number);
     fixture.write_file(test_support::kPrimaryIndex, test_support::index_file_bytes(
                                                         static_cast<uint16_t>(node_size()), 80, kKeyLength, 4, 12));
   }

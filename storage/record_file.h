@@ -1,7 +1,13 @@
-// The record file manager: the layout of record files (a 16-byte header in record 0,
-// fixed-length records numbered from 1, free records marked by FFh), record_op with its
-// operation letters, and the helpers it is built from: the header, the in-use test,
-// record locks, the free-record search and the error report.
+// The record file manager: the layout of record files (the 16-byte header of
+// files/record_file_header.h in record 0, fixed-length records numbered from 1, free
+// records marked by FFh), record_op with its operation letters, and the helpers it is
+// built from: the header, the in-use test, record locks, the free-record search and the
+// error report.
+//
+//   Offset  Size  Field
+//   0       16    record 0: the record file header, also the first 16 bytes of the control record
+//   0       6     record n >= 1: FFh six times when the record is free
+//   0       L     record n >= 1: the record's fields, as the data dictionary lays them out
 #pragma once
 
 #include <cstdint>
@@ -9,34 +15,30 @@
 
 #include "files/record_file_header.h"
 #include "runtime/big_endian.h"
+#include "runtime/message_location.h"
+#include "runtime/status.h"
 
 namespace storage {
 
 namespace record_layout {
-constexpr int kNextFree = 0;  // lowest record number that may be free
-constexpr int kInUse = 4;     // records in use
-constexpr int kCapacity = 8;  // highest record number that may be used
-constexpr int kHighest = 12;  // highest record number in use, 0 when empty
-constexpr uint16_t kHeaderSize = 16;
+constexpr uint16_t kHeaderSize = files::kFileHeaderSize;
 constexpr int kFreeMarkSize = 6;  // a free record starts with 6 bytes FFh
 constexpr uint8_t kFreeByte = 0xFF;
 }  // namespace record_layout
 
-static_assert(record_layout::kHeaderSize == files::kFileHeaderSize);
-
-// Statuses of the record file manager (besides those of the file service).
-constexpr int16_t kRecordInUse = 14;
-constexpr int16_t kFileFull = 31;
-constexpr int16_t kBadRecordNumber = 34;
-constexpr int16_t kNotInDictionary = 35;
-constexpr int16_t kTypeNotInDictionary = 36;
-constexpr int16_t kLockedElsewhere = 6;
-constexpr int16_t kShortTransfer = 5;
-constexpr int16_t kBadHandle = 12;
+// Statuses of the record file manager (the shared names of runtime/status.h).
+using runtime::status::kBadHandle;
+using runtime::status::kBadRecordNumber;
+using runtime::status::kFileFull;
+using runtime::status::kLocked;
+using runtime::status::kNotInDictionary;
+using runtime::status::kRecordInUse;
+using runtime::status::kShortTransfer;
+using runtime::status::kTypeNotInDictionary;
 
 // Message locations.
-constexpr int16_t kRecordErrorLocation = 58;
-constexpr int16_t kHeaderReadLocation = 72;
+constexpr runtime::MessageLocation kRecordErrorLocation{58};
+constexpr runtime::MessageLocation kHeaderReadLocation{72};
 
 // The record type of the control record (read and written at record number 0) and of
 // data records.

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "kit/file_layouts.h"
 #include "storage/field_access.h"
 #include "files/file_service.h"
 #include "storage/key_index.h"
@@ -15,6 +16,10 @@
 #include "tests/support/storage_fixture.h"
 
 namespace {
+
+// A free record as the installation kit lays files out.
+static_assert(storage::record_layout::kFreeMarkSize == kit::record_header::kFreeMarkBytes);
+static_assert(storage::record_layout::kHeaderSize == kit::record_header::kSize);
 
 using files::FileHeader;
 using test_support::StorageFixture;
@@ -166,7 +171,7 @@ TEST_F(RecordFileTest, AddToFullFileIsRefusedEvenWithFreeRecords) {
   EXPECT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'A'), storage::kFileFull);
   EXPECT_EQ(fixture.read_file(test_support::kDataFile), before);
   ASSERT_EQ(messages.shown().size(), 1u);
-  EXPECT_EQ(messages.shown()[0].location, storage::kRecordErrorLocation);
+  EXPECT_EQ(messages.shown()[0].location, storage::kRecordErrorLocation.number);
   EXPECT_EQ(messages.shown()[0].status, storage::kFileFull);
   EXPECT_EQ(messages.shown()[0].text, "ZPAY0102.DAT");
   // Record 0 was released: another station can take it.
@@ -227,7 +232,7 @@ TEST_F(RecordFileTest, GetWithoutWaitingReturnsLockedQuietlyAndGetWaits) {
   ASSERT_EQ(files::fs_lock(1, record_length(), other), 0);
   messages.clear();
   int32_t record = 1;
-  EXPECT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'g'), storage::kLockedElsewhere);
+  EXPECT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'g'), storage::kLocked);
   EXPECT_TRUE(messages.shown().empty());
 
   const auto start = std::chrono::steady_clock::now();
