@@ -153,7 +153,7 @@ int16_t put_char(int16_t handle, int16_t field, char value, int16_t record_type)
 int16_t read_counts(int16_t handle, files::FileHeader& header) {
   uint8_t bytes[files::kFileHeaderSize];
   int16_t status;
-  while ((status = files::fs_read(bytes, 0, sizeof bytes, handle)) == storage::kLockedElsewhere) {
+  while ((status = files::fs_read(bytes, 0, sizeof bytes, handle)) == storage::kLocked) {
     std::this_thread::sleep_for(kLockedPause);
   }
   if (status != 0) return storage::record_error(status, handle);
