@@ -10,6 +10,7 @@
 #include "dialogs/company_file.h"
 #include "dialogs/screen_frame.h"
 #include "forms/form_entry.h"
+#include "forms/form_frame.h"
 #include "forms/screen_formats.h"
 #include "report/output_device.h"
 #include "report/print_layout.h"
@@ -49,8 +50,8 @@ DialogStep form_step(uint8_t form) {
 
 DialogStep format_step(int16_t& remembered) {
   return [&remembered] {
-    dialogs::paint_form(kFormatListForm);
-    dialogs::paint_form(kFormatQuestionForm);
+    forms::paint_form(kFormatListForm);
+    forms::paint_form(kFormatQuestionForm);
     return report::choose_report_format(remembered);
   };
 }
@@ -77,13 +78,13 @@ void start_audit_program(uint8_t program_number, const char* title, std::initial
 
 void show_forms(std::initializer_list<uint8_t> forms) {
   for (uint8_t form : forms) {
-    dialogs::paint_form(form);
-    dialogs::show_form_fields(form, 0);
+    forms::paint_form(form);
+    forms::show_form_fields(form, 0);
   }
 }
 
 void blank_forms(std::initializer_list<uint8_t> forms) {
-  for (uint8_t form : forms) dialogs::screen_reset(form);
+  for (uint8_t form : forms) forms::screen_reset(form);
 }
 
 void fill_heading(ReportHeading& heading) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint8_t kReadOnly = 1;
 constexpr uint8_t kShared = 0;
-constexpr int16_t kIndexErrorLocation = 0;
+constexpr runtime::MessageLocation kIndexErrorLocation{0};
 // A field is at most 255 bytes long; its text form adds the terminator.
 constexpr size_t kFieldBufferSize = 256 + 8;
 

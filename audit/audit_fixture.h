@@ -22,7 +22,6 @@
 #include "audit/audit_programs.h"
 #include "audit/report_pages.h"
 #include "audit/work_file.h"
-#include "dialogs/configuration_hooks.h"
 #include "files/file_service.h"
 #include "kit/company_records_writer.h"
 #include "kit/demo_company.h"

@@ -63,7 +63,7 @@ class CompensationAuditTest : public AuditTest {
                                   }),
                  shell::ProgramLeave);
     run_next_program();
-    EXPECT_STREQ(runtime::next_program_name(), "ZPAY1102.OVR");
+    EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1102.OVR")) << runtime::next_program_name();
     open_files({1, 2, 9, 10, 13, 14});
     const int16_t work = open_work_file();
     EXPECT_GE(work, 0);

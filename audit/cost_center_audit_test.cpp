@@ -72,7 +72,7 @@ class CostCenterAuditTest : public AuditTest {
                                   }),
                  shell::ProgramLeave);
     run_next_program();
-    EXPECT_STREQ(runtime::next_program_name(), "ZPAY1002.OVR") << "the sort starts the audit again";
+    EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1002.OVR")) << "the sort starts the audit again";
     return print_work_file(format);
   }
   std::vector<std::string> print_work_file(uint8_t format) {

@@ -53,7 +53,7 @@ int16_t write_work_file(const WorkFileKind& kind, uint8_t* header, const KeyWrit
     work_file_name(name);
     close_and_delete(handle);
     handle = -1;
-    return storage::storage_message(0, status, name);
+    return storage::storage_message(runtime::MessageLocation{0}, status, name);
   }
   return 0;
 }

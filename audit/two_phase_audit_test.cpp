@@ -110,7 +110,7 @@ TEST_F(TwoPhaseAuditTest, KeysOutOfOrderAreNotPrintedTheOperatorIsToldAndTheFile
   EXPECT_EQ(prints, 0);
   EXPECT_FALSE(dir.exists(work_path(kWorkFile)));
   ASSERT_EQ(messages.shown().size(), 1u);
-  EXPECT_EQ(messages.shown()[0].location, kWorkFileLocation);
+  EXPECT_EQ(messages.shown()[0].location, kWorkFileLocation.number);
   EXPECT_EQ(messages.shown()[0].status, kKeysOutOfOrder);
   EXPECT_EQ(messages.shown()[0].text, kWorkFile);
   EXPECT_FALSE(dir.exists(work_path(kReport))) << "no device was asked for";
@@ -158,7 +158,6 @@ class PendingWorkFileTest : public AuditTest {
     const std::string command = std::string("'") + ZPAY_BIN_DIR + "/zpaykit' station '" + root() +
                                 "' --console 7 --preset pc-colour --date 12.22.26 >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    dialogs::install_configuration_hooks();
   }
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 // Keys read in one transfer.
 constexpr int32_t kKeysPerBlock = 256;
-constexpr int16_t kKeyWriteLocation = 0;  // and reads
+constexpr runtime::MessageLocation kKeyWriteLocation{0};  // and reads
 
 }  // namespace
 

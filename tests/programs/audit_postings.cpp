@@ -47,8 +47,8 @@ const Line kLines[] = {
 };
 constexpr const char* kVoidedEmployee = "900012";
 
-void failed_message(int16_t location, int16_t status, const char* text) {
-  std::fprintf(stderr, "audit_postings: location %d, status %d (%s)\n", location, status, text);
+void failed_message(runtime::MessageLocation location, int16_t status, const char* text) {
+  std::fprintf(stderr, "audit_postings: location %d, status %d (%s)\n", location.number, status, text);
 }
 
 int16_t find_employee(const PostingFiles& files, int16_t index, const char* number, int32_t& record) {
