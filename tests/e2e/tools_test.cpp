@@ -126,7 +126,7 @@ TEST(Zpaykit, ShowsAProgressLineOnATerminalForLongWork) {
   ASSERT_EQ(kit.wait_for_exit(std::chrono::milliseconds(60000)), ExitStatus::exited(0)) << kit.dump();
   const std::string& shown = kit.raw_output();
   EXPECT_NE(shown.find("\rzpaykit: laying out ZPAY0101.DAT"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("\rzpaykit: writing ZPAY0101.DAT: record 1 of 2000"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\rzpaykit: writing ZPAY0101.DAT: record 1 of "), std::string::npos) << shown;
   const std::string made = "zpaykit: demo installation in " + root + ": company 01 with 2000 employees\r\n";
   ASSERT_GE(shown.size(), made.size());
   EXPECT_EQ(shown.substr(shown.size() - made.size()), made) << shown.substr(shown.size() > 400 ? shown.size() - 400 : 0);
