@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "files/big_endian.h"
-#include "files/record_file.h"
+#include "runtime/big_endian.h"
+#include "storage/record_file.h"
 #include "posting/posting_fields.h"
 #include "posting/record_fields.h"
 
@@ -28,20 +28,20 @@ void observe_write(int16_t handle, int32_t record) {
 int32_t walk_limit_of(int16_t handle, int32_t given) {
   if (given > 0) return given;
   files::FileHeader header;
-  if (files::header_read(header, handle) != 0) return 0;
+  if (storage::header_read(header, handle) != 0) return 0;
   return header.capacity;
 }
 
 bool inside(int32_t record, int32_t limit) { return record >= 1 && record <= limit; }
 
-int16_t damaged(int16_t handle) { return files::record_error(kChainDamaged, handle); }
+int16_t damaged(int16_t handle) { return storage::record_error(kChainDamaged, handle); }
 
 // Reads a member of a chain into the file's buffer (waiting while another station
 // holds it); a record outside the file or a free one is a damaged chain.
 int16_t read_member(int16_t handle, int32_t record, int32_t limit) {
   if (!inside(record, limit)) return damaged(handle);
   int32_t number = record;
-  const int16_t status = files::record_op(kData, number, handle, 'G');
+  const int16_t status = storage::record_op(kData, number, handle, 'G');
   if (status != 0) return status;
   if (buffer_holds_free_record(handle)) return damaged(handle);
   return 0;
@@ -49,7 +49,7 @@ int16_t read_member(int16_t handle, int32_t record, int32_t limit) {
 
 int16_t write_member(int16_t handle, int32_t record) {
   int32_t number = record;
-  const int16_t status = files::record_op(kData, number, handle, 'P');
+  const int16_t status = storage::record_op(kData, number, handle, 'P');
   if (status == 0) observe_write(handle, record);
   return status;
 }
@@ -88,10 +88,10 @@ struct LineKey {
 };
 LineKey line_key(bool deductions, int16_t code, int32_t date) {
   LineKey key;
-  files::put_be16(key.bytes, code);
+  runtime::put_be16(key.bytes, code);
   key.size = 2;
   if (!deductions) {
-    files::put_be32(key.bytes + 2, date);
+    runtime::put_be32(key.bytes + 2, date);
     key.size = 6;
   }
   return key;
@@ -103,10 +103,10 @@ void set_chain_write_observer(ChainWriteObserver observer) { write_observer = ob
 
 int16_t load_chain_limits(PostingFiles& files) {
   files::FileHeader header;
-  int16_t status = files::header_read(header, files.headers);
+  int16_t status = storage::header_read(header, files.headers);
   if (status != 0) return status;
   files.header_capacity = header.capacity;
-  status = files::header_read(header, files.lines);
+  status = storage::header_read(header, files.lines);
   if (status != 0) return status;
   files.line_capacity = header.capacity;
   return 0;
@@ -125,7 +125,7 @@ int16_t insert_chained_record(ChainDescriptor& chain) {
     // in a copy while the predecessor is read into the buffer.
     uint8_t* buffer = record_buffer(handle);
     const uint16_t length = record_length(handle);
-    if (buffer == nullptr) return files::record_error(files::kTypeNotInDictionary, handle);
+    if (buffer == nullptr) return storage::record_error(storage::kTypeNotInDictionary, handle);
     thread_local std::vector<uint8_t> new_fields;
     new_fields.assign(buffer, buffer + length);
     const int16_t status = read_member(handle, after, limit);
@@ -140,7 +140,7 @@ int16_t insert_chained_record(ChainDescriptor& chain) {
   if (status == 0) status = put_whole(handle, chain.previous_field, after);
   if (status != 0) return status;
   int32_t added = 0;
-  if (files::record_op(kData, added, handle, 'A') != 0) return kChainAddFailed;
+  if (storage::record_op(kData, added, handle, 'A') != 0) return kChainAddFailed;
   chain.new_record = added;
   observe_write(handle, added);
   if (successor == added) {
@@ -165,7 +165,7 @@ int16_t insert_chained_record(ChainDescriptor& chain) {
   if (successor == 0) chain.tail = added;
   if (successor == 0 && after == 0) return 0;  // the buffer still holds the new record
   int32_t number = added;
-  return files::record_op(kData, number, handle, 'G');
+  return storage::record_op(kData, number, handle, 'G');
 }
 
 namespace {
@@ -199,7 +199,7 @@ int16_t link_new_header(const PostingFiles& files, int32_t insert_after, int32_t
                                                  insert_after, new_header);
   if (status != 0) return status;
   int32_t number = employee_record;
-  return files::record_op(kData, number, files.employees, 'P');
+  return storage::record_op(kData, number, files.employees, 'P');
 }
 
 int16_t link_new_line(const PostingFiles& files, bool deductions, int32_t insert_after, int32_t& new_line) {
@@ -259,7 +259,7 @@ int16_t find_posting_header(const PostingFiles& files, int32_t posting_date, Hea
 namespace {
 int32_t free_records(int16_t handle) {
   files::FileHeader header;
-  const int16_t status = files::header_read(header, handle);
+  const int16_t status = storage::header_read(header, handle);
   if (status != 0) return -status;
   const int64_t free = int64_t{header.capacity} - header.in_use;
   return free < 0 ? 0 : free > INT32_MAX ? INT32_MAX : static_cast<int32_t>(free);

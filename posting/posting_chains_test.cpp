@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "files/field_access.h"
-#include "files/record_file.h"
+#include "storage/field_access.h"
+#include "storage/record_file.h"
 #include "posting/posting_fields.h"
 #include "posting/record_fields.h"
 #include "tests/support/payroll_fixture.h"
@@ -70,11 +70,11 @@ class ChainTest : public ::testing::Test {
   }
   void read(int16_t handle, int32_t record) {
     int32_t number = record;
-    ASSERT_EQ(files::record_op(kData, number, handle, 'G'), 0);
+    ASSERT_EQ(storage::record_op(kData, number, handle, 'G'), 0);
   }
   void write(int16_t handle, int32_t record) {
     int32_t number = record;
-    ASSERT_EQ(files::record_op(kData, number, handle, 'P'), 0);
+    ASSERT_EQ(storage::record_op(kData, number, handle, 'P'), 0);
   }
   int32_t disk(int16_t file, int32_t record, int16_t field) {
     const int16_t handle = file == 13 ? files.headers : file == 14 ? files.lines : files.employees;
@@ -97,7 +97,7 @@ class ChainTest : public ::testing::Test {
     read(files.headers, 1);
     int32_t after = -1;
     EXPECT_EQ(find_insert_position(files, deductions, code, date, after), 0);
-    files::clear_record(kData, files.lines);
+    storage::clear_record(kData, files.lines);
     put_whole(files.lines, line_field::kHeader, 1);
     put_whole(files.lines, line_field::kKind, deductions ? 1 : 0);
     put_whole(files.lines, line_field::kCode, code);
@@ -209,7 +209,7 @@ TEST_F(ChainTest, DamagedLinksAreFailuresNotTheHead) {
 
   // An insert-after record that is free: refused before anything is added.
   const int32_t free_before = free_line_records(files);
-  files::clear_record(kData, files.lines);
+  storage::clear_record(kData, files.lines);
   int32_t added = -1;
   EXPECT_EQ(link_new_line(files, false, 200, added), kChainDamaged);
   EXPECT_EQ(free_line_records(files), free_before);
@@ -281,7 +281,7 @@ TEST_F(ChainTest, AVoidedHeaderOfTheDateTakesANewHeaderAfterIt) {
   EXPECT_EQ(found.header, 0);
   ASSERT_EQ(found.insert_after, 2);
 
-  files::clear_record(kData, files.headers);
+  storage::clear_record(kData, files.headers);
   put_whole(files.headers, header_field::kEmployee, 1);
   put_whole(files.headers, header_field::kPostingDate, kMonday + 7);
   int32_t added = 0;
@@ -302,7 +302,7 @@ TEST_F(ChainTest, TheFirstHeaderOfAnEmployeeIsHeadAndTail) {
   ASSERT_EQ(find_posting_header(files, kMonday, found), 0);
   EXPECT_EQ(found.header, 0);
   EXPECT_EQ(found.insert_after, 0);
-  files::clear_record(kData, files.headers);
+  storage::clear_record(kData, files.headers);
   put_whole(files.headers, header_field::kPostingDate, kMonday);
   int32_t added = 0;
   ASSERT_EQ(link_new_header(files, 0, 1, added), 0);

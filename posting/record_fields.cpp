@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "files/field_access.h"
+#include "storage/field_access.h"
 #include "files/open_file_table.h"
 
 namespace posting {
@@ -19,7 +19,7 @@ struct FieldShape {
 };
 
 FieldShape shape_of(int16_t handle, int16_t field, int16_t record_type) {
-  const files::FieldDescriptor descriptor = files::find_field(record_type, field, handle);
+  const storage::FieldDescriptor descriptor = storage::find_field(record_type, field, handle);
   if (!descriptor || descriptor.data_bytes() == nullptr) return {};
   return {static_cast<char>(descriptor.data_type()), descriptor.length()};
 }
@@ -42,7 +42,7 @@ bool is_text(const FieldShape& s) { return s.type == 'T' || s.type == 'C'; }
 double real_field(int16_t handle, int16_t field, int16_t record_type) {
   alignas(8) uint8_t scratch[kScratchSize] = {};
   const FieldShape s = shape_of(handle, field, record_type);
-  if (files::get_field(record_type, field, scratch, handle) != 0 || is_text(s)) return 0;
+  if (storage::get_field(record_type, field, scratch, handle) != 0 || is_text(s)) return 0;
   if (!converted(s)) return s.length > 0 ? scratch[0] : 0;  // a byte ('Y') or a short field
   switch (s.type) {
     case 'I': { int16_t v; std::memcpy(&v, scratch, sizeof v); return v; }
@@ -62,7 +62,7 @@ int32_t whole_field(int16_t handle, int16_t field, int16_t record_type) {
 std::string text_field(int16_t handle, int16_t field, int16_t record_type) {
   char scratch[kScratchSize] = {};
   const FieldShape s = shape_of(handle, field, record_type);
-  if (files::get_field(record_type, field, scratch, handle) != 0 || !is_text(s)) return {};
+  if (storage::get_field(record_type, field, scratch, handle) != 0 || !is_text(s)) return {};
   // A 'C' field has no terminator; a 'T' field's bytes may hold a zero early.
   return std::string(scratch, s.length);
 }
@@ -83,7 +83,7 @@ char char_field(int16_t handle, int16_t field, int16_t record_type) {
   if (s.type == 'Y') return static_cast<char>(whole_field(handle, field, record_type));
   if (s.type == 0) {
     uint8_t scratch[kScratchSize];
-    files::get_field(record_type, field, scratch, handle);  // shows that the field is missing
+    storage::get_field(record_type, field, scratch, handle);  // shows that the field is missing
   }
   return 0;
 }
@@ -91,13 +91,13 @@ char char_field(int16_t handle, int16_t field, int16_t record_type) {
 int16_t put_real(int16_t handle, int16_t field, double value, int16_t record_type) {
   const FieldShape s = shape_of(handle, field, record_type);
   alignas(8) uint8_t scratch[kScratchSize] = {};
-  if (s.type == 0) return files::set_field(record_type, field, scratch, handle);  // shows it missing
-  if (is_text(s)) return files::set_field(record_type, -1, scratch, handle);
+  if (s.type == 0) return storage::set_field(record_type, field, scratch, handle);  // shows it missing
+  if (is_text(s)) return storage::set_field(record_type, -1, scratch, handle);
   if (!converted(s)) {
     // A byte: the value within 0 to 255.
     const double clamped = std::isnan(value) ? 0 : value < 0 ? 0 : value > 255 ? 255 : value;
     scratch[0] = static_cast<uint8_t>(clamped);
-    return files::set_field(record_type, field, scratch, handle);
+    return storage::set_field(record_type, field, scratch, handle);
   }
   switch (s.type) {
     case 'I': {
@@ -116,7 +116,7 @@ int16_t put_real(int16_t handle, int16_t field, double value, int16_t record_typ
       std::memcpy(scratch, &value, sizeof value);
       break;
   }
-  return files::set_field(record_type, field, scratch, handle);
+  return storage::set_field(record_type, field, scratch, handle);
 }
 
 int16_t put_whole(int16_t handle, int16_t field, int32_t value, int16_t record_type) {
@@ -128,13 +128,13 @@ int16_t put_text(int16_t handle, int16_t field, std::string_view text, int16_t r
   char scratch[kScratchSize];
   if (!is_text(s)) {
     scratch[0] = 0;
-    return files::set_field(record_type, s.type == 0 ? field : -1, scratch, handle);
+    return storage::set_field(record_type, s.type == 0 ? field : -1, scratch, handle);
   }
   // Field access blank-pads a 'T' text; a 'C' field takes its bytes as they stand.
   std::memset(scratch, s.type == 'C' ? ' ' : 0, sizeof scratch);
   std::memcpy(scratch, text.data(), text.size() < s.length ? text.size() : s.length);
   if (s.type == 'T') scratch[text.size() < s.length ? text.size() : s.length] = 0;
-  return files::set_field(record_type, field, scratch, handle);
+  return storage::set_field(record_type, field, scratch, handle);
 }
 
 int16_t put_char(int16_t handle, int16_t field, char value, int16_t record_type) {
@@ -145,7 +145,7 @@ int16_t put_char(int16_t handle, int16_t field, char value, int16_t record_type)
 }
 
 uint8_t* record_buffer(int16_t handle) {
-  const files::FieldDescriptor first = files::find_field(kData, 0, handle);
+  const storage::FieldDescriptor first = storage::find_field(kData, 0, handle);
   return first ? first.data_bytes() : nullptr;
 }
 
@@ -158,9 +158,9 @@ bool buffer_holds_free_record(int16_t handle) {
   const uint8_t* buffer = record_buffer(handle);
   const uint16_t length = record_length(handle);
   if (buffer == nullptr) return false;
-  const int mark = length < files::record_layout::kFreeMarkSize ? length : files::record_layout::kFreeMarkSize;
+  const int mark = length < storage::record_layout::kFreeMarkSize ? length : storage::record_layout::kFreeMarkSize;
   for (int i = 0; i < mark; ++i)
-    if (buffer[i] != files::record_layout::kFreeByte) return false;
+    if (buffer[i] != storage::record_layout::kFreeByte) return false;
   return mark > 0;
 }
 

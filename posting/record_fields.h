@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "files/record_file.h"
+#include "storage/record_file.h"
 
 namespace posting {
 
-constexpr int16_t kData = files::kDataRecordType;
-constexpr int16_t kControl = files::kControlRecordType;
+constexpr int16_t kData = storage::kDataRecordType;
+constexpr int16_t kControl = storage::kControlRecordType;
 
 // 'I', 'L', 'J', 'Y', 'F', 'D' read as their number; a text or character field reads 0.
 double real_field(int16_t handle, int16_t field, int16_t record_type = kData);

@@ -6,12 +6,12 @@
 #include <optional>
 #include <stdexcept>
 
-#include "files/big_endian.h"
-#include "files/data_dictionary.h"
-#include "files/field_access.h"
+#include "runtime/big_endian.h"
+#include "storage/data_dictionary.h"
+#include "storage/field_access.h"
 #include "files/file_names.h"
 #include "files/open_file_table.h"
-#include "files/record_file.h"
+#include "storage/record_file.h"
 #include "kit/company_records_writer.h"
 #include "kit/installation.h"
 #include "kit/kit_sources.h"
@@ -80,7 +80,7 @@ int16_t PayrollFixture::open() {
   opened_.assign(std::size(kOpened), -1);
   for (size_t i = 0; i < std::size(kOpened); ++i) list_.push_back({kOpened[i], 0, 0, &opened_[i]});
   list_.push_back({0, 0, 0, nullptr});
-  const int16_t status = files::open_files("ZPAY", kCompany, list_.data());
+  const int16_t status = storage::open_files("ZPAY", kCompany, list_.data());
   if (status != 0) return status;
   for (size_t i = 0; i < std::size(kOpened); ++i) handles_[kOpened[i]] = opened_[i];
   files_.employees = handle(posting::file_number::kEmployees);
@@ -99,8 +99,8 @@ std::string PayrollFixture::file_path(int16_t file_number) const {
 }
 
 int32_t stored_link(const std::string& path, int16_t layout_handle, int32_t record, int16_t field) {
-  const files::FieldDescriptor descriptor = files::find_field(files::kDataRecordType, field, layout_handle);
-  const files::FieldDescriptor first = files::find_field(files::kDataRecordType, 0, layout_handle);
+  const storage::FieldDescriptor descriptor = storage::find_field(storage::kDataRecordType, field, layout_handle);
+  const storage::FieldDescriptor first = storage::find_field(storage::kDataRecordType, 0, layout_handle);
   const files::OpenFileSlot* slot = files::open_file_slot(layout_handle);
   if (!descriptor || !first || slot == nullptr) throw std::runtime_error("no such field");
   const std::streamoff at = static_cast<std::streamoff>(record) * slot->record_length +
@@ -110,7 +110,7 @@ int32_t stored_link(const std::string& path, int16_t layout_handle, int32_t reco
   uint8_t bytes[4] = {};
   in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
   if (!in) throw std::runtime_error("short file");
-  return files::get_be32(bytes);
+  return runtime::get_be32(bytes);
 }
 
 }  // namespace test_support

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/data_dictionary.h"
+#include "storage/data_dictionary.h"
 #include "kit/demo_company.h"
 #include "posting/posting_chains.h"
 #include "tests/support/temp_directory.h"
@@ -46,7 +46,7 @@ class PayrollFixture {
   std::unique_ptr<TempDirectory> directory_;
   std::string saved_auser_;
   bool had_auser_ = false;
-  std::vector<files::FileListEntry> list_;
+  std::vector<storage::FileListEntry> list_;
   std::vector<int16_t> opened_;
   std::map<int16_t, int16_t> handles_;
   posting::PostingFiles files_;
