@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "files/field_access.h"
-#include "files/key_index.h"
-#include "files/record_file.h"
+#include "storage/field_access.h"
+#include "storage/key_index.h"
+#include "storage/record_file.h"
 #include "posting/posting_fields.h"
 #include "posting/record_fields.h"
 
@@ -25,7 +25,7 @@ class HeldLock {
   // 0, kLockedElsewhere, or another status.
   int16_t take(int16_t handle, int32_t record) {
     release();
-    const int16_t status = files::record_lock(record, handle);
+    const int16_t status = storage::record_lock(record, handle);
     if (status == 0) {
       handle_ = handle;
       record_ = record;
@@ -33,7 +33,7 @@ class HeldLock {
     return status;
   }
   void release() {
-    if (record_ > 0) files::record_unlock(record_, handle_);
+    if (record_ > 0) storage::record_unlock(record_, handle_);
     record_ = 0;
   }
 
@@ -43,17 +43,17 @@ class HeldLock {
 };
 
 bool in_use(int16_t handle, int32_t record) {
-  return record > 0 && files::record_in_use(record, handle) == files::kRecordInUse;
+  return record > 0 && storage::record_in_use(record, handle) == storage::kRecordInUse;
 }
 
 int16_t read(int16_t handle, int32_t record, char op = 'G') {
   int32_t number = record;
-  return files::record_op(kData, number, handle, op);
+  return storage::record_op(kData, number, handle, op);
 }
 
 int16_t write(int16_t handle, int32_t record) {
   int32_t number = record;
-  return files::record_op(kData, number, handle, 'P');
+  return storage::record_op(kData, number, handle, 'P');
 }
 
 // The employee in file 01's buffer.
@@ -114,13 +114,13 @@ int16_t read_entries(int16_t entries, int16_t deductions, int32_t first, std::ve
   out.clear();
   files::FileHeader header;
   if (first == 0) return 0;
-  if (const int16_t status = files::header_read(header, entries); status != 0) return status;
+  if (const int16_t status = storage::header_read(header, entries); status != 0) return status;
   int32_t record = first;
   for (int32_t steps = 0; record != 0; ++steps) {
     if (steps >= header.capacity || record < 1 || record > header.capacity)
-      return files::record_error(kChainDamaged, entries);
+      return storage::record_error(kChainDamaged, entries);
     if (const int16_t status = read(entries, record); status != 0) return status;
-    if (buffer_holds_free_record(entries)) return files::record_error(kChainDamaged, entries);
+    if (buffer_holds_free_record(entries)) return storage::record_error(kChainDamaged, entries);
     DeductionEntry e;
     e.deduction = static_cast<int16_t>(whole_field(entries, entry_field::kDeduction));
     e.code = text_field(entries, entry_field::kCode);
@@ -170,7 +170,7 @@ void copy_employee_codes(int16_t employees, int16_t lines) {
 
 // A planned line into file 14's buffer.
 int16_t fill_line(const PostingFiles& f, const PlannedLine& line, int32_t header) {
-  int16_t status = files::clear_record(kData, f.lines);
+  int16_t status = storage::clear_record(kData, f.lines);
   if (status != 0) return status;
   put_whole(f.lines, line_field::kHeader, header);
   put_text(f.lines, line_field::kEmployeeNumber, text_field(f.employees, employee_field::kNumber));
@@ -207,13 +207,13 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   const PostingFiles& f = files_.chains;
   // A record another station holds is not waited for: it is being posted or worked on.
   int16_t status = read(f.employees, employee_record, 'g');
-  if (status == files::kLockedElsewhere) return EmployeeOutcome::locked_elsewhere;
+  if (status == storage::kLockedElsewhere) return EmployeeOutcome::locked_elsewhere;
   if (status != 0) return EmployeeOutcome::failed;
   if (!employee_selected(selection_, employee_of(f.employees, employee_record))) return EmployeeOutcome::not_selected;
 
   HeldLock employee_lock, header_lock;
   status = employee_lock.take(f.employees, employee_record);
-  if (status == files::kLockedElsewhere) return EmployeeOutcome::locked_elsewhere;
+  if (status == storage::kLockedElsewhere) return EmployeeOutcome::locked_elsewhere;
   if (status != 0) return EmployeeOutcome::failed;
   // Under the lock the record is current: what another station posted before it is
   // seen by the header search below.
@@ -226,7 +226,7 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   if (search.header != 0 && search.closed) return EmployeeOutcome::closed;
   if (search.header != 0) {
     status = header_lock.take(f.headers, search.header);
-    if (status == files::kLockedElsewhere) return EmployeeOutcome::locked_elsewhere;
+    if (status == storage::kLockedElsewhere) return EmployeeOutcome::locked_elsewhere;
     if (status != 0) return EmployeeOutcome::failed;
   }
   observer.posting(employee.number);
@@ -269,7 +269,7 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
 
   int32_t header = search.header;
   if (plan.create_header) {
-    files::clear_record(kData, f.headers);
+    storage::clear_record(kData, f.headers);
     put_whole(f.headers, header_field::kEmployee, employee_record);
     put_text(f.headers, header_field::kEmployeeNumber, employee.number);
     put_text(f.headers, header_field::kSource, kAutomaticSource);
@@ -280,7 +280,7 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
     put_whole(f.headers, header_field::kPostingDate, selection_.posting_date);
     if (link_new_header(f, search.insert_after, employee_record, header) != 0) return EmployeeOutcome::failed;
     status = header_lock.take(f.headers, header);
-    if (status != 0 && status != files::kLockedElsewhere) return EmployeeOutcome::failed;
+    if (status != 0 && status != storage::kLockedElsewhere) return EmployeeOutcome::failed;
   }
   for (const PlannedLine& line : plan.lines) {
     int32_t after = 0, added = 0;
@@ -294,16 +294,16 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
 
 RunSummary AutopostRun::run(RunObserver& observer) {
   RunSummary summary;
-  uint8_t key[files::kMaxKeyLength] = {};
+  uint8_t key[storage::kMaxKeyLength] = {};
   const std::string from = selection_.from_employee.substr(0, kEmployeeNumberLength);
   std::memcpy(key, from.data(), from.size());
   std::string to = selection_.to_employee.substr(0, kEmployeeNumberLength);
   to.resize(kEmployeeNumberLength, ' ');
   for (;;) {
-    const int32_t record = files::index_find(key, files::kMaxKeyLength, 1, files_.employee_index);
-    if (record == -files::kKeyNotFound) break;
+    const int32_t record = storage::index_find(key, storage::kMaxKeyLength, 1, files_.employee_index);
+    if (record == -storage::kKeyNotFound) break;
     if (record <= 0) {
-      files::record_error(static_cast<int16_t>(-record), files_.employee_index);
+      storage::record_error(static_cast<int16_t>(-record), files_.employee_index);
       summary.ended_by = EmployeeOutcome::failed;
       break;
     }
@@ -325,19 +325,19 @@ RunSummary AutopostRun::run(RunObserver& observer) {
 
 int32_t last_posting_date(int16_t headers) {
   int32_t record = 0;
-  if (files::record_op(kControl, record, headers, 'G') != 0) return 0;
+  if (storage::record_op(kControl, record, headers, 'G') != 0) return 0;
   return whole_field(headers, header_control_field::kLastPostingDate, kControl);
 }
 
 int16_t store_last_posting_date(int16_t headers, int32_t posting_date) {
   // Record 0 also holds the counts that other stations' adds change under this lock.
-  int16_t status = files::header_lock(headers);
-  if (status != 0) return files::record_error(status, headers);
+  int16_t status = storage::header_lock(headers);
+  if (status != 0) return storage::record_error(status, headers);
   int32_t record = 0;
-  status = files::record_op(kControl, record, headers, 'G');
+  status = storage::record_op(kControl, record, headers, 'G');
   if (status == 0) status = put_whole(headers, header_control_field::kLastPostingDate, posting_date, kControl);
-  if (status == 0) status = files::record_op(kControl, record, headers, 'P');
-  files::record_unlock(0, headers);
+  if (status == 0) status = storage::record_op(kControl, record, headers, 'P');
+  storage::record_unlock(0, headers);
   return status;
 }
 

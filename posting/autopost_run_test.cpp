@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "files/field_access.h"
+#include "storage/field_access.h"
 #include "files/file_service.h"
-#include "files/record_file.h"
+#include "storage/record_file.h"
 #include "posting/posting_fields.h"
 #include "posting/record_fields.h"
 #include "tests/support/payroll_fixture.h"
@@ -99,11 +99,11 @@ class RunTest : public ::testing::Test {
   }
   void read(int16_t handle, int32_t record) {
     int32_t number = record;
-    ASSERT_EQ(files::record_op(kData, number, handle, 'G'), 0);
+    ASSERT_EQ(storage::record_op(kData, number, handle, 'G'), 0);
   }
   int32_t in_use(int16_t handle) {
     files::FileHeader header;
-    EXPECT_EQ(files::header_read(header, handle), 0);
+    EXPECT_EQ(storage::header_read(header, handle), 0);
     return header.in_use;
   }
   // The headers of an employee along its chain, and the lines of a header's chain,
@@ -236,11 +236,11 @@ TEST_F(RunTest, TheLastPostingDateIsKeptBesideTheCounts) {
   use(company());
   run();
   files::FileHeader before;
-  ASSERT_EQ(files::header_read(before, files.chains.headers), 0);
+  ASSERT_EQ(storage::header_read(before, files.chains.headers), 0);
   ASSERT_EQ(store_last_posting_date(files.chains.headers, kFriday + 7), 0);
   EXPECT_EQ(last_posting_date(files.chains.headers), kFriday + 7);
   files::FileHeader after;
-  ASSERT_EQ(files::header_read(after, files.chains.headers), 0);
+  ASSERT_EQ(storage::header_read(after, files.chains.headers), 0);
   EXPECT_EQ(after.in_use, before.in_use);
   EXPECT_EQ(after.highest, before.highest);
   EXPECT_EQ(after.next_free, before.next_free);

@@ -1,7 +1,7 @@
 // The payroll control record (see payroll_control.h).
 #include "posting/payroll_control.h"
 
-#include "files/record_file.h"
+#include "storage/record_file.h"
 #include "posting/posting_fields.h"
 #include "posting/record_fields.h"
 #include "values/round_decimal.h"
@@ -20,7 +20,7 @@ double PayrollControl::round_quantity(double value) const { return round_to(valu
 
 int16_t read_payroll_control(int16_t employees, PostingProgram program, PayrollControl& control) {
   int32_t record = 0;
-  const int16_t status = files::record_op(kControl, record, employees, 'G');
+  const int16_t status = storage::record_op(kControl, record, employees, 'G');
   if (status != 0) return status;
   auto byte = [&](int16_t field) { return whole_field(employees, field, kControl); };
   control.rate_decimals = static_cast<uint8_t>(byte(control_field::kRateDecimals));
