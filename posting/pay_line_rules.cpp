@@ -120,6 +120,19 @@ double clock_time_moved(double clock_time, double delta) {
   return moved;
 }
 
+int32_t advance_work_date(const CalendarRules& rules, int first_work_day, int32_t date) {
+  const int days = rules.work_days_per_week;
+  const int weekday = day_of_week(date);
+  const int into_week = (weekday - first_work_day + 7) % 7;
+  if (days > 0 && into_week < days) {
+    PayPeriod week;
+    week.first_work_day = first_work_day;
+    week.last_work_day = last_work_day(first_work_day, days);
+    return next_work_day(rules, week, {date, weekday}).date;
+  }
+  return date + (7 - into_week);
+}
+
 double proposed_line_rate(const RateInputs& in) {
   double rate = in.rate;
   if (is_premium_kind(in.kind)) {

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "posting/pay_period.h"
+
 namespace posting {
 
 // The overtime rule of the employee's pay type (control fields 31 to 34): "D" daily,
@@ -54,6 +56,11 @@ ThresholdCut cut_at_threshold(OvertimeRule rule, const OvertimeThresholds& thres
 // A clock time moved by `delta` hours (decimal), kept on the clock: below 0 it goes
 // round by 24, above 24 back by 24.
 double clock_time_moved(double clock_time, double delta);
+
+// The work date after `date`: the next day of the work week (from its last work day the
+// first work day of the next week); from a day outside the work week, the next first
+// work day.
+int32_t advance_work_date(const CalendarRules& rules, int first_work_day, int32_t date);
 
 // What the rate of a line is computed from, before its rate item is offered (a tip
 // amount, entry switch 8, is typed, never computed).

@@ -70,6 +70,29 @@ TEST(ClockTimeMoved, StaysOnTheClock) {
   EXPECT_DOUBLE_EQ(clock_time_moved(22, 2), 24);
 }
 
+TEST(AdvanceWorkDate, StepsThroughTheWorkWeek) {
+  CalendarRules rules;
+  rules.work_days_per_week = 5;
+  const int32_t sunday = 46025;  // day of the week 0
+  ASSERT_EQ(day_of_week(sunday), 0);
+  struct Case { int first_work_day, from_weekday, to_weekday, days_on; };
+  const Case cases[] = {
+      {1, 1, 2, 1}, {1, 4, 5, 1},
+      {1, 5, 1, 3},  // the last work day to the first of the next week
+      {1, 6, 1, 2}, {1, 0, 1, 1},  // outside the work week: the next first work day
+      {5, 2, 5, 3},  // a week from day 5 wraps round to day 2
+      {5, 6, 0, 1}, {5, 3, 5, 2}, {5, 4, 5, 1},
+  };
+  for (const Case& c : cases) {
+    const int32_t from = sunday + 7 + c.from_weekday;
+    const int32_t to = advance_work_date(rules, c.first_work_day, from);
+    EXPECT_EQ(to - from, c.days_on) << "first work day " << c.first_work_day << ", from day " << c.from_weekday;
+    EXPECT_EQ(day_of_week(to), c.to_weekday);
+  }
+  rules.work_days_per_week = 7;
+  EXPECT_EQ(advance_work_date(rules, 3, sunday), sunday + 1);
+}
+
 RateInputs hourly(int kind, double base) {
   RateInputs in;
   in.kind = kind;
