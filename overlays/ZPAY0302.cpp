@@ -1,11 +1,12 @@
 // Overlay 03 of the payroll module: automatic posting ZPAY13 and posting ZPAY14.
 #include "overlays/not_built.h"
 #include "overlays/payroll_table.h"
+#include "posting/post_payroll.h"
 
 namespace {
 
 int16_t zpay13_entry() { return overlays::program_not_built("ZPAY13", 13, "Autopost Payroll"); }
-int16_t zpay14_entry() { return overlays::program_not_built("ZPAY14", 14, "Post Payroll"); }
+int16_t zpay14_entry() { return posting::post_payroll_program(); }
 
 }  // namespace
 
