@@ -89,14 +89,30 @@ int16_t do_close(int16_t handle) {
   return platform::dos_close(handle) == 0 ? kOk : failure_status(FS_CLOSE);
 }
 
+// Whether this handle holds the lock on record 0 of `size` bytes: on the lock-name
+// hosts the table says so, elsewhere the handle's own region locks.
+bool holds_record_zero(int16_t handle, uint16_t size) {
+  if (size == 0) return false;
+  if (locks_by_name(runtime::system_record().os_kind)) return lock_table_contains(make_lock_entry(handle, 0, size));
+  return platform::dos_holds_region(handle, 0, size);
+}
+
 // Read (code 4) or write (code 5) of one record; a negative record number transfers
-// at the current position. Only a full transfer is success.
-int16_t do_transfer(int16_t code, void* buffer, int32_t record, uint16_t size, int16_t handle) {
+// at the current position. Only a full transfer is success. An index node under the
+// hold on node 0 skips the lock test (see fs_read_node).
+int16_t do_transfer(int16_t code, const FsArgs& args) {
+  void* buffer = args.buffer;
+  const int32_t record = args.record;
+  const uint16_t size = args.size;
+  const int16_t handle = args.handle;
   if (record >= 0 && platform::dos_seek(handle, record_offset(record, size), platform::SeekFrom::Start) < 0) {
     return failure_status(code);
   }
-  int32_t done = code == FS_READ ? platform::dos_read(handle, buffer, size)
-                                 : platform::dos_write(handle, buffer, size);
+  const platform::LockTest test = args.index_node && record > 0 && holds_record_zero(handle, size)
+                                      ? platform::LockTest::Skip
+                                      : platform::LockTest::Test;
+  int32_t done = code == FS_READ ? platform::dos_read(handle, buffer, size, test)
+                                 : platform::dos_write(handle, buffer, size, test);
   if (done < 0) return failure_status(code);
   return done == size ? kOk : kShortTransfer;
 }
@@ -211,7 +227,7 @@ int16_t file_service(int16_t code, const FsArgs& args) {
       return do_close(args.handle);
     case FS_READ:
     case FS_WRITE:
-      return do_transfer(code, args.buffer, args.record, args.size, args.handle);
+      return do_transfer(code, args);
     case FS_LOCK:
     case FS_UNLOCK:
       return do_lock(code, args.record, args.size, args.handle);
@@ -256,6 +272,18 @@ int16_t fs_read(void* buffer, int32_t record, uint16_t size, int16_t handle) {
 int16_t fs_write(const void* buffer, int32_t record, uint16_t size, int16_t handle) {
   // The write only reads the bytes.
   return file_service(FS_WRITE, record_args(const_cast<void*>(buffer), record, size, handle));
+}
+
+int16_t fs_read_node(void* buffer, int32_t node, uint16_t node_size, int16_t handle) {
+  FsArgs args = record_args(buffer, node, node_size, handle);
+  args.index_node = true;
+  return file_service(FS_READ, args);
+}
+
+int16_t fs_write_node(const void* buffer, int32_t node, uint16_t node_size, int16_t handle) {
+  FsArgs args = record_args(const_cast<void*>(buffer), node, node_size, handle);  // only read
+  args.index_node = true;
+  return file_service(FS_WRITE, args);
 }
 
 int16_t fs_lock(int32_t record, uint16_t size, int16_t handle) {

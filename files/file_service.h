@@ -38,6 +38,9 @@ struct FsArgs {
   int32_t offset = 0;            // 13
   char* date_out = nullptr;      // 14 (at least 9 bytes)
   char* time_out = nullptr;      // 14 (at least 6 bytes)
+  // 4, 5: the record is a node of an index whose node 0 this handle holds locked
+  // (record 0 with `size` as the record length). See fs_read_node.
+  bool index_node = false;
 };
 
 // The numbered entry: a code above 14 or below 0 returns -1 and does nothing else.
@@ -50,6 +53,15 @@ int16_t fs_open(char* name, int16_t mode, int16_t* handle_out);
 int16_t fs_close(int16_t handle);
 int16_t fs_read(void* buffer, int32_t record, uint16_t size, int16_t handle);
 int16_t fs_write(const void* buffer, int32_t record, uint16_t size, int16_t handle);
+// Transfers of one node of an index, node 0 excluded, while this handle holds node 0
+// (record 0 with the node size). Every index operation of every station holds node 0
+// from its header read to its end, and no station locks any other node of an index,
+// so no other handle can hold a lock on the node: the test for a foreign lock that
+// precedes every other transfer is left out. Without the hold on node 0 (the caller
+// released it, or it is not the index's node size) they are FS_READ and FS_WRITE,
+// test included.
+int16_t fs_read_node(void* buffer, int32_t node, uint16_t node_size, int16_t handle);
+int16_t fs_write_node(const void* buffer, int32_t node, uint16_t node_size, int16_t handle);
 int16_t fs_lock(int32_t record, uint16_t size, int16_t handle);
 int16_t fs_unlock(int32_t record, uint16_t size, int16_t handle);
 int16_t fs_printer_open(int16_t printer);

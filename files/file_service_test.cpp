@@ -92,6 +92,8 @@ TEST_F(FileServiceTest, OpenModes) {
   // Bit 1: exclusive, and positioned at the end.
   ASSERT_EQ(fs_open(name.data(), 2, &handle), 0);
   EXPECT_EQ(fs_write("ab", -1, 2, handle), 0);
+  // An exclusive handle's bytes are on disk once it is closed.
+  EXPECT_EQ(fs_close(handle), 0);
   EXPECT_EQ(dir.read("M.DAT"), "0123456789ab");
 }
 
@@ -267,6 +269,30 @@ TEST_F(FileServiceTest, TheHundredAndFirstLockOnALockNameHostGivesSix) {
     EXPECT_EQ(fs_lock(101, 10, handle), 0);
     release_all_locks();
     fs_close(handle);
+  }
+}
+
+// No station ever locks a node other than node 0 of an index; the other handle's lock
+// on node 2 is set here only to show whether a transfer tested for one.
+TEST_F(FileServiceTest, ANodeTransferSkipsTheLockTestOnlyWhileTheHandleHoldsNodeZero) {
+  for (int kind : {5, 9}) {
+    SCOPED_TRACE(kind);
+    use_os_kind(kind);
+    int16_t holder = open_with("X.DAT", std::string(64, ' '));
+    int16_t other = open_with("X.DAT", std::string(64, ' '));
+    name_slot(holder, "ZPAY", "01", 3);
+    ASSERT_EQ(fs_lock(2, 16, other), 0);
+    char buffer[16] = "node two bytes";
+    EXPECT_EQ(fs_read_node(buffer, 2, 16, holder), 6) << "node 0 not held: tested";
+    ASSERT_EQ(fs_lock(0, 16, holder), 0);
+    EXPECT_EQ(fs_read_node(buffer, 2, 16, holder), 0);
+    EXPECT_EQ(fs_write_node(buffer, 2, 16, holder), 0);
+    EXPECT_EQ(fs_read(buffer, 2, 16, holder), 6) << "an ordinary transfer keeps its test";
+    EXPECT_EQ(fs_read_node(buffer, 1, 32, holder), 6) << "node 0 of another node size is not held";
+    ASSERT_EQ(fs_unlock(0, 16, holder), 0);
+    EXPECT_EQ(fs_write_node(buffer, 2, 16, holder), 6) << "node 0 released: tested again";
+    fs_close(holder);
+    fs_close(other);
   }
 }
 

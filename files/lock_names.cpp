@@ -80,6 +80,13 @@ LockTableResult lock_table_add(const LockEntry& entry) {
   return LockTableResult::Added;
 }
 
+bool lock_table_contains(const LockEntry& entry) {
+  for (runtime::FarPtr slot : slots) {
+    if (slot != runtime::kNullFar && equal_entry(slot, entry)) return true;
+  }
+  return false;
+}
+
 bool lock_table_remove(const LockEntry& entry) {
   for (runtime::FarPtr& slot : slots) {
     if (slot != runtime::kNullFar && equal_entry(slot, entry)) {

@@ -38,6 +38,8 @@ enum class LockTableResult : uint8_t { Added, AlreadyHeld, Full, OutOfMemory };
 // Adds the entry in the first free slot (its block from the arena), unless an equal
 // entry is held already.
 LockTableResult lock_table_add(const LockEntry& entry);
+// Whether an equal entry is in the table.
+bool lock_table_contains(const LockEntry& entry);
 // Removes the equal entry (frees its block); false when there is none.
 bool lock_table_remove(const LockEntry& entry);
 // Takes the entry out of the first used slot (frees its block); false when empty.

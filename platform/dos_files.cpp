@@ -1,6 +1,7 @@
 // The DOS file services on Linux (see dos_files.h): the handle table, name
 // resolution, sharing modes, mandatory region locks and the folding of errors.
 #include "platform/dos_files.h"
+#include "platform/host_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,9 +14,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/dos_files_cache.h"
 #include "platform/dos_files_io.h"
 #include "platform/dos_files_lock.h"
 #include "platform/dos_system.h"
+#include "platform/dos_files_regions.h"
 #include "platform/printer.h"
 
 namespace platform {
@@ -37,9 +40,10 @@ struct HandleEntry {
   // The file position of a File handle, kept here so that a positioned transfer costs
   // one positioned read or write instead of a seek and a transfer.
   off_t position = 0;
-  // The regions this handle holds locked (offset, length). No other handle can hold a
-  // lock inside them, so a transfer within one needs no lock test.
-  std::vector<std::pair<int64_t, int64_t>> held;
+  // The regions this handle holds locked. No other handle can hold a lock inside them,
+  // so a transfer within them needs no lock test, and an unlock outside them has
+  // nothing to release.
+  HeldRegions held;
 };
 
 std::vector<HandleEntry> initial_table() {
@@ -123,21 +127,19 @@ int16_t open_into_handle(const char* dos_path, int flags, bool exclusive, bool t
   // before a byte of it changes.
   int fd = open_with_sharing(path.c_str(), flags, exclusive);
   if (fd < 0) return -1;
-  if (truncate && ::ftruncate(fd, 0) != 0) {
+  if (truncate && host_files().ftruncate(fd, 0) != 0) {
     set_dos_error_from_linux(errno);
-    ::close(fd);
+    host_files().close(fd);
     return -1;
   }
   handles[handle] = HandleEntry{HandleKind::File, fd, {}, 0, {}};
+  if (exclusive) cache_attach(handle, fd);
   return handle;
 }
 
 // Fails a transfer of [position, position + count) that another handle holds locked.
-bool range_locked_elsewhere(const HandleEntry& entry, off_t position, uint16_t count) {
-  if (count == 0) return false;
-  for (const auto& [offset, length] : entry.held) {
-    if (position >= offset && position + count <= offset + length) return false;
-  }
+bool range_locked_elsewhere(const HandleEntry& entry, off_t position, uint16_t count, LockTest test) {
+  if (count == 0 || test == LockTest::Skip || entry.held.covers(position, count)) return false;
   if (!region_held_elsewhere(entry.fd, position, count)) return false;
   set_dos_error(EACCES, doserr::kLockViolation);
   return true;
@@ -158,9 +160,9 @@ int semaphore_file() {
   std::string path;
   if (!resolve_dos_path(name.c_str(), path)) path = name;
   if (semaphore_fd >= 0 && path == semaphore_path) return semaphore_fd;
-  if (semaphore_fd >= 0) ::close(semaphore_fd);
+  if (semaphore_fd >= 0) host_files().close(semaphore_fd);
   semaphore_path = path;
-  semaphore_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  semaphore_fd = host_files().open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (semaphore_fd < 0) set_dos_error_from_linux(errno);
   return semaphore_fd;
 }
@@ -273,9 +275,17 @@ int dos_close(int16_t handle) {
     case HandleKind::Standard:
       // The station's own terminal streams stay with the process.
       return 0;
-    case HandleKind::File:
-      ::close(entry->fd);
-      break;
+    case HandleKind::File: {
+      int written = cache_detach(handle);
+      // A close that fails (a network file system reports lost writes there) is a
+      // failure of the close, even though the descriptor is gone.
+      if (host_files().close(entry->fd) != 0 && written == 0) {
+        set_dos_error_from_linux(errno);
+        written = -1;
+      }
+      *entry = HandleEntry{};
+      return written;
+    }
     case HandleKind::Printer:
       printer_channel_close(entry->printer);
       break;
@@ -287,18 +297,21 @@ int dos_close(int16_t handle) {
   return 0;
 }
 
-int32_t dos_read(int16_t handle, void* buffer, uint16_t count) {
+int32_t dos_read(int16_t handle, void* buffer, uint16_t count, LockTest test) {
   HandleEntry* entry = entry_of(handle);
   if (entry == nullptr) return bad_handle();
   if (entry->kind != HandleKind::File && entry->kind != HandleKind::Standard) return 0;
   if (entry->kind == HandleKind::Standard) return read_fully(entry->fd, buffer, count);
-  if (range_locked_elsewhere(*entry, entry->position, count)) return -1;
-  int32_t done = pread_fully(entry->fd, buffer, count, entry->position);
+  FileBlockCache* cache = cache_of(handle);
+  // A cached file is held exclusively: no other handle can hold a lock in it.
+  if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count, test)) return -1;
+  int32_t done = cache != nullptr ? cache->read(buffer, count, entry->position)
+                                  : pread_fully(entry->fd, buffer, count, entry->position);
   if (done > 0) entry->position += done;
   return done;
 }
 
-int32_t dos_write(int16_t handle, const void* buffer, uint16_t count) {
+int32_t dos_write(int16_t handle, const void* buffer, uint16_t count, LockTest test) {
   HandleEntry* entry = entry_of(handle);
   if (entry == nullptr) return bad_handle();
   switch (entry->kind) {
@@ -308,8 +321,10 @@ int32_t dos_write(int16_t handle, const void* buffer, uint16_t count) {
       if (entry->printer.fd < 0 && printer_channel_open("PRN", false, entry->printer) != 0) return -1;
       return printer_channel_write(entry->printer, buffer, count);
     case HandleKind::File: {
-      if (range_locked_elsewhere(*entry, entry->position, count)) return -1;
-      int32_t done = pwrite_fully(entry->fd, buffer, count, entry->position);
+      FileBlockCache* cache = cache_of(handle);
+      if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count, test)) return -1;
+      int32_t done = cache != nullptr ? cache->write(buffer, count, entry->position)
+                                      : pwrite_fully(entry->fd, buffer, count, entry->position);
       if (done > 0) entry->position += done;
       return done;
     }
@@ -333,7 +348,11 @@ int64_t dos_seek(int16_t handle, int32_t offset, SeekFrom from) {
       position = entry->position + offset;
       break;
     case SeekFrom::End:
-      position = ::lseek(entry->fd, offset, SEEK_END);
+      if (FileBlockCache* cache = cache_of(handle)) {
+        position = cache->size() + offset;
+        break;
+      }
+      position = host_files().lseek(entry->fd, offset, SEEK_END);
       if (position < 0) {
         set_dos_error_from_linux(errno);
         return -1;
@@ -349,6 +368,9 @@ int64_t dos_seek(int16_t handle, int32_t offset, SeekFrom from) {
 }
 
 int dos_delete(const char* dos_path) {
+  // What waits in the caches reaches its files first; a failure there shows when the
+  // file is closed.
+  cache_write_back_all();
   if (printer_device_of(dos_path) != nullptr) {
     set_dos_error(EACCES, doserr::kAccessDenied);
     return -1;
@@ -359,16 +381,16 @@ int dos_delete(const char* dos_path) {
     return -1;
   }
   // A file another handle has open is not deleted (its sharing lock shows it).
-  int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int probe = host_files().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (probe >= 0) {
     bool in_use = sharing_lock_held_elsewhere(probe);
-    ::close(probe);
+    host_files().close(probe);
     if (in_use) {
       set_dos_error(EACCES, doserr::kSharingViolation);
       return -1;
     }
   }
-  if (::unlink(path.c_str()) != 0) {
+  if (host_files().unlink(path.c_str()) != 0) {
     set_dos_error_from_linux(errno);
     return -1;
   }
@@ -376,28 +398,32 @@ int dos_delete(const char* dos_path) {
 }
 
 int dos_lock_region(int16_t handle, uint32_t offset, uint32_t length) {
+  cache_write_back_all();
   int status = region_call(handle, offset, length, region_lock);
-  if (status == 0 && length != 0) {
-    std::vector<std::pair<int64_t, int64_t>>& held = entry_of(handle)->held;
-    std::pair<int64_t, int64_t> region{offset, length};
-    if (std::find(held.begin(), held.end(), region) == held.end()) held.push_back(region);
-  }
+  if (status == 0 && length != 0) entry_of(handle)->held.add(offset, length);
   return status;
 }
 
 int dos_unlock_region(int16_t handle, uint32_t offset, uint32_t length) {
+  cache_write_back_all();
+  HandleEntry* entry = entry_of(handle);
+  // Every region lock of a handle is taken here, so a range that touches none of its
+  // held bytes has nothing to release, and the kernel is not asked.
+  if (entry != nullptr && entry->kind == HandleKind::File && !entry->held.touches(offset, length)) return 0;
   int status = region_call(handle, offset, length, region_unlock);
-  if (HandleEntry* entry = entry_of(handle); entry != nullptr && length != 0) {
-    // An unlock frees every byte of its range, so no region touching it counts as held.
-    int64_t end = static_cast<int64_t>(offset) + length;
-    std::erase_if(entry->held, [&](const std::pair<int64_t, int64_t>& region) {
-      return region.first < end && static_cast<int64_t>(offset) < region.first + region.second;
-    });
-  }
+  // Even a failed unlock stops counting the bytes as held: a transfer there is tested
+  // again rather than trusted.
+  if (entry != nullptr) entry->held.remove(offset, length);
   return status;
 }
 
+bool dos_holds_region(int16_t handle, uint32_t offset, uint32_t length) {
+  const HandleEntry* entry = entry_of(handle);
+  return entry != nullptr && entry->kind == HandleKind::File && entry->held.covers(offset, length);
+}
+
 int semaphore_lock(const char* name) {
+  cache_write_back_all();
   int fd = semaphore_file();
   if (fd < 0) return -1;
   return lock_result_status(region_lock(fd, semaphore_byte(name), 1));
@@ -414,7 +440,7 @@ void dos_files_reset_for_tests() {
     if (entry_of(handle) != nullptr) dos_close(handle);
   }
   handles = initial_table();
-  if (semaphore_fd >= 0) ::close(semaphore_fd);
+  if (semaphore_fd >= 0) host_files().close(semaphore_fd);
   semaphore_fd = -1;
   semaphore_path.clear();
   clear_dos_error();

@@ -9,6 +9,10 @@
 //
 // Sharing modes and region locks are open-file-description locks: they belong to the
 // handle, and vanish when it is closed or the process dies.
+//
+// A handle that holds its file exclusively reads and writes through a block cache
+// (dos_files_cache.h), written back when the handle is closed, before any region lock
+// or unlock, before a delete, and when it is full.
 #pragma once
 
 #include <cstdint>
@@ -58,10 +62,14 @@ int16_t dos_create(const char* path);
 int16_t dos_open(const char* path, DosShare share);
 // Closes the handle; 0 or -1.
 int dos_close(int16_t handle);
+// Whether a transfer first tests its range for a lock of another handle. Skip is
+// only for a caller that knows no other handle can hold a lock there (the file
+// service decides when); a range the handle holds itself is never tested.
+enum class LockTest : uint8_t { Test, Skip };
 // Reads or writes at the current position; the byte count, or -1. A range that
 // another handle holds locked fails with EACCES (DOS region locks are mandatory).
-int32_t dos_read(int16_t handle, void* buffer, uint16_t count);
-int32_t dos_write(int16_t handle, const void* buffer, uint16_t count);
+int32_t dos_read(int16_t handle, void* buffer, uint16_t count, LockTest test = LockTest::Test);
+int32_t dos_write(int16_t handle, const void* buffer, uint16_t count, LockTest test = LockTest::Test);
 enum class SeekFrom : uint8_t { Start, Current, End };
 // The new position, or -1. From the start, the offset is DOS's unsigned 32-bit
 // position (a record offset that wrapped past 2 GB stays a position, far beyond the
@@ -72,7 +80,11 @@ int dos_delete(const char* path);
 // DOS region lock (5Ch), never waiting: 0, or -1 with EACCES when another handle
 // holds a lock in the range.
 int dos_lock_region(int16_t handle, uint32_t offset, uint32_t length);
+// An unlock of a range in which the handle holds no byte releases nothing and makes
+// no system call.
 int dos_unlock_region(int16_t handle, uint32_t offset, uint32_t length);
+// Whether this handle holds a lock on every byte of the range (no system call).
+bool dos_holds_region(int16_t handle, uint32_t offset, uint32_t length);
 
 // The named semaphores of the host of kind 7, stood in for by a one-byte region of
 // the shared semaphore file "SEMAPHOR.LCK" in AUSER chosen from the name. 0, or -1
@@ -83,6 +95,17 @@ int semaphore_unlock(const char* name);
 // The Linux path a DOS name resolves to (case-insensitive match of every existing
 // component); false for a name with a drive prefix. Also used by the printer devices.
 bool resolve_dos_path(const char* path, std::string& resolved_out);
+
+// The calls the DOS file services have made to the kernel since the process started,
+// by kind: what tests of an operation's reads, writes and locks count, and what the
+// storage benchmark shows. Nothing else depends on them.
+struct DosFileCalls {
+  uint64_t reads = 0;       // pread
+  uint64_t writes = 0;      // pwrite
+  uint64_t lock_tests = 0;  // tests of a range for another handle's lock (F_OFD_GETLK)
+  uint64_t locks = 0;       // locks and unlocks (F_OFD_SETLK)
+};
+DosFileCalls dos_file_calls();
 
 // Tests only: closes every handle from 3 on and puts the table back to its state at
 // process start (0, 1, 2 the standard streams, 3 auxiliary, 4 standard printer).

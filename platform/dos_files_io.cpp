@@ -1,5 +1,6 @@
 // The Linux calls beneath the DOS file services (see dos_files_io.h).
 #include "platform/dos_files_io.h"
+#include "platform/host_files.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,6 +10,14 @@
 #include "platform/dos_files_lock.h"
 
 namespace platform {
+
+DosFileCalls& counted_calls() {
+  static DosFileCalls calls;
+  return calls;
+}
+
+DosFileCalls dos_file_calls() { return counted_calls(); }
+
 namespace {
 
 // One transfer loop for both directions.
@@ -32,13 +41,13 @@ int32_t transfer_fully(uint16_t count, Transfer transfer) {
 }  // namespace
 
 int open_with_sharing(const char* path, int flags, bool exclusive) {
-  int fd = ::open(path, flags | O_CLOEXEC, 0666);
+  int fd = host_files().open(path, flags | O_CLOEXEC, 0666);
   if (fd < 0) {
     set_dos_error_from_linux(errno);
     return -1;
   }
   if (!take_sharing_lock(fd, exclusive)) {
-    ::close(fd);
+    host_files().close(fd);
     set_dos_error(EACCES, doserr::kSharingViolation);
     return -1;
   }
@@ -47,23 +56,28 @@ int open_with_sharing(const char* path, int flags, bool exclusive) {
 
 int32_t read_fully(int fd, void* buffer, uint16_t count) {
   char* bytes = static_cast<char*>(buffer);
-  return transfer_fully(count, [&](int32_t done) { return ::read(fd, bytes + done, count - done); });
+  return transfer_fully(count, [&](int32_t done) { return host_files().read(fd, bytes + done, count - done); });
 }
 
 int32_t pread_fully(int fd, void* buffer, uint16_t count, off_t position) {
   char* bytes = static_cast<char*>(buffer);
-  return transfer_fully(count, [&](int32_t done) { return ::pread(fd, bytes + done, count - done, position + done); });
+  return transfer_fully(count, [&](int32_t done) {
+    ++counted_calls().reads;
+    return host_files().pread(fd, bytes + done, count - done, position + done);
+  });
 }
 
 int32_t pwrite_fully(int fd, const void* buffer, uint16_t count, off_t position) {
   const char* bytes = static_cast<const char*>(buffer);
-  return transfer_fully(count,
-                        [&](int32_t done) { return ::pwrite(fd, bytes + done, count - done, position + done); });
+  return transfer_fully(count, [&](int32_t done) {
+    ++counted_calls().writes;
+    return host_files().pwrite(fd, bytes + done, count - done, position + done);
+  });
 }
 
 int32_t write_fully(int fd, const void* buffer, uint16_t count) {
   const char* bytes = static_cast<const char*>(buffer);
-  return transfer_fully(count, [&](int32_t done) { return ::write(fd, bytes + done, count - done); });
+  return transfer_fully(count, [&](int32_t done) { return host_files().write(fd, bytes + done, count - done); });
 }
 
 }  // namespace platform

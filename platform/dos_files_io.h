@@ -7,7 +7,12 @@
 
 #include <cstdint>
 
+#include "platform/dos_files.h"
+
 namespace platform {
+
+// The layer's own count of its kernel calls (see dos_file_calls).
+DosFileCalls& counted_calls();
 
 // Opens `path` with the Linux `flags` (close-on-exec added) and takes the sharing
 // lock, shared or exclusive, before anything else happens to the file. The

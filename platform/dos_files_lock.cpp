@@ -1,8 +1,11 @@
 // Open-file-description locks (see dos_files_lock.h).
 #include "platform/dos_files_lock.h"
+#include "platform/host_files.h"
 
 #include <cerrno>
 #include <fcntl.h>
+
+#include "platform/dos_files_io.h"
 
 namespace platform {
 namespace {
@@ -19,7 +22,9 @@ struct flock lock_request(short type, int64_t offset, int64_t length) {
 
 LockResult set_lock(int fd, short type, int64_t offset, int64_t length) {
   struct flock request = lock_request(type, offset, length);
-  while (::fcntl(fd, F_OFD_SETLK, &request) != 0) {
+  for (;;) {
+    ++counted_calls().locks;
+    if (host_files().lock(fd, F_OFD_SETLK, &request) == 0) break;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return LockResult::HeldElsewhere;
     return LockResult::Failed;
@@ -30,7 +35,10 @@ LockResult set_lock(int fd, short type, int64_t offset, int64_t length) {
 // Whether a lock of `type` on the range would clash with another description's lock.
 bool clash(int fd, short type, int64_t offset, int64_t length) {
   struct flock request = lock_request(type, offset, length);
-  if (::fcntl(fd, F_OFD_GETLK, &request) != 0) return false;
+  ++counted_calls().lock_tests;
+  // A test that could not be made proves nothing: it counts as a clash, so that a
+  // record is not read or a file deleted on a guess.
+  if (host_files().lock(fd, F_OFD_GETLK, &request) != 0) return true;
   return request.l_type != F_UNLCK;
 }
 

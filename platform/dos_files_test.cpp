@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "tests/support/temp_directory.h"
 
@@ -30,6 +31,12 @@ class DosFilesTest : public ::testing::Test {
     if (dos_seek(handle, 0, SeekFrom::Start) != 0) return "<seek failed>";
     int32_t got = dos_read(handle, buffer, sizeof buffer);
     return got < 0 ? "<read failed>" : std::string(buffer, static_cast<size_t>(got));
+  }
+  // Two handles (two stations) on a file of 40 bytes.
+  std::pair<int16_t, int16_t> two_handles(const char* file) {
+    dir.write(file, std::string(40, 'x'));
+    const std::string name = dir / file;
+    return {dos_open(name.c_str(), DosShare::DenyNone), dos_open(name.c_str(), DosShare::DenyNone)};
   }
   void expect_error(int run_time, int dos) {
     EXPECT_EQ(dos_errno(), run_time);
@@ -151,10 +158,7 @@ TEST_F(DosFilesTest, DeleteIsRefusedWhileAnotherHandleHasTheFileOpen) {
 }
 
 TEST_F(DosFilesTest, RegionLocksAreMandatoryForOtherHandles) {
-  dir.write("R.DAT", std::string(40, 'r'));
-  std::string name = dir / "R.DAT";
-  int16_t holder = dos_open(name.c_str(), DosShare::DenyNone);
-  int16_t other = dos_open(name.c_str(), DosShare::DenyNone);
+  const auto [holder, other] = two_handles("R.DAT");
   ASSERT_EQ(dos_lock_region(holder, 10, 10), 0);
 
   EXPECT_EQ(dos_lock_region(other, 15, 10), -1) << "overlapping lock";
@@ -183,10 +187,7 @@ TEST_F(DosFilesTest, RegionLocksAreMandatoryForOtherHandles) {
 }
 
 TEST_F(DosFilesTest, ARegionNoLongerHeldIsTestedAgainBeforeEveryTransfer) {
-  dir.write("H.DAT", std::string(40, 'h'));
-  std::string name = dir / "H.DAT";
-  int16_t first = dos_open(name.c_str(), DosShare::DenyNone);
-  int16_t second = dos_open(name.c_str(), DosShare::DenyNone);
+  const auto [first, second] = two_handles("H.DAT");
   char buffer[10];
   // The first handle held 0-29 and gave back 10-19: the second handle locks 10-19,
   // and the first may no longer transfer there, though it still holds 0-9.
@@ -199,6 +200,30 @@ TEST_F(DosFilesTest, ARegionNoLongerHeldIsTestedAgainBeforeEveryTransfer) {
   EXPECT_EQ(dos_write(first, "ww", 2), -1);
   dos_seek(first, 0, SeekFrom::Start);
   EXPECT_EQ(dos_read(first, buffer, 10), 10);
+}
+
+TEST_F(DosFilesTest, PartialUnlocksReleaseExactlyTheBytesTheyName) {
+  const auto [holder, other] = two_handles("U.DAT");
+  ASSERT_EQ(dos_lock_region(holder, 0, 30), 0);
+  ASSERT_EQ(dos_unlock_region(holder, 10, 10), 0);
+  ASSERT_EQ(dos_unlock_region(holder, 20, 10), 0);
+  EXPECT_EQ(dos_lock_region(other, 20, 10), 0) << "the last third was released";
+  EXPECT_EQ(dos_lock_region(other, 10, 10), 0) << "the middle third was released";
+  EXPECT_EQ(dos_lock_region(other, 0, 10), -1) << "the first third is still held";
+}
+
+TEST_F(DosFilesTest, AnUnlockOfBytesTheHandleDoesNotHoldAsksNothingOfTheKernel) {
+  dir.write("K.DAT", std::string(40, 'k'));
+  int16_t handle = dos_open((dir / "K.DAT").c_str(), DosShare::DenyNone);
+  ASSERT_EQ(dos_lock_region(handle, 0, 10), 0);
+  const uint64_t before = dos_file_calls().locks;
+  EXPECT_EQ(dos_unlock_region(handle, 20, 10), 0);
+  EXPECT_EQ(dos_file_calls().locks, before);
+  EXPECT_EQ(dos_unlock_region(handle, 5, 10), 0);
+  EXPECT_EQ(dos_file_calls().locks, before + 1);
+  EXPECT_EQ(dos_unlock_region(handle, 0, 10), 0);
+  EXPECT_EQ(dos_file_calls().locks, before + 2) << "bytes 0-4 were still held";
+  EXPECT_EQ(dos_unlock_region(99, 0, 10), -1) << "a bad handle is still refused";
 }
 
 TEST_F(DosFilesTest, SeekFromTheStartTakesTheOffsetAsDosUnsignedPosition) {

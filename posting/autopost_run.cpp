@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "posting/posting_fields.h"
+#include "posting/record_fields.h"
 #include "storage/field_access.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
-#include "posting/posting_fields.h"
-#include "posting/record_fields.h"
 
 namespace posting {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "storage/field_access.h"
 #include "files/file_service.h"
-#include "storage/record_file.h"
 #include "posting/posting_fields.h"
 #include "posting/record_fields.h"
+#include "storage/field_access.h"
+#include "storage/record_file.h"
 #include "tests/support/payroll_fixture.h"
 #include "tests/support/storage_fixture.h"
 #include "values/calendar.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/big_endian.h"
-#include "storage/record_file.h"
 #include "posting/posting_fields.h"
 #include "posting/record_fields.h"
+#include "runtime/big_endian.h"
+#include "storage/record_file.h"
 
 namespace posting {
 namespace {

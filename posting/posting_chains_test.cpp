@@ -9,10 +9,10 @@
 #include <functional>
 #include <vector>
 
-#include "storage/field_access.h"
-#include "storage/record_file.h"
 #include "posting/posting_fields.h"
 #include "posting/record_fields.h"
+#include "storage/field_access.h"
+#include "storage/record_file.h"
 #include "tests/support/payroll_fixture.h"
 #include "tests/support/storage_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "storage/field_access.h"
 #include "files/open_file_table.h"
+#include "storage/field_access.h"
 
 namespace posting {
 namespace {

@@ -73,10 +73,18 @@ bool key_length_matches_dictionary(const IndexHeader& header, int16_t handle) {
   const int expected = index_key_length_of(handle);
   return expected == 0 || expected == header.key_length;
 }
+
+// One index operation runs at a time at a station, so one store of descent levels
+// serves them all.
+std::vector<Level>& cleared_levels() {
+  thread_local std::vector<Level> levels;
+  levels.clear();
+  return levels;
+}
 }  // namespace
 
 IndexWork::IndexWork(int16_t handle, int16_t location)
-    : handle_(handle), location_(location), node_size_(node_size_of(handle)) {}
+    : handle_(handle), location_(location), node_size_(node_size_of(handle)), path_(cleared_levels()) {}
 
 IndexWork::~IndexWork() {
   for (runtime::FarPtr block : blocks_) {
@@ -96,6 +104,7 @@ int16_t IndexWork::begin() {
     return status;
   }
   decode_index_header(raw_header_, header_);
+  copies_.reset(node_size_);
   return 0;
 }
 
@@ -128,24 +137,89 @@ int16_t IndexWork::finish(int16_t status) {
   return status;
 }
 
-int16_t IndexWork::read_node(int32_t node, const Node& into, bool cap) const {
+void NodeCopies::reset(uint16_t node_size) {
+  node_size_ = node_size;
+  count_ = 0;
+}
+
+uint8_t* NodeCopies::slot_bytes(int slot) const {
+  thread_local std::vector<uint8_t> storage;
+  const size_t needed = size_t{kSlots} * node_size_;
+  if (storage.size() < needed) storage.resize(needed);
+  return storage.data() + static_cast<size_t>(slot) * node_size_;
+}
+
+const uint8_t* NodeCopies::find(int32_t node) const {
+  for (int i = 0; i < count_; ++i) {
+    if (numbers_[i] == node) return slot_bytes(i);
+  }
+  return nullptr;
+}
+
+void NodeCopies::store(int32_t node, const uint8_t* bytes) {
+  int slot = 0;
+  while (slot < count_ && numbers_[slot] != node) ++slot;
+  if (slot == count_) {
+    if (count_ == kSlots) return;
+    numbers_[count_++] = node;
+  }
+  std::memcpy(slot_bytes(slot), bytes, node_size_);
+}
+
+void NodeCopies::forget(int32_t node) {
+  for (int i = 0; i < count_; ++i) {
+    if (numbers_[i] != node) continue;
+    // The last copy takes the place of the forgotten one.
+    --count_;
+    if (i != count_) {
+      numbers_[i] = numbers_[count_];
+      std::memcpy(slot_bytes(i), slot_bytes(count_), node_size_);
+    }
+    return;
+  }
+}
+
+int16_t IndexWork::read_node(int32_t node, const Node& into, bool cap) {
   if (!valid_node(node)) return kIndexDamaged;
-  const int16_t status = files::fs_read(into.bytes(), node, node_size_, handle_);
-  if (status != 0) return status;
+  if (const uint8_t* copy = copies_.find(node)) {
+    std::memcpy(into.bytes(), copy, node_size_);
+  } else {
+    const int16_t status = files::fs_read_node(into.bytes(), node, node_size_, handle_);
+    if (status != 0) return status;
+    copies_.store(node, into.bytes());
+  }
   if (into.count() <= max_keys()) return 0;
   if (!cap) return kIndexDamaged;
   into.set_count(max_keys());
   return 0;
 }
 
-int16_t IndexWork::write_node(int32_t node, const Node& from) const {
+int16_t IndexWork::write_node(int32_t node, const Node& from) {
   if (!valid_node(node)) return kIndexDamaged;
-  return files::fs_write(from.bytes(), node, node_size_, handle_);
+  const int16_t status = files::fs_write_node(from.bytes(), node, node_size_, handle_);
+  // A failed write may have changed some of the node's bytes: its copy is no longer known.
+  if (status == 0) {
+    copies_.store(node, from.bytes());
+  } else {
+    copies_.forget(node);
+  }
+  return status;
 }
 
-int16_t IndexWork::write_free_node(int32_t node, const Node& scratch) const {
+int16_t IndexWork::write_free_node(int32_t node, const Node& scratch) {
   std::memset(scratch.bytes(), record_layout::kFreeByte, node_size_);
   return write_node(node, scratch);
+}
+
+int16_t IndexWork::node_in_use(int32_t node) const {
+  thread_local std::vector<uint8_t> scratch;
+  if (scratch.size() < node_size_) scratch.resize(node_size_);
+  const int16_t status = files::fs_read_node(scratch.data(), node, node_size_, handle_);
+  if (status != 0) return status;
+  for (int i = 0; i < record_layout::kFreeMarkSize; ++i) {
+    if (scratch[static_cast<size_t>(i)] != record_layout::kFreeByte) return kRecordInUse;
+  }
+  return 0;
 }
 
 int32_t IndexWork::find_free_node() const {
@@ -153,12 +227,12 @@ int32_t IndexWork::find_free_node() const {
   const int32_t start = header_.next_free <= 0 || header_.next_free > header_.capacity ? 1 : header_.next_free;
   // Upwards to the capacity (or the end of the file), then from 1 up to the start.
   for (int64_t node = start; node <= header_.capacity; ++node) {
-    const int16_t status = record_in_use(static_cast<int32_t>(node), handle_);
+    const int16_t status = node_in_use(static_cast<int32_t>(node));
     if (status == 0) return static_cast<int32_t>(node);
     if (status == kShortTransfer) break;
   }
   for (int32_t node = 1; node < start; ++node) {
-    const int16_t status = record_in_use(node, handle_);
+    const int16_t status = node_in_use(node);
     if (status == 0) return node;
     if (status == kShortTransfer) break;
   }
@@ -199,31 +273,27 @@ int32_t index_find(uint8_t* key, int16_t prefix_length, int16_t mode, int16_t ha
   // Never more levels than the header's height, whatever the pointers say.
   for (int level = 0; level < header.height && number != 0; ++level) {
     if (number < 0 || number > header.capacity) return done(-kIndexDamaged);
-    status = files::fs_read(node.bytes(), number, node_size, handle);
+    status = files::fs_read_node(node.bytes(), number, node_size, handle);
     if (status != 0) return done(-status);
     const int count = node.count();
     if (count > header.max_keys) return done(-kIndexDamaged);
-    int32_t next = node.child(count);
-    for (int j = 1; j <= count; ++j) {
-      const int order = -node.compare(j, key);  // the search key against K_j
-      if (mode == 0 && order == 0) {
-        std::memcpy(result, node.key(j), static_cast<size_t>(key_length));
-        next = 0;
+    auto take = [&](int j) { std::memcpy(result, node.key(j), static_cast<size_t>(key_length)); };
+    int32_t next;
+    if (mode == 1) {
+      // The first key greater than the search key is the candidate; equal keys are passed.
+      const int passed = node.count_not_greater(key);
+      if (passed < count) take(passed + 1);
+      next = node.child(passed);
+    } else {
+      const int less = node.count_less(key);
+      if (mode == 0 && less < count && node.compare(less + 1, key) == 0) {
+        take(less + 1);
         break;
       }
-      if (mode == -1) {
-        if (order > 0) {
-          std::memcpy(result, node.key(j), static_cast<size_t>(key_length));
-          continue;
-        }
-        next = node.child(j - 1);
-        break;
-      }
-      if (order < 0) {
-        std::memcpy(result, node.key(j), static_cast<size_t>(key_length));
-        next = node.child(j - 1);
-        break;
-      }
+      // Mode 0: the first key greater is the candidate; mode -1: the last key less.
+      if (mode == 0 && less < count) take(less + 1);
+      if (mode == -1 && less > 0) take(less);
+      next = node.child(less);
     }
     number = next;
   }

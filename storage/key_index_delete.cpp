@@ -19,7 +19,7 @@ using index_internal::Node;
 
 class Delete {
  public:
-  Delete(IndexWork& work, const uint8_t* key) : w_(work), key_(key) {}
+  Delete(IndexWork& work, const uint8_t* key) : w_(work), key_(key), path_(work.path()) {}
   int16_t run();
 
  private:
@@ -35,7 +35,7 @@ class Delete {
 
   IndexWork& w_;
   const uint8_t* key_;
-  std::vector<Level> path_;
+  std::vector<Level>& path_;
 };
 
 // Leaves the leaf in buffer 0 and the path in path_; `remove_at` is the position of the
@@ -52,18 +52,16 @@ int16_t Delete::descend(int& remove_at) {
     const int16_t status = w_.read_node(number, node, true);
     if (status != 0) return status;
     const int count = node.count();
-    int pos = count;
-    for (int j = 1; j <= count; ++j) {
-      const int order = node.compare(j, key_);
-      if (order == 0) {
-        match_level = level;
-        match_pos = j;
-      } else if (order > 0) {
-        copy_key(successor, node.key(j));
-        successor_level = level;
-        pos = j - 1;
-        break;
-      }
+    // pos: the keys not greater than the search key; the one at pos may be the match,
+    // the one after it is the candidate successor.
+    const int pos = node.count_not_greater(key_);
+    if (pos > 0 && node.compare(pos, key_) == 0) {
+      match_level = level;
+      match_pos = pos;
+    }
+    if (pos < count) {
+      copy_key(successor, node.key(pos + 1));
+      successor_level = level;
     }
     path_.push_back({number, pos, pos > 0 ? node.child(pos - 1) : 0, pos < count ? node.child(pos + 1) : 0});
     if (level + 1 < h.height) number = node.child(pos);

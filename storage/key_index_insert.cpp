@@ -99,16 +99,14 @@ int16_t Insert::run() {
 
   const Node node = w_.buffer(0);
   const int key_length = w_.key_length();
-  std::vector<Level> path;
-  path.reserve(h.height);
+  std::vector<Level>& path = w_.path();
   int32_t number = h.root;
   int pos = 0;  // the keys of the node less than the new key
   for (int level = 0;; ++level) {
     const int16_t status = w_.read_node(number, node);
     if (status != 0) return status;
     const int count = node.count();
-    pos = count;
-    while (pos > 0 && node.compare(pos, key_) >= 0) --pos;
+    pos = node.count_less(key_);
     if (level == h.height - 1) break;
     path.push_back({number, pos, pos > 0 ? node.child(pos - 1) : 0, pos < count ? node.child(pos + 1) : 0});
     number = node.child(pos);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "runtime/big_endian.h"
 #include "storage/key_index.h"
@@ -30,6 +31,11 @@ class Node {
   int compare(int j, const uint8_t* key) const {
     return std::memcmp(this->key(j), key, static_cast<size_t>(key_length_));
   }
+  // Binary searches over the keys, which a sound node holds in ascending order: the
+  // number of keys less than `key`, and the number not greater than it. On a damaged
+  // node the answer is some position from 0 to count, never beyond.
+  int count_less(const uint8_t* key) const { return search(key, false); }
+  int count_not_greater(const uint8_t* key) const { return search(key, true); }
 
   // Opens entry j (1 to count + 1) by shifting entries j.. one to the right; count + 1.
   void open_entry(int j) const {
@@ -48,12 +54,48 @@ class Node {
   }
 
  private:
+  int search(const uint8_t* key, bool take_equal) const {
+    int low = 0;  // keys 1..low are known to be below (or, with take_equal, not above)
+    int high = count();
+    while (low < high) {
+      const int middle = low + (high - low + 1) / 2;
+      const int order = compare(middle, key);
+      if (order < 0 || (take_equal && order == 0)) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
+    }
+    return low;
+  }
   uint8_t* child_bytes(int j) const {
     return j == 0 ? bytes_ + index_layout::kNodeFirstChild : entry(j) + key_length_;
   }
 
   uint8_t* bytes_ = nullptr;
   int key_length_ = 0;
+};
+
+// Copies of the nodes one operation has read or written, so that no node is read twice
+// in it. Written through: every write of a node replaces its copy, so a copy equals
+// the file for as long as node 0 stays locked (no other station writes the index
+// meanwhile). A node the copies have no room for is read from the file again. The
+// copies live outside the arena: they are not memory the index asks for, and their
+// storage is kept from one operation to the next.
+class NodeCopies {
+ public:
+  void reset(uint16_t node_size);
+  // The copy of a node, or nullptr.
+  const uint8_t* find(int32_t node) const;
+  void store(int32_t node, const uint8_t* bytes);
+  void forget(int32_t node);
+
+ private:
+  static constexpr int kSlots = 32;
+  uint8_t* slot_bytes(int slot) const;
+  uint16_t node_size_ = 0;
+  int count_ = 0;
+  int32_t numbers_[kSlots] = {};
 };
 
 // One level of a descent: the node, the position of the child taken, and that child's
@@ -93,22 +135,29 @@ class IndexWork {
   uint16_t node_size() const { return node_size_; }
   int min_keys() const { return header_.max_keys / 2; }
   Node buffer(int i) const { return Node(buffers_[i], header_.key_length); }
+  // The levels of this operation's descent, empty at its start (storage kept from one
+  // operation to the next).
+  std::vector<Level>& path() { return path_; }
 
   // A node number a tree may hold (1 to the capacity).
   bool valid_node(int32_t node) const { return node >= 1 && node <= header_.capacity; }
-  // Reads a node; a count above the maximum is a damaged node, or, with `cap`, taken
-  // as the maximum.
-  int16_t read_node(int32_t node, const Node& into, bool cap = false) const;
-  int16_t write_node(int32_t node, const Node& from) const;
-  int16_t write_free_node(int32_t node, const Node& scratch) const;
+  // Reads a node (from this operation's copy when it has one); a count above the
+  // maximum is a damaged node, or, with `cap`, taken as the maximum.
+  int16_t read_node(int32_t node, const Node& into, bool cap = false);
+  int16_t write_node(int32_t node, const Node& from);
+  int16_t write_free_node(int32_t node, const Node& scratch);
   // A free node (first 6 bytes FFh), or minus a status (31 when there is none).
   int32_t find_free_node() const;
 
  private:
+  // 0 when the node is free (first 6 bytes FFh), 14 when in use, or the read status.
+  int16_t node_in_use(int32_t node) const;
   int16_t handle_;
   int16_t location_;
   uint16_t node_size_;
   IndexHeader header_;
+  NodeCopies copies_;
+  std::vector<Level>& path_;
   uint8_t raw_header_[index_layout::kHeaderSize] = {};
   bool header_changed_ = false;
   bool locked_ = false;

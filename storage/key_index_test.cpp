@@ -11,6 +11,7 @@
 
 #include "runtime/big_endian.h"
 #include "storage/storage_check.h"
+#include "tests/support/kernel_calls.h"
 #include "tests/support/storage_fixture.h"
 
 namespace {
@@ -125,6 +126,38 @@ TEST_F(KeyIndexTest, OverflowRotatesIntoANeighbourWithRoom) {
   storage::decode_index_header(reinterpret_cast<const uint8_t*>(other.read_file(test_support::kPrimaryIndex).data()), h);
   EXPECT_EQ(h.height, 2);
   EXPECT_EQ(h.in_use, 3);  // 8 4 5 ... : one split, then a rotation to the right
+}
+
+// Under the lock on node 0 no node transfer tests for a foreign lock, and no node is
+// read twice in one operation: a rotation and a split do not read the parent again
+// after the descent, nor does a merge. Counts by hand, with the tree each step leaves.
+TEST_F(KeyIndexTest, EachOperationReadsEveryNodeOnceAndTestsNoNodeForLocks) {
+  for (int v = 1; v <= 7; ++v) ASSERT_EQ(insert(v), 0);  // root 3 {4}: leaves 1 {1 2 3}, 2 {4 5 6 7}
+  using test_support::kernel_calls_of;
+  using test_support::KernelCalls;
+  // Descent: header, root 3, leaf 2; then the left neighbour 1 (it has room). Written:
+  // parent, node, neighbour.
+  EXPECT_EQ(kernel_calls_of([&] { ASSERT_EQ(insert(8), 0); }), (KernelCalls{4, 3, 0, 2}));
+  EXPECT_EQ(keys_of(1), (V{1, 2, 3}));
+  // The same once more fills leaf 1.
+  EXPECT_EQ(kernel_calls_of([&] { ASSERT_EQ(insert(9), 0); }), (KernelCalls{4, 3, 0, 2}));
+  EXPECT_EQ(keys_of(1), (V{1, 2, 3, 4}));
+  // Leaf 1 is full, leaf 2 has no right neighbour: the split reads the free node 4 and
+  // writes leaf 2, node 4, the root (from its copy) and the header.
+  EXPECT_EQ(kernel_calls_of([&] { ASSERT_EQ(insert(10), 0); }), (KernelCalls{5, 4, 0, 2}));
+  EXPECT_EQ(keys_of(3), (V{5, 8}));
+  EXPECT_EQ(keys_of(2), (V{6, 7}));
+  EXPECT_EQ(keys_of(4), (V{9, 10}));
+  // Leaf 2 falls below the minimum; its right neighbour 4 holds the minimum: merge,
+  // node 4 freed, the separator leaves the root. Read: header, root, leaf 2, node 4.
+  EXPECT_EQ(kernel_calls_of([&] { ASSERT_EQ(remove(6), 0); }), (KernelCalls{4, 4, 0, 2}));
+  EXPECT_EQ(keys_of(3), V{5});
+  EXPECT_EQ(keys_of(2), (V{7, 8, 9, 10}));
+  // A find: header, root, leaf.
+  Key found = key(9);
+  EXPECT_EQ(kernel_calls_of([&] { EXPECT_EQ(storage::index_find(found.data(), 6, 0, fixture.primary), 9); }),
+            (KernelCalls{3, 0, 0, 2}));
+  check_clean();
 }
 
 TEST_F(KeyIndexTest, DeletingTheOnlyKeyEmptiesTheTree) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "storage/field_access.h"
 #include "files/file_service.h"
 #include "storage/key_index.h"
+#include "tests/support/kernel_calls.h"
 #include "tests/support/storage_fixture.h"
 
 namespace {
@@ -90,6 +92,62 @@ TEST_F(RecordFileTest, DeleteOfHighestStepsDownPastFreeRecords) {
   EXPECT_EQ(h.in_use, 0);
   EXPECT_EQ(h.next_free, 1);
   EXPECT_EQ(storage::record_in_use(1, fixture.data), 0);
+}
+
+// What each operation reads, writes and locks, counted by hand from its steps, on a
+// file whose two indexes are one root leaf each. Data records are tested for a foreign
+// lock before every transfer the handle does not hold the record for; index nodes,
+// under the lock on node 0, never.
+TEST_F(RecordFileTest, EachOperationMakesTheTransfersAndLocksItsStepsName) {
+  add("000001", "A");
+  add("000002", "B");
+  using test_support::kernel_calls_of;
+  using test_support::KernelCalls;
+  struct Case {
+    const char* what;
+    std::function<void()> operation;
+    KernelCalls expected;
+  } cases[] = {
+      // Locks: header, new record, node 0 of each index twice (lock and unlock), header
+      // and record unlocked. Reads: header, the new record's free mark (tested), each
+      // index's header and root. Writes: record, each root, header.
+      {"add", [&] { add("000003", "C"); }, {6, 4, 1, 8}},
+      // The index: node 0 locked and unlocked, header and root read; the record, tested.
+      {"find and get",
+       [&] {
+         int32_t record = find_number("000002");
+         ASSERT_EQ(record, 2);
+         ASSERT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'G'), 0);
+       },
+       {3, 0, 1, 2}},
+      // The record written (tested); the secondary index loses the old name and gains
+      // the new one, each a header and root read and a root write; the primary is not
+      // touched.
+      {"put of a new name",
+       [&] {
+         int32_t record = 1;
+         ASSERT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'G'), 0);
+         ASSERT_EQ(storage::set_field(storage::kDataRecordType, test_support::kNameField, "Z", fixture.data), 0);
+         EXPECT_EQ(kernel_calls_of([&] {
+                     ASSERT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'P'), 0);
+                   }),
+                   (KernelCalls{4, 3, 1, 4}));
+       },
+       {5, 3, 2, 4}},
+      // In-use test, header read, record read and freed (each tested); the record is
+      // unlocked without a call (delete never locked it); header written and unlocked;
+      // each index: node 0 locked and unlocked, header and root read, root written.
+      {"delete",
+       [&] {
+         int32_t record = 2;
+         ASSERT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'D'), 0);
+       },
+       {7, 4, 3, 6}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kernel_calls_of(c.operation), c.expected) << c.what;
+  EXPECT_EQ(find_name("Z"), 1);
+  EXPECT_EQ(find_number("000002"), -storage::kKeyNotFound);
+  EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(RecordFileTest, DeleteOfFreeRecordChangesNothing) {

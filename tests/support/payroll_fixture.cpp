@@ -6,16 +6,16 @@
 #include <optional>
 #include <stdexcept>
 
-#include "runtime/big_endian.h"
-#include "storage/data_dictionary.h"
-#include "storage/field_access.h"
 #include "files/file_names.h"
 #include "files/open_file_table.h"
-#include "storage/record_file.h"
 #include "kit/company_records_writer.h"
 #include "kit/installation.h"
 #include "kit/kit_sources.h"
 #include "posting/posting_fields.h"
+#include "runtime/big_endian.h"
+#include "storage/data_dictionary.h"
+#include "storage/field_access.h"
+#include "storage/record_file.h"
 #include "tests/support/storage_fixture.h"
 
 namespace test_support {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/data_dictionary.h"
 #include "kit/demo_company.h"
 #include "posting/posting_chains.h"
+#include "storage/data_dictionary.h"
 #include "tests/support/temp_directory.h"
 
 namespace test_support {

@@ -1,0 +1,197 @@
+// The block cache of exclusively held files (see dos_files_cache.h).
+#include "platform/dos_files_cache.h"
+#include "platform/host_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "platform/dos_files_io.h"
+
+namespace platform {
+
+FileBlockCache::FileBlockCache(int fd) : fd_(fd) {
+  struct stat info {};
+  if (host_files().fstat(fd, &info) == 0) disk_size_ = info.st_size;
+  size_ = disk_size_;
+}
+
+void FileBlockCache::unlink(uint32_t slot) {
+  Block& b = slots_[slot];
+  if (!b.linked) return;
+  if (b.newer != kNone) slots_[b.newer].older = b.older; else newest_ = b.older;
+  if (b.older != kNone) slots_[b.older].newer = b.newer; else oldest_ = b.newer;
+  b.older = b.newer = kNone;
+  b.linked = false;
+}
+
+void FileBlockCache::make_newest(uint32_t slot) {
+  if (newest_ == slot) return;
+  unlink(slot);
+  Block& b = slots_[slot];
+  b.older = newest_;
+  b.newer = kNone;
+  b.linked = true;
+  if (newest_ != kNone) slots_[newest_].newer = slot;
+  newest_ = slot;
+  if (oldest_ == kNone) oldest_ = slot;
+}
+
+int FileBlockCache::write_block(Block& b) {
+  const int64_t start = b.number * kCacheBlockSize;
+  const int64_t length = std::min(kCacheBlockSize, size_ - start);
+  if (length > 0) {
+    const auto count = static_cast<uint16_t>(length);
+    const int32_t written = pwrite_fully(fd_, b.bytes.get(), count, start);
+    if (written != count) {
+      // A write that stopped part-way leaves no error of its own: the disk is full.
+      if (written >= 0) set_dos_error_from_linux(ENOSPC);
+      return -1;
+    }
+    disk_size_ = std::max(disk_size_, start + length);
+  }
+  b.changed = false;
+  return 0;
+}
+
+uint32_t FileBlockCache::free_slot() {
+  if (!free_.empty()) {
+    uint32_t slot = free_.back();
+    free_.pop_back();
+    return slot;
+  }
+  if (slots_.size() < kCacheMostBlocks) {
+    slots_.emplace_back();
+    slots_.back().bytes = std::make_unique<uint8_t[]>(kCacheBlockSize);
+    return static_cast<uint32_t>(slots_.size() - 1);
+  }
+  const uint32_t slot = oldest_;
+  Block& old = slots_[slot];
+  if (old.changed && write_block(old) != 0) return kNone;
+  unlink(slot);
+  slot_of_.erase(old.number);
+  old.number = -1;
+  return slot;
+}
+
+FileBlockCache::Block* FileBlockCache::block(int64_t number, bool whole_overwrite) {
+  if (last_ != kNone && slots_[last_].number == number) return &slots_[last_];
+  uint32_t slot = kNone;
+  if (auto found = slot_of_.find(number); found != slot_of_.end()) {
+    slot = found->second;
+  } else {
+    slot = free_slot();
+    if (slot == kNone) return nullptr;
+    Block& fresh = slots_[slot];
+    const int64_t start = number * kCacheBlockSize;
+    int32_t loaded = 0;
+    if (!whole_overwrite && start < disk_size_) {
+      const auto wanted = static_cast<uint16_t>(std::min(kCacheBlockSize, disk_size_ - start));
+      loaded = pread_fully(fd_, fresh.bytes.get(), wanted, start);
+      if (loaded < 0) {
+        free_.push_back(slot);
+        return nullptr;
+      }
+    }
+    std::memset(fresh.bytes.get() + loaded, 0, static_cast<size_t>(kCacheBlockSize - loaded));
+    fresh.number = number;
+    fresh.changed = false;
+    slot_of_[number] = slot;
+  }
+  make_newest(slot);
+  last_ = slot;
+  return &slots_[slot];
+}
+
+int32_t FileBlockCache::read(void* buffer, uint16_t count, int64_t position) {
+  if (position >= size_ || count == 0) return 0;
+  const auto total = static_cast<int32_t>(std::min<int64_t>(count, size_ - position));
+  auto* out = static_cast<uint8_t*>(buffer);
+  for (int32_t done = 0; done < total;) {
+    const int64_t at = position + done;
+    const int64_t within = at % kCacheBlockSize;
+    const auto piece = static_cast<int32_t>(std::min<int64_t>(total - done, kCacheBlockSize - within));
+    Block* b = block(at / kCacheBlockSize, false);
+    if (b == nullptr) return done > 0 ? done : -1;
+    std::memcpy(out + done, b->bytes.get() + within, static_cast<size_t>(piece));
+    done += piece;
+  }
+  return total;
+}
+
+int32_t FileBlockCache::write(const void* buffer, uint16_t count, int64_t position) {
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  for (int32_t done = 0; done < count;) {
+    const int64_t at = position + done;
+    const int64_t within = at % kCacheBlockSize;
+    const auto piece = static_cast<int32_t>(std::min<int64_t>(count - done, kCacheBlockSize - within));
+    Block* b = block(at / kCacheBlockSize, piece == kCacheBlockSize);
+    if (b == nullptr) return done > 0 ? done : -1;
+    std::memcpy(b->bytes.get() + within, in + done, static_cast<size_t>(piece));
+    b->changed = true;
+    done += piece;
+    size_ = std::max(size_, position + done);
+  }
+  return count;
+}
+
+int FileBlockCache::write_back() {
+  std::vector<uint32_t> changed;
+  for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
+    if (slots_[slot].changed) changed.push_back(slot);
+  }
+  std::sort(changed.begin(), changed.end(),
+            [this](uint32_t a, uint32_t b) { return slots_[a].number < slots_[b].number; });
+  int result = 0;
+  for (uint32_t slot : changed) {
+    if (write_block(slots_[slot]) != 0) result = -1;
+  }
+  return result;
+}
+
+namespace {
+
+// The caches by DOS handle. At an ordinary end of the process (a tool returning from
+// main with a file still open) what waits here still reaches the files; a crash or
+// _exit skips this, as it skips the close.
+struct HandleCaches {
+  std::array<std::unique_ptr<FileBlockCache>, kDosHandleCount> by_handle;
+  ~HandleCaches() {
+    for (auto& cache : by_handle) {
+      if (cache) cache->write_back();
+    }
+  }
+};
+
+HandleCaches caches;
+
+bool valid(int16_t handle) { return handle >= 0 && handle < kDosHandleCount; }
+
+}  // namespace
+
+void cache_attach(int16_t handle, int fd) {
+  if (valid(handle)) caches.by_handle[handle] = std::make_unique<FileBlockCache>(fd);
+}
+
+FileBlockCache* cache_of(int16_t handle) { return valid(handle) ? caches.by_handle[handle].get() : nullptr; }
+
+int cache_detach(int16_t handle) {
+  if (!valid(handle) || !caches.by_handle[handle]) return 0;
+  int result = caches.by_handle[handle]->write_back();
+  caches.by_handle[handle].reset();
+  return result;
+}
+
+int cache_write_back_all() {
+  int result = 0;
+  for (auto& cache : caches.by_handle) {
+    if (cache && cache->write_back() != 0) result = -1;
+  }
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+// The block cache of a file that one handle holds exclusively (deny read and write).
+// No other handle, of this station or another, can open such a file, so its bytes may
+// wait in memory: reads and writes of the handle go to blocks of kCacheBlockSize bytes,
+// and changed blocks go back to the file when the cache is full (the block used
+// longest ago first), and all of them before the handle is closed, before any region
+// lock or unlock, and before a delete. A file opened shared never has a cache: other
+// stations read it while we write.
+//
+// What a crash costs: the bytes written since the last write-back of the file. A file
+// that was closed is complete on disk.
+//
+// The DOS file services own the caches (one per DOS handle) and call these functions
+// at the points above; nothing else does.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+constexpr int64_t kCacheBlockSize = 16384;
+// At most this many blocks per handle (16 MiB): enough for the merge of the sort, which
+// reads a few hundred runs side by side, each through its own block.
+constexpr uint32_t kCacheMostBlocks = 1024;
+static_assert(kCacheBlockSize <= 0xFFFF, "a block goes back to the file in one whole transfer");
+
+class FileBlockCache {
+ public:
+  // `fd` is the handle's descriptor; the file's size is taken from it now.
+  explicit FileBlockCache(int fd);
+  FileBlockCache(const FileBlockCache&) = delete;
+  FileBlockCache& operator=(const FileBlockCache&) = delete;
+
+  // As pread and pwrite of the whole count: the bytes transferred (a read stops at the
+  // end of the file), or -1 with the DOS error set when the file could not be read or a
+  // block could not be written back to make room.
+  int32_t read(void* buffer, uint16_t count, int64_t position);
+  int32_t write(const void* buffer, uint16_t count, int64_t position);
+  // The size of the file with what is still waiting here.
+  int64_t size() const { return size_; }
+  // Writes every changed block to the file, in file order: 0, or -1 with the DOS error
+  // set (the blocks that could not be written stay changed).
+  int write_back();
+
+ private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  struct Block {
+    int64_t number = -1;
+    bool changed = false;
+    bool linked = false;     // in the list below
+    uint32_t older = kNone;  // the list from the most recently used block to the least
+    uint32_t newer = kNone;
+    std::unique_ptr<uint8_t[]> bytes;
+  };
+
+  // The block, loaded from the file unless the caller overwrites all of it; nullptr
+  // when it could not be loaded or no room could be made.
+  Block* block(int64_t number, bool whole_overwrite);
+  // A slot for a new block: a free one, a new one while there is room, or the one used
+  // longest ago, written back first; kNone when that write failed.
+  uint32_t free_slot();
+  int write_block(Block& block);
+  void unlink(uint32_t slot);
+  void make_newest(uint32_t slot);
+
+  int fd_;
+  int64_t size_ = 0;       // the file's size with the blocks waiting here
+  int64_t disk_size_ = 0;  // the file's size on disk
+  std::vector<Block> slots_;
+  std::vector<uint32_t> free_;
+  std::unordered_map<int64_t, uint32_t> slot_of_;
+  uint32_t newest_ = kNone;
+  uint32_t oldest_ = kNone;
+  uint32_t last_ = kNone;  // the slot of the last transfer, tried first
+};
+
+// The caches of the DOS handles.
+// After an exclusive open of a file into `handle`.
+void cache_attach(int16_t handle, int fd);
+// The handle's cache, or nullptr.
+FileBlockCache* cache_of(int16_t handle);
+// Before the handle is closed: writes back and forgets the cache. 0, or -1 with the
+// DOS error set when a block could not be written.
+int cache_detach(int16_t handle);
+// Writes back the caches of every handle (region locks, deletes). 0 or -1.
+int cache_write_back_all();
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+// The soak's workloads (see soak_workloads.h).
+#include "tests/soak/soak_workloads.h"
+
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+
+namespace soak {
+namespace {
+
+std::string station_setup_round(Station& station) {
+  e2e::Terminal& terminal = station.terminal();
+  char console[3];
+  std::snprintf(console, sizeof console, "%02d", station.console());
+  terminal.type("S\r");
+  // Another station in setup holds the configuration file: this one waits, saying so.
+  if (std::string failed = station.wait_for_text(std::string("Station setup of console ") + console,
+                                                 "the station setup screen");
+      !failed.empty()) {
+    return failed;
+  }
+  for (int field = 0; field < e2e::kStationFields - 1; ++field) {
+    if (!e2e::wait_for_cursor(terminal, {11 + field, 31}, kScreenWait)) return station.failure("field " + std::to_string(field));
+    terminal.key(e2e::Key::Enter);
+  }
+  if (!e2e::wait_for_cursor(terminal, {14, 31}, kScreenWait)) return station.failure("the date of the day");
+  char date[9];
+  std::uniform_int_distribution<int> month(1, 12), day(1, 28), year(20, 29);
+  std::snprintf(date, sizeof date, "%02d/%02d/%02d", month(station.random()), day(station.random()),
+                year(station.random()));
+  terminal.key(e2e::Key::F7);
+  terminal.type(date);
+  terminal.key(e2e::Key::Enter);
+  e2e::accept_fields(terminal, e2e::kPrinterFields);
+  if (std::string failed = station.wait_for_prompt(e2e::kMainMenuPrompt, "the main menu after setup"); !failed.empty()) {
+    return failed;
+  }
+  station.log("date " + std::to_string(station.console()) + " " + date);
+  return "";
+}
+
+std::string payroll_menu_round(Station& station) {
+  e2e::Terminal& terminal = station.terminal();
+  terminal.type("P\r");
+  if (std::string failed = station.wait_for_prompt(e2e::kPayrollMenuPrompt, "the payroll menu"); !failed.empty()) {
+    return failed;
+  }
+  const std::vector<PayrollProgram>& programs = payroll_programs();
+  const PayrollProgram& program = programs[station.random()() % programs.size()];
+  const size_t before = terminal.mark();
+  terminal.type(std::string(program.number) + "\r");
+  bool said_not_built = false;
+  const bool answered = terminal.wait_for(
+      [&] {
+        said_not_built = terminal.bytes_since(before).find("is not built yet") != std::string::npos;
+        // A program that runs shows its own name in the header.
+        return said_not_built || terminal.row(0).find(std::string("Ver.") + program.name) != std::string::npos;
+      },
+      kScreenWait);
+  if (!answered) return station.failure(std::string("the start of ") + program.name);
+  if (said_not_built) {
+    terminal.type(" ");
+  } else if (program.round == nullptr) {
+    return station.failure(std::string(program.name) + " is built but the soak has no driver for it");
+  } else if (std::string failed = program.round(station); !failed.empty()) {
+    return failed;
+  }
+  if (std::string failed = station.wait_for_prompt(e2e::kPayrollMenuPrompt, "the payroll menu again"); !failed.empty()) {
+    return failed;
+  }
+  terminal.type("Q\r");
+  return station.wait_for_prompt(e2e::kMainMenuPrompt, "the main menu after the payroll menu");
+}
+
+}  // namespace
+
+const std::vector<Workload>& workloads() {
+  static const std::vector<Workload> all = {{"station setup", station_setup_round},
+                                            {"payroll menu", payroll_menu_round}};
+  return all;
+}
+
+const std::vector<PayrollProgram>& payroll_programs() {
+  static const std::vector<PayrollProgram> all = {
+      {"10", "ZPAY10", nullptr}, {"11", "ZPAY11", nullptr}, {"13", "ZPAY13", nullptr}, {"14", "ZPAY14", nullptr}};
+  return all;
+}
+
+std::string last_logged_date(const std::string& log_text) {
+  std::istringstream lines(log_text);
+  std::string last;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string kind, console, date;
+    if (words >> kind >> console >> date && kind == "date") last = date;
+  }
+  return last;
+}
+
+std::string date_digits(const std::string& date_text) {
+  std::string digits;
+  for (const char c : date_text) {
+    if (c == '\0') break;
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  }
+  return digits;
+}
+
+}  // namespace soak

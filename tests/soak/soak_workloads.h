@@ -1,0 +1,45 @@
+// What the soak's stations do, one round at a time, each round from the main menu back
+// to it:
+// - station setup: a new date of the day (and the preset, name and printers as shown)
+//   written under the exclusive hold of the configuration file, logged as
+//   "date <console> MM/DD/YY" once the main menu is back (the record is written then);
+// - the payroll menu: one of the module's programs chosen by its number; a program
+//   that is not built says so and the station goes back; a built program runs the
+//   round of its driver below.
+// A program's driver is the round that works its screens (autopost over an employee
+// range, pay and deduction lines, an audit with its sort) and logs what it posted.
+// A program that is built but has no driver here fails the soak, so that no program
+// is left out of it silently.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/soak/soak_station.h"
+
+namespace soak {
+
+struct Workload {
+  const char* name;
+  // One round: "" when the station is back at the main menu, else what went wrong.
+  std::string (*round)(Station& station);
+};
+
+// Every workload of the soak.
+const std::vector<Workload>& workloads();
+
+// A program of the payroll menu and the round that drives it once it is built
+// (nullptr while the soak has none).
+struct PayrollProgram {
+  const char* number;  // as typed at the payroll menu
+  const char* name;    // "ZPAY13"
+  std::string (*round)(Station& station);
+};
+const std::vector<PayrollProgram>& payroll_programs();
+
+// The date of the day a station set, from its "date" log lines (the last one), and
+// the digits of a station record's date (month, day, year), for the check afterwards.
+std::string last_logged_date(const std::string& log_text);
+std::string date_digits(const std::string& date_text);
+
+}  // namespace soak
