@@ -115,7 +115,7 @@ int16_t post_deduction_line(const PostingFiles& files, int32_t header, const Ded
 
 PayLineAmounts pay_line_amounts(const PayLine& line, const HoursRules& hours, const EntryDecimals& decimals) {
   PayLineAmounts amounts;
-  if (line.amount_rule == 'N') {
+  if (line.tip_amount) {
     amounts.tips = line.rate;
     if (line.tip_amount_in_gross) amounts.gross = line.rate;
   } else if (line.amount_rule == 'Y') {

@@ -75,13 +75,14 @@ struct PayLine {
   double units = 0, unit_rate = 0; // 288, 289
   std::string employee_number;     // 16
   int hours_kind = 0;              // of the pay code (358): which hours total the hours go to
-  bool tip_amount_in_gross = false;  // a tip amount (rule 'N') that also counts in gross pay
+  bool tip_amount = false;         // the rate is a tip amount (entry switch 8; rule 'N')
+  bool tip_amount_in_gross = false;  // ... that also counts in gross pay
 };
 
-// What a pay line adds to its header: the amount by its rule (hours x rate rounded to
-// the amount decimals for rule 'Y', else the rate; a tip amount goes to the tips, and to
-// gross pay only when its pay code says so) and units x unit rate rounded to the amount
-// decimals.
+// What a pay line adds to its header: a tip amount goes to the tips, and to gross pay
+// only when its pay code says so; any other amount by the line's rule (hours x rate
+// rounded to the amount decimals for rule 'Y', else the rate, a flat amount) to gross
+// pay; and units x unit rate rounded to the amount decimals.
 struct PayLineAmounts {
   double gross = 0;  // to 268 and 269
   double tips = 0;   // to 274

@@ -116,22 +116,24 @@ TEST(PayLineAmounts, ByTheLinesAmountRule) {
   const HoursRules decimal{false, false, PostingProgram::interactive};
   const HoursRules minutes{true, false, PostingProgram::interactive};
   const EntryDecimals two{4, 2};
-  struct Case { const char* what; char rule; double hours, rate, units, unit_rate; bool in_gross; const HoursRules& form;
-                double gross, tips; };
+  struct Case { const char* what; char rule; double hours, rate, units, unit_rate; bool tip_amount, in_gross;
+                const HoursRules& form; double gross, tips; };
   const Case cases[] = {
-      {"hours x rate", 'Y', 7.5, 12.34, 0, 0, false, decimal, 92.55, 0},
-      {"7:30 in hours and minutes", 'Y', 7.30, 10, 0, 0, false, minutes, 75, 0},
-      {"flat", ' ', 8, 500, 0, 0, false, decimal, 500, 0},
-      {"units and a flat rate", 'F', 0, 100, 400, 0.85, false, decimal, 440, 0},
-      {"tip line: the units are the tipped hours", 'T', 0, 0, 12.5, 2.13, false, decimal, 26.63, 0},
-      {"tip amount kept out of gross", 'N', 0, 40, 0, 0, false, decimal, 0, 40},
-      {"tip amount in gross", 'N', 0, 40, 0, 0, true, decimal, 40, 40},
+      {"hours x rate", 'Y', 7.5, 12.34, 0, 0, false, false, decimal, 92.55, 0},
+      {"7:30 in hours and minutes", 'Y', 7.30, 10, 0, 0, false, false, minutes, 75, 0},
+      {"flat", ' ', 8, 500, 0, 0, false, false, decimal, 500, 0},
+      {"a flat code's rule N", 'N', 8, 25, 0, 0, false, false, decimal, 25, 0},
+      {"units and a flat rate", 'F', 0, 100, 400, 0.85, false, false, decimal, 440, 0},
+      {"tip line: the units are the tipped hours", 'T', 0, 0, 12.5, 2.13, false, false, decimal, 26.63, 0},
+      {"tip amount kept out of gross", 'N', 0, 40, 0, 0, true, false, decimal, 0, 40},
+      {"tip amount in gross", 'N', 0, 40, 0, 0, true, true, decimal, 40, 40},
   };
   for (const Case& c : cases) {
     PayLine line = regular_line(1, c.hours, c.rate);
     line.amount_rule = c.rule;
     line.units = c.units;
     line.unit_rate = c.unit_rate;
+    line.tip_amount = c.tip_amount;
     line.tip_amount_in_gross = c.in_gross;
     const PayLineAmounts amounts = pay_line_amounts(line, c.form, two);
     EXPECT_DOUBLE_EQ(amounts.gross, c.gross) << c.what;

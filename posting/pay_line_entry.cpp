@@ -116,8 +116,12 @@ bool overtime_kind(int kind) { return kind == 1 || kind == 2 || kind == 6 || kin
 const HoursRules& hours_rules(const PostPayroll& s) { return s.control.payroll.hours; }
 double decimal(const PostPayroll& s, double hours) { return hours_to_decimal(hours_rules(s), hours); }
 
+// An hours value into the text variable of its field (`size` - 1 characters wide),
+// right-aligned as numbers stand.
 void show_hours_text(const PostPayroll& s, char* text, size_t size, double value, int width) {
-  put_variable_text(text, size, trimmed(format_hours(hours_rules(s), value, width).c_str()));
+  std::string shown = trimmed(format_hours(hours_rules(s), value, width).c_str());
+  if (shown.size() + 1 < size) shown.insert(0, size - 1 - shown.size(), ' ');
+  put_variable_text(text, size, shown);
 }
 
 // One item: its form entered on the row. 0 taken, 45 back.
@@ -565,6 +569,7 @@ PayLine confirmed_line(const PostPayroll& s) {
   out.unit_rate = line.unit_rate;
   out.employee_number = s.employee.number;
   out.hours_kind = now.kind;
+  out.tip_amount = on(8);
   out.tip_amount_in_gross = on(8) && now.hours_times_rate == 'Y';
   return out;
 }
