@@ -46,22 +46,9 @@ int16_t bind_line_variables() {
   return status;
 }
 
-std::string trimmed(const char* text) {
-  std::string out(text);
-  out.erase(out.find_last_not_of(' ') + 1);
-  return out;
-}
-
-bool blank(const char* text) { return trimmed(text).find_first_not_of(' ') == std::string::npos; }
-
-// One item of the line: its form entered on the row. 0 taken, 45 back.
-int16_t enter_item(uint8_t form, int16_t row, bool from_last) {
-  for (;;) {
-    int16_t position = from_last ? forms::kFromLastField : 0;
-    const int16_t status = forms::enter_form_occurrence(form, static_cast<int16_t>(row - 1), position);
-    if (status == 0 || status == forms::kBack) return status;
-  }
-}
+std::string trimmed(const char* text) { return trimmed_text(text); }
+bool blank(const char* text) { return trimmed_text(text).empty(); }
+int16_t enter_item(uint8_t form, int16_t row, bool from_last) { return enter_on_row(form, row, from_last); }
 
 void clear_row(int16_t row) {
   blank_on_row({kDeductionNumber, kDeductionJobCode, kAmounts, kDeductionConfirmation, kDeductionDepartment,

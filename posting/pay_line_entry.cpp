@@ -88,14 +88,8 @@ int16_t bind_line_variables() {
   return 0;
 }
 
-std::string trimmed(const char* text) {
-  std::string out(text);
-  out.erase(out.find_last_not_of(' ') + 1);
-  out.erase(0, out.find_first_not_of(' ') == std::string::npos ? out.size() : out.find_first_not_of(' '));
-  return out;
-}
-
-bool blank(const char* text) { return trimmed(text).empty(); }
+std::string trimmed(const char* text) { return trimmed_text(text); }
+bool blank(const char* text) { return trimmed_text(text).empty(); }
 
 int16_t read_record(int16_t handle, int32_t record) {
   int32_t number = record;
@@ -124,14 +118,15 @@ void show_hours_text(const PostPayroll& s, char* text, size_t size, double value
   put_variable_text(text, size, shown);
 }
 
-// One item: its form entered on the row. 0 taken, 45 back.
-int16_t enter_item(uint8_t form, int16_t row, bool from_last = false) {
-  for (;;) {
-    int16_t position = from_last ? forms::kFromLastField : 0;
-    const int16_t status = forms::enter_form_occurrence(form, static_cast<int16_t>(row - 1), position);
-    if (status == 0 || status == forms::kBack) return status;
-  }
+// The hours value of an entered text, shown again as hours are shown.
+void take_hours_text(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value,
+                     int width) {
+  value = parse_hours(hours_rules(s), text);
+  show_hours_text(s, text, size, value, width);
+  show_on_row(form, row);
 }
+
+int16_t enter_item(uint8_t form, int16_t row, bool from_last = false) { return enter_on_row(form, row, from_last); }
 
 void blank_line_row(int16_t row) {
   blank_on_row({kPayCode, kWorkDate, kTimeIn, kTimeOut, kHours, kRate, kUnits, kTipHours, kUnitRate, kPayConfirmation},
@@ -471,9 +466,7 @@ int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) 
       return take_clock_time(s, kTimeOut, row, line.time_out, sizeof line.time_out, now.time_out) ? 0 : 1;
     case Item::hours:
       if (enter_item(kHours, row, from_last) != 0) return forms::kBack;
-      now.hours = parse_hours(hours_rules(s), line.hours);
-      show_hours_text(s, line.hours, sizeof line.hours, now.hours, kHoursWidth);
-      show_on_row(kHours, row);
+      take_hours_text(s, kHours, row, line.hours, sizeof line.hours, now.hours, kHoursWidth);
       return 0;
     case Item::rate:
       return enter_item(kRate, row, from_last);
@@ -483,9 +476,7 @@ int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) 
         if (on(3) || on(4)) now.units = add_hours(hours_rules(s), now.units, -now.hours);
         return forms::kBack;
       }
-      now.units = parse_hours(hours_rules(s), line.tip_hours);
-      show_hours_text(s, line.tip_hours, sizeof line.tip_hours, now.units, kTipHoursWidth);
-      show_on_row(kTipHours, row);
+      take_hours_text(s, kTipHours, row, line.tip_hours, sizeof line.tip_hours, now.units, kTipHoursWidth);
       return 0;
     case Item::unit_rate:
       return enter_item(kUnitRate, row, from_last);

@@ -2,6 +2,7 @@
 #include "posting/post_payroll_screens.h"
 
 #include "dialogs/screen_frame.h"
+#include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "posting/posting_fields.h"
 #include "posting/record_fields.h"
@@ -53,6 +54,21 @@ void blank_everywhere(std::initializer_list<uint8_t> forms) {
     for (int16_t occurrence = 0; occurrence < occurrences && occurrence < kLineRows; ++occurrence)
       dialogs::blank_form_fields(form, occurrence);
   }
+}
+
+int16_t enter_on_row(uint8_t form, int16_t row, bool from_last) {
+  for (;;) {
+    int16_t position = from_last ? forms::kFromLastField : 0;
+    const int16_t status = forms::enter_form_occurrence(form, static_cast<int16_t>(row - 1), position);
+    if (status == 0 || status == forms::kBack) return status;
+  }
+}
+
+std::string trimmed_text(const char* text) {
+  std::string out(text);
+  out.erase(out.find_last_not_of(' ') + 1);
+  out.erase(0, out.find_first_not_of(' ') == std::string::npos ? out.size() : out.find_first_not_of(' '));
+  return out;
 }
 
 int16_t next_row(int16_t row) { return row >= kLineRows || row < 1 ? 1 : static_cast<int16_t>(row + 1); }
