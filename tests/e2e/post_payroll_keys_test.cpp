@@ -78,7 +78,14 @@ TEST_F(PostPayrollKeys, EveryPromptOfAPayLine) {
       {rate(1), "The rate of the line: per hour", false, ""},
       {pay_confirmation(1), "Y posts the line; any other answer clears it.", false, "Y"},
   };
-  for (const Prompt& p : union_shift) ASSERT_NO_FATAL_FAILURE(exercise(station, p));
+  for (const Prompt& p : union_shift) {
+    if (p.field == kUnion) {
+      // A union number beyond 255 is refused where it is typed.
+      ASSERT_NO_FATAL_FAILURE(station.answer(kUnion, "1000", "the union"));
+      ASSERT_NO_FATAL_FAILURE(station.expect_message("Invalid Entry - Try Again."));
+    }
+    ASSERT_NO_FATAL_FAILURE(exercise(station, p));
+  }
   const Prompt piece_work[] = {
       {units(2), "The units of the line (pieces)", false, "100"},
       {unit_rate(2), "The rate per unit.", false, ""},

@@ -174,32 +174,74 @@ TEST_F(PostPayroll, TheOvertimeRateTakesTheTipCredit) {
 
 // The uniform allowance (pay code 8, 25.00) brings its linked deduction 7 (25.00 from
 // the deduction table): a deduction line with the line's department and the
-// employee's union, and net pay less it.
+// employee's union, and net pay less it. A second allowance adds its deduction to the
+// first line, and net pay falls by it again.
 TEST_F(PostPayroll, ALinkedDeductionIsPostedWithItsPayLine) {
   PostStation station(install, 0);
   ASSERT_NO_FATAL_FAILURE(station.start(false, "910002"));
   ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
   ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "8"}));
   ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
+  std::vector<Posting> postings = postings_of("910002");
+  ASSERT_EQ(postings.size(), 1u);
+  {
+    const Posting& p = postings[0];
+    ASSERT_EQ(p.pay_lines.size(), 1u);
+    EXPECT_EQ(p.pay_lines[0].code, 8);
+    EXPECT_DOUBLE_EQ(p.pay_lines[0].rate, 25);
+    ASSERT_EQ(p.deduction_lines.size(), 1u);
+    const PostedLine& d = p.deduction_lines[0];
+    EXPECT_EQ(d.kind, 1);
+    EXPECT_EQ(d.code, 7);
+    EXPECT_DOUBLE_EQ(d.amount1, 25);
+    EXPECT_EQ(d.department, "SHIP");
+    EXPECT_EQ(d.union_number, 2);
+    EXPECT_EQ(d.compensation_code, "");
+    EXPECT_EQ(d.employee_number, "910002");
+    EXPECT_DOUBLE_EQ(p.gross, 25);
+    EXPECT_DOUBLE_EQ(p.net, 0);
+  }
+
+  ASSERT_NO_FATAL_FAILURE(station.answer(kEmployeeNumber, "910002", "the employee"));
+  ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "8"}));
+  ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
+  ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
+  postings = postings_of("910002");
+  ASSERT_EQ(postings.size(), 1u);
+  EXPECT_EQ(postings[0].pay_lines.size(), 2u);
+  ASSERT_EQ(postings[0].deduction_lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(postings[0].deduction_lines[0].amount1, 50);
+  EXPECT_DOUBLE_EQ(postings[0].gross, 50);
+  EXPECT_DOUBLE_EQ(postings[0].net, 0);
+}
+
+// Employee 001005 is paid every two weeks (26 periods): its new posting's two weeks
+// put the period's first day at 12.09.26, which is offered; a date before it or after
+// the posting date is refused.
+TEST_F(PostPayroll, ANewPostingOfTwoWeeksOffersItsFirstDayAndRefusesDatesOutsideIt) {
+  PostStation station(install, 0);
+  ASSERT_NO_FATAL_FAILURE(station.start(false, "001005"));
+  ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
+  ASSERT_NO_FATAL_FAILURE(station.answer(pay_code(1), "1", "the pay code"));
+  ASSERT_NO_FATAL_FAILURE(station.expect_at(work_date(1), "the work date"));
+  EXPECT_TRUE(wait_for_text_at(station.terminal, 8, 8, "12.09.26")) << station.terminal.dump();
+  for (const char* outside : {"12.08.26", "12.23.26"}) {
+    station.terminal.type(std::string(outside) + "\r");
+    ASSERT_NO_FATAL_FAILURE(station.expect_message("The work date is outside the pay period"));
+    ASSERT_NO_FATAL_FAILURE(station.expect_at(work_date(1), "the work date again"));
+  }
+  station.terminal.type("12.09.26\r");
+  ASSERT_NO_FATAL_FAILURE(station.expect_at(kDepartment, "the department"));
+  station.terminal.key(Key::Up);
+  ASSERT_NO_FATAL_FAILURE(station.expect_at(work_date(1), "the work date"));
+  station.terminal.key(Key::Up);
+  ASSERT_NO_FATAL_FAILURE(station.next_employee(1));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
-  const std::vector<Posting> postings = postings_of("910002");
+  const std::vector<Posting> postings = postings_of("001005");
   ASSERT_EQ(postings.size(), 1u);
-  const Posting& p = postings[0];
-  ASSERT_EQ(p.pay_lines.size(), 1u);
-  EXPECT_EQ(p.pay_lines[0].code, 8);
-  EXPECT_DOUBLE_EQ(p.pay_lines[0].rate, 25);
-  ASSERT_EQ(p.deduction_lines.size(), 1u);
-  const PostedLine& d = p.deduction_lines[0];
-  EXPECT_EQ(d.kind, 1);
-  EXPECT_EQ(d.code, 7);
-  EXPECT_DOUBLE_EQ(d.amount1, 25);
-  EXPECT_EQ(d.department, "SHIP");
-  EXPECT_EQ(d.union_number, 2);
-  EXPECT_EQ(d.compensation_code, "");
-  EXPECT_EQ(d.employee_number, "910002");
-  EXPECT_DOUBLE_EQ(p.gross, 25);
-  EXPECT_DOUBLE_EQ(p.net, 0);
+  EXPECT_DOUBLE_EQ(postings[0].weeks, 2);
+  EXPECT_TRUE(postings[0].pay_lines.empty());
 }
 
 // Employee 910004 has two entries for the retirement plan (5): 100.00 and 200.00 to
