@@ -3,8 +3,13 @@
 // changes the 'S' key, and delete, one operation at a time as a station does them, and
 // the same operations on SQLite (same fields, two indexes, autocommit, WAL,
 // synchronous=OFF) in the same run. Prints the median time of each and the ratio.
-//   storage_bench [--records N] [--operations M] [--only ours|sqlite] [--kinds add,find,put,delete]
+// With --cpu also the mean user and system time of each kind on both sides, and the
+// reads, writes, lock tests and locks our side asked of the kernel per operation. With
+// --layout-piece B our files are laid out B bytes a write instead of each in one write.
+//   storage_bench [--records N] [--operations M] [--only ours|sqlite] [--kinds add,find,put,delete] [--cpu]
+//                 [--layout-piece B]
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +24,7 @@
 #include "storage/field_access.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
+#include "platform/dos_files.h"
 #include "storage/storage_messages.h"
 #include "tests/support/storage_fixture.h"
 #include "tests/support/temp_directory.h"
@@ -36,6 +42,8 @@ struct Options {
   bool ours = true;
   bool sqlite = true;
   std::vector<std::string> kinds{std::begin(kKinds), std::end(kKinds)};
+  bool cpu = false;
+  size_t layout_piece = 0;
 };
 
 std::string number_of(int i) {
@@ -69,9 +77,44 @@ bool wants(const Options& o, const char* kind) {
   return std::find(o.kinds.begin(), o.kinds.end(), kind) != o.kinds.end();
 }
 
+// What one side spent on a kind of operation, per operation: the median time, the
+// mean user and system time, and the kernel calls of our file layer.
+struct Figures {
+  double median = 0;
+  double user = 0;
+  double system = 0;
+  double reads = 0, writes = 0, lock_tests = 0, locks = 0;
+};
+using Results = std::map<std::string, Figures>;
+
+double microseconds(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec); }
+
+// Times `count` operations of one kind, one at a time.
+template <typename Operation>
+void measure(Results& results, const char* kind, int count, Operation&& operation) {
+  std::vector<double> samples;
+  samples.reserve(static_cast<size_t>(count));
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  const platform::DosFileCalls calls_before = platform::dos_file_calls();
+  for (int i = 0; i < count; ++i) samples.push_back(time_us([&] { operation(i); }));
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  const platform::DosFileCalls calls = platform::dos_file_calls();
+  const double n = count > 0 ? count : 1;
+  Figures& f = results[kind];
+  f.median = median_us(samples);
+  f.user = (microseconds(after.ru_utime) - microseconds(before.ru_utime)) / n;
+  f.system = (microseconds(after.ru_stime) - microseconds(before.ru_stime)) / n;
+  f.reads = static_cast<double>(calls.reads - calls_before.reads) / n;
+  f.writes = static_cast<double>(calls.writes - calls_before.writes) / n;
+  f.lock_tests = static_cast<double>(calls.lock_tests - calls_before.lock_tests) / n;
+  f.locks = static_cast<double>(calls.locks - calls_before.locks) / n;
+}
+
 // ----- our record file ---------------------------------------------------------------
 
-std::map<std::string, double> run_ours(const Options& o) {
+Results run_ours(const Options& o) {
   test_support::StorageFixtureOptions f;
   f.record_length = 400;
   f.name_length = kNameLength;
@@ -80,6 +123,7 @@ std::map<std::string, double> run_ours(const Options& o) {
   f.primary_max_keys = 72;    // 1014-byte nodes of 10-byte keys
   f.secondary_max_keys = 26;  // 968-byte nodes of 33-byte keys
   f.max_height = 10;
+  f.layout_piece = o.layout_piece;
   test_support::StorageFixture fixture(f);
   storage::set_messages_off(true);
   if (fixture.open() != 0) {
@@ -98,49 +142,46 @@ std::map<std::string, double> run_ours(const Options& o) {
   std::vector<int32_t> records;
   for (int i = 0; i < o.records; ++i) records.push_back(add(i));
 
-  std::map<std::string, std::vector<double>> samples;
+  // What each timed operation works on is chosen before its timing starts.
+  Results results;
   if (wants(o, "add")) {
-    for (int i = 0; i < o.operations; ++i) {
-      int32_t record = 0;
-      samples["add"].push_back(time_us([&] { record = add(o.records + i); }));
-      records.push_back(record);
-    }
+    measure(results, "add", o.operations, [&](int i) { records.push_back(add(o.records + i)); });
   }
   if (wants(o, "find")) {
+    std::vector<std::vector<uint8_t>> keys;
     for (int i = 0; i < o.operations; ++i) {
       const int which = static_cast<int>(random() % static_cast<unsigned>(o.records));
-      std::vector<uint8_t> key = fixture.primary_key(number_of(which), 0);
-      samples["find"].push_back(time_us([&] {
-        int32_t record = storage::index_find(key.data(), test_support::kNumberLength, 0, fixture.primary);
-        if (record <= 0 || storage::record_op(storage::kDataRecordType, record, fixture.data, 'G') != 0) {
-          std::fprintf(stderr, "find failed\n");
-        }
-      }));
+      keys.push_back(fixture.primary_key(number_of(which), 0));
     }
+    measure(results, "find", o.operations, [&](int i) {
+      std::vector<uint8_t>& key = keys[static_cast<size_t>(i)];
+      int32_t record = storage::index_find(key.data(), test_support::kNumberLength, 0, fixture.primary);
+      if (record <= 0 || storage::record_op(storage::kDataRecordType, record, fixture.data, 'G') != 0) {
+        std::fprintf(stderr, "find failed\n");
+      }
+    });
   }
   if (wants(o, "put")) {
+    std::vector<std::pair<int32_t, std::string>> changes;
     for (int i = 0; i < o.operations; ++i) {
-      int32_t record = records[random() % records.size()];
-      const std::string name = name_of(random);
-      samples["put"].push_back(time_us([&] {
-        storage::record_op(storage::kDataRecordType, record, fixture.data, 'G');
-        storage::set_field(storage::kDataRecordType, test_support::kNameField, name.c_str(), fixture.data);
-        if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'P') != 0) std::fprintf(stderr, "put failed\n");
-      }));
+      const int32_t record = records[random() % records.size()];
+      changes.emplace_back(record, name_of(random));
     }
+    measure(results, "put", o.operations, [&](int i) {
+      auto& [record, name] = changes[static_cast<size_t>(i)];
+      storage::record_op(storage::kDataRecordType, record, fixture.data, 'G');
+      storage::set_field(storage::kDataRecordType, test_support::kNameField, name.c_str(), fixture.data);
+      if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'P') != 0) std::fprintf(stderr, "put failed\n");
+    });
   }
   if (wants(o, "delete")) {
     std::shuffle(records.begin(), records.end(), random);
-    for (int i = 0; i < o.operations; ++i) {
+    measure(results, "delete", o.operations, [&](int i) {
       int32_t record = records[static_cast<size_t>(i)];
-      samples["delete"].push_back(time_us([&] {
-        if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'D') != 0) std::fprintf(stderr, "delete failed\n");
-      }));
-    }
+      if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'D') != 0) std::fprintf(stderr, "delete failed\n");
+    });
   }
-  std::map<std::string, double> medians;
-  for (auto& [kind, values] : samples) medians[kind] = median_us(values);
-  return medians;
+  return results;
 }
 
 // ----- SQLite ------------------------------------------------------------------------
@@ -156,7 +197,7 @@ struct Statement {
   }
 };
 
-std::map<std::string, double> run_sqlite(const Options& o) {
+Results run_sqlite(const Options& o) {
   test_support::TempDirectory directory;
   sqlite3* db = nullptr;
   sqlite3_open((directory.path() + "bench.db").c_str(), &db);
@@ -189,60 +230,60 @@ std::map<std::string, double> run_sqlite(const Options& o) {
   for (int i = 0; i < o.records; ++i) ids.push_back(add(i));
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
-  std::map<std::string, std::vector<double>> samples;
+  Results results;
   if (wants(o, "add")) {
-    for (int i = 0; i < o.operations; ++i) {
-      int64_t id = 0;
-      samples["add"].push_back(time_us([&] { id = add(o.records + i); }));
-      ids.push_back(id);
-    }
+    measure(results, "add", o.operations, [&](int i) { ids.push_back(add(o.records + i)); });
   }
   if (wants(o, "find")) {
+    std::vector<std::string> numbers;
     for (int i = 0; i < o.operations; ++i) {
-      const std::string number = number_of(static_cast<int>(random() % static_cast<unsigned>(o.records)));
-      samples["find"].push_back(time_us([&] {
-        sqlite3_bind_text(find.stmt, 1, number.c_str(), -1, SQLITE_TRANSIENT);
-        find.run();
-      }));
+      numbers.push_back(number_of(static_cast<int>(random() % static_cast<unsigned>(o.records))));
     }
+    measure(results, "find", o.operations, [&](int i) {
+      sqlite3_bind_text(find.stmt, 1, numbers[static_cast<size_t>(i)].c_str(), -1, SQLITE_TRANSIENT);
+      find.run();
+    });
   }
   if (wants(o, "put")) {
+    std::vector<std::pair<int64_t, std::string>> changes;
     for (int i = 0; i < o.operations; ++i) {
       const int64_t id = ids[random() % ids.size()];
-      const std::string name = name_of(random);
-      samples["put"].push_back(time_us([&] {
-        sqlite3_bind_int64(get.stmt, 1, id);
-        get.run();
-        sqlite3_bind_text(update.stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(update.stmt, 2, id);
-        update.run();
-      }));
+      changes.emplace_back(id, name_of(random));
     }
+    measure(results, "put", o.operations, [&](int i) {
+      const auto& [id, name] = changes[static_cast<size_t>(i)];
+      sqlite3_bind_int64(get.stmt, 1, id);
+      get.run();
+      sqlite3_bind_text(update.stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(update.stmt, 2, id);
+      update.run();
+    });
   }
   if (wants(o, "delete")) {
     std::shuffle(ids.begin(), ids.end(), random);
-    for (int i = 0; i < o.operations; ++i) {
-      const int64_t id = ids[static_cast<size_t>(i)];
-      samples["delete"].push_back(time_us([&] {
-        sqlite3_bind_int64(remove.stmt, 1, id);
-        remove.run();
-      }));
-    }
+    measure(results, "delete", o.operations, [&](int i) {
+      sqlite3_bind_int64(remove.stmt, 1, ids[static_cast<size_t>(i)]);
+      remove.run();
+    });
   }
-  std::map<std::string, double> medians;
-  for (auto& [kind, values] : samples) medians[kind] = median_us(values);
-  return medians;
+  return results;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    const std::string value = argv[i + 1];
+    if (flag == "--cpu") {
+      o.cpu = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
+    const std::string value = argv[++i];
     if (flag == "--records") o.records = std::stoi(value);
     if (flag == "--operations") o.operations = std::stoi(value);
+    if (flag == "--layout-piece") o.layout_piece = std::stoul(value);
     if (flag == "--only") {
       o.ours = value == "ours";
       o.sqlite = value == "sqlite";
@@ -256,16 +297,29 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const auto ours = o.ours ? run_ours(o) : std::map<std::string, double>{};
-  const auto theirs = o.sqlite ? run_sqlite(o) : std::map<std::string, double>{};
+  const Results ours = o.ours ? run_ours(o) : Results{};
+  const Results theirs = o.sqlite ? run_sqlite(o) : Results{};
+  auto figures = [](const Results& side, const char* kind) { return side.count(kind) ? side.at(kind) : Figures{}; };
   std::printf("%d records of 400 bytes, %d operations of each kind, median microseconds per operation\n",
               o.records, o.operations);
   std::printf("%-8s %12s %12s %8s\n", "op", "record file", "sqlite", "ratio");
   for (const char* kind : kKinds) {
     if (!wants(o, kind)) continue;
-    const double a = ours.count(kind) ? ours.at(kind) : 0;
-    const double b = theirs.count(kind) ? theirs.at(kind) : 0;
+    const double a = figures(ours, kind).median;
+    const double b = figures(theirs, kind).median;
     std::printf("%-8s %12.1f %12.1f %8.2f\n", kind, a, b, b > 0 ? a / b : 0.0);
+  }
+  if (o.cpu) {
+    std::printf("\nmean microseconds per operation (user + system), and our kernel calls per operation\n");
+    std::printf("%-8s %15s %15s %7s %7s %7s %7s\n", "op", "record file", "sqlite", "reads", "writes", "tests",
+                "locks");
+    for (const char* kind : kKinds) {
+      if (!wants(o, kind)) continue;
+      const Figures a = figures(ours, kind);
+      const Figures b = figures(theirs, kind);
+      std::printf("%-8s %6.1f + %6.1f %6.1f + %6.1f %7.2f %7.2f %7.2f %7.2f\n", kind, a.user, a.system, b.user,
+                  b.system, a.reads, a.writes, a.lock_tests, a.locks);
+    }
   }
   return 0;
 }

@@ -4,7 +4,6 @@
 #include "console/console_state.h"
 #include "console/screen_output.h"
 #include "platform/console_io.h"
-#include "shell/startup.h"
 
 namespace console {
 namespace {
@@ -90,7 +89,8 @@ void put_char_with_return_sink(void*, char c) {
 
 void put_char(uint8_t character) {
   ConsoleState& state = console_state();
-  if (!state.initialised) shell::console_init();
+  // Output before the start-up initialised the console: the console's own state first.
+  if (!state.initialised) console_state_init();
   if (state.stream_count >= kStreamBufferSize) flush_output();
   if (direct_mode()) {
     direct_put(state, character);

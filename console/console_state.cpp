@@ -72,6 +72,7 @@ void window_table_clear() {
 }
 
 void console_state_init() {
+  register_console_exit_steps();
   state.initialised = 1;
   state.recording_level = 0;
   window_table_clear();

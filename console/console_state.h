@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/format_args.h"
+#include "values/format_args.h"
 #include "runtime/arena.h"
+#include "runtime/message_location.h"
 
 namespace console {
 
@@ -75,10 +76,13 @@ uint8_t* shadow_bytes(const WindowEntry& window);
 void attach_full_screen_shadow(int window_number);
 
 // The engine through put character, without line-feed translation and without flush.
-int16_t format_to_screen(const char* format, FmtArgs args);
+int16_t format_to_screen(const char* format, values::FmtArgs args);
+
+// Registers the console's steps of the fatal exit (console initialisation does it).
+void register_console_exit_steps();
 
 // Out-of-memory location numbers of the console.
-constexpr int16_t kLocationWindowShadow = 1;
-constexpr int16_t kLocationRecordingShadow = 2;
+constexpr runtime::MessageLocation kLocationWindowShadow{1};
+constexpr runtime::MessageLocation kLocationRecordingShadow{2};
 
 }  // namespace console

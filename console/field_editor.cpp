@@ -182,7 +182,7 @@ class FieldEditor {
     if (key == kKeyUp && !begins_with_command()) copy_to_buffer();
     erase_look_up_label();
     show_in_callers_flags(buffer_ != nullptr ? buffer_ : "");
-    return kFieldBack;
+    return kBack;
   }
 
   int16_t leave_forwards(int16_t key) {

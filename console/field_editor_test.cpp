@@ -62,7 +62,7 @@ TEST_F(FieldEditor, CursorDownWithAChangedTextCopiesIt) {
 }
 
 TEST_F(FieldEditor, TabAtTheFirstPositionGoesBackWithoutCopying) {
-  EXPECT_EQ(edit("ABCD", "X" + kLeft + kTab), kFieldBack);
+  EXPECT_EQ(edit("ABCD", "X" + kLeft + kTab), kBack);
   EXPECT_STREQ(buffer, "ABCD");
   EXPECT_EQ(screen_text(5, 10, 6), "ABCD  ") << "the buffer is shown again in the caller's flags";
   EXPECT_EQ(edit("ABCD", "X" + kTab + kReturn), 0) << "tab elsewhere is ignored";
@@ -70,9 +70,9 @@ TEST_F(FieldEditor, TabAtTheFirstPositionGoesBackWithoutCopying) {
 }
 
 TEST_F(FieldEditor, CursorUpGoesBackWithTheTextUnlessItIsACommand) {
-  EXPECT_EQ(edit("ABCD", "Z" + kUp), kFieldBack);
+  EXPECT_EQ(edit("ABCD", "Z" + kUp), kBack);
   EXPECT_STREQ(buffer, "ZBCD");
-  EXPECT_EQ(edit("ABCD", ";" + kUp), kFieldBack);
+  EXPECT_EQ(edit("ABCD", ";" + kUp), kBack);
   EXPECT_STREQ(buffer, "ABCD");
 }
 

@@ -5,7 +5,6 @@
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "platform/console_io.h"
-#include "shell/startup.h"
 
 namespace console {
 namespace {
@@ -22,7 +21,8 @@ uint8_t key_form(uint8_t stored) { return stored == kStoredZero ? 0 : stored; }
 
 int16_t read_key(int16_t mode) {
   ConsoleState& state = console_state();
-  if (!state.initialised) shell::console_init();
+  // A key read before the start-up initialised the console: the console's own state first.
+  if (!state.initialised) console_state_init();
   if (state.stream_count > 0) flush_output();
   if (direct_mode()) set_cursor(state.cursor_row, state.cursor_column);
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/status.h"
+
 namespace console {
 
 // Logical key codes of the key definition table.
@@ -30,7 +32,7 @@ constexpr int16_t kKeyReturn = 13;
 constexpr int16_t kKeyExitLine = 26;   // control-z
 
 // Results of edit_field besides 0 and the function keys.
-constexpr int16_t kFieldBack = 45;       // cursor up, or tab at the first position
+using runtime::status::kBack;            // cursor up, or tab at the first position
 constexpr int16_t kFieldUnchanged = -45; // cursor down with the text unchanged
 
 // Mode < 0: key check (the waiting key, not consumed; 0 when none). Mode 0: wait for a
@@ -48,7 +50,7 @@ void key_translation_reset();
 // Row < 0: cut the text at the cursor on return (row |row|). Column + 80: function key
 // 6 (look-up) enabled. Flags bit 6 (40h): upper-case field. Length > 0: field of that
 // length starting with the buffer's text; < 0: a field of -length starting empty; 0:
-// read one translated key and return it. Returns 0, kFieldUnchanged, kFieldBack,
+// read one translated key and return it. Returns 0, kFieldUnchanged, kBack,
 // kKeyF1, kKeyF6, or with length 0 the key.
 int16_t edit_field(int16_t row, int16_t column, uint8_t flags, int16_t length, char* buffer);
 

@@ -1,30 +1,31 @@
-// Formatted screen output: the format engine, print at cursor, positioned print,
-// the stream buffer, attributes, windows with their shadows, and the console state
-// that console initialisation and console shutdown set and clear.
+// Formatted screen output: print at cursor and positioned print through the format
+// engine, the stream buffer, attributes, windows with their shadows, and the console
+// state that console initialisation and console shutdown set and clear.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "console/format_args.h"
+#include "values/format_engine.h"
 
 namespace console {
 
-// A character sink of the format engine.
-using CharSink = void (*)(void* context, char c);
+// The format engine is the values subsystem's; the console prints with it.
+using values::args_of;
+using values::CharSink;
+using values::FmtArg;
+using values::FmtArgs;
+using values::FmtList;
+using values::format_engine;
+using values::format_text;
+using values::vformat_text;
 
-// The engine: formats into the sink and returns the number of characters produced.
-int16_t format_engine(CharSink sink, void* context, const char* format, FmtArgs args);
-// The engine into a buffer of `capacity` bytes (text cut to capacity - 1), zero-terminated.
-// Returns the number of characters stored.
-int16_t format_text(char* destination, size_t capacity, const char* format, FmtList args = {});
 // Print at cursor: each line feed preceded by a carriage return; then flush.
 int16_t print_text(const char* format, FmtList args = {});
 // Positioned print in the given attribute flags; returns 0.
 int16_t print_at(int16_t row, int16_t column, uint8_t flags, const char* format, FmtList args = {});
-// The same three over an argument list a caller passes on (a message text and its
+// The same two over an argument list a caller passes on (a message text and its
 // argument, for instance).
-int16_t vformat_text(char* destination, size_t capacity, const char* format, FmtArgs args);
 int16_t vprint_text(const char* format, FmtArgs args);
 int16_t vprint_at(int16_t row, int16_t column, uint8_t flags, const char* format, FmtArgs args);
 int16_t clear_line(int16_t row);

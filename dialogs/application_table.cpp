@@ -7,15 +7,14 @@
 #include "dialogs/configuration_files.h"
 #include "dialogs/messages.h"
 #include "files/file_service.h"
+#include "files/host_checks.h"
 #include "storage/record_file.h"
 #include "runtime/program_context.h"
-#include "shell/startup.h"
 
 namespace dialogs {
 
 namespace {
 
-constexpr int16_t kFileMissing = 1;
 
 bool is_module_record(const uint8_t* record, const char* module_code) {
   return std::strncmp(reinterpret_cast<const char*>(record + application_table::kModuleCode), module_code,
@@ -41,7 +40,7 @@ int16_t table_failure(int16_t status) {
 int16_t company_code(const char* module_code, char* company_code_out) {
   int16_t handle = -1;
   int16_t status = open_user_file(application_table::kName, 0, &handle);
-  if (status == kFileMissing) return module_not_in_table(module_code);
+  if (status == runtime::status::kNotFound) return module_not_in_table(module_code);
   if (status != 0) return table_failure(status);
 
   files::FileHeader header;
@@ -50,7 +49,7 @@ int16_t company_code(const char* module_code, char* company_code_out) {
     files::fs_close(handle);
     return status;
   }
-  const int16_t console_number = shell::console_number();
+  const int16_t console_number = files::console_number();
   uint8_t record[application_table::kRecordSize];
   for (int32_t record_number = 1; record_number <= header.highest; ++record_number) {
     status = files::fs_read(record, record_number, sizeof record, handle);

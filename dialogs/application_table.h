@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/message_location.h"
+#include "runtime/status.h"
+
 namespace dialogs {
 
 namespace application_table {
@@ -23,8 +26,8 @@ static_assert(company_code_offset(31) + kCompanyCodeSize <= kRecordSize);
 }  // namespace application_table
 
 // Message location and status of the company-code look-up.
-constexpr int16_t kApplicationTableLocation = 91;
-constexpr int16_t kModuleNotInTable = 25;
+constexpr runtime::MessageLocation kApplicationTableLocation{91};
+using runtime::status::kModuleNotInTable;
 
 // The module's company code for this console into `company_code_out` (3 bytes): 0, 25
 // when the file is missing or does not list the module (the code keeps its old value),

@@ -15,7 +15,6 @@ namespace dialogs {
 
 namespace {
 
-constexpr int16_t kFileMissing = 1;
 constexpr int16_t kPromptRow = 22;
 constexpr uint8_t kPromptFlags = 1;
 
@@ -58,7 +57,7 @@ int16_t check_authorization(const char* module_code, const char* company_code, i
   if (entry < 0 || entry > company_file::kLastEntry) return kAuthorizationRefused;
   uint8_t record[company_file::kRecordSize];
   const int16_t status = read_company_record(module_code, company_code, company_file::kAuthorizationRecord, record);
-  if (status == kFileMissing) return kCompanyFileMissing;
+  if (status == runtime::status::kNotFound) return kCompanyFileMissing;
   if (status != 0) return status;
   const int16_t number = runtime::get_be16(record + company_file::authorization_offset(entry));
   if (number == 0) return 0;

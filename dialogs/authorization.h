@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
+#include "runtime/status.h"
+
 namespace dialogs {
 
 // Results besides 0 (allowed) and the file service's statuses.
-constexpr int16_t kAuthorizationRefused = 22;
+using runtime::status::kAuthorizationRefused;
 constexpr int16_t kCompanyFileMissing = 66;
 // The longest authorization text the prompt takes.
 constexpr int kAuthorizationLength = 5;

@@ -26,9 +26,9 @@ std::string company_file_name(const char* module_code, const char* company_code)
 }
 
 int16_t read_company_record(const char* module_code, const char* company_code, int32_t record_number,
-                            uint8_t (&record_out)[company_file::kRecordSize]) {
+                            uint8_t (&record_out)[company_file::kRecordSize], bool* opened) {
   return read_user_record(company_file_name(module_code, company_code).c_str(), record_number,
-                          company_file::kRecordSize, record_out);
+                          company_file::kRecordSize, record_out, opened);
 }
 
 uint8_t* company_record() { return header_in_memory; }

@@ -36,9 +36,10 @@ static_assert(kCompanyName < kHeaderTitle && kHeaderTitle < kRecordSize);
 std::string company_file_name(const char* module_code, const char* company_code);
 
 // Reads one record of the company file of the AUSER directory (opened shared and
-// closed again). Returns the file service's status.
+// closed again). Returns the file service's status; `opened`, when given, tells
+// whether the open or the read failed.
 int16_t read_company_record(const char* module_code, const char* company_code, int32_t record_number,
-                            uint8_t (&record_out)[company_file::kRecordSize]);
+                            uint8_t (&record_out)[company_file::kRecordSize], bool* opened = nullptr);
 
 // The company record in memory: the header of the current module and company.
 uint8_t* company_record();

@@ -26,9 +26,10 @@ int16_t open_user_file(const char* file_name, int16_t mode, int16_t* handle_out)
 }
 
 int16_t read_user_record(const char* file_name, int32_t record_number, uint16_t record_length,
-                         void* record_out) {
+                         void* record_out, bool* opened) {
   int16_t handle = -1;
   int16_t status = open_user_file(file_name, 0, &handle);
+  if (opened != nullptr) *opened = status == 0;
   if (status != 0) return status;
   status = files::fs_read(record_out, record_number, record_length, handle);
   files::fs_close(handle);

@@ -20,9 +20,10 @@ void user_file_path(const char* file_name, char (&path_out)[kConfigurationPathSi
 int16_t open_user_file(const char* file_name, int16_t mode, int16_t* handle_out);
 
 // Opens the file shared, reads record `record_number` of `record_length` bytes into
-// `record_out` and closes it again. Returns the status of the open or of the read.
+// `record_out` and closes it again. Returns the status of the open or of the read;
+// `opened`, when given, tells which of the two it is.
 int16_t read_user_record(const char* file_name, int32_t record_number, uint16_t record_length,
-                         void* record_out);
+                         void* record_out, bool* opened = nullptr);
 
 // Whether a console number selects a record of the configuration files: the
 // configuration is laid out for consoles 0 to 31.

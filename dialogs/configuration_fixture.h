@@ -18,6 +18,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
 #include "shell/dispatcher.h"
+#include "shell/program_state.h"
 #include "runtime/program_context.h"
 #include "shell/startup.h"
 #include "runtime/system_record.h"
@@ -42,10 +43,9 @@ class ConfigurationTest : public console::ConsoleTest {
     console::message_line_flag() = 0;
   }
   void TearDown() override {
-    files::release_all_locks();
+    shell::reset_program_state();
     platform::dos_files_reset_for_tests();
     message_cache_reset_for_tests();
-    message_hooks() = MessageHooks{};
     shell::startup_reset_for_tests();
   }
 
@@ -77,16 +77,11 @@ class ConfigurationTest : public console::ConsoleTest {
   // Runs a call that must leave the program; returns the next-program name it set.
   template <typename Call>
   std::string leaves_for(Call call) {
-    try {
-      call();
-    } catch (const shell::ProgramLeave&) {
-      return runtime::next_program_name();
-    }
-    ADD_FAILURE() << "the program did not leave";
-    return "";
+    return test_support::next_program_after(call);
   }
   platform::ScopedFakeDos dos;
   test_support::TempDirectory dir;
+  test_support::ScopedMessageDisplay message_display;
 };
 
 }  // namespace dialogs

@@ -8,7 +8,7 @@
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "dialogs/screen_frame.h"
-#include "shell/dispatcher.h"
+#include "runtime/program_leave.h"
 #include "runtime/fatal_exit.h"
 #include "runtime/program_context.h"
 
@@ -44,10 +44,10 @@ int16_t exit_line(int16_t mode) {
         return 0;
       case 'M':
       case 'm':
-        shell::go_to_program(std::strcmp(runtime::program_context().module_code, "ORAX") == 0 ? "MAINMENU" : "P00");
+        runtime::go_to_program(std::strcmp(runtime::program_context().module_code, "ORAX") == 0 ? "MAINMENU" : "P00");
       case 'P':
       case 'p':
-        shell::go_to_program("MAINMENU");
+        runtime::go_to_program("MAINMENU");
       case 'Q':
       case 'q':
         screen_reset(kScreenClearOnly);

@@ -19,8 +19,7 @@ class ExitLineTest : public DialogTest {
   // The program named when the exit line left the program.
   std::string left_for(const std::string& keys) {
     keyboard.type(keys);
-    EXPECT_THROW(exit_line(kExitLineRow23), shell::ProgramLeave) << keys;
-    return runtime::next_program_name();
+    return test_support::next_program_after([] { exit_line(kExitLineRow23); });
   }
 };
 

@@ -19,7 +19,11 @@
 namespace dialogs {
 namespace {
 
-constexpr int16_t kLocation = 149;
+constexpr runtime::MessageLocation kLocation{149};
+// The search for a text's first line: a text that is not there is no message (status
+// 0 shows nothing), a failed read is shown at location 0.
+constexpr runtime::MessageLocation kSearchLocation{0};
+constexpr int16_t kQuietNotFound = 0;
 constexpr int16_t kOutOfMemory = 26;
 constexpr uint8_t kWindowFlags = 16;
 constexpr int16_t kEscape = 27;
@@ -116,7 +120,7 @@ int16_t help(uint8_t program, uint8_t section, char data_code, int16_t data_numb
   key[kHelpKeyLine] = 1;
   uint8_t record[kHelpRecordLength];
   int32_t found = storage::sorted_find(1, header.highest, key, kHelpKeyLength, record, kHelpRecordLength, 0,
-                                     handle, 0, 0);
+                                     handle, kSearchLocation, kQuietNotFound);
   if (found <= 0) {
     files::fs_close(handle);
     return -1;

@@ -63,7 +63,6 @@ class HelpTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    install_field_dialogs();  // the message window's function key 1
     write_help_file(dir, "UTILHELP.DAT",
                     {{0, 0, 'R', 0, 1, 1, "Press return to go on."},
                      {0, 0, 'X', 0, 1, 2, "Standard keys:"},
@@ -76,10 +75,6 @@ class HelpTest : public DialogTest {
                      {10, 2, 'V', 300, 3, 0, "Third line."},
                      {14, 1, 'V', 7, 1, 3, "A text cut short"},
                      {14, 1, 'V', 7, 2, 0, "by the end of the file."}});
-  }
-  void TearDown() override {
-    message_hooks() = MessageHooks{};
-    DialogTest::TearDown();
   }
   // Shows help and returns its result; the screen of every key is kept.
   int16_t show(uint8_t program, uint8_t section, char code, int16_t number, const std::string& keys = kReturn) {

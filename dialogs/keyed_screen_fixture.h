@@ -74,6 +74,7 @@ class DialogTest : public console::ConsoleTest {
   std::vector<int> message_line_flags;  // the flag when each key was asked for
   platform::ScopedFakeDos dos;
   test_support::TempDirectory dir;
+  test_support::ScopedMessageDisplay message_display;
 };
 
 }  // namespace dialogs

@@ -10,7 +10,7 @@
 #include "dialogs/help.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
-#include "shell/dispatcher.h"
+#include "runtime/program_leave.h"
 #include "runtime/program_context.h"
 #include "runtime/text_helpers.h"
 
@@ -18,7 +18,7 @@ namespace dialogs {
 namespace {
 
 constexpr uint8_t kAnswerFlags = 65;  // upper-case field
-constexpr int16_t kJumpsRefusedLocation = 21;
+constexpr runtime::MessageLocation kJumpsRefusedLocation{21};
 constexpr int16_t kJumpsRefusedMessage = 413;
 constexpr int kHighestProgram = 99;
 
@@ -169,12 +169,12 @@ int16_t menu_select(const char* const* items, int16_t count, int16_t kind) {
           show_message(kJumpsRefusedLocation, kJumpsRefusedMessage);
           break;
         }
-        shell::go_to_program(chosen.jump);
+        runtime::go_to_program(chosen.jump);
       case MenuAnswer::Action::Quit:
         console::clear_line(kPromptRow);
         console::print_at(kPromptRow, 0, 1, "Quit Selected.");
-        if (kind == kMenuQuitToModuleMenu) shell::go_to_program("P00");
-        if (kind == kMenuQuitToMainMenu) shell::go_to_program("MAINMENU");
+        if (kind == kMenuQuitToModuleMenu) runtime::go_to_program("P00");
+        if (kind == kMenuQuitToMainMenu) runtime::go_to_program("MAINMENU");
         if (kind == kMenuQuitReturns || kind == kMenuQuitReturnsNoJumps) return 0;
         break;
       case MenuAnswer::Action::Item:

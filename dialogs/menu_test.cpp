@@ -100,8 +100,7 @@ class MenuTest : public DialogTest {
   std::string left_for(const std::string& keys, int16_t kind) {
     screens.clear();
     keyboard.type(keys);
-    EXPECT_THROW(menu_select(kAuditItems, 3, kind), shell::ProgramLeave) << keys;
-    return runtime::next_program_name();
+    return test_support::next_program_after([kind] { menu_select(kAuditItems, 3, kind); });
   }
 };
 

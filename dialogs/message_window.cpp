@@ -6,6 +6,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen_output.h"
+#include "dialogs/help.h"
 #include "dialogs/logical_keys.h"
 #include "dialogs/messages.h"
 
@@ -95,7 +96,7 @@ int16_t message_window(int16_t line_count, uint8_t flags, const char* lines) {
         show_page(layout, first, flags, lines);
       }
     } else if (with_help && key == keys::kHelp) {
-      if (message_hooks().system_help != nullptr) message_hooks().system_help(kHelpCode);
+      help(0, 0, kHelpCode, 0);
     } else {
       console::close_window();
       return 0;

@@ -1,7 +1,7 @@
 // Show message: a numbered message from the cache or the message file, shown as
 // stream text before the console is open, in the message window (form "W", or while
-// a window is open) or on the message line; a fatal message ends the program. Owns
-// the hook to help.
+// a window is open) or on the message line; a fatal message ends the program. Also
+// the display the storage message seam reports to.
 #include "dialogs/messages.h"
 
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "dialogs/message_file.h"
 #include "console/station_record.h"
 #include "files/file_service.h"
+#include "files/storage_messages.h"
 #include "runtime/arena.h"
 #include "runtime/fatal_exit.h"
 #include "runtime/program_context.h"
@@ -28,8 +29,6 @@ constexpr int kWindowLineSize = 61;
 constexpr int kWindowLineWidth = 60;
 // The separator and the identification line that follow the text in the window.
 constexpr int kTrailerLines = 2;
-
-MessageHooks hooks;
 
 // "%s%02d:%5s:%d/%d%c-%-58.58s": module, program number, version, location, code,
 // type character (none for 0) and the record's text as stored.
@@ -128,9 +127,8 @@ int16_t show_fallback(int16_t location, int16_t code, const char* argument) {
 
 }  // namespace
 
-MessageHooks& message_hooks() { return hooks; }
-
-int16_t show_message(int16_t location, int16_t code, const char* text) {
+int16_t show_message(runtime::MessageLocation at, int16_t code, const char* text) {
+  const int16_t location = at.number;
   if (code == 0 || console::message_line_flag() != 0) return code;
   const char* argument = text != nullptr ? text : "";
   if (const MessageRecord* cached = cached_message(code)) {
@@ -153,6 +151,12 @@ int16_t show_message(int16_t location, int16_t code, const char* text) {
   files::fs_close(file);
   if (record.type() == kFatalType) runtime::fatal_exit(0);
   return code;
+}
+
+void connect_message_display() {
+  files::connect_message_display(
+      [](runtime::MessageLocation location, int16_t status, const char* text) { show_message(location, status, text); },
+      unknown_error_prompt);
 }
 
 }  // namespace dialogs

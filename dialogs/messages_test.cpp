@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "console/console_fixture.h"
@@ -28,14 +29,21 @@ const std::string kUp = std::string("\0H", 2);
 const std::string kDown = std::string("\0P", 2);
 const std::string kF1 = std::string("\0;", 2);
 
-// What the help hook saw: its data code and the screen rows 0 to 23 at that moment.
+const std::string kEscape = "\x1b";
+using Location = runtime::MessageLocation;
+
+// The location and the code are two types: a call that swaps them does not compile.
+static_assert(std::is_invocable_v<decltype(&show_message), Location, int16_t, const char*>);
+static_assert(!std::is_invocable_v<decltype(&show_message), int16_t, Location, const char*>);
+static_assert(!std::is_invocable_v<decltype(&show_message), int, int, const char*>);
+
+// A system help that a prompt or the message window started: the data code its window
+// shows (AHELP is set, so help shows its four values until Escape), and the screen rows
+// 0 to 23 as they stood when function key 1 was asked for.
 struct HelpCall {
   char code;
   std::vector<std::string> rows;
 };
-std::vector<HelpCall> help_calls;
-int exit_line_calls = 0;
-int16_t exit_line_mode = 0;
 
 class MessagesTest : public console::ConsoleTest {
  protected:
@@ -48,18 +56,11 @@ class MessagesTest : public console::ConsoleTest {
     runtime::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
     console::message_line_flag() = 0;
     message_cache_reset_for_tests();
-    help_calls.clear();
-    exit_line_calls = 0;
-    message_hooks().system_help = [](char code) {
-      HelpCall call{code, {}};
-      for (int row = 0; row < 24; ++row) call.rows.push_back(screen_text(row));
-      help_calls.push_back(call);
+    dos.fake.environment["AHELP"] = "1";
+    console.fake.before_key = [this] {
+      screens.emplace_back();
+      for (int row = 0; row < 24; ++row) screens.back().push_back(screen_text(row));
     };
-    console::set_exit_line_hook([](int16_t mode) -> int16_t {
-      exit_line_mode = mode;
-      ++exit_line_calls;
-      return 0;
-    });
     use_pc_screen();
     console::shadow_recording_level() = 1;
     namespace station = console::station;
@@ -69,8 +70,7 @@ class MessagesTest : public console::ConsoleTest {
     console::station_record()[console::station::kHorizontalLine] = '=';
   }
   void TearDown() override {
-    message_hooks() = MessageHooks{};
-    console::set_exit_line_hook(nullptr);
+    console.fake.before_key = nullptr;
     message_cache_reset_for_tests();
     platform::dos_files_reset_for_tests();
   }
@@ -78,38 +78,59 @@ class MessagesTest : public console::ConsoleTest {
   void write_messages(int32_t highest, const std::vector<MessageEntry>& entries) {
     test_support::write_message_file(dir.path(), highest, entries);
   }
+  // Each help: a screen whose help window shows the data code, after the screen of the
+  // key read that started it.
+  std::vector<HelpCall> help_calls() const {
+    std::vector<HelpCall> calls;
+    for (size_t i = 1; i < screens.size(); ++i) {
+      const size_t at = screens[i][kHelpCodeRow].find(kHelpCodeLabel);
+      if (at != std::string::npos) calls.push_back({screens[i][kHelpCodeRow][at + kHelpCodeLabel.size()], screens[i - 1]});
+    }
+    return calls;
+  }
+  // The screens on which the exit line asked for its key on row 23.
+  int exit_lines_on_row_23() const {
+    int count = 0;
+    for (const auto& screen : screens) count += screen[23].starts_with("Abort exit, Quit, Product menu, Module menu:");
+    return count;
+  }
   static std::string padded(const std::string& text, size_t width) {
     std::string result = text.substr(0, width);
     result.resize(width, ' ');
     return result;
   }
 
+  // The help window of rows 8 to 15 from column 10 shows "   Data or Value:X:" on its
+  // fourth line.
+  static constexpr int kHelpCodeRow = 12;
+  inline static const std::string kHelpCodeLabel = "Data or Value:";
+  std::vector<std::vector<std::string>> screens;
   platform::ScopedFakeDos dos;
   test_support::TempDirectory dir;
 };
 
 TEST_F(MessagesTest, CodeZeroShowsNothing) {
   write_messages(10, {{5, 'E', 0, 1, "File %s is missing"}});
-  EXPECT_EQ(show_message(3, 0, "X"), 0);
+  EXPECT_EQ(show_message(Location{3}, 0, "X"), 0);
   EXPECT_EQ(screen_text(23), std::string(80, ' '));
   EXPECT_EQ(console::message_line_flag(), 0);
 }
 
 TEST_F(MessagesTest, TheMessageLineShowsTheIdentificationAndOnlyTheFirstOfTwo) {
   write_messages(10, {{5, 'E', 0, 1, "File %s is missing"}, {6, 'E', 0, 1, "Second"}});
-  EXPECT_EQ(show_message(12, 5, "ZPAY0113.DAT"), 5);
+  EXPECT_EQ(show_message(Location{12}, 5, "ZPAY0113.DAT"), 5);
   // The record's text as stored, cut to 58 characters.
   std::string expected = "ZPAY10:02.00:12/5E-" + padded("File %s is missing", 58);
   EXPECT_EQ(screen_text(23, 0, 77), expected);
   EXPECT_EQ(console::message_line_flag(), 1);
-  EXPECT_EQ(show_message(13, 6, ""), 6);
+  EXPECT_EQ(show_message(Location{13}, 6, ""), 6);
   EXPECT_EQ(screen_text(23, 0, 77), expected) << "the second is not shown";
 }
 
 TEST_F(MessagesTest, WithTheMessageFileAbsentTheFallBackTextAndTheContinuePrompt) {
   use_ansi_terminal();
   console.fake.type("\r");
-  EXPECT_EQ(show_message(7, 87, "UTPATHTB.DAT"), 87);
+  EXPECT_EQ(show_message(Location{7}, 87, "UTPATHTB.DAT"), 87);
   std::string out = take_output();
   EXPECT_NE(out.find("ZPAY10:02.00:7/87-Please refer to manual for error description."), std::string::npos)
       << out;
@@ -139,7 +160,7 @@ TEST_F(MessagesTest, UnreadableMessagesFallBack) {
       dir.write("UTMESSAG.DAT", c.file);
     }
     console.fake.type("\r");
-    EXPECT_EQ(show_message(1, c.code, ""), c.code);
+    EXPECT_EQ(show_message(Location{1}, c.code, ""), c.code);
     EXPECT_TRUE(console.fake.keys.empty()) << "the continue prompt waited";
     EXPECT_EQ(console::message_line_flag(), 0);
   }
@@ -150,13 +171,13 @@ TEST_F(MessagesTest, MessageSixtyTwoShowsFromTheCacheWhenTheFileIsGone) {
   load_message_cache();
   EXPECT_TRUE(message_cache_loaded());
   std::filesystem::remove(dir / "UTMESSAG.DAT");
-  EXPECT_EQ(show_message(44, 62, ""), 62);
+  EXPECT_EQ(show_message(Location{44}, 62, ""), 62);
   EXPECT_EQ(screen_text(23, 0, 20), "ZPAY10:02.00:44/62W-");
   EXPECT_EQ(screen_text(23, 20, 20), "Please answer Y or N");
   EXPECT_EQ(console::message_line_flag(), 1);
   console::message_line_flag() = 0;
   console.fake.type("\r");
-  show_message(44, 63, "");
+  show_message(Location{44}, 63, "");
   EXPECT_EQ(screen_text(23), std::string(80, ' ')) << "63 is not cached: fall-back, prompt, cleared";
 }
 
@@ -164,7 +185,7 @@ TEST_F(MessagesTest, ACacheLoadedWithoutTheFileHoldsNothing) {
   load_message_cache();
   EXPECT_TRUE(message_cache_loaded());
   write_messages(70, {{62, 0, 0, 1, "From the file"}});
-  EXPECT_EQ(show_message(44, 62, ""), 62);
+  EXPECT_EQ(show_message(Location{44}, 62, ""), 62);
   EXPECT_EQ(screen_text(23, 19, 13), "From the file");
 }
 
@@ -176,11 +197,12 @@ TEST_F(MessagesTest, AWindowMessageShowsItsLineCountOfAFiveLinkChain) {
                          {42, 0, 0, 0, "Line four", 43},
                          {43, 0, 0, 0, "Line five", 0},
                      });
-  console.fake.type(kF1 + "\r");
-  EXPECT_EQ(show_message(12, 30, "X.DAT"), 30);
-  ASSERT_EQ(help_calls.size(), 1u);
-  EXPECT_EQ(help_calls[0].code, 'X');
-  const std::vector<std::string>& rows = help_calls[0].rows;
+  console.fake.type(kF1 + kEscape + "\r");
+  EXPECT_EQ(show_message(Location{12}, 30, "X.DAT"), 30);
+  const std::vector<HelpCall> calls = help_calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].code, 'X');
+  const std::vector<std::string>& rows = calls[0].rows;
   // Three text lines and two more: a box of rows 7 to 14 from column 9.
   EXPECT_EQ(rows[8].substr(10, 60), padded("Line one X.DAT", 60));
   EXPECT_EQ(rows[9].substr(10, 60), padded("Line two X.DAT", 60));
@@ -197,7 +219,7 @@ TEST_F(MessagesTest, WhileAWindowIsOpenALineMessageGoesToTheWindow) {
   write_messages(30, {{20, 'E', 0, 1, "Line form"}});
   ASSERT_EQ(console::open_window(2, 2, 5, 40, 0), 0);
   console.fake.type("\r");
-  show_message(1, 20, "");
+  show_message(Location{1}, 20, "");
   EXPECT_TRUE(console.fake.keys.empty()) << "the window waited for its key";
   EXPECT_EQ(screen_text(23), std::string(80, ' '));
 }
@@ -208,7 +230,7 @@ TEST_F(MessagesTest, AWindowMessageWithoutArenaRoomGoesToTheMessageLine) {
   }
   while (runtime::arena_alloc(6) != runtime::kNullFar) {
   }
-  EXPECT_EQ(show_message(2, 30, ""), 30);
+  EXPECT_EQ(show_message(Location{2}, 30, ""), 30);
   EXPECT_EQ(screen_text(23, 0, 27), "ZPAY10:02.00:2/30I-Windowed");
 }
 
@@ -217,7 +239,7 @@ TEST_F(MessagesTest, BeforeTheConsoleIsOpenAMessageIsStreamTextAndWaitsForAKey) 
   runtime::console_open_flag() = 0;
   console.fake.type("q");
   take_output();
-  EXPECT_EQ(show_message(0, 8, ""), 8);
+  EXPECT_EQ(show_message(Location{0}, 8, ""), 8);
   EXPECT_EQ(take_output(),
             "\r\n\aZPAY10:02.00:0/8E-" + padded("Starting", 58) + "\r\nPress Press RTN To Continue:");
   EXPECT_TRUE(console.fake.keys.empty());
@@ -226,7 +248,7 @@ TEST_F(MessagesTest, BeforeTheConsoleIsOpenAMessageIsStreamTextAndWaitsForAKey) 
 
 TEST_F(MessagesTest, AFatalMessageEndsTheProcess) {
   write_messages(30, {{9, 'F', 0, 1, "Cannot go on"}});
-  EXPECT_EQ(platform::exit_status_of([&] { show_message(5, 9, ""); }), 0) << "the program went on";
+  EXPECT_EQ(platform::exit_status_of([&] { show_message(Location{5}, 9, ""); }), 0) << "the program went on";
 }
 
 TEST_F(MessagesTest, AFortyLineWindowPagesSixteenLinesAtATime) {
@@ -235,21 +257,22 @@ TEST_F(MessagesTest, AFortyLineWindowPagesSixteenLinesAtATime) {
   std::snprintf(&lines[61 * 38], 61, "%s", std::string(60, '=').c_str());
   std::snprintf(&lines[61 * 39], 61, "Message Number:  1/  2:");
   // Help shows each page; up on the first page and down on the last do nothing.
-  console.fake.type(kF1 + kUp + kF1 + kDown + kF1 + kDown + kF1 + kDown + kF1 + kUp + kF1 + "\r");
+  console.fake.type(kF1 + kEscape + kUp + kF1 + kEscape + kDown + kF1 + kEscape + kDown + kF1 + kEscape + kDown +
+                    kF1 + kEscape + kUp + kF1 + kEscape + "\r");
   EXPECT_EQ(message_window(40, 2, lines.data()), 0);
-  ASSERT_EQ(help_calls.size(), 6u);
+  ASSERT_EQ(help_calls().size(), 6u);
   // Sixteen lines and two: a box of rows 1 to 21, text on rows 2 to 17 from column 10.
   const char* first_lines[] = {"Line 01", "Line 01", "Line 17", "Line 33", "Line 33", "Line 17"};
-  for (size_t i = 0; i < help_calls.size(); ++i) {
-    EXPECT_EQ(help_calls[i].rows[2].substr(10, 7), first_lines[i]) << "call " << i;
+  for (size_t i = 0; i < help_calls().size(); ++i) {
+    EXPECT_EQ(help_calls()[i].rows[2].substr(10, 7), first_lines[i]) << "call " << i;
   }
-  EXPECT_EQ(help_calls[3].rows[7].substr(10, 7), "Line 38");
-  EXPECT_EQ(help_calls[3].rows[8].substr(10, 60), std::string(60, ' ')) << "empty after the last line";
-  EXPECT_EQ(help_calls[0].rows[17].substr(10, 7), "Line 16");
-  EXPECT_EQ(help_calls[0].rows[18].substr(10, 60), std::string(60, '='));
-  EXPECT_EQ(help_calls[0].rows[19].substr(10, 23), "Message Number:  1/  2:");
-  EXPECT_EQ(help_calls[0].rows[20].substr(10, 25), "Up/Dn Arrows to see more.");
-  EXPECT_EQ(help_calls[0].rows[20].substr(43, 26), "Touch any key to continue:");
+  EXPECT_EQ(help_calls()[3].rows[7].substr(10, 7), "Line 38");
+  EXPECT_EQ(help_calls()[3].rows[8].substr(10, 60), std::string(60, ' ')) << "empty after the last line";
+  EXPECT_EQ(help_calls()[0].rows[17].substr(10, 7), "Line 16");
+  EXPECT_EQ(help_calls()[0].rows[18].substr(10, 60), std::string(60, '='));
+  EXPECT_EQ(help_calls()[0].rows[19].substr(10, 23), "Message Number:  1/  2:");
+  EXPECT_EQ(help_calls()[0].rows[20].substr(10, 25), "Up/Dn Arrows to see more.");
+  EXPECT_EQ(help_calls()[0].rows[20].substr(43, 26), "Touch any key to continue:");
 }
 
 TEST_F(MessagesTest, ANegativeCountHasNoHelpAndAShortWindowDoesNotPage) {
@@ -258,7 +281,7 @@ TEST_F(MessagesTest, ANegativeCountHasNoHelpAndAShortWindowDoesNotPage) {
   std::snprintf(&lines[61], 61, "Second");
   console.fake.type(kF1);
   EXPECT_EQ(message_window(-2, 0, lines.data()), 0);
-  EXPECT_TRUE(help_calls.empty()) << "F1 closed the window";
+  EXPECT_TRUE(help_calls().empty()) << "F1 closed the window";
   console.fake.type(kDown);
   EXPECT_EQ(message_window(2, 0, lines.data()), 0);
   EXPECT_TRUE(console.fake.keys.empty()) << "without paging, cursor down closes";
@@ -278,27 +301,28 @@ TEST_F(MessagesTest, ConfirmAcceptsLowerCaseAndAsksAgainAfterOtherAnswers) {
     EXPECT_EQ(screen_text(22, 60, 20), std::string(20, ' ')) << "the question is erased";
   }
   // Another answer shows message 62 and asks again; help shows while it asks.
-  console.fake.type("x\r" + kF1 + "y\r");
+  console.fake.type("x\r" + kF1 + kEscape + "y\r");
   EXPECT_EQ(confirm(), 1);
-  ASSERT_EQ(help_calls.size(), 1u);
-  EXPECT_EQ(help_calls[0].code, 'Y');
-  EXPECT_EQ(help_calls[0].rows[23].substr(0, 19), "ZPAY10:02.00:44/62-");
-  EXPECT_EQ(help_calls[0].rows[22].substr(60, 13), "ARE YOU SURE ");
-  EXPECT_EQ(help_calls[0].rows[22].substr(74, 6), " (Y/N)");
+  ASSERT_EQ(help_calls().size(), 1u);
+  EXPECT_EQ(help_calls()[0].code, 'Y');
+  EXPECT_EQ(help_calls()[0].rows[23].substr(0, 19), "ZPAY10:02.00:44/62-");
+  EXPECT_EQ(help_calls()[0].rows[22].substr(60, 13), "ARE YOU SURE ");
+  EXPECT_EQ(help_calls()[0].rows[22].substr(74, 6), " (Y/N)");
 }
 
 TEST_F(MessagesTest, ContinuePromptHelpExitLineAndAcknowledgement) {
   write_messages(10, {{5, 'E', 0, 1, "Something"}});
-  show_message(1, 5, "");
+  show_message(Location{1}, 5, "");
   ASSERT_EQ(console::message_line_flag(), 1);
-  console.fake.type(kF1 + "\x1a" + "\r");
+  // Control-Z: the exit line on row 23, whose "A" comes back, then the help.
+  console.fake.type(kF1 + kEscape + "\x1a" + "A" + kEscape + "\r");
   EXPECT_EQ(continue_prompt(), 0);
-  ASSERT_EQ(help_calls.size(), 2u);
-  EXPECT_EQ(help_calls[0].code, 'R');
-  EXPECT_EQ(help_calls[0].rows[22].substr(0, 29), "Please Enter RTN To Continue:");
-  EXPECT_EQ(help_calls[1].code, 'R');
-  EXPECT_EQ(exit_line_calls, 1) << "control-z: the exit line, then the help";
-  EXPECT_EQ(exit_line_mode, 1) << "on row 23";
+  ASSERT_EQ(help_calls().size(), 2u);
+  EXPECT_EQ(help_calls()[0].code, 'R');
+  EXPECT_EQ(help_calls()[0].rows[22].substr(0, 29), "Please Enter RTN To Continue:");
+  EXPECT_EQ(help_calls()[1].code, 'R');
+  EXPECT_EQ(exit_lines_on_row_23(), 1);
+  EXPECT_TRUE(console.fake.keys.empty());
   EXPECT_EQ(console::message_line_flag(), 0);
   EXPECT_EQ(screen_text(22), std::string(80, ' '));
   EXPECT_EQ(screen_text(23), std::string(80, ' '));

@@ -8,9 +8,9 @@
 #include "console/console_state.h"
 #include "console/screen_output.h"
 #include "dialogs/company_file.h"
+#include "files/host_checks.h"
 #include "console/station_record.h"
 #include "runtime/program_context.h"
-#include "shell/startup.h"
 #include "runtime/text_helpers.h"
 
 namespace dialogs {
@@ -96,7 +96,7 @@ void draw_header() {
     console::print_at(kUpperRuleRow, centred_column(static_cast<size_t>(length)), kFrameFlags, "%s", {heading});
   }
   if (is_utility_module(context.module_code)) {
-    console::print_at(kUpperRuleRow, kConsoleColumn, kFrameFlags, "Console:%02d", {shell::console_number()});
+    console::print_at(kUpperRuleRow, kConsoleColumn, kFrameFlags, "Console:%02d", {files::console_number()});
   }
 }
 
@@ -116,13 +116,8 @@ int16_t centred_column(size_t length) {
   return static_cast<int16_t>(kScreenColumns / 2 - half);
 }
 
-int16_t screen_reset(int16_t mode) {
-  install_field_dialogs();
+int16_t screen_reset(ScreenResetMode mode) {
   console::set_attributes(0);
-  if (mode > 0) {
-    blank_form_rectangle(mode);
-    return 0;
-  }
   if (mode != kScreenHeaderOnly) clear_whole_screen();
   if (mode != kScreenClearOnly) draw_header();
   return 0;

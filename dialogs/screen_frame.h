@@ -1,8 +1,8 @@
 // The frame every program screen has: the header line (title, module, program
 // number, version, date of the day, the program title centred), the rules on rows 1
 // and 21 with the key hints, the company on row 1, and the screen reset that clears
-// the screen, the windows and their shadows. Also the painting of a screen form's
-// texts, lines and counters and of its fields, and the station's frame characters.
+// the screen, the windows and their shadows, and the station's frame characters. A
+// screen form's frame is painted by forms/form_frame.h.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +29,9 @@ enum ScreenResetMode : int16_t {
   kScreenHeaderOnly = -2,  // draw the header without clearing
 };
 
-// Modes 0, -1, -2 as above; a positive mode blanks the rectangle of that screen form.
-int16_t screen_reset(int16_t mode);
+// Modes 0, -1, -2 as above. (A positive mode, the area of a screen form, is the
+// screen reset of forms/form_frame.h, which knows the forms.)
+int16_t screen_reset(ScreenResetMode mode);
 
 // The header line of row 0 without the program title: exactly 80 characters.
 constexpr size_t kHeaderLineLength = 80;
@@ -39,18 +40,8 @@ void format_header_line(const char* title, const char* module_code, uint8_t prog
 // The column at which a text of `length` characters is centred on the screen.
 int16_t centred_column(size_t length);
 
-// Blanks the rectangle of a form's header item in flags 0 (screen reset, positive mode).
-void blank_form_rectangle(int16_t form);
-// Draws the text and line items of a screen form; 0, or the result of message 44 when
-// the form is missing.
-int16_t paint_form(int16_t form);
-// Show the current values of, or blank, all field items of one occurrence of a form;
-// 0 or the failure status of the occurrence's offsets.
-int16_t show_form_fields(int16_t form, int16_t occurrence);
-int16_t blank_form_fields(int16_t form, int16_t occurrence);
-
-// Gives the field editor its calculator and exit line, and the message window its
-// system help. The screen reset does it, so a program has them from its first screen.
+// Gives the field editor its calculator and exit line. The executable start does it
+// once, before the first program runs.
 void install_field_dialogs();
 
 // The station's characters for frames and empty field positions.

@@ -130,10 +130,12 @@ TEST_F(ScreenFrameTest, AStreamStationGetsItsClearScreenSequence) {
   EXPECT_EQ(console::shadow_recording_level(), 1);
 }
 
-TEST_F(ScreenFrameTest, AfterTheResetAFieldHasTheCalculatorAndTheExitLine) {
+// What the executable start installs once: every field has the calculator and the exit
+// line.
+TEST_F(ScreenFrameTest, OnceInstalledAFieldHasTheCalculatorAndTheExitLine) {
   console::set_calculator_hook(nullptr);
   console::set_exit_line_hook(nullptr);
-  screen_reset(kScreenWithHeader);
+  install_field_dialogs();
   char field[82] = "";
   // Control-C at the first position: the calculator's result becomes the text.
   keyboard.type("\x03" "12+3=S" + kReturn);

@@ -1,8 +1,10 @@
-// The two standard confirmations: "ARE YOU SURE   (Y/N)" and "Please Enter RTN To
-// Continue:".
+// The standard prompts: "ARE YOU SURE   (Y/N)", "Please Enter RTN To Continue:" and
+// the file service's "Unknown Error" prompt.
 #include "console/field_hooks.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
+#include "dialogs/exit_line.h"
+#include "dialogs/help.h"
 #include "dialogs/logical_keys.h"
 #include "dialogs/messages.h"
 
@@ -12,13 +14,10 @@ namespace {
 constexpr int16_t kPromptRow = 22;
 constexpr int16_t kMessageRow = 23;
 constexpr uint8_t kUpperCaseField = 0x41;  // upper-case field, flag bit 0
-constexpr int16_t kInvalidAnswerMessage = 62;
-constexpr int16_t kInvalidAnswerLocation = 44;
+constexpr runtime::MessageLocation kInvalidAnswerLocation{44};
 constexpr int16_t kExitLineOnMessageRow = 1;
 
-void system_help(char data_code) {
-  if (message_hooks().system_help != nullptr) message_hooks().system_help(data_code);
-}
+void system_help(char data_code) { help(0, 0, data_code, 0); }
 
 }  // namespace
 
@@ -34,7 +33,7 @@ int16_t confirm() {
     console::print_at(kPromptRow, 60, 1, "%20r", {' '});
     if (answer[0] == 'N') return 0;
     if (answer[0] == 'Y') return 1;
-    show_message(kInvalidAnswerLocation, kInvalidAnswerMessage, "");
+    show_message(kInvalidAnswerLocation, runtime::status::kInvalidEntry, "");
   }
 }
 
@@ -50,7 +49,7 @@ int16_t continue_prompt() {
       continue;
     }
     if (key == keys::kControlZ) {
-      console::run_exit_line(kExitLineOnMessageRow);
+      exit_line(kExitLineOnMessageRow);
       system_help('R');
       continue;
     }
@@ -59,6 +58,13 @@ int16_t continue_prompt() {
     console::message_line_flag() = 0;
     return 0;
   }
+}
+
+void unknown_error_prompt(int16_t code, int run_time_errno, int dos_code) {
+  console::print_text("\nUnknown Error:Function Code:%d: errno:%d:", {code, run_time_errno});
+  console::print_text(" doserrno:%d:", {dos_code});
+  console::print_text("\nTouch RTN:");
+  console::read_key(0);
 }
 
 }  // namespace dialogs

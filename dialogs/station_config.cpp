@@ -10,11 +10,11 @@
 #include "dialogs/configuration_files.h"
 #include "dialogs/messages.h"
 #include "files/file_service.h"
+#include "files/host_checks.h"
 #include "platform/dos_system.h"
-#include "shell/dispatcher.h"
 #include "runtime/fatal_exit.h"
 #include "runtime/program_context.h"
-#include "shell/startup.h"
+#include "runtime/program_leave.h"
 #include "runtime/system_record.h"
 #include "runtime/text_helpers.h"
 #include "values/date_normalize.h"
@@ -23,8 +23,6 @@ namespace dialogs {
 
 namespace {
 
-constexpr int16_t kFileMissing = 1;
-constexpr int16_t kAccessDenied = 7;
 // Between two attempts a waiting station gives the processor away, so that it does not
 // spin while another station sets itself up; "Q" is still seen at once.
 constexpr int kRetryPauseMs = 50;
@@ -36,7 +34,7 @@ int16_t open_when_unlocked(int16_t* handle) {
   bool told = false;
   for (;;) {
     const int16_t status = open_user_file(configuration_file::kName, 0, handle);
-    if (status != kAccessDenied) return status;
+    if (status != runtime::status::kAccessDenied) return status;
     if (!told) {
       console::print_text("\n\aThe %s file is locked. Another station may be", {configuration_file::kName});
       console::print_text("\nusing Utility Program 2, Specify Station. Processing");
@@ -54,7 +52,7 @@ int16_t open_when_unlocked(int16_t* handle) {
 
 // Shows a failure of the configuration file, its status at the location; returns the
 // status.
-int16_t reported(int16_t status, int16_t location) {
+int16_t reported(int16_t status, runtime::MessageLocation location) {
   show_message(location, status, configuration_file::kName);
   return status;
 }
@@ -70,10 +68,10 @@ int16_t load_station_record() {
   if (runtime::console_open_flag() != 0) return 0;
   int16_t handle = -1;
   const int16_t status = open_when_unlocked(&handle);
-  if (status == kFileMissing) station_setup_fallback(0);
+  if (status == runtime::status::kNotFound) station_setup_fallback(0);
   if (status != 0) return reported(status, kStationRecordLocation);
 
-  const int16_t console_number = shell::console_number();
+  const int16_t console_number = files::console_number();
   int16_t read_status = 0;
   if (console_has_configuration(console_number)) {
     read_status = files::fs_read(console::station_record(), configuration_file::station_record_number(console_number),
@@ -91,11 +89,11 @@ int16_t load_station_record() {
 
 void station_setup_fallback(int16_t status) {
   if (status != 0) show_message(kStationRecordLocation, status, configuration_file::kName);
-  const char* setup_program = std::strncmp(shell::kDefaultProgramName, "KORAX", 5) == 0 ? "UTIL02%02d.OVR"
+  const char* setup_program = std::strncmp(runtime::kDefaultProgramName, "KORAX", 5) == 0 ? "UTIL02%02d.OVR"
                                                                                       : "ZOLN02%02d.OVR";
   console::format_text(runtime::next_program_name(), runtime::kNextProgramSize, setup_program,
                        {static_cast<int>(runtime::system_record().release_number)});
-  shell::leave_program();
+  runtime::leave_program();
 }
 
 int16_t store_date_of_day() {
@@ -107,7 +105,7 @@ int16_t store_date_of_day() {
   int16_t handle = -1;
   int16_t status = open_user_file(configuration_file::kName, 1, &handle);
   if (status != 0) return reported(status, kDateOfDayLocation);
-  const int16_t console_number = shell::console_number();
+  const int16_t console_number = files::console_number();
   if (!console_has_configuration(console_number)) {
     files::fs_close(handle);
     return 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "console/station_record.h"
+#include "runtime/message_location.h"
 
 namespace dialogs {
 
@@ -37,8 +38,8 @@ static_assert(kRecordSize == console::kStationRecordSize);
 constexpr const char* kUndefinedStation = "UNDEFINED";
 
 // Message locations of the configuration file.
-constexpr int16_t kStationRecordLocation = 50;
-constexpr int16_t kDateOfDayLocation = 136;
+constexpr runtime::MessageLocation kStationRecordLocation{50};
+constexpr runtime::MessageLocation kDateOfDayLocation{136};
 
 // Loads this console's station record once per process (until a chain shuts the
 // console down) and takes its terminal definition into the console. Returns 0 when

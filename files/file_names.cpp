@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dialogs/messages.h"
 #include "files/file_service.h"
+#include "files/file_service_status.h"
+#include "files/storage_messages.h"
 #include "platform/dos_system.h"
 
 namespace files {
 namespace {
 
-constexpr int16_t kNotFound = 1;
 
 std::string directory_of(const char* variable) { return platform::dos().get_env(variable).value_or(""); }
 
@@ -94,18 +94,18 @@ int16_t directory_writable(const char* directory) {
   return 0;
 }
 
-int16_t open_print_layouts(int16_t location, const char* module_code, const char* company_code,
+int16_t open_print_layouts(runtime::MessageLocation location, const char* module_code, const char* company_code,
                            int16_t* handle_out) {
   std::string own = print_layout_file_name(module_code, company_code);
   NameBuffer name(own);
   int16_t status = fs_open(name.data(), 0, handle_out);
-  if (status == kNotFound) {
+  if (status == fs_status::kNotFound) {
     NameBuffer defaults(default_print_layout_file_name(module_code));
     status = fs_open(defaults.data(), 0, handle_out);
-    if (status != 0) dialogs::show_message(location, status, defaults.data());
+    if (status != 0) storage_message(location, status, defaults.data());
     return status;
   }
-  if (status != 0) dialogs::show_message(location, status, name.data());
+  if (status != 0) storage_message(location, status, name.data());
   return status;
 }
 

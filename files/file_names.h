@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/message_location.h"
+
 namespace files {
 
 // The directory named by AUSER or AFILES, read each time; empty when unset. The value
@@ -48,9 +50,9 @@ int16_t directory_writable(const char* directory);
 
 // Opens the print layouts of a module and company shared: the company's file in
 // AUSER, or, when that does not exist, the company-00 defaults in AFILES. A failure
-// is shown as a message with the caller's location, the status and the file name, and
-// returned.
-int16_t open_print_layouts(int16_t location, const char* module_code, const char* company_code,
+// is reported through the storage message seam with the caller's location, the status
+// and the file name, and returned.
+int16_t open_print_layouts(runtime::MessageLocation location, const char* module_code, const char* company_code,
                            int16_t* handle_out);
 
 }  // namespace files

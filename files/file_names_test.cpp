@@ -17,6 +17,7 @@
 #include "platform/dos_system_fake.h"
 #include "shell/startup.h"
 #include "runtime/system_record.h"
+#include "tests/support/dialogs_fixture.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/temp_directory.h"
 
@@ -56,6 +57,7 @@ class FileNamesTest : public console::ConsoleTest {
   platform::ScopedFakeDos dos;
   test_support::TempDirectory user;
   test_support::TempDirectory shared;
+  test_support::ScopedMessageDisplay message_display;
 };
 
 TEST_F(FileNamesTest, NamePatternsAndTheirDirectories) {
@@ -148,14 +150,14 @@ TEST_F(FileNamesTest, TheDirectoryTestFileCarriesTheStationNumber) {
 TEST_F(FileNamesTest, PrintLayoutsFallBackToTheCompanyZeroFile) {
   shared.write("ZPAY00PL.DAT", "defaults");
   int16_t handle = -1;
-  ASSERT_EQ(open_print_layouts(62, "ZPAY", "01", &handle), 0);
+  ASSERT_EQ(open_print_layouts(runtime::MessageLocation{62}, "ZPAY", "01", &handle), 0);
   char bytes[9] = "";
   EXPECT_EQ(fs_read(bytes, 0, 8, handle), 0);
   EXPECT_STREQ(bytes, "defaults");
   fs_close(handle);
 
   user.write("ZPAY01PL.DAT", "company!");
-  ASSERT_EQ(open_print_layouts(62, "ZPAY", "01", &handle), 0);
+  ASSERT_EQ(open_print_layouts(runtime::MessageLocation{62}, "ZPAY", "01", &handle), 0);
   EXPECT_EQ(fs_read(bytes, 0, 8, handle), 0);
   EXPECT_STREQ(bytes, "company!");
   EXPECT_EQ(console::message_line_flag(), 0);
@@ -168,7 +170,7 @@ TEST_F(FileNamesTest, PrintLayoutFailuresAreShownWithTheStatusAndTheName) {
   // Missing in both places: the second open's status and name (shown in the window).
   int16_t handle = -1;
   console.fake.type("\r");
-  EXPECT_EQ(open_print_layouts(62, "ZPAY", "01", &handle), 1);
+  EXPECT_EQ(open_print_layouts(runtime::MessageLocation{62}, "ZPAY", "01", &handle), 1);
   EXPECT_TRUE(console.fake.keys.empty()) << "the message window waited";
   std::string shown = take_output();
   std::string name = shared.path() + "ZPAY00PL.DAT";
@@ -182,7 +184,7 @@ TEST_F(FileNamesTest, PrintLayoutFailuresAreShownWithTheStatusAndTheName) {
   int16_t holder = platform::dos_open((user / "ZPAY01PL.DAT").c_str(), platform::DosShare::DenyAll);
   ASSERT_GE(holder, 0);
   console.fake.type("\r");
-  EXPECT_EQ(open_print_layouts(62, "ZPAY", "01", &handle), 7);
+  EXPECT_EQ(open_print_layouts(runtime::MessageLocation{62}, "ZPAY", "01", &handle), 7);
   EXPECT_EQ(handle, -1);
 }
 

@@ -9,12 +9,13 @@
 
 #include "files/file_service_printer.h"
 #include "files/file_service_status.h"
+#include "files/host_checks.h"
 #include "files/lock_names.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system.h"
-#include "shell/startup.h"
 #include "runtime/system_record.h"
 #include "runtime/text_helpers.h"
+#include "values/date_normalize.h"
 
 namespace files {
 namespace {
@@ -184,10 +185,8 @@ unsigned two_digits(int value) { return static_cast<unsigned>(value < 0 ? -value
 // Today's date as an 8-character date text whose separator carries the century
 // ("/" for 1900 to 1999, "." for 2000 to 2099), and the time as "HH:MM".
 int16_t do_date_time(char* date_out, char* time_out) {
-  platform::LocalTime now = platform::dos().local_time();
-  char separator = now.year >= 2000 ? '.' : '/';
-  std::snprintf(date_out, 9, "%02u%c%02u%c%02u", two_digits(now.month), separator, two_digits(now.day),
-                separator, two_digits(now.year));
+  const platform::LocalTime now = platform::dos().local_time();
+  values::date_text_of(now, date_out);
   std::snprintf(time_out, 6, "%02u:%02u", two_digits(now.hour), two_digits(now.minute));
   return kOk;
 }
@@ -215,7 +214,7 @@ FsArgs record_args(void* buffer, int32_t record, uint16_t size, int16_t handle) 
 
 int16_t file_service(int16_t code, const FsArgs& args) {
   if (code < kFirstCode || code > kLastCode) return kInvalidCode;
-  if (runtime::system_record().initialised == 0) shell::system_checks();
+  if (runtime::system_record().initialised == 0) system_checks();
   switch (code) {
     case FS_CREATE:
       return do_create(args.name, args.mode, args.handle_out);
@@ -236,7 +235,7 @@ int16_t file_service(int16_t code, const FsArgs& args) {
     case FS_PRINTER_CLOSE:
       return printer_release();
     case FS_STATION:
-      return shell::console_number();
+      return console_number();
     case FS_PRINTER_WRITE:
       return printer_write(args.buffer, args.size);
     case FS_NOP:

@@ -10,6 +10,7 @@
 
 #include "files/file_service.h"
 #include "platform/host_files_fault.h"
+#include "tests/support/dialogs_fixture.h"
 #include "tests/support/file_service_fixture.h"
 
 namespace files {
@@ -17,7 +18,11 @@ namespace {
 
 using platform::HostCall;
 
-class FileServiceFaultsTest : public test_support::FileServiceFixture {};
+// The Unknown Error prompt is the dialogs', connected as at the executable start.
+class FileServiceFaultsTest : public test_support::FileServiceFixture {
+ protected:
+  test_support::ScopedMessageDisplay message_display;
+};
 
 struct FaultCase {
   const char* what;

@@ -3,9 +3,8 @@
 
 #include <cerrno>
 
-#include "console/keyboard.h"
-#include "console/screen_output.h"
 #include "files/file_service.h"
+#include "files/storage_messages.h"
 #include "platform/dos_files.h"
 
 namespace files {
@@ -77,10 +76,7 @@ int16_t failure_status(int16_t code, int run_time_errno, int dos_code) {
   if (!has_code(kRunTimeErrors, code)) return kUnmapped;
   if (const ErrorRow* row = find_row(kRunTimeErrors, code, run_time_errno)) return row->status;
   if (const ErrorRow* row = find_row(kDosErrors, code, dos_code)) return row->status;
-  console::print_text("\nUnknown Error:Function Code:%d: errno:%d:", {code, run_time_errno});
-  console::print_text(" doserrno:%d:", {dos_code});
-  console::print_text("\nTouch RTN:");
-  console::read_key(0);
+  report_unknown_error(code, run_time_errno, dos_code);
   return kUnmapped;
 }
 

@@ -10,9 +10,11 @@
 #include "files/file_service_status.h"
 #include "files/lock_names.h"
 #include "files/open_file_table.h"
+#include "files/storage_messages.h"
 #include "platform/dos_files.h"
 #include "shell/startup.h"
 #include "runtime/system_record.h"
+#include "tests/support/dialogs_fixture.h"
 #include "tests/support/file_service_fixture.h"
 
 namespace files {
@@ -196,6 +198,7 @@ TEST(FileServiceStatus, SecondTableByDosCodeWhenTheErrorNumberIsNotListed) {
 }
 
 TEST_F(FileServiceTest, AnErrorNeitherTableListsShowsTheUnknownErrorPromptAndWaitsForAKey) {
+  test_support::ScopedMessageDisplay display;
   console.fake.type("x");
   EXPECT_EQ(failure_status(FS_READ, EIO, 31), 11);
   EXPECT_NE(console.fake.output.find("Unknown Error:Function Code:4: errno:5:"), std::string::npos)
@@ -208,6 +211,30 @@ TEST_F(FileServiceTest, AnErrorNeitherTableListsShowsTheUnknownErrorPromptAndWai
   EXPECT_EQ(failure_status(FS_PRINTER_OPEN, EIO, 31), 11);
   EXPECT_EQ(failure_status(FS_SEEK, EBADF, 6), 11);
   EXPECT_EQ(console.fake.output, "");
+}
+
+// A tool switches messages off, or takes them itself: the unknown error is then no
+// prompt, and no key is taken; the status is the same.
+TEST_F(FileServiceTest, WithMessagesOffOrTakenTheUnknownErrorWaitsForNoKey) {
+  test_support::ScopedMessageDisplay display;
+  struct Case {
+    const char* what;
+    bool off;
+    files::MessageSink sink;
+  } cases[] = {{"off", true, nullptr},
+               {"taken", false, [](runtime::MessageLocation, int16_t, const char*) {}}};
+  for (const Case& c : cases) {
+    files::set_messages_off(c.off);
+    files::set_message_sink(c.sink);
+    console.fake.output.clear();
+    console.fake.type("x");
+    EXPECT_EQ(failure_status(FS_READ, EIO, 31), 11) << c.what;
+    EXPECT_EQ(console.fake.output, "") << c.what;
+    EXPECT_EQ(console.fake.keys.size(), 1u) << c.what << ": the key is still there";
+    console.fake.keys.clear();
+    files::set_messages_off(false);
+    files::set_message_sink(nullptr);
+  }
 }
 
 TEST_F(FileServiceTest, LockNameIsModuleCompanyFileAndRecord) {

@@ -3,23 +3,23 @@
 #include <cstring>
 #include <vector>
 
-#include "dialogs/messages.h"
 #include "files/record_file_header.h"
 #include "runtime/big_endian.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
+#include "files/file_service_status.h"
+#include "files/storage_messages.h"
 
 namespace files {
 namespace {
 
-constexpr int16_t kNotFound = 1;
-constexpr int16_t kPathTableLocation = 87;
+constexpr runtime::MessageLocation kPathTableLocation{87};
 constexpr const char* kPathTableShortName = "UTPATHTB.DAT";
 
 // A failure on the table: the status shown as a message at location 87, the table
 // closed.
 int16_t table_failure(int16_t status, int16_t handle) {
-  dialogs::show_message(kPathTableLocation, status, kPathTableShortName);
+  storage_message(kPathTableLocation, status, kPathTableShortName);
   if (handle >= 0) fs_close(handle);
   return status;
 }
@@ -43,7 +43,7 @@ int16_t path_lookup(int16_t code, char* prefix_out) {
   name.push_back('\0');
   int16_t handle = -1;
   int16_t status = fs_open(name.data(), 0, &handle);
-  if (status == kNotFound) status = create_empty_table(name.data(), &handle);
+  if (status == fs_status::kNotFound) status = create_empty_table(name.data(), &handle);
   if (status != 0) return table_failure(status, handle);
 
   uint8_t header_bytes[kFileHeaderSize];

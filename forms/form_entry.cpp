@@ -121,9 +121,9 @@ int16_t accept_typed_value(const uint8_t* item, const Occurrence& at, const char
   char text[kEditSize];
   runtime::copy_text_to(text, sizeof text, typed);
   const values::TypedField field = typed_field_of(item);
-  if (values::check_typed_value(text, sizeof text, field) != 0) return kRefused;
+  if (check_typed_value(text, sizeof text, field) != 0) return kInvalidEntry;
   int16_t status = value_check(item, text, sizeof text);
-  if (status == kRefused) return kRefused;
+  if (status == kInvalidEntry) return kInvalidEntry;
   values::TypedValue value;
   if (status == 0) status = values::convert_typed_value(text, field, &value);
   if (status == 0) status = store_item_value(item, text, value);
@@ -166,7 +166,7 @@ int16_t enter_form_occurrence(uint8_t form, int16_t occurrence, int16_t& field_p
     if (result == 0 && is_jump(buffer)) {
       show_field(item, at.row_offset, at.column_offset);
       if (entry_class(item) == 'M') {
-        dialogs::show_message(kFormEntryLocation, kRefused, buffer);
+        dialogs::show_message(kFormEntryLocation, kInvalidEntry, buffer);
         continue;
       }
       const int steps = std::atoi(buffer + 1);
@@ -186,13 +186,13 @@ int16_t enter_form_occurrence(uint8_t form, int16_t occurrence, int16_t& field_p
     }
     if (result == console::kFieldUnchanged) {
       status = recheck_shown_value(item, at);
-      if (status == kRefused) continue;
+      if (status == kInvalidEntry) continue;
       if (status != 0) return ending_status(status, buffer);
       ++current;
       continue;
     }
     status = accept_typed_value(item, at, buffer);
-    if (status == kRefused) continue;
+    if (status == kInvalidEntry) continue;
     if (status != 0) return status;
     ++current;
   }

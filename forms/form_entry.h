@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/message_location.h"
+#include "runtime/status.h"
 #include "values/print_value.h"
 #include "values/typed_value.h"
 #include "values/value_types.h"
@@ -21,15 +23,19 @@ namespace forms {
 using ItemValue = values::ProgramValue;
 
 // Message locations and statuses of form entry.
-constexpr int16_t kFormEntryLocation = 76;
-constexpr int16_t kRefused = values::kValueRefused;  // 62
-constexpr int16_t kBack = 45;
-constexpr int16_t kNoValue = 46;         // a variable field with nothing bound
-constexpr int16_t kFileNotOpen = 12;
+constexpr runtime::MessageLocation kFormEntryLocation{76};
+using runtime::status::kBack;
+using runtime::status::kBadHandle;     // a data field whose file is not open
+using runtime::status::kInvalidEntry;  // a typed value refused
+using runtime::status::kItemMissing;   // a variable field with nothing bound
 
 // Field positions of enter_form besides 0 (the first field) and n > 0 (n fields on).
 constexpr int16_t kFromLastField = -2;  // in: start at the last field; out: left backwards
 constexpr int16_t kJumpAlone = -1;      // out: ";" or "@" alone was typed
+
+// Whether `text` may be stored in `field` (values::typed_value_accepted), reporting a
+// refusal: 0, or kInvalidEntry (62) after message 62 at location 76 with the text.
+int16_t check_typed_value(char* text, size_t capacity, const values::TypedField& field);
 
 // Fetches the field's current value: 0, 46 for a variable field with nothing bound, 12
 // for a data field whose file is not open, or get_field's status.

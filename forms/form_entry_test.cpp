@@ -148,7 +148,7 @@ TEST_F(FormEntryTest, RecordAndKeyChecksLookInTheirFiles) {
 TEST_F(FormEntryTest, ACheckOnAFileThatIsNotOpenEndsTheEntry) {
   const FormItem field = FormItem::variable_field(1, 5, 20, 1, 4, 'L').byte(26, 'Y');
   ASSERT_EQ(load({field, FormItem(1, 4, 5, 20).text(8, "ZPAY").byte(13, 2).byte(34, 'D')}, 1), 0);
-  EXPECT_EQ(enter(1, "5\r"), kFileNotOpen);
+  EXPECT_EQ(enter(1, "5\r"), kBadHandle);
   EXPECT_EQ(message_on_row_23(), "76/12") << "the status shown at form entry's location";
 }
 

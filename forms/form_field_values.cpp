@@ -50,13 +50,13 @@ int16_t fetch_item_value(const uint8_t* item, ItemValue& value) {
   if (is_variable_field(item)) {
     size_t capacity = 0;
     const auto* bytes = static_cast<const uint8_t*>(item_value_address(item, &capacity));
-    if (bytes == nullptr) return kNoValue;
+    if (bytes == nullptr) return kItemMissing;
     // A variable's numbers are read in their own width; a text up to the field's width.
     values::read_program_value(bytes, std::min<size_t>(capacity, item[form_item::kWidth] + 1u), type, true, value);
     return 0;
   }
   const int16_t handle = data_file_of(item);
-  if (handle < 0) return kFileNotOpen;
+  if (handle < 0) return kBadHandle;
   uint8_t field[kTextSize + 8] = {};
   const int16_t status = storage::get_field(item[form_item::kRecordType], runtime::get_be16(item + form_item::kFieldNumber), field, handle);
   if (status != 0) return status;
@@ -102,7 +102,7 @@ int16_t store_item_value(const uint8_t* item, const char* text, const values::Ty
   if (is_variable_field(item)) {
     size_t capacity = 0;
     auto* variable = static_cast<uint8_t*>(item_value_address(item, &capacity));
-    if (variable == nullptr) return kNoValue;
+    if (variable == nullptr) return kItemMissing;
     if (length > capacity) {
       // A text longer than the variable's slot keeps what fits, terminated.
       length = capacity;
@@ -112,7 +112,7 @@ int16_t store_item_value(const uint8_t* item, const char* text, const values::Ty
     return 0;
   }
   const int16_t handle = data_file_of(item);
-  if (handle < 0) return kFileNotOpen;
+  if (handle < 0) return kBadHandle;
   return storage::set_field(item[form_item::kRecordType], runtime::get_be16(item + form_item::kFieldNumber), bytes, handle);
 }
 

@@ -34,8 +34,8 @@ std::string_view trimmed(std::string_view text) {
 }
 
 int16_t refused(const char* text) {
-  dialogs::show_message(kFormEntryLocation, kRefused, text);
-  return kRefused;
+  dialogs::show_message(kFormEntryLocation, kInvalidEntry, text);
+  return kInvalidEntry;
 }
 
 // The open file a check names: its module code (the program's when blank) and number.
@@ -80,7 +80,7 @@ int16_t check_list(const uint8_t* item, const uint8_t* check, const char* text) 
 // become the value.
 int16_t check_key(const uint8_t* item, const uint8_t* check, char* text, size_t capacity) {
   const int16_t handle = checked_file(check);
-  if (handle < 0) return kFileNotOpen;
+  if (handle < 0) return kBadHandle;
   uint8_t key[storage::kMaxKeyLength] = {};
   std::string_view typed(text);
   typed = typed.substr(0, typed.find_last_not_of(' ') + 1);
@@ -103,7 +103,7 @@ int16_t check_key(const uint8_t* item, const uint8_t* check, char* text, size_t 
 // 'D' or '2': a record number in use in the data file.
 int16_t check_record(const uint8_t* check, const char* text) {
   const int16_t handle = checked_file(check);
-  if (handle < 0) return kFileNotOpen;
+  if (handle < 0) return kBadHandle;
   int32_t record_number = 0;
   if (values::parse_number(text, &record_number, values::kTypeLong) != 0 || record_number < 1) return refused(text);
   const int16_t status = storage::record_in_use(record_number, handle);

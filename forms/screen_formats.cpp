@@ -110,8 +110,8 @@ int16_t load_screen_formats() {
   if (header_record == 0) {
     const uint8_t key[layout::kKeySize] = {program_number, 0, 0};
     header_record = storage::sorted_find(1, header.highest, key, layout::kKeySize, record, layout::kRecordSize, 0, handle,
-                                kScreenFormatLocation, kProgramNotFound);
-    if (header_record == 0) return close_with(kProgramNotFound, handle);
+                                kScreenFormatLocation, kFormNotFound);
+    if (header_record == 0) return close_with(kFormNotFound, handle);
     if (header_record < 0) return close_with(static_cast<int16_t>(-header_record), handle);
   }
   // The items lie between the header record and the highest record in use.

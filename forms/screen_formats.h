@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/message_location.h"
+#include "runtime/status.h"
+
 namespace forms {
 
 // A form item as held in memory (36 bytes).
@@ -91,11 +94,11 @@ static_assert(kRecordSize == form_item::kSize);
 }  // namespace screen_format_file
 
 // Message locations and statuses of the screen formats.
-constexpr int16_t kScreenFormatLocation = 63;
-constexpr int16_t kFormItemLocation = 79;
-constexpr int16_t kProgramNotFound = 44;
-constexpr int16_t kFormWithoutItems = 42;
-constexpr int16_t kItemMissing = 46;
+constexpr runtime::MessageLocation kScreenFormatLocation{63};
+constexpr runtime::MessageLocation kFormItemLocation{79};
+using runtime::status::kFormNotFound;
+using runtime::status::kFormWithoutItems;
+using runtime::status::kItemMissing;
 // The bytes of one variable slot.
 constexpr int kVariableSlotSize = 8;
 

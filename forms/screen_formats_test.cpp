@@ -85,7 +85,7 @@ TEST_F(ScreenFormatsTest, LoadFailures) {
   EXPECT_EQ(message_on_row_23(), "63/1");
   EXPECT_EQ(form_item_count(), 0);
   console::message_line_flag() = 0;
-  EXPECT_EQ(load({one_text(2), one_text(11)}), kProgramNotFound);
+  EXPECT_EQ(load({one_text(2), one_text(11)}), kFormNotFound);
   EXPECT_EQ(message_on_row_23(), "63/44");
   EXPECT_EQ(first_form_item(1), -1);
 }
@@ -132,7 +132,7 @@ TEST_F(ScreenFormatsTest, MoreVariableFieldsThanSlotsLeaveTheRestUnbound) {
   ASSERT_EQ(load({{10, fields, 1}}), 0);  // one variable: 1 + 2 slots
   EXPECT_NE(item_value_address(form_item_at(3)), nullptr);
   EXPECT_EQ(item_value_address(form_item_at(4)), nullptr);
-  EXPECT_EQ(show_field(form_item_at(4), 0, 0), kNoValue);
+  EXPECT_EQ(show_field(form_item_at(4), 0, 0), kItemMissing);
 }
 
 TEST_F(ScreenFormatsTest, BoundVariablesAreShownAndFoundAgain) {

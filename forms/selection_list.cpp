@@ -258,7 +258,7 @@ void draw_fixed_rows(const SelectionList& list) {
 
 int16_t set_up_failure(int16_t mode, int16_t status, const char* text) {
   if (mode != 0) dialogs::show_message(kSelectionLocation, status, text);
-  return kListQuit;
+  return kBack;
 }
 
 // Finds the definition, its files and fields. 0, or 45 (after a message at location 152
@@ -266,7 +266,7 @@ int16_t set_up_failure(int16_t mode, int16_t status, const char* text) {
 int16_t find_definition(SelectionList& list, const uint8_t* field_item, int16_t mode) {
   list.field = field_item;
   list.lookup = companion_item(field_item, item_kind::kLookupDefinition);
-  if (list.lookup == nullptr) return set_up_failure(mode, kNoLookupDefinition, "");
+  if (list.lookup == nullptr) return set_up_failure(mode, kTypeNotInDictionary, "");
   const uint8_t* module = list.lookup + form_item::kLookupModuleCode;
   if (module[0] <= ' ') module = field_item + form_item::kModuleCode;
   std::memcpy(list.module_code, module, form_item::kModuleCodeSize - 1);
@@ -285,7 +285,7 @@ int16_t find_definition(SelectionList& list, const uint8_t* field_item, int16_t 
     char name[32];
     console::format_text(name, sizeof name, "%s%s%02d.DAT",
                          {list.module_code, company, static_cast<int>(list.data_handle < 0 ? data_file : index_file)});
-    return set_up_failure(mode, kListFileNotOpen, name);
+    return set_up_failure(mode, kBadHandle, name);
   }
   // The description field must exist, and the code field when the definition names one.
   const storage::FieldDescriptor description = list.description_field != 0
@@ -300,7 +300,7 @@ int16_t find_definition(SelectionList& list, const uint8_t* field_item, int16_t 
   if (missing_field >= 0) {
     char number[8];
     console::format_text(number, sizeof number, "%d", {static_cast<int>(missing_field)});
-    return set_up_failure(mode, kListFieldMissing, number);
+    return set_up_failure(mode, kNotInDictionary, number);
   }
   list.description_length = description.length();
   list.text_description = description.data_type() == 'T' || description.data_type() == 'C';
@@ -396,7 +396,7 @@ int16_t run_keys(SelectionList& list, char* code) {
       }
       case console::kKeyEscape:
       case console::kKeyTab:
-        return kListQuit;
+        return kBack;
       case console::kKeyDown:
         if (list.current < list.filled && list.current < kRows) {
           ++list.current;
@@ -462,14 +462,14 @@ int16_t select_from_list(const uint8_t* field_item, char* code, int16_t mode) {
                            static_cast<int16_t>(list.width), kWindowFlags) != 0) {
     release_buffers(list);
     dialogs::show_message(kSelectionLocation, kListWindowFailed);
-    return kListQuit;
+    return kBack;
   }
   draw_fixed_rows(list);
   fill_first_page(list, code);
   if (list.filled == 0) {
     console::print_at(4, static_cast<int16_t>(list.width / 2 - 9), kWindowFlags, "No Data To Display");
     console::read_key(0);
-    status = kListQuit;
+    status = kBack;
   } else {
     show_select_text(list, list.typed);
     status = run_keys(list, code);

@@ -8,15 +8,20 @@
 
 #include <cstdint>
 
+#include "runtime/message_location.h"
+#include "runtime/status.h"
+
 namespace forms {
 
 // Message location and statuses of the selection list.
-constexpr int16_t kSelectionLocation = 152;
-constexpr int16_t kNoLookupDefinition = 36;
-constexpr int16_t kListFileNotOpen = 12;
-constexpr int16_t kListFieldMissing = 35;
+constexpr runtime::MessageLocation kSelectionLocation{152};
 constexpr int16_t kListWindowFailed = 84;
-constexpr int16_t kListQuit = 45;
+// The operator quit the list, or it could not be set up (runtime/status.h).
+using runtime::status::kBack;
+// The set-up failures shown with message 152.
+using runtime::status::kBadHandle;            // a file of the list is not open
+using runtime::status::kNotInDictionary;      // a field of the list is missing
+using runtime::status::kTypeNotInDictionary;  // no look-up definition
 
 // Runs the look-up list of a field item (its look-up definition is the kind-6 item at
 // the same form, row and column). `code` holds the field's text (at least the field's

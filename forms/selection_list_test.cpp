@@ -179,7 +179,7 @@ TEST_F(SelectionListTest, AFileWithNoRecordInUseShowsNoData) {
   open_employees({});
   load_lookup();
   std::strcpy(code, "KEEP");
-  EXPECT_EQ(select(" "), kListQuit);
+  EXPECT_EQ(select(" "), kBack);
   EXPECT_EQ(rows.at(0)[9].substr(24 + 7, 18), "No Data To Display");
   EXPECT_EQ(std::string(code), "KEEP");
 }
@@ -206,8 +206,8 @@ TEST_F(SelectionListTest, HelpAndTheExitLineComeBackToTheList) {
 TEST_F(SelectionListTest, EscapeAndTabQuit) {
   open_employees({{"000100", "ADAMS"}});
   load_lookup();
-  EXPECT_EQ(select(kEscape), kListQuit);
-  EXPECT_EQ(select("\t"), kListQuit);
+  EXPECT_EQ(select(kEscape), kBack);
+  EXPECT_EQ(select("\t"), kBack);
   EXPECT_EQ(std::string(code), "");
 }
 
@@ -259,9 +259,9 @@ TEST_F(SelectionListTest, TheDefinitionCheckOfModeZeroShowsNothing) {
     const char* shown;  // with mode 1: "location/code", the status at location 152
   } cases[] = {
       {"valid", test_support::kNumberField, 2, test_support::kNameField, 0, ""},
-      {"file not open", test_support::kNumberField, 5, test_support::kNameField, kListQuit, "152/12"},
-      {"no description field", test_support::kNumberField, 2, 99, kListQuit, "152/35"},
-      {"no code field", 98, 2, test_support::kNameField, kListQuit, "152/35"},
+      {"file not open", test_support::kNumberField, 5, test_support::kNameField, kBack, "152/12"},
+      {"no description field", test_support::kNumberField, 2, 99, kBack, "152/35"},
+      {"no code field", 98, 2, test_support::kNameField, kBack, "152/35"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,16 +271,16 @@ TEST_F(SelectionListTest, TheDefinitionCheckOfModeZeroShowsNothing) {
     EXPECT_EQ(select("", 0), c.mode0);
     EXPECT_EQ(message_on_row_23(), "");
     if (c.mode0 == 0) continue;
-    EXPECT_EQ(select("", 1), kListQuit);
+    EXPECT_EQ(select("", 1), kBack);
     EXPECT_EQ(message_on_row_23(), c.shown);
   }
   // A field without a look-up definition.
   ASSERT_EQ(load({FormItem::variable_field(1, 5, 20, 1, 6, 'T')}, 1), 0);
   console::message_line_flag() = 0;
   console::clear_line(23);
-  EXPECT_EQ(select("", 0), kListQuit);
+  EXPECT_EQ(select("", 0), kBack);
   EXPECT_EQ(message_on_row_23(), "");
-  EXPECT_EQ(select("", 1), kListQuit);
+  EXPECT_EQ(select("", 1), kBack);
   EXPECT_EQ(message_on_row_23(), "152/36");
 }
 

@@ -28,6 +28,7 @@
 #include "console/screen_output.h"
 #include "console/station_record.h"
 #include "dialogs/message_file.h"
+#include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
 #include "dialogs/station_config.h"
 #include "files/file_service.h"
@@ -41,7 +42,7 @@
 #include "runtime/program_context.h"
 #include "runtime/system_record.h"
 #include "shell/dispatcher.h"
-#include "shell/framework_hooks.h"
+#include "shell/program_state.h"
 #include "shell/startup.h"
 #include "storage_fuzz_support.h"
 
@@ -112,6 +113,7 @@ inline Installation& installation() {
     made->dos.fake.environment["TERMNO"] = "0";
     platform::set_console_io(&made->console);
     storage::set_messages_off(false);
+    dialogs::connect_message_display();
     return made;
   }();
   return *made;
@@ -130,12 +132,9 @@ inline const std::string& installed_file(const std::string& path) {
 // handle, lock, open file, window or arena block left, program `number` of ZPAY with
 // nothing shown on the message line yet.
 inline void start_program(uint8_t program_number, const char* title = "Fuzz") {
-  files::close_all_handles(20);
-  files::release_all_locks();
+  shell::reset_program_state();
   platform::dos_files_reset_for_tests();
   files::clear_lock_table();
-  files::clear_open_file_table();
-  runtime::arena_reset();
   console::station_record_clear();
   platform::video_reset();
   console::console_state() = console::ConsoleState{};
@@ -175,10 +174,7 @@ inline void run_with_file(const std::string& path, const uint8_t* data, size_t s
   write_whole(path, storage_fuzz::file_from_input(valid, data, size));
   install.console.restart(keys, key_count);
   attempt(work);
-  files::close_all_handles(20);
-  files::release_all_locks();
-  runtime::arena_reset();
-  files::clear_open_file_table();
+  shell::reset_program_state();
   write_whole(path, valid);
 }
 

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "dialogs/authorization.h"
-#include "dialogs/configuration_hooks.h"
 #include "dialogs/screen_frame.h"
 #include "installation_fuzz_support.h"
 
@@ -24,7 +23,6 @@ inline void start_program_with_file(const std::string& path, const uint8_t* data
   const size_t keys = key_count_of(size, 12);
   run_with_file(path, data, size, data + size - keys, keys, [] {
     start_program(14, "Post Payroll");
-    dialogs::install_configuration_hooks();
     dialogs::install_field_dialogs();
     if (!attempt([] { shell::program_init(); })) return;
     attempt([] { dialogs::screen_reset(dialogs::kScreenWithHeader); });

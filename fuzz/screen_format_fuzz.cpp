@@ -9,6 +9,7 @@
 
 #include "dialogs/screen_frame.h"
 #include "forms/form_entry.h"
+#include "forms/form_frame.h"
 #include "forms/screen_formats.h"
 #include "installation_fuzz_support.h"
 
@@ -27,14 +28,14 @@ void work_every_form(const uint8_t* decimals, size_t decimal_count) {
   for (const uint8_t form : forms) {
     installation_fuzz::attempt([&] {
       console::message_line_flag() = 0;
-      dialogs::screen_reset(form);
-      dialogs::paint_form(form);
+      forms::screen_reset(form);
+      forms::paint_form(form);
       const int16_t further = forms::repeat_count(form);
       for (int16_t occurrence = 0; occurrence <= further && occurrence < kMostOccurrences; ++occurrence) {
         int16_t rows = 0, columns = 0;
         forms::repeat_offsets(form, occurrence, &rows, &columns);
-        dialogs::show_form_fields(form, occurrence);
-        dialogs::blank_form_fields(form, occurrence);
+        forms::show_form_fields(form, occurrence);
+        forms::blank_form_fields(form, occurrence);
       }
       int16_t position = 0;
       forms::enter_form(form, 0, position);

@@ -15,9 +15,9 @@ namespace {
 
 std::string first_message;
 
-void keep_first_message(int16_t location, int16_t status, const char* text) {
+void keep_first_message(runtime::MessageLocation location, int16_t status, const char* text) {
   if (first_message.empty())
-    first_message = "location " + std::to_string(location) + ", status " + std::to_string(status) + " (" + text + ")";
+    first_message = "location " + std::to_string(location.number) + ", status " + std::to_string(status) + " (" + text + ")";
 }
 
 // Puts one value in the program's form of the field's type.

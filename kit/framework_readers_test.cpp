@@ -35,6 +35,7 @@
 #include "storage/field_access.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
+#include "forms/form_frame.h"
 #include "forms/form_entry.h"
 #include "storage/record_file.h"
 #include "forms/screen_formats.h"
@@ -181,7 +182,6 @@ class InstalledKit : public console::ConsoleTest {
   void TearDown() override {
     given.close();
     platform::set_console_io(&console.fake);
-    dialogs::message_hooks() = dialogs::MessageHooks{};
     console::message_line_flag() = 0;
     dialogs::message_cache_reset_for_tests();
     platform::dos_files_reset_for_tests();
@@ -247,12 +247,15 @@ class MessagesOfTheInstallation : public InstalledKit {
  protected:
   void SetUp() override {
     InstalledKit::SetUp();
-    // Function key 1 in the message window calls the system help; it takes a picture
-    // of the window first.
-    dialogs::message_hooks().system_help = [](char) {
+    // The message window waits for a key: a picture of the screen then.
+    console.fake.before_key = [] {
       window_rows.clear();
       for (int row = 0; row < 24; ++row) window_rows.push_back(screen_text(row));
     };
+  }
+  void TearDown() override {
+    console.fake.before_key = nullptr;
+    InstalledKit::TearDown();
   }
   static bool window_shows(const std::string& line) {
     for (const std::string& row : window_rows)
@@ -270,8 +273,8 @@ TEST_F(MessagesOfTheInstallation, EveryMessageShowsItsWording) {
     console::message_line_flag() = 0;
     console::clear_line(23);
     window_rows.clear();
-    if (m.window) console.fake.type(std::string("\0;", 2) + "\r");  // F1, then any key
-    EXPECT_EQ(dialogs::show_message(7, static_cast<int16_t>(m.code), argument.c_str()), m.code);
+    if (m.window) console.fake.type("\r");
+    EXPECT_EQ(dialogs::show_message(runtime::MessageLocation{7}, static_cast<int16_t>(m.code), argument.c_str()), m.code);
     if (m.window) {
       for (const std::string& line : m.lines) EXPECT_TRUE(window_shows(replace_argument(line, argument))) << line;
       char id[40];
@@ -289,7 +292,7 @@ TEST_F(MessagesOfTheInstallation, EveryMessageShowsItsWording) {
 TEST_F(MessagesOfTheInstallation, MessageSixtyTwoComesFromTheCacheWithoutTheFile) {
   dialogs::load_message_cache();
   std::filesystem::remove(root() / kFilesFolder / "UTMESSAG.DAT");
-  EXPECT_EQ(dialogs::show_message(44, 62, ""), 62);
+  EXPECT_EQ(dialogs::show_message(runtime::MessageLocation{44}, 62, ""), 62);
   EXPECT_EQ(screen_text(23, 0, 46), "ZPAY14:02.02:44/62R-Invalid Entry - Try Again.");
 }
 
@@ -305,7 +308,7 @@ TEST_F(MessagesOfTheInstallation, PathTableNamesTheDirectoriesOfTheInstallation)
   EXPECT_EQ(files::path_lookup(4, prefix), -1);
 
   int16_t handle = -1;
-  ASSERT_EQ(files::open_print_layouts(62, "ZPAY", "01", &handle), 0) << "the defaults of FILES/";
+  ASSERT_EQ(files::open_print_layouts(runtime::MessageLocation{62}, "ZPAY", "01", &handle), 0) << "the defaults of FILES/";
   files::fs_close(handle);
 }
 
@@ -586,9 +589,9 @@ class FormsOfTheInstallation : public InstalledKit {
 
   void paint_and_show_every_form() {
     for (const SourceForm& form : forms) {
-      EXPECT_EQ(dialogs::paint_form(static_cast<int16_t>(form.number)), 0) << "form " << form.number;
+      EXPECT_EQ(forms::paint_form(static_cast<int16_t>(form.number)), 0) << "form " << form.number;
       for (int occurrence = 0; occurrence <= form.repeat_times; ++occurrence)
-        EXPECT_EQ(dialogs::show_form_fields(static_cast<int16_t>(form.number), static_cast<int16_t>(occurrence)), 0)
+        EXPECT_EQ(forms::show_form_fields(static_cast<int16_t>(form.number), static_cast<int16_t>(occurrence)), 0)
             << "form " << form.number << " occurrence " << occurrence;
     }
   }
@@ -609,7 +612,7 @@ TEST_F(FormsOfTheInstallation, EveryFormPaintsItsPictureAndShowsItsFieldsWhereIt
 
 TEST_F(FormsOfTheInstallation, HighlightedTextsAreBrightAndTheRestOfThePicturePlain) {
   for (const SourceForm& form : forms) {
-    ASSERT_EQ(dialogs::paint_form(static_cast<int16_t>(form.number)), 0);
+    ASSERT_EQ(forms::paint_form(static_cast<int16_t>(form.number)), 0);
     for (size_t r = 0; r < form.picture.size(); ++r) {
       const std::string& line = form.picture[r];
       std::vector<bool> bright(line.size(), false);
@@ -651,7 +654,7 @@ TEST_F(FormsOfTheInstallation, AFormsResetBlanksItsRectangleAndNothingElse) {
   paint_and_show_every_form();
   std::map<int, std::string> expected = expected_screen();
   const SourceForm& first = forms[0];
-  dialogs::screen_reset(static_cast<int16_t>(first.number));
+  forms::screen_reset(static_cast<int16_t>(first.number));
   for (const auto& [row, text] : expected) {
     bool in_first = row >= first.row && row < first.row + static_cast<int>(first.picture.size());
     EXPECT_EQ(screen_text(row), in_first ? std::string(80, ' ') : text) << "row " << row;

@@ -14,6 +14,7 @@
 #include "console/station_record.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
+#include "files/file_service_status.h"
 #include "platform/dos_system.h"
 #include "shell/dispatcher.h"
 #include "runtime/fatal_exit.h"
@@ -25,12 +26,13 @@
 namespace {
 
 namespace config = dialogs::configuration_file;
+namespace fs_status = files::fs_status;
 constexpr uint16_t kRecordLength = config::kRecordSize;
 constexpr int kMaxPresets = 8;
 constexpr int kPrinters = 6;
 // The compressed-print strings are those of print mode 0, the first of each table.
 constexpr size_t kModeStringSize = config::kPrinterStringSize;
-constexpr int16_t kEscape = -17;
+constexpr runtime::MessageLocation kConfigurationWriteLocation{50};
 
 struct Presets {
   uint8_t records[kMaxPresets][kRecordLength];
@@ -45,11 +47,11 @@ int16_t read_presets(Presets& presets) {
   if (status != 0) return status;
   while (presets.count < kMaxPresets &&
          files::fs_read(presets.records[presets.count], presets.count + 1, kRecordLength, handle) == 0) {
-    presets.records[presets.count][24] = '\0';
+    presets.records[presets.count][console::kStationTextSize - 1] = '\0';
     ++presets.count;
   }
   files::fs_close(handle);
-  return presets.count > 0 ? 0 : 1;
+  return presets.count > 0 ? fs_status::kOk : fs_status::kNotFound;
 }
 
 // Opens the configuration file exclusively, waiting while another station has it.
@@ -57,7 +59,7 @@ int16_t claim_configuration(int16_t& handle) {
   std::string name = files::user_directory() + config::kName;
   for (bool told = false;;) {
     int16_t status = files::fs_open(name.data(), 1, &handle);
-    if (status != 7) return status;
+    if (status != fs_status::kAccessDenied) return status;
     if (!told) {
       console::print_text("\nUTCONFIG.DAT is in use by another station. Waiting (Q to quit)...");
       told = true;
@@ -76,11 +78,11 @@ void ask(int16_t row, const char* label, char* text, int16_t length) {
   console::print_at(row, 2, 0, "%-28s", {label});
   for (;;) {
     int16_t result = console::edit_field(row, 31, 0, length, text);
-    if (result == kEscape) {
+    if (result == console::kKeyEscape) {
       dialogs::screen_reset(dialogs::kScreenClearOnly);
       runtime::fatal_exit(0);
     }
-    if (result == 0 || result == -45) break;
+    if (result == 0 || result == console::kFieldUnchanged) break;
   }
   // The editor leaves trailing blanks of a shortened text; the record holds texts.
   for (int16_t end = static_cast<int16_t>(std::strlen(text)); end > 0 && text[end - 1] == ' '; --end) text[end - 1] = '\0';
@@ -130,23 +132,23 @@ int16_t station_setup_entry() {
   }
   std::memcpy(station, presets.records[preset], kRecordLength);
 
-  char name[25];
+  char name[console::kStationTextSize];
   runtime::copy_text_to(name, sizeof name, reinterpret_cast<const char*>(presets.records[preset]));
-  ask(12, "Station name:", name, 24);
+  ask(12, "Station name:", name, console::kStationTextSize - 1);
   if (runtime::all_blank(name) != 0 || std::strcmp(name, "UNDEFINED") == 0) {
     console::format_text(name, sizeof name, "Station %02d", {static_cast<int>(console_number)});
   }
-  copy_field(station, console::station::kName, 25, name);
+  copy_field(station, console::station::kName, console::kStationTextSize, name);
 
   char fill[2] = {static_cast<char>(station[console::station::kFieldFill]), '\0'};
   ask(13, "Field-fill character:", fill, 1);
   if (fill[0] != '\0') station[console::station::kFieldFill] = static_cast<uint8_t>(fill[0]);
 
-  char date[9];
+  char date[console::station::kDateSize];
   char time[6];
   files::fs_date_time(date, time);
   for (;;) {
-    ask(14, "Date of the day:", date, 8);
+    ask(14, "Date of the day:", date, console::station::kDateSize - 1);
     values::date_normalize(date);
     if (std::strcmp(date, "00/00/00") != 0) break;
     files::fs_date_time(date, time);
@@ -173,11 +175,11 @@ int16_t station_setup_entry() {
     for (PrinterField field : {PrinterField{10, device, 10}, PrinterField{22, on, 14}, PrinterField{38, off, 14}}) {
       for (;;) {
         int16_t result = console::edit_field(row, field.column, 0, field.length, field.text);
-        if (result == kEscape) {
+        if (result == console::kKeyEscape) {
           dialogs::screen_reset(dialogs::kScreenClearOnly);
           runtime::fatal_exit(0);
         }
-        if (result == 0 || result == -45) break;
+        if (result == 0 || result == console::kFieldUnchanged) break;
       }
     }
     copy_field(record, config::kPrinterName, config::kPrinterNameSize, device);
@@ -189,7 +191,7 @@ int16_t station_setup_entry() {
   int16_t status = files::fs_write(station, config::station_record_number(console_number), kRecordLength, configuration);
   files::fs_close(configuration);
   if (status != 0) {
-    dialogs::show_message(50, status, "UTCONFIG.DAT");
+    dialogs::show_message(kConfigurationWriteLocation, status, config::kName);
     shell::go_to_program("PUTIL02");
   }
   std::memcpy(console::station_record(), station, kRecordLength);

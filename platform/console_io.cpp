@@ -136,6 +136,7 @@ TerminalPort ScriptedTerminal::port() {
 }
 
 uint8_t FakeConsoleIo::key_wait() {
+  if (before_key) before_key();
   if (keys.empty()) return 13;
   uint8_t key = keys.front();
   keys.pop_front();

@@ -110,6 +110,8 @@ class FakeConsoleIo final : public ConsoleIo {
   int bells = 0;
   int flushes = 0;
   bool pc_screen = false;
+  // Called each time a key is asked for, before it is taken (a test keeps the screen).
+  std::function<void()> before_key;
   void type(const std::string& text) {
     for (char c : text) keys.push_back(static_cast<uint8_t>(c));
   }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "dialogs/station_config.h"
+#include "runtime/message_location.h"
+#include "runtime/status.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -60,10 +62,10 @@ constexpr int16_t kSendModeOn = -1;
 constexpr int16_t kSendModeOff = -2;
 
 // Message locations of the output device.
-constexpr int16_t kDeviceDialogLocation = 69;
-constexpr int16_t kReportOutputLocation = 78;
-constexpr int16_t kInvalidEntry = 62;
-constexpr int16_t kBack = 45;
+constexpr runtime::MessageLocation kDeviceDialogLocation{69};
+constexpr runtime::MessageLocation kReportOutputLocation{78};
+using runtime::status::kBack;
+using runtime::status::kInvalidEntry;
 
 // The dialog: 0 when a device was chosen, 45 when the operator escaped from the first
 // question (the device is then 0).

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "runtime/message_location.h"
+
 namespace report {
 
 // print_section modes.
@@ -18,7 +20,7 @@ constexpr char kModeBlankLine = 'A';  // one blank line instead of the section
 // Lines of a screen page before the continue pause.
 constexpr uint8_t kScreenPageLines = 20;
 constexpr char kFormFeed = '\f';
-constexpr int16_t kReportWriteLocation = 66;
+constexpr runtime::MessageLocation kReportWriteLocation{66};
 constexpr const char* kContinuePrompt = "Please Enter RTN To Continue:";
 
 struct PageWriterState {

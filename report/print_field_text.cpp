@@ -24,7 +24,7 @@ char type_of(const uint8_t* field) { return static_cast<char>(field[item::kDataT
 int16_t fetch_value(const uint8_t* field, values::ProgramValue& value) {
   if (field[item::kVariableMark] == kVariableMark) {
     const auto* bytes = static_cast<const uint8_t*>(layout_value_address(field));
-    if (bytes == nullptr) return kNothingBound;
+    if (bytes == nullptr) return kItemMissing;
     values::read_program_value(bytes, field[item::kPrintLength], type_of(field), true, value);
     return 0;
   }
@@ -33,7 +33,7 @@ int16_t fetch_value(const uint8_t* field, values::ProgramValue& value) {
   const runtime::ProgramContext& context = runtime::program_context();
   const char* module = module_code[0] > ' ' ? module_code : context.module_code;
   const int16_t handle = storage::find_open_file(module, context.company_code, field[item::kFileNumber]);
-  if (handle < 0) return kDataFileNotOpen;
+  if (handle < 0) return kBadHandle;
   uint8_t bytes[values::kPrintValueTextSize + 8] = {};
   const int16_t status =
       storage::get_field(field[item::kRecordType], runtime::get_be16(field + item::kFieldNumber), bytes, handle);

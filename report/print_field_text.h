@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/status.h"
+
 namespace report {
 
 // Selector of the form-alignment pattern (mode 'X'); every other mode m prints with
@@ -17,8 +19,8 @@ constexpr int16_t print_selector(char mode) {
 }
 
 // Statuses of a value that cannot be fetched.
-constexpr int16_t kNothingBound = 46;
-constexpr int16_t kDataFileNotOpen = 12;
+using runtime::status::kBadHandle;    // the item's data file is not open
+using runtime::status::kItemMissing;  // a variable with nothing bound
 
 // The text into `out` (`capacity` bytes, at least 1): 0, or the status of the failed
 // fetch (the text is then empty).

@@ -102,12 +102,12 @@ TEST(PrintFieldText, AlignmentPatternNeedsNoValue) {
 TEST(PrintFieldText, AValueThatCannotBeFetchedGivesAnEmptyText) {
   BoundItem unbound(nullptr, 'D', 7, 2, ' ');
   char out[16] = "stale";
-  EXPECT_EQ(print_field_text(unbound.bytes, kNormal, out, sizeof out), kNothingBound);
+  EXPECT_EQ(print_field_text(unbound.bytes, kNormal, out, sizeof out), kItemMissing);
   EXPECT_STREQ(out, "");
   BoundItem data_field(nullptr, 'T', 7, 0, ' ');
   data_field.bytes[layout_item::kVariableMark] = 'F';
   data_field.bytes[layout_item::kFileNumber] = 9;
-  EXPECT_EQ(print_field_text(data_field.bytes, kNormal, out, sizeof out), kDataFileNotOpen);
+  EXPECT_EQ(print_field_text(data_field.bytes, kNormal, out, sizeof out), kBadHandle);
 }
 
 }  // namespace

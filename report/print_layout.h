@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "runtime/arena.h"
+#include "runtime/message_location.h"
+#include "runtime/status.h"
 
 namespace report {
 
@@ -119,14 +121,14 @@ struct ReportChoice {
 ReportChoice& report_choice();
 
 // Message locations and statuses of the layouts.
-constexpr int16_t kLayoutLoadLocation = 62;
-constexpr int16_t kSectionInfoLocation = 67;
-constexpr int16_t kBindLocation = 79;
+constexpr runtime::MessageLocation kLayoutLoadLocation{62};
+constexpr runtime::MessageLocation kSectionInfoLocation{67};
+constexpr runtime::MessageLocation kBindLocation{79};
 constexpr int16_t kNoReportHeader = 55;
 constexpr int16_t kSectionNotFound = 52;
 constexpr int16_t kNoFurtherRecord = 5;
-constexpr int16_t kNoSuchSection = 42;
-constexpr int16_t kNoSuchVariable = 46;
+using runtime::status::kFormWithoutItems;  // no such section
+using runtime::status::kItemMissing;       // no such variable
 constexpr int16_t kNotInIndex = 1;
 
 // The report-format dialog: lists the program's formats (number and title) on the
@@ -134,7 +136,7 @@ constexpr int16_t kNotInIndex = 1;
 // before the first listing), and asks for the number on screen form 3, whose variable
 // 1 is a text field; 'R' lists the next formats. 0 with the current report number
 // set, or 45 when the operator escapes.
-constexpr int16_t kFormatDialogLocation = 82;
+constexpr runtime::MessageLocation kFormatDialogLocation{82};
 int16_t choose_report_format(int16_t& remembered);
 
 // Loads the layout of the current program and report: 0 or a status.

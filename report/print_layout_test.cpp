@@ -133,12 +133,12 @@ TEST_F(PrintLayoutTest, BindingReachesEveryItemOfTheVariable) {
 TEST_F(PrintLayoutTest, BindingAMissingSectionOrVariableIsReported) {
   ASSERT_EQ(open_print_layout(), 0);
   double value = 0;
-  EXPECT_EQ(bind_print_variable(7, 1, &value), kNoSuchSection);
+  EXPECT_EQ(bind_print_variable(7, 1, &value), kFormWithoutItems);
   EXPECT_EQ(shown_message(), "79/42");
-  EXPECT_EQ(bind_print_variable(2, 2, &value), kNoSuchVariable);
+  EXPECT_EQ(bind_print_variable(2, 2, &value), kItemMissing);
   EXPECT_EQ(shown_message(), "79/46");
   release_print_layout();
-  EXPECT_EQ(bind_print_variable(1, 1, &value), kNoSuchSection);
+  EXPECT_EQ(bind_print_variable(1, 1, &value), kFormWithoutItems);
 }
 
 TEST_F(PrintLayoutTest, RecordsThatDoNotFitAreReadFromTheFile) {

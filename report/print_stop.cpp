@@ -11,7 +11,7 @@
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/report_hooks.h"
-#include "shell/dispatcher.h"
+#include "runtime/program_leave.h"
 #include "runtime/program_context.h"
 #include "runtime/system_record.h"
 
@@ -36,11 +36,11 @@ bool report_file_open(const OutputState& output) {
   if (std::strcmp(context.module_code, "UTIL") != 0 && report_hooks().delete_audit_work_file != nullptr) {
     report_hooks().delete_audit_work_file();
   }
-  if (!restart_program) shell::go_to_program("P00");
+  if (!restart_program) runtime::go_to_program("P00");
   char same_program[runtime::kNextProgramSize];
   console::format_text(same_program, sizeof same_program, "P%s%02d",
                        {context.module_code, int{context.program_number}});
-  shell::go_to_program(same_program);
+  runtime::go_to_program(same_program);
 }
 
 void stop_output() {

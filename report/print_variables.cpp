@@ -31,7 +31,7 @@ int16_t bind_in_memory(uint8_t section, int16_t variable, uint32_t* reference, b
     const uint8_t* item = loaded_item(i);
     if (item[layout_item::kSection] == section && item[layout_item::kKind] == layout_kind::kHeader) header = i;
   }
-  if (header < 0) return dialogs::show_message(kBindLocation, kNoSuchSection);
+  if (header < 0) return dialogs::show_message(kBindLocation, kFormWithoutItems);
   bool found = false;
   for (int32_t i = header + 1; i < state.record_count; ++i) {
     uint8_t* item = loaded_item(i);
@@ -44,7 +44,7 @@ int16_t bind_in_memory(uint8_t section, int16_t variable, uint32_t* reference, b
     runtime::put_be32(item + layout_item::kValue, static_cast<int32_t>(*reference));
     found = true;
   }
-  return found ? 0 : dialogs::show_message(kBindLocation, kNoSuchVariable);
+  return found ? 0 : dialogs::show_message(kBindLocation, kItemMissing);
 }
 
 int16_t bind_or_look_up(uint8_t section, int16_t variable, uint32_t* reference, bool set) {
@@ -61,7 +61,7 @@ int16_t bind_or_look_up(uint8_t section, int16_t variable, uint32_t* reference, 
     }
     return 0;
   }
-  return dialogs::show_message(kBindLocation, kNoSuchSection);
+  return dialogs::show_message(kBindLocation, kFormWithoutItems);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ uint8_t* find_index_entry(uint8_t section, int16_t variable) {
 
 int16_t bind_print_variable(uint8_t section, int16_t variable, void* address) {
   uint32_t reference = forms::bound_address_reference(address);
-  if (reference == 0 && address != nullptr) return dialogs::show_message(kBindLocation, kNoSuchVariable);
+  if (reference == 0 && address != nullptr) return dialogs::show_message(kBindLocation, kItemMissing);
   return bind_or_look_up(section, variable, &reference, true);
 }
 

@@ -25,6 +25,7 @@
 #include "runtime/program_context.h"
 #include "runtime/system_record.h"
 #include "runtime/text_helpers.h"
+#include "tests/support/dialogs_fixture.h"
 #include "tests/support/message_file_fixture.h"
 #include "tests/support/temp_directory.h"
 
@@ -172,6 +173,7 @@ class ReportTest : public console::ConsoleTest {
 
   test_support::TempDirectory dir;
   platform::ScopedFakeDos dos;
+  test_support::ScopedMessageDisplay message_display;
 };
 
 }  // namespace report

@@ -10,6 +10,7 @@
 #include "dialogs/screen_frame.h"
 #include "files/file_names.h"
 #include "files/file_service.h"
+#include "forms/form_frame.h"
 #include "forms/form_entry.h"
 #include "storage/record_file.h"
 #include "forms/screen_formats.h"
@@ -26,7 +27,6 @@ constexpr uint8_t kAnswerForm = 3;
 constexpr int16_t kNumberVariable = 1;
 constexpr int16_t kTitleVariable = 2;
 constexpr int16_t kAnswerVariable = 1;
-constexpr int16_t kInvalidNumber = 62;
 constexpr int16_t kHighestFormat = 255;
 
 // The range listed last (nothing listed while lowest is 0).
@@ -58,7 +58,7 @@ int16_t list_formats(int16_t handle, int32_t records, int16_t& remembered) {
     }
     number = candidate;
     runtime::copy_text_to(title, sizeof title, reinterpret_cast<const char*>(stored + layout_item::kTitle));
-    dialogs::show_form_fields(kListForm, line);
+    forms::show_form_fields(kListForm, line);
     if (lowest_listed == 0) lowest_listed = number;
     highest_listed = number;
     remembered = number;
@@ -91,7 +91,7 @@ int16_t choose_report_format(int16_t& remembered) {
     }
     const int number = std::atoi(answer);
     if (number < lowest_listed || number > highest_listed || lowest_listed == 0) {
-      dialogs::show_message(kFormatDialogLocation, kInvalidNumber);
+      dialogs::show_message(kFormatDialogLocation, runtime::status::kInvalidEntry);
       continue;
     }
     report_choice().report_number = static_cast<uint8_t>(number);

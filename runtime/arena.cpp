@@ -3,12 +3,11 @@
 // block), so the list can be walked exactly as it lies in memory.
 #include "runtime/arena.h"
 
+#include <cstdio>
 #include <cstring>
 
-#include "console/screen_output.h"
 #include "runtime/fatal_exit.h"
 #include "runtime/program_context.h"
-#include "shell/startup.h"
 
 namespace runtime {
 namespace {
@@ -92,8 +91,11 @@ FarPtr arena_alloc(uint16_t size) {
 void arena_free(FarPtr block) {
   uint32_t header = block - kBlockHeaderSize;
   if (!arena_started || !plausible_block(block) || header_in_use(header) != kInUse) {
-    console::print_text("\nAllocation Error. %04x\n", {static_cast<unsigned>(block & 0xFFFF)});
-    fatal_exit(0);
+    char text[32];
+    std::snprintf(text, sizeof text, "\nAllocation Error. %04x\n", static_cast<unsigned>(block & 0xFFFF));
+    ExitReport report;
+    report.text = text;
+    fatal_exit_with(report);
   }
   header_set(header, header_next(header), kFree);
   merge_free_blocks();
@@ -109,7 +111,6 @@ uint16_t arena_block_size(FarPtr block) {
 void arena_reset() {
   arena_started = false;
   arena_head = kNullFar;
-  console::window_table_clear();
 }
 
 uint8_t* arena_data(FarPtr block) {
@@ -123,19 +124,20 @@ FarPtr arena_offset_of(const void* address) {
   return static_cast<FarPtr>(byte - arena_bytes);
 }
 
-void out_of_memory(int16_t location, uint16_t size_needed) {
-  ProgramContext& context = program_context();
+void out_of_memory(MessageLocation location, uint16_t size_needed) {
+  const ProgramContext& context = program_context();
+  // Built in the shared file-name buffer, as the system does; the size shows as the
+  // 16-bit number the message has always shown.
   char* text = file_name_buffer();
-  console::format_text(text, kFileNameBufferSize, "\a%4s%02d:%5s:%d/26R Out Of Memory. Size Needed - %d",
-                       {context.module_code, static_cast<unsigned>(context.program_number),
-                        context.version, static_cast<int>(location), static_cast<unsigned>(size_needed)});
-  if (console_open_flag() != 0) {
-    console::clear_line(23);
-    console::print_at(23, 0, 1, "%s", {text});
-  } else {
-    console::print_text("\n%s\n", {text});
-  }
-  fatal_exit(0);
+  std::snprintf(text, kFileNameBufferSize, "\a%4s%02d:%5s:%d/26R Out Of Memory. Size Needed - %d",
+                context.module_code, static_cast<unsigned>(context.program_number), context.version,
+                static_cast<int>(location.number), static_cast<int>(static_cast<int16_t>(size_needed)));
+  char stream_text[kFileNameBufferSize + 2];
+  std::snprintf(stream_text, sizeof stream_text, "\n%s\n", text);
+  ExitReport report;
+  report.text = stream_text;
+  report.message_line_text = text;
+  fatal_exit_with(report);
 }
 
 }  // namespace runtime

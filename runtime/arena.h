@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runtime/message_location.h"
+
 namespace runtime {
 
 using FarPtr = uint32_t;
@@ -18,14 +20,16 @@ FarPtr arena_alloc(uint16_t size);
 void arena_free(FarPtr block);
 // Usable size of an allocated block, 0 for a free one.
 uint16_t arena_block_size(FarPtr block);
-// Forgets all blocks and clears the window table and the current window number.
+// Forgets all blocks (the console's window table, whose shadows live here, is cleared
+// with it when a program's state is reset).
 void arena_reset();
 
 // The address of a far pointer's bytes (nullptr for kNullFar) and back.
 uint8_t* arena_data(FarPtr block);
 FarPtr arena_offset_of(const void* address);
 
-// Reports "Out Of Memory" with the location number and size, and ends the process.
-[[noreturn]] void out_of_memory(int16_t location, uint16_t size_needed);
+// Reports "Out Of Memory" with the location number and size (on the message line when
+// the console is open), and ends the process.
+[[noreturn]] void out_of_memory(MessageLocation location, uint16_t size_needed);
 
 }  // namespace runtime

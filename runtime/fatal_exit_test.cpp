@@ -42,7 +42,7 @@ TEST_F(FatalExitTest, RoutedSignalIsReportedAndEndsWith255) {
 
 TEST_F(FatalExitTest, OutOfMemoryNamesProgramVersionLocationAndSize) {
   set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
-  EXPECT_EQ(platform::exit_status_of([] { out_of_memory(7, 500); }), 0);
+  EXPECT_EQ(platform::exit_status_of([] { out_of_memory(MessageLocation{7}, 500); }), 0);
   EXPECT_EQ(console.fake.output, "\r\n\aZPAY10:02.00:7/26R Out Of Memory. Size Needed - 500\r\n");
 }
 

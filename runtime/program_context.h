@@ -8,6 +8,8 @@
 namespace runtime {
 
 constexpr int kNextProgramSize = 80;
+// The suite's main program: the next-program name when nothing else is named.
+constexpr const char* kDefaultProgramName = "KORAX.OVR";
 
 struct ProgramContext {
   char module_code[5] = "";     // 4 letters, e.g. "ZPAY"

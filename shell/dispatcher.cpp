@@ -1,6 +1,6 @@
 // The dispatcher (see dispatcher.h): the executable start with its loop on the
 // next-program name, the look-up in the program table, the chain loader for programs
-// of other executables, and the calls by which programs leave.
+// of other executables, and the next-program name a leaving program asked for.
 #include "shell/dispatcher.h"
 
 #include <cerrno>
@@ -10,21 +10,20 @@
 
 #include "console/keyboard.h"
 #include "console/screen_output.h"
-#include "dialogs/configuration_hooks.h"
+#include "console/station_record.h"
+#include "dialogs/application_table.h"
+#include "dialogs/company_file.h"
+#include "dialogs/configuration_files.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
-#include "console/station_record.h"
 #include "files/file_names.h"
-#include "files/file_service.h"
-#include "files/open_file_table.h"
 #include "platform/dos_system.h"
-#include "runtime/arena.h"
 #include "runtime/fatal_exit.h"
-#include "shell/framework_hooks.h"
 #include "runtime/program_context.h"
-#include "shell/startup.h"
 #include "runtime/system_record.h"
 #include "runtime/text_helpers.h"
+#include "shell/program_state.h"
+#include "shell/startup.h"
 
 namespace shell {
 namespace {
@@ -32,7 +31,7 @@ namespace {
 const ExecutableIdentity* running = nullptr;
 
 constexpr size_t kCompanyRecordLength = 216;
-constexpr int kCompanyFileLocation = 65;
+constexpr runtime::MessageLocation kCompanyFileLocation{65};
 
 void copy_name(char* destination, const char* source) {
   std::strncpy(destination, source, runtime::kNextProgramSize - 1);
@@ -116,9 +115,13 @@ int16_t run_program(const char* next_program) {
   if (index > 0) {
     try {
       running->programs[index - 1].entry();
-    } catch (const ProgramLeave&) {
-      // The program left through the return point.
+    } catch (const runtime::ProgramLeave& leave) {
+      // The program left through the return point; every destructor on the way has run,
+      // so only now is what it held given back.
+      name_next_program(leave);
     }
+    if (runtime::console_open_flag() != 0) console::move_to(23, 0);
+    reset_program_state();
     return 0;
   }
   if (std::strncmp(running->own_file_name, program_name, 4) != 0) {
@@ -130,8 +133,8 @@ int16_t run_program(const char* next_program) {
 
 int executable_start(const ExecutableIdentity& identity, int argc, char** argv) {
   set_executable(identity);
-  dialogs::install_configuration_hooks();
   dialogs::install_field_dialogs();
+  dialogs::connect_message_display();
   char* next_program = runtime::next_program_name();
   copy_name(next_program, identity.own_file_name);
   if (argc > 1) copy_name(next_program, argv[1]);
@@ -161,12 +164,34 @@ int executable_start(const ExecutableIdentity& identity, int argc, char** argv) 
   }
 }
 
-void go_to_program(const char* text) {
+namespace {
+
+// The next-program name of the main menu, of the module's menu, of a program.
+void name_main_menu() { copy_name(runtime::next_program_name(), kDefaultProgramName); }
+
+void name_program(const char* directory, const char* module_code, int16_t program_number) {
+  console::format_text(runtime::next_program_name(), runtime::kNextProgramSize, "%s%4s%02d%02d.OVR",
+                       {directory, module_code, static_cast<int>(program_number),
+                        static_cast<int>(runtime::system_record().release_number)});
+}
+
+void name_module_menu(char* directory, const char* module_code, int16_t program_number) {
+  if (program_number == 0 || std::strcmp(module_code, "ORAX") == 0) return name_main_menu();
+  directory[0] = '\0';
+  if (runtime::is_application_module(module_code) && find_program_directory(module_code, 0, directory) == 1) {
+    return name_main_menu();
+  }
+  name_program(directory, module_code, 0);
+}
+
+// "MAINMENU", P with a two-digit number (a program of the current module), P with a
+// module code and a number.
+void name_requested_program(const char* text) {
   runtime::file_name_buffer()[0] = '\0';
   char request[runtime::kNextProgramSize];
   copy_name(request, text);
   runtime::upper_case_text(request);
-  if (std::strcmp(request, "MAINMENU") == 0) go_to_main_menu();
+  if (std::strcmp(request, "MAINMENU") == 0) return name_main_menu();
   char module_code[5] = "";
   int program_number = 0;
   size_t length = std::strlen(request);
@@ -179,76 +204,46 @@ void go_to_program(const char* text) {
     program_number = std::atoi(request + 5);
   } else {
     // Only "MAINMENU", P with a number and P with a module and a number name a program.
-    go_to_main_menu();
+    return name_main_menu();
   }
   if (program_number < 0 || program_number > 99) program_number = 0;
   char directory[runtime::kNextProgramSize] = "";
   if (runtime::is_application_module(module_code) &&
       find_program_directory(module_code, static_cast<int16_t>(program_number), directory) == 1) {
-    go_to_module_menu(directory, module_code, static_cast<int16_t>(program_number));
+    return name_module_menu(directory, module_code, static_cast<int16_t>(program_number));
   }
-  set_next_program(directory, module_code, static_cast<int16_t>(program_number));
+  name_program(directory, module_code, static_cast<int16_t>(program_number));
 }
 
-void go_to_module_menu(char* directory, const char* module_code, int16_t program_number) {
-  if (program_number == 0 || std::strcmp(module_code, "ORAX") == 0) go_to_main_menu();
-  directory[0] = '\0';
-  if (runtime::is_application_module(module_code) && find_program_directory(module_code, 0, directory) == 1) {
-    go_to_main_menu();
-  }
-  set_next_program(directory, module_code, 0);
-}
+}  // namespace
 
-void go_to_main_menu() {
-  copy_name(runtime::next_program_name(), kDefaultProgramName);
-  leave_program();
-}
-
-void set_next_program(const char* directory, const char* module_code, int16_t program_number) {
-  console::format_text(runtime::next_program_name(), runtime::kNextProgramSize, "%s%4s%02d%02d.OVR",
-                       {directory, module_code, static_cast<int>(program_number),
-                        static_cast<int>(runtime::system_record().release_number)});
-  leave_program();
+void name_next_program(const runtime::ProgramLeave& leave) {
+  if (leave.names_program) name_requested_program(leave.request);
 }
 
 int16_t find_program_directory(const char* module_code, int16_t program_number, char* directory_out) {
   directory_out[0] = '\0';
   char company_code[3] = "";
-  int16_t (*lookup)(const char*, char*) = framework_hooks().company_code;
-  if (lookup == nullptr || lookup(module_code, company_code) != 0) return 0;
-  char name[runtime::kNextProgramSize];
-  console::format_text(name, sizeof name, "%s%4s%2sDS.DAT",
-                       {env_or_empty("AUSER").c_str(), module_code, company_code});
-  int16_t handle = -1;
-  int16_t status = files::fs_open(name, 0, &handle);
+  if (dialogs::company_code(module_code, company_code) != 0) return 0;
+  uint8_t paths[dialogs::company_file::kRecordSize];
+  bool opened = false;
+  const int16_t status = dialogs::read_company_record(module_code, company_code,
+                                                      dialogs::company_file::kPathNumbersRecord, paths, &opened);
   if (status != 0) {
+    char name[dialogs::kConfigurationPathSize];
+    dialogs::user_file_path(dialogs::company_file_name(module_code, company_code).c_str(), name);
     dialogs::show_message(kCompanyFileLocation, status, name);
-    if (program_number == 0) return 0;
-    go_to_module_menu(directory_out, module_code, program_number);
+    // Without the company file a program cannot be found (its menu still can); an
+    // unreadable record leaves the directory empty.
+    return !opened && program_number != 0 ? 1 : 0;
   }
-  uint8_t paths[kCompanyRecordLength];
-  status = files::fs_read(paths, 1, kCompanyRecordLength, handle);
-  files::fs_close(handle);
-  if (status != 0) {
-    dialogs::show_message(kCompanyFileLocation, status, name);
-    return 0;
-  }
-  uint8_t path_number = program_number >= 0 && program_number < static_cast<int16_t>(kCompanyRecordLength)
+  uint8_t path_number = program_number >= 0 && program_number < static_cast<int16_t>(sizeof paths)
                             ? paths[program_number] : 0;
   if (path_number == 0) return 1;
   if (files::path_lookup(path_number, directory_out) != 0) {
     runtime::copy_text_to(directory_out, runtime::kNextProgramSize, env_or_empty("APROGS").c_str());
   }
   return 0;
-}
-
-void leave_program() {
-  if (runtime::console_open_flag() != 0) console::move_to(23, 0);
-  files::close_all_handles(runtime::system_record().open_file_limit);
-  files::release_all_locks();
-  runtime::arena_reset();
-  files::clear_open_file_table();
-  throw ProgramLeave{1};
 }
 
 }  // namespace shell

@@ -1,8 +1,12 @@
 // The program table of an executable, the dispatcher loop that runs a program or
-// chains to the executable that holds it, and the calls by which programs leave.
+// chains to the executable that holds it, and the naming of the next program after a
+// program left.
 #pragma once
 
 #include <cstdint>
+
+#include "runtime/program_context.h"
+#include "runtime/program_leave.h"
 
 namespace shell {
 
@@ -19,7 +23,7 @@ struct ExecutableIdentity {
   const ProgramRecord* programs;   // ended by a record whose name is nullptr
 };
 
-constexpr const char* kDefaultProgramName = "KORAX.OVR";
+using runtime::kDefaultProgramName;
 constexpr const char* kChainLoaderName = "KORAXC.EXE";
 
 // The executable start: never returns.
@@ -41,19 +45,20 @@ int16_t start_chain_loader(const char* name, const char* overlay);
 // The loader's argument 1 for a requested name and overlay ("ZPAY0302.EXE").
 void chain_target_of(const char* name, const char* overlay, char* target_out /* 80 bytes */);
 
-// The calls by which programs leave. None of them returns.
-[[noreturn]] void go_to_program(const char* text);
-[[noreturn]] void go_to_module_menu(char* directory, const char* module_code, int16_t program_number);
-[[noreturn]] void go_to_main_menu();
-[[noreturn]] void set_next_program(const char* directory, const char* module_code, int16_t program_number);
-[[noreturn]] void leave_program();
-// 1 when the program is not available, else 0 (directory filled, possibly empty).
-int16_t find_program_directory(const char* module_code, int16_t program_number, char* directory_out);
+// The calls by which programs leave (runtime/program_leave.h), under their old names.
+using runtime::go_to_program;
+using runtime::leave_program;
+using runtime::ProgramLeave;
 
-// Thrown by leave_program and caught only by the dispatcher (never derive from it,
-// never catch it elsewhere): every destructor on the way runs.
-struct ProgramLeave {
-  int value;
-};
+// After a program left: the next-program name for what the leave asked for (nothing
+// for leave_program, whose caller set the name). A name of a program of an application
+// module takes the directory of the program from the company file; a program that is
+// not available there leads to the module's menu, a menu that is not to the main menu.
+void name_next_program(const runtime::ProgramLeave& leave);
+// 1 when the program is not available, else 0 (directory filled, possibly empty). A
+// company file that cannot be opened is shown (location 65) and makes a program other
+// than the menu not available; one that cannot be read is shown, and the program is
+// started from the current directory.
+int16_t find_program_directory(const char* module_code, int16_t program_number, char* directory_out);
 
 }  // namespace shell

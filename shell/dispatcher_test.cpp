@@ -12,9 +12,9 @@
 
 #include "platform/console_io.h"
 #include "platform/dos_system_fake.h"
-#include "shell/framework_hooks.h"
 #include "runtime/program_context.h"
 #include "shell/startup.h"
+#include "tests/support/dialogs_fixture.h"
 
 namespace shell {
 namespace {
@@ -110,12 +110,13 @@ TEST_F(DispatcherTest, RunProgramChainsForOtherOverlaysAndModulesAndFailsForUnkn
   }
 }
 
-// The next-program name a go_to_program call leaves behind.
+// The next-program name the dispatcher names after a go_to_program call.
 std::string after_go_to(const char* text) {
   try {
     go_to_program(text);
   } catch (const ProgramLeave& leave) {
     EXPECT_EQ(leave.value, 1);
+    name_next_program(leave);
   }
   return runtime::next_program_name();
 }
@@ -140,14 +141,11 @@ class CompanyFileTest : public DispatcherTest {
     directory = mkdtemp(pattern);
     dos.fake.environment["AUSER"] = directory + "/";
     dos.fake.environment["APROGS"] = "/opt/zpay/";
-    framework_hooks().company_code = [](const char*, char* code) -> int16_t {
-      std::strcpy(code, "01");
-      return 0;
-    };
+    // Console 0 works in company 01 of the payroll module.
+    test_support::write_application_table(directory + "/", {{"ZPAY", {{0, "01"}}}});
     runtime::set_program_context("ZPAY", "02.00", "Post Payroll", 14);
   }
   void TearDown() override {
-    framework_hooks().company_code = nullptr;
     std::filesystem::remove_all(directory);
     DispatcherTest::TearDown();
   }

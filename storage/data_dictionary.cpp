@@ -13,7 +13,7 @@
 #include "storage/record_file.h"
 #include "storage/sorted_find.h"
 #include "storage/storage_messages.h"
-#include "shell/dispatcher.h"
+#include "runtime/program_leave.h"
 
 namespace storage {
 
@@ -160,7 +160,7 @@ int16_t Opening::fail(FailureKind kind, int16_t status, int16_t reported_number,
                                ? files::open_failure_name(module_, company_, std::abs(reported_number))
                                : files::open_failure_dictionary_name(module_, company_);
   storage_message(kOpenFilesLocation, status == -1 ? kNoPathStatus : status, name.c_str());
-  if (reported_number >= 0) shell::go_to_program("P00");
+  if (reported_number >= 0) runtime::go_to_program("P00");
   if (kind == FailureKind::DictionaryUnreadable && building >= 0) block(building).release_buffers();
   runtime::arena_free(blocks_);
   return -1;

@@ -8,6 +8,7 @@
 
 #include "files/open_file_table.h"
 #include "runtime/arena.h"
+#include "runtime/message_location.h"
 
 namespace storage {
 
@@ -124,7 +125,7 @@ static_assert(sizeof(files::OpenFileSlot) == kRecordBuffer);
 }  // namespace file_block_layout
 
 // Message locations of file opening.
-constexpr int16_t kOpenFilesLocation = 102;
+constexpr runtime::MessageLocation kOpenFilesLocation{102};
 constexpr int16_t kNotInDictionaryStatus = 37;
 constexpr int16_t kNoPathStatus = 39;
 

@@ -102,7 +102,7 @@ TEST_F(DataDictionaryTest, DescendingFileNumbersFailAsNotInTheDictionaryAndLeave
     EXPECT_THROW(open_list({{static_cast<int16_t>(sign * 4), 0}, {static_cast<int16_t>(sign * 3), 0}}),
                  shell::ProgramLeave);
     ASSERT_FALSE(messages.shown().empty());
-    EXPECT_EQ(messages.shown().back().location, storage::kOpenFilesLocation);
+    EXPECT_EQ(messages.shown().back().location, storage::kOpenFilesLocation.number);
     EXPECT_EQ(messages.shown().back().status, storage::kNotInDictionaryStatus);
     EXPECT_EQ(messages.shown().back().text, "ZPAY01FR.DAT");
     EXPECT_EQ(handles[1], -1);

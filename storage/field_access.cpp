@@ -181,14 +181,14 @@ static FieldDescriptor find_field_with_bytes(int16_t record_type, int16_t field_
 
 int16_t get_field(int16_t record_type, int16_t field_number, void* destination, int16_t handle) {
   const FieldDescriptor field = find_field_with_bytes(record_type, field_number, handle);
-  if (!field) return storage_message(kGetFieldLocation, kFieldMissingStatus, record_file_name(handle).c_str());
+  if (!field) return storage_message(kGetFieldLocation, kNotInDictionary, record_file_name(handle).c_str());
   from_stored(field, field.data_bytes(), destination);
   return 0;
 }
 
 int16_t set_field(int16_t record_type, int16_t field_number, const void* source, int16_t handle) {
   const FieldDescriptor field = find_field_with_bytes(record_type, field_number, handle);
-  if (!field) return storage_message(kSetFieldLocation, kFieldMissingStatus, record_file_name(handle).c_str());
+  if (!field) return storage_message(kSetFieldLocation, kNotInDictionary, record_file_name(handle).c_str());
   uint8_t stored[256];
   to_stored(field, source, stored);
   // A tracked field is changed while its stored bytes differ from the saved ones.
@@ -211,7 +211,7 @@ int16_t clear_record(int16_t record_type, int16_t handle) {
     std::memset(field.data_bytes(), field.data_type() == 'T' ? kBlank : 0, field.length());
     if (field.flag() == kFlagChanged) field.set_flag(kFlagUnchanged);
   }
-  if (!any) return storage_message(kClearRecordLocation, kTypeMissingStatus, record_file_name(handle).c_str());
+  if (!any) return storage_message(kClearRecordLocation, kTypeNotInDictionary, record_file_name(handle).c_str());
   return 0;
 }
 

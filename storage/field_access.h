@@ -6,16 +6,19 @@
 
 #include <cstdint>
 
+#include "runtime/message_location.h"
+#include "runtime/status.h"
 #include "storage/data_dictionary.h"
 
 namespace storage {
 
 // Message locations of field access.
-constexpr int16_t kGetFieldLocation = 51;
-constexpr int16_t kSetFieldLocation = 70;
-constexpr int16_t kClearRecordLocation = 13;
-constexpr int16_t kFieldMissingStatus = 35;
-constexpr int16_t kTypeMissingStatus = 36;
+constexpr runtime::MessageLocation kGetFieldLocation{51};
+constexpr runtime::MessageLocation kSetFieldLocation{70};
+constexpr runtime::MessageLocation kClearRecordLocation{13};
+// Statuses of field access (the shared names of runtime/status.h).
+using runtime::status::kNotInDictionary;      // the field
+using runtime::status::kTypeNotInDictionary;  // the record type
 
 // The first descriptor of the file that matches; 0 as type or field number matches any.
 FieldDescriptor find_field(int16_t record_type, int16_t field_number, int16_t handle);

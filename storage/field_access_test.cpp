@@ -103,17 +103,17 @@ TEST_F(FieldAccessTest, ChangeFlagsFollowTheStoredValue) {
 
 TEST_F(FieldAccessTest, MissingFieldsAndTypesAreReported) {
   char buffer[32];
-  EXPECT_EQ(storage::get_field(2, 99, buffer, fixture.data), storage::kFieldMissingStatus);
-  EXPECT_EQ(storage::set_field(3, 1, buffer, fixture.data), storage::kFieldMissingStatus);
-  EXPECT_EQ(storage::clear_record(9, fixture.data), storage::kTypeMissingStatus);
+  EXPECT_EQ(storage::get_field(2, 99, buffer, fixture.data), storage::kNotInDictionary);
+  EXPECT_EQ(storage::set_field(3, 1, buffer, fixture.data), storage::kNotInDictionary);
+  EXPECT_EQ(storage::clear_record(9, fixture.data), storage::kTypeNotInDictionary);
   // An index file's descriptors have no bytes to read.
-  EXPECT_EQ(storage::get_field(1, test_support::kNameField, buffer, fixture.secondary), storage::kFieldMissingStatus);
+  EXPECT_EQ(storage::get_field(1, test_support::kNameField, buffer, fixture.secondary), storage::kNotInDictionary);
   ASSERT_EQ(messages.shown().size(), 4u);
-  EXPECT_EQ(messages.shown()[0].location, storage::kGetFieldLocation);
+  EXPECT_EQ(messages.shown()[0].location, storage::kGetFieldLocation.number);
   EXPECT_EQ(messages.shown()[0].text, "ZPAY0102.DAT");
-  EXPECT_EQ(messages.shown()[1].location, storage::kSetFieldLocation);
-  EXPECT_EQ(messages.shown()[2].location, storage::kClearRecordLocation);
-  EXPECT_EQ(messages.shown()[2].status, storage::kTypeMissingStatus);
+  EXPECT_EQ(messages.shown()[1].location, storage::kSetFieldLocation.number);
+  EXPECT_EQ(messages.shown()[2].location, storage::kClearRecordLocation.number);
+  EXPECT_EQ(messages.shown()[2].status, storage::kTypeNotInDictionary);
 }
 
 TEST_F(FieldAccessTest, ClearAndFillRecord) {

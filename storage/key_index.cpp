@@ -56,7 +56,7 @@ namespace index_internal {
 
 int16_t lock_node_zero(int16_t handle) {
   int16_t status;
-  while ((status = record_lock(0, handle)) == kLockedElsewhere) {
+  while ((status = record_lock(0, handle)) == kLocked) {
   }
   return status;
 }
@@ -74,23 +74,28 @@ bool key_length_matches_dictionary(const IndexHeader& header, int16_t handle) {
   return expected == 0 || expected == header.key_length;
 }
 
-// One index operation runs at a time at a station, so one store of descent levels
-// serves them all.
-std::vector<Level>& cleared_levels() {
-  thread_local std::vector<Level> levels;
-  levels.clear();
-  return levels;
+WorkStore& shared_store() {
+  thread_local WorkStore store;
+  return store;
 }
 }  // namespace
 
-IndexWork::IndexWork(int16_t handle, int16_t location)
-    : handle_(handle), location_(location), node_size_(node_size_of(handle)), path_(cleared_levels()) {}
+IndexWork::IndexWork(int16_t handle, runtime::MessageLocation location)
+    : handle_(handle), location_(location), node_size_(node_size_of(handle)), store_(&shared_store()) {
+  if (store_->taken) {
+    own_store_ = std::make_unique<WorkStore>();
+    store_ = own_store_.get();
+  }
+  store_->taken = true;
+  store_->levels.clear();
+}
 
 IndexWork::~IndexWork() {
   for (runtime::FarPtr block : blocks_) {
     if (block != runtime::kNullFar) runtime::arena_free(block);
   }
   if (locked_) record_unlock(0, handle_);
+  store_->taken = false;
 }
 
 int16_t IndexWork::begin() {
@@ -104,7 +109,7 @@ int16_t IndexWork::begin() {
     return status;
   }
   decode_index_header(raw_header_, header_);
-  copies_.reset(node_size_);
+  copies_.reset(node_size_, store_->copy_bytes);
   return 0;
 }
 
@@ -122,8 +127,8 @@ void IndexWork::allocate_buffers(int extra) {
 }
 
 int16_t IndexWork::finish(int16_t status) {
-  if (status > 0 && status != kKeyNotFound) {
-    storage_message(location_, status, record_file_name(handle_).c_str());
+  const bool failed = status > 0 && status != kKeyNotFound;
+  if (failed) {
     header_.damaged = il::kDamagedMark;
     header_changed_ = true;
   }
@@ -134,19 +139,22 @@ int16_t IndexWork::finish(int16_t status) {
   }
   record_unlock(0, handle_);
   locked_ = false;
+  // The failure is shown once the mark is written and node 0 is free again: the message
+  // may wait for the operator, and he may leave the program from it.
+  if (failed) storage_message(location_, status, record_file_name(handle_).c_str());
   return status;
 }
 
-void NodeCopies::reset(uint16_t node_size) {
+void NodeCopies::reset(uint16_t node_size, std::vector<uint8_t>& storage) {
+  const size_t needed = size_t{kSlots} * node_size;
+  if (storage.size() < needed) storage.resize(needed);
+  storage_ = &storage;
   node_size_ = node_size;
   count_ = 0;
 }
 
 uint8_t* NodeCopies::slot_bytes(int slot) const {
-  thread_local std::vector<uint8_t> storage;
-  const size_t needed = size_t{kSlots} * node_size_;
-  if (storage.size() < needed) storage.resize(needed);
-  return storage.data() + static_cast<size_t>(slot) * node_size_;
+  return storage_->data() + static_cast<size_t>(slot) * node_size_;
 }
 
 const uint8_t* NodeCopies::find(int32_t node) const {
@@ -157,6 +165,7 @@ const uint8_t* NodeCopies::find(int32_t node) const {
 }
 
 void NodeCopies::store(int32_t node, const uint8_t* bytes) {
+  if (storage_ == nullptr) return;
   int slot = 0;
   while (slot < count_ && numbers_[slot] != node) ++slot;
   if (slot == count_) {
@@ -223,7 +232,7 @@ int16_t IndexWork::node_in_use(int32_t node) const {
 }
 
 int32_t IndexWork::find_free_node() const {
-  if (header_.in_use >= header_.capacity) return -kIndexFull;
+  if (header_.in_use >= header_.capacity) return -kFileFull;
   const int32_t start = header_.next_free <= 0 || header_.next_free > header_.capacity ? 1 : header_.next_free;
   // Upwards to the capacity (or the end of the file), then from 1 up to the start.
   for (int64_t node = start; node <= header_.capacity; ++node) {
@@ -236,7 +245,7 @@ int32_t IndexWork::find_free_node() const {
     if (status == 0) return node;
     if (status == kShortTransfer) break;
   }
-  return -kIndexFull;
+  return -kFileFull;
 }
 
 }  // namespace index_internal

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "runtime/message_location.h"
+#include "runtime/status.h"
+
 namespace storage {
 
 // Index file header: the first 32 bytes of node 0 (the first 16 are a record header).
@@ -50,14 +53,14 @@ void encode_index_header(const IndexHeader& header, uint8_t* bytes);
 // that holds the maximum number of keys.
 bool index_geometry_ok(const IndexHeader& header, uint16_t node_size);
 
-// Statuses.
-constexpr int16_t kIndexFull = 31;
-constexpr int16_t kIndexDamaged = 32;
-constexpr int16_t kKeyNotFound = 33;
+// Statuses (the shared names of runtime/status.h): kFileFull when no node is free.
+using runtime::status::kFileFull;
+using runtime::status::kIndexDamaged;
+using runtime::status::kKeyNotFound;
 // Message locations.
-constexpr int16_t kIndexInsertLocation = 2;
-constexpr int16_t kIndexDeleteLocation = 36;
-constexpr int16_t kIndexKeyLocation = 53;
+constexpr runtime::MessageLocation kIndexInsertLocation{2};
+constexpr runtime::MessageLocation kIndexDeleteLocation{36};
+constexpr runtime::MessageLocation kIndexKeyLocation{53};
 
 // The longest key index_key builds (the key buffers of callers hold this many bytes).
 constexpr int kMaxKeyLength = 512;

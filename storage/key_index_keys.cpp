@@ -33,7 +33,9 @@ int index_key_length_of(int16_t index_handle) {
 int16_t index_key(int32_t record_number, int16_t data_handle, int16_t index_handle, bool use_saved,
                   uint8_t* key_out, int16_t* length_out) {
   const DescriptorList segments = descriptors_of(index_handle);
-  const std::string name = record_file_name(index_handle);
+  auto missing = [index_handle] {
+    return storage_message(kIndexKeyLocation, kNotInDictionary, record_file_name(index_handle).c_str());
+  };
   int length = 0;
   bool any = false;
   for (int i = 0; i < segments.size(); ++i) {
@@ -43,13 +45,13 @@ int16_t index_key(int32_t record_number, int16_t data_handle, int16_t index_hand
         find_field(kDataRecordType, static_cast<int16_t>(segments[i].field_number()), data_handle);
     if (!field || field.data_bytes() == nullptr ||
         length + field.length() > kMaxKeyLength - index_layout::kRecordNumberSize) {
-      return storage_message(kIndexKeyLocation, kNotInDictionary, name.c_str());
+      return missing();
     }
     const bool saved = use_saved && field.flag() != kFlagPrimary && field.saved_bytes() != nullptr;
     std::memcpy(key_out + length, saved ? field.saved_bytes() : field.data_bytes(), field.length());
     length += field.length();
   }
-  if (!any) return storage_message(kIndexKeyLocation, kNotInDictionary, name.c_str());
+  if (!any) return missing();
   runtime::put_be32(key_out + length, record_number);
   *length_out = static_cast<int16_t>(length + index_layout::kRecordNumberSize);
   return 0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runtime/big_endian.h"
@@ -80,11 +81,12 @@ class Node {
 // in it. Written through: every write of a node replaces its copy, so a copy equals
 // the file for as long as node 0 stays locked (no other station writes the index
 // meanwhile). A node the copies have no room for is read from the file again. The
-// copies live outside the arena: they are not memory the index asks for, and their
-// storage is kept from one operation to the next.
+// copies live outside the arena (they are not memory the index asks for), in the
+// operation's work store.
 class NodeCopies {
  public:
-  void reset(uint16_t node_size);
+  // Empties the copies; `storage` holds their bytes from now on.
+  void reset(uint16_t node_size, std::vector<uint8_t>& storage);
   // The copy of a node, or nullptr.
   const uint8_t* find(int32_t node) const;
   void store(int32_t node, const uint8_t* bytes);
@@ -93,6 +95,7 @@ class NodeCopies {
  private:
   static constexpr int kSlots = 32;
   uint8_t* slot_bytes(int slot) const;
+  std::vector<uint8_t>* storage_ = nullptr;
   uint16_t node_size_ = 0;
   int count_ = 0;
   int32_t numbers_[kSlots] = {};
@@ -107,11 +110,21 @@ struct Level {
   int32_t right;
 };
 
+// What an index operation works in outside the arena: the levels of its descent and
+// the bytes of its node copies. One operation runs at a time at a station, so one
+// store, kept from one operation to the next, serves them all without allocating; an
+// operation that finds it taken works in a store of its own.
+struct WorkStore {
+  bool taken = false;
+  std::vector<Level> levels;
+  std::vector<uint8_t> copy_bytes;
+};
+
 // The frame of an insert or a delete on one index.
 class IndexWork {
  public:
   // `location` is where failures are shown (2 insert, 36 delete).
-  IndexWork(int16_t handle, int16_t location);
+  IndexWork(int16_t handle, runtime::MessageLocation location);
   ~IndexWork();
   IndexWork(const IndexWork&) = delete;
   IndexWork& operator=(const IndexWork&) = delete;
@@ -137,7 +150,7 @@ class IndexWork {
   Node buffer(int i) const { return Node(buffers_[i], header_.key_length); }
   // The levels of this operation's descent, empty at its start (storage kept from one
   // operation to the next).
-  std::vector<Level>& path() { return path_; }
+  std::vector<Level>& path() { return store_->levels; }
 
   // A node number a tree may hold (1 to the capacity).
   bool valid_node(int32_t node) const { return node >= 1 && node <= header_.capacity; }
@@ -153,11 +166,12 @@ class IndexWork {
   // 0 when the node is free (first 6 bytes FFh), 14 when in use, or the read status.
   int16_t node_in_use(int32_t node) const;
   int16_t handle_;
-  int16_t location_;
+  runtime::MessageLocation location_;
   uint16_t node_size_;
   IndexHeader header_;
+  WorkStore* store_;
+  std::unique_ptr<WorkStore> own_store_;
   NodeCopies copies_;
-  std::vector<Level>& path_;
   uint8_t raw_header_[index_layout::kHeaderSize] = {};
   bool header_changed_ = false;
   bool locked_ = false;

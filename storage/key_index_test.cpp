@@ -244,7 +244,7 @@ TEST_F(KeyIndexTest, DamagedIndexRefusesEverything) {
   EXPECT_EQ(storage::index_find(k.data(), kKeyLength, 0, fixture.primary), -storage::kIndexDamaged);
   EXPECT_EQ(remove(1), storage::kIndexDamaged);
   ASSERT_EQ(messages.shown().size(), 1u);
-  EXPECT_EQ(messages.shown()[0].location, storage::kIndexDeleteLocation);
+  EXPECT_EQ(messages.shown()[0].location, storage::kIndexDeleteLocation.number);
   EXPECT_EQ(messages.shown()[0].status, storage::kIndexDamaged);
 }
 
@@ -255,7 +255,7 @@ TEST_F(KeyIndexTest, FailuresInsideTheTreeMarkTheIndexDamaged) {
     int32_t capacity;
     int16_t status;
   };
-  for (const Case c : {Case{"index full", 12, 2, storage::kIndexFull}, Case{"too high", 1, 80, storage::kIndexDamaged}}) {
+  for (const Case c : {Case{"index full", 12, 2, storage::kFileFull}, Case{"too high", 1, 80, storage::kIndexDamaged}}) {
     std::string b = bytes();
     storage::IndexHeader h = header();
     h.max_height = static_cast<uint16_t>(c.max_height);
@@ -268,7 +268,7 @@ TEST_F(KeyIndexTest, FailuresInsideTheTreeMarkTheIndexDamaged) {
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(header().damaged, 'Y') << c.what;
     ASSERT_EQ(messages.shown().size(), 1u) << c.what;
-    EXPECT_EQ(messages.shown()[0].location, storage::kIndexInsertLocation);
+    EXPECT_EQ(messages.shown()[0].location, storage::kIndexInsertLocation.number);
     fixture.write_file(test_support::kPrimaryIndex, test_support::index_file_bytes(
                                                         static_cast<uint16_t>(node_size()), 80, kKeyLength, 4, 12));
   }

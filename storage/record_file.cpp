@@ -54,7 +54,7 @@ int16_t record_unlock(int32_t record_number, int16_t handle) {
 
 int16_t header_lock(int16_t handle) {
   int16_t status;
-  while ((status = record_lock(0, handle)) == kLockedElsewhere) {
+  while ((status = record_lock(0, handle)) == kLocked) {
   }
   return status;
 }
@@ -96,7 +96,7 @@ int32_t claim_free_record(const files::FileHeader& header, int16_t handle) {
     if (in_use == 0) {
       const int16_t locked = record_lock(number, handle);
       if (locked == 0) return number;
-      if (locked != kLockedElsewhere) return -locked;
+      if (locked != kLocked) return -locked;
       found_locked = true;
     } else if (in_use == kShortTransfer) {
       candidate = header.capacity;

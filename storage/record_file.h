@@ -9,6 +9,8 @@
 
 #include "files/record_file_header.h"
 #include "runtime/big_endian.h"
+#include "runtime/message_location.h"
+#include "runtime/status.h"
 
 namespace storage {
 
@@ -24,19 +26,19 @@ constexpr uint8_t kFreeByte = 0xFF;
 
 static_assert(record_layout::kHeaderSize == files::kFileHeaderSize);
 
-// Statuses of the record file manager (besides those of the file service).
-constexpr int16_t kRecordInUse = 14;
-constexpr int16_t kFileFull = 31;
-constexpr int16_t kBadRecordNumber = 34;
-constexpr int16_t kNotInDictionary = 35;
-constexpr int16_t kTypeNotInDictionary = 36;
-constexpr int16_t kLockedElsewhere = 6;
-constexpr int16_t kShortTransfer = 5;
-constexpr int16_t kBadHandle = 12;
+// Statuses of the record file manager (the shared names of runtime/status.h).
+using runtime::status::kBadHandle;
+using runtime::status::kBadRecordNumber;
+using runtime::status::kFileFull;
+using runtime::status::kLocked;
+using runtime::status::kNotInDictionary;
+using runtime::status::kRecordInUse;
+using runtime::status::kShortTransfer;
+using runtime::status::kTypeNotInDictionary;
 
 // Message locations.
-constexpr int16_t kRecordErrorLocation = 58;
-constexpr int16_t kHeaderReadLocation = 72;
+constexpr runtime::MessageLocation kRecordErrorLocation{58};
+constexpr runtime::MessageLocation kHeaderReadLocation{72};
 
 // The record type of the control record (read and written at record number 0) and of
 // data records.

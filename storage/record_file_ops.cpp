@@ -37,8 +37,8 @@ struct Operation {
 int16_t get_record(const Operation& o) {
   if (o.buffer == nullptr) return record_error(kTypeNotInDictionary, o.handle);
   int16_t status;
-  while ((status = files::fs_read(o.buffer, o.number, o.slot.record_length, o.handle)) == kLockedElsewhere) {
-    if (o.op == 'g') return kLockedElsewhere;
+  while ((status = files::fs_read(o.buffer, o.number, o.slot.record_length, o.handle)) == kLocked) {
+    if (o.op == 'g') return kLocked;
     std::this_thread::sleep_for(kLockedRecordPause);
   }
   if (status != 0) return record_error(status, o.handle);

@@ -166,7 +166,7 @@ TEST_F(RecordFileTest, AddToFullFileIsRefusedEvenWithFreeRecords) {
   EXPECT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'A'), storage::kFileFull);
   EXPECT_EQ(fixture.read_file(test_support::kDataFile), before);
   ASSERT_EQ(messages.shown().size(), 1u);
-  EXPECT_EQ(messages.shown()[0].location, storage::kRecordErrorLocation);
+  EXPECT_EQ(messages.shown()[0].location, storage::kRecordErrorLocation.number);
   EXPECT_EQ(messages.shown()[0].status, storage::kFileFull);
   EXPECT_EQ(messages.shown()[0].text, "ZPAY0102.DAT");
   // Record 0 was released: another station can take it.
@@ -227,7 +227,7 @@ TEST_F(RecordFileTest, GetWithoutWaitingReturnsLockedQuietlyAndGetWaits) {
   ASSERT_EQ(files::fs_lock(1, record_length(), other), 0);
   messages.clear();
   int32_t record = 1;
-  EXPECT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'g'), storage::kLockedElsewhere);
+  EXPECT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'g'), storage::kLocked);
   EXPECT_TRUE(messages.shown().empty());
 
   const auto start = std::chrono::steady_clock::now();

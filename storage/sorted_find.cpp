@@ -26,7 +26,7 @@ int compare_key(const uint8_t* record, const uint8_t* key, int16_t key_length, i
 
 int32_t sorted_find(int32_t low_record, int32_t high_record, const uint8_t* key, int16_t key_length,
                     uint8_t* record_buffer, uint16_t record_length, int16_t key_offset,
-                    int16_t handle, int16_t location, int16_t not_found_status) {
+                    int16_t handle, runtime::MessageLocation location, int16_t not_found_status) {
   // A key that does not lie inside the record can match nothing.
   if (key_length < 0 || key_offset < 0 || key_offset + key_length > record_length) {
     storage_message(location, not_found_status);
@@ -64,7 +64,7 @@ int32_t sorted_find(int32_t low_record, int32_t high_record, const uint8_t* key,
 
 int32_t sorted_find_first(int32_t high, const uint8_t* key, int16_t key_length, uint8_t* record_buffer,
                           uint16_t record_length, int16_t key_offset, int16_t handle,
-                          int16_t location, int16_t not_found_status) {
+                          runtime::MessageLocation location, int16_t not_found_status) {
   const int32_t found = sorted_find(1, high, key, key_length, record_buffer, record_length, key_offset,
                                     handle, location, not_found_status);
   if (found <= 1) return found;

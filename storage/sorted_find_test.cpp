@@ -28,7 +28,7 @@ class SortedFindTest : public ::testing::Test {
     return handle;
   }
   int32_t find(int16_t handle, int32_t high, const char* key) {
-    return storage::sorted_find(1, high, reinterpret_cast<const uint8_t*>(key), 2, buffer, kLength, 2, handle, 63, 44);
+    return storage::sorted_find(1, high, reinterpret_cast<const uint8_t*>(key), 2, buffer, kLength, 2, handle, runtime::MessageLocation{63}, 44);
   }
   ~SortedFindTest() override { test_support::reset_storage_state(); }
 
@@ -65,7 +65,7 @@ TEST_F(SortedFindTest, MissingKeyShowsTheCallersNotFoundStatus) {
 TEST_F(SortedFindTest, FirstOfARunStepsBackOverFreeRecords) {
   const int16_t h = open({"AA", "BB", "BB", "", "BB", "BB", "CC"});
   const int32_t first = storage::sorted_find_first(7, reinterpret_cast<const uint8_t*>("BB"), 2, buffer, kLength, 2, h,
-                                                 63, 44);
+                                                 runtime::MessageLocation{63}, 44);
   EXPECT_EQ(first, 2);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer) + 2, 2), "BB");
 }

@@ -31,6 +31,11 @@ void CheckReport::unreadable(const std::string& file, const std::string& what) {
   unreadable_ = true;
 }
 
+void CheckReport::stopped_at(const std::string& file, const std::string& what) {
+  unreadable(file, what);
+  stopped_ = true;
+}
+
 std::string describe_key(const IndexKey& key) {
   std::ostringstream out;
   const size_t data = key.size() >= 4 ? key.size() - 4 : 0;
@@ -346,19 +351,26 @@ struct DictionaryFile {
   std::vector<std::pair<uint8_t, uint8_t>> indexes;  // (file number, index kind)
 };
 
+// Opens a file the check cannot go on without; -1, and the report stopped, when it
+// cannot be opened. The file service upper-cases the name it opens; the report names
+// the file as given.
+int16_t open_or_stop(const std::string& name, const char* what, CheckReport& report) {
+  std::string opened = name;
+  int16_t handle = -1;
+  const int16_t status = files::fs_open(opened.data(), 0, &handle);
+  if (status != 0) report.stopped_at(name, std::string(what) + " cannot be opened (status " + num(status) + ")");
+  return status == 0 ? handle : int16_t{-1};
+}
+
 // The header records of the dictionary, or false when it cannot be read.
 bool read_dictionary(const char* module, const char* company, std::vector<DictionaryFile>& files_out,
                      CheckReport& report) {
   namespace dl = dictionary_layout;
-  std::string name = files::dictionary_file_name(module, company);
-  int16_t handle = -1;
-  int16_t status = files::fs_open(name.data(), 0, &handle);
-  if (status != 0) {
-    report.unreadable(name, "the dictionary cannot be opened (status " + num(status) + ")");
-    return false;
-  }
+  const std::string name = files::dictionary_file_name(module, company);
+  const int16_t handle = open_or_stop(name, "the dictionary", report);
+  if (handle < 0) return false;
   uint8_t record[dl::kRecordLength];
-  status = files::fs_read(record, 0, record_layout::kHeaderSize, handle);
+  int16_t status = files::fs_read(record, 0, record_layout::kHeaderSize, handle);
   const files::FileHeader header = files::decode_file_header(record);
   // The last record is the installation's work-directory record, not a file.
   for (int32_t r = 1; status == 0 && r < header.highest; ++r) {
@@ -374,7 +386,27 @@ bool read_dictionary(const char* module, const char* company, std::vector<Dictio
   }
   files::fs_close(handle);
   if (status != 0) {
-    report.unreadable(name, "the dictionary cannot be read (status " + num(status) + ")");
+    report.stopped_at(name, "the dictionary cannot be read (status " + num(status) + ")");
+    return false;
+  }
+  return true;
+}
+
+// The path table read whole, header and every record in use, as the programs read it
+// for the data files' directories; false (and the report stopped) when it cannot be.
+bool read_path_table(CheckReport& report) {
+  const std::string name = files::path_table_file_name();
+  const int16_t handle = open_or_stop(name, "the path table", report);
+  if (handle < 0) return false;
+  uint8_t record[files::kPathRecordSize];
+  int16_t status = files::fs_read(record, 0, record_layout::kHeaderSize, handle);
+  const files::FileHeader header = files::decode_file_header(record);
+  for (int32_t code = 1; status == 0 && code <= header.highest; ++code) {
+    status = files::fs_read(record, code, files::kPathRecordSize, handle);
+  }
+  files::fs_close(handle);
+  if (status != 0) {
+    report.stopped_at(name, "the path table cannot be read (status " + num(status) + ")");
     return false;
   }
   return true;
@@ -438,13 +470,7 @@ void check_file_group(const char* module, const char* company, const DictionaryF
 int check_installation(const char* module, const char* company, CheckReport& report) {
   std::vector<DictionaryFile> dictionary;
   if (!read_dictionary(module, company, dictionary, report)) return report.exit_status();
-  std::string path_table = files::path_table_file_name();
-  int16_t handle = -1;
-  if (files::fs_open(path_table.data(), 0, &handle) != 0) {
-    report.unreadable(path_table, "the path table cannot be opened");
-    return report.exit_status();
-  }
-  files::fs_close(handle);
+  if (!read_path_table(report)) return report.exit_status();
 
   std::set<uint8_t> known;
   std::set<uint8_t> indexes;

@@ -16,9 +16,13 @@ class CheckReport {
   void problem(const std::string& file, const std::string& where, const std::string& what);
   // A file that could not be read at all.
   void unreadable(const std::string& file, const std::string& what);
+  // A file without which nothing else can be checked (the dictionary, the path table):
+  // unreadable, and the check stops there.
+  void stopped_at(const std::string& file, const std::string& what);
   const std::vector<std::string>& lines() const { return lines_; }
   int problems() const { return problems_; }
   bool any_unreadable() const { return unreadable_; }
+  bool stopped() const { return stopped_; }
   // 0 clean, 1 problems found, 2 something could not be read.
   int exit_status() const { return unreadable_ ? 2 : problems_ > 0 ? 1 : 0; }
 
@@ -26,6 +30,7 @@ class CheckReport {
   std::vector<std::string> lines_;
   int problems_ = 0;
   bool unreadable_ = false;
+  bool stopped_ = false;
 };
 
 using IndexKey = std::vector<uint8_t>;
@@ -42,7 +47,8 @@ void check_index_tree(int16_t handle, CheckReport& report, std::vector<IndexKey>
 void check_index_against_data(int16_t data_handle, int16_t index_handle, const std::vector<IndexKey>& keys,
                               CheckReport& report);
 // Every file of the dictionary of module and company (AUSER, path table) and every
-// index against its data file. Returns the exit status of the report.
+// index against its data file. A dictionary or path table that cannot be read whole
+// stops the check with its one line. Returns the exit status of the report.
 int check_installation(const char* module, const char* company, CheckReport& report);
 
 // A key as text: printable bytes as they are, others as \xNN, then "#record".

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "storage/field_access.h"
@@ -21,8 +23,10 @@ struct ToolRun {
   std::string output;
 };
 
+// The tool as a maintenance job runs it: standard input closed, so that a prompt
+// waiting for a key could not get one.
 ToolRun run_zpaycheck(const std::string& arguments = "") {
-  const std::string command = std::string(ZPAY_BIN_DIR) + "/zpaycheck " + arguments + " 2>&1";
+  const std::string command = std::string(ZPAY_BIN_DIR) + "/zpaycheck " + arguments + " 2>&1 <&-";
   FILE* pipe = ::popen(command.c_str(), "r");
   ToolRun run{-1, ""};
   char buffer[512];
@@ -62,6 +66,22 @@ TEST_F(StorageCheckTest, FixtureIsClean) {
   const ToolRun run = run_zpaycheck();
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "zpaycheck: ZPAY 01: clean\n");
+}
+
+// A path table cut short (60 bytes: the header and 44 bytes of record 1): the files'
+// directories cannot be known, so the tool says so in one line and ends with 2; no
+// bell, no message identification, no prompt.
+TEST_F(StorageCheckTest, APathTableCutShortIsOneLineAndStatusTwo) {
+  const std::string table = fixture.user_directory() + "UTPATHTB.DAT";
+  std::filesystem::resize_file(table, 60);
+  const ToolRun run = run_zpaycheck();
+  EXPECT_EQ(run.status, 2) << run.output;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  EXPECT_NE(run.output.find("UTPATHTB.DAT: the path table cannot be read (status 5)"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find('\a'), std::string::npos) << "a bell";
+  EXPECT_EQ(run.output.find("RTN"), std::string::npos) << "a prompt";
+  EXPECT_EQ(run.output.find(":87/"), std::string::npos) << "a message of the path table";
 }
 
 TEST_F(StorageCheckTest, LeafWithTwoKeysOutOfOrderIsNamed) {

@@ -5,9 +5,8 @@ BUILD_DIR=$1
 CONSOLE=$2
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 if [ ! -x "$BUILD_DIR/bin/zpaykit" ] || [ ! -x "$BUILD_DIR/bin/KORAX.EXE" ]; then
-  echo "The demo needs the installation kit and the main program, which are not built yet."
-  echo "(They come with the installation-kit and operator-dialogs issues.)"
-  exit 0
+  echo "The demo needs zpaykit and KORAX.EXE in $BUILD_DIR/bin; ./zpay demo builds them." >&2
+  exit 1
 fi
 DEMO_DIR=$ROOT/demo
 # The installation's directories must fit the path table (51 characters each); a deep

@@ -43,7 +43,8 @@ constexpr const char* kUsage =
     "                kinds 1 and 6, 266 kinds 2 and 7; hours of kinds 3, 4, 8 and 9\n"
     "                enter no total and are not checked against one.\n"
     "The dictionary's last record is the work-directory record and names no file.\n"
-    "Prints one line per problem (file, then record or node) and a summary.\n"
+    "Prints one line per problem (file, then record or node) and a summary; a dictionary\n"
+    "or path table that cannot be read is the one line.\n"
     "Exit status: 0 clean, 1 problems found, 2 something could not be read.\n";
 
 }  // namespace
@@ -77,7 +78,9 @@ int main(int argc, char** argv) {
   if (!report.any_unreadable()) posting::check_posting(module.c_str(), company.c_str(), report);
   const int status = report.exit_status();
   for (const std::string& line : report.lines()) std::printf("%s\n", line.c_str());
-  if (status == 2) {
+  if (report.stopped()) {
+    // The one line says which file stopped the check; nothing else was looked at.
+  } else if (status == 2) {
     std::printf("zpaycheck: %s %s: could not read everything, %d problems found\n", module.c_str(),
                 company.c_str(), report.problems());
   } else if (status == 1) {

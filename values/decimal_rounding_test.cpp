@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "console/screen_output.h"
+#include "values/decimal_reader.h"
 #include "values/round_decimal.h"
 
 namespace values {
@@ -52,6 +55,33 @@ TEST(RoundDecimalText, IncrementCarryAndCut) {
     EXPECT_EQ(rounded.size(), static_cast<size_t>(kRoundingPointAt + 1 + kept)) << c.text;
     EXPECT_EQ(rounded.substr(rounded.find_first_not_of(' ')), c.rounded)
         << c.text << " to " << int{c.decimals} << " in " << c.mode;
+  }
+}
+
+// The rounding of a double works on the text "%30.6lf" gives through the format engine;
+// each value is rounded here both ways, through that text and through round_decimal.
+TEST(RoundDecimal, RoundsTheTextTheFormatEngineGivesForTheValue) {
+  const double values[] = {0.0,      -0.0,        1234.5678,     -1234.56785, 0.00005,   -0.00005,
+                           0.999995, 123456789.125, 1e15 + 0.5,  9.87654321e16, 1e20,    -1e20,
+                           9.99e20,  1e21,        -1e21,         5e-7,        1e-300,    12345678.9999,
+                           2.675,    1.005,       -2.5,          0.125};
+  for (const double value : values) {
+    for (const char mode : {'N', 'U', 'T'}) {
+      for (const uint8_t decimals : {0, 2, 4, 6}) {
+        double expected = value;
+        char text[kRoundingTextWidth + 2];
+        console::format_text(text, sizeof text, kRoundingFormat, {value});
+        if (std::strlen(text) == static_cast<size_t>(kRoundingTextWidth) && text[0] == ' ' &&
+            text[kRoundingPointAt] == '.') {
+          round_decimal_text(text, decimals, mode);
+          expected = read_decimal(text);
+        }
+        double rounded = value;
+        round_decimal(&rounded, decimals, mode);
+        EXPECT_EQ(std::memcmp(&rounded, &expected, sizeof rounded), 0)
+            << value << " to " << int{decimals} << " in " << mode << ": " << rounded << " against " << expected;
+      }
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // Display text of amounts and integers through the format engine.
 #include "values/number_format.h"
 
-#include "console/screen_output.h"
+#include "values/format_engine.h"
 #include "values/round_decimal.h"
 #include "values/value_types.h"
 
@@ -21,10 +21,10 @@ void format_integer(int64_t value, char* out, size_t capacity, uint8_t width, ui
   const bool negative = value < 0;
   const auto magnitude = static_cast<unsigned long>(negative ? -value : value);
   if (has_sign_position(flags)) {
-    console::format_text(out, capacity, "%0*lu%c",
+    format_text(out, capacity, "%0*lu%c",
                          {digit_width_of(width), magnitude, negative ? kNegativeSign : kPositiveSign});
   } else {
-    console::format_text(out, capacity, negative ? "-%0*lu" : "%0*lu", {int{width}, magnitude});
+    format_text(out, capacity, negative ? "-%0*lu" : "%0*lu", {int{width}, magnitude});
   }
 }
 
@@ -35,7 +35,7 @@ void format_amount(double value, char* out, size_t capacity, uint8_t width, uint
   const int decimals = decimals_of(decimals_byte);
   round_decimal(&value, decimals_byte, mode);
   if (!has_sign_position(decimals_byte)) {
-    console::format_text(out, capacity, "%*.*lf", {int{width}, decimals, value});
+    format_text(out, capacity, "%*.*lf", {int{width}, decimals, value});
     return;
   }
   char sign = kPositiveSign;
@@ -44,7 +44,7 @@ void format_amount(double value, char* out, size_t capacity, uint8_t width, uint
     round_decimal(&value, decimals_byte, mode);
     sign = kNegativeSign;
   }
-  console::format_text(out, capacity, "%*.*lf%c", {digit_width_of(width), decimals, value, sign});
+  format_text(out, capacity, "%*.*lf%c", {digit_width_of(width), decimals, value, sign});
 }
 
 void format_int(int16_t value, char* out, size_t capacity, uint8_t width, uint8_t flags) {

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstring>
 
-#include "console/screen_output.h"
 #include "values/calendar.h"
+#include "values/format_engine.h"
 #include "values/number_format.h"
 #include "values/round_decimal.h"
 #include "values/value_types.h"
@@ -37,9 +37,9 @@ void format_amount_text(const PrintForm& form, double amount, int16_t selector, 
   const size_t length = std::strlen(out);
   if (length > 0) out[length - 1] = '\0';
   char marked[kPrintValueTextSize] = {};
-  if (selector == -4) console::format_text(marked, sizeof marked, "%sCR", {out});
-  if (selector == -5) console::format_text(marked, sizeof marked, "(%s)", {out});
-  if (selector != -6) console::format_text(out, capacity, "%s", {marked});
+  if (selector == -4) format_text(marked, sizeof marked, "%sCR", {out});
+  if (selector == -5) format_text(marked, sizeof marked, "(%s)", {out});
+  if (selector != -6) format_text(out, capacity, "%s", {marked});
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void format_print_text(const PrintForm& form, const ProgramValue& value, int16_t
   if (capacity == 0) return;
   out[0] = '\0';
   if (selector == kAlignmentSelector) {
-    console::format_text(out, capacity, "%*r", {form.width, 'X'});
+    format_text(out, capacity, "%*r", {form.width, 'X'});
     return;
   }
   const bool zero_suppressed = value.integer == 0 && form.style == 'Z';
@@ -101,14 +101,14 @@ void format_print_text(const PrintForm& form, const ProgramValue& value, int16_t
       if (!zero_suppressed) format_long(value.integer, out, capacity, width, form.decimals);
       break;
     case kTypeDayNumber:
-      if (!zero_suppressed) console::format_text(out, capacity, "%-*s", {form.width, days_to_date(value.integer)});
+      if (!zero_suppressed) format_text(out, capacity, "%-*s", {form.width, days_to_date(value.integer)});
       break;
     case kTypeByte:
-      if (!zero_suppressed) console::format_text(out, capacity, "%*d", {form.width, static_cast<int>(value.integer)});
+      if (!zero_suppressed) format_text(out, capacity, "%*d", {form.width, static_cast<int>(value.integer)});
       break;
     case kTypeText:
     case kTypeCharacters:
-      console::format_text(out, capacity, "%-*s", {form.width, value.text});
+      format_text(out, capacity, "%-*s", {form.width, value.text});
       break;
     default:
       break;

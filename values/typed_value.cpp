@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/screen_output.h"
 #include "values/calendar.h"
 #include "values/date_normalize.h"
+#include "values/format_engine.h"
 #include "values/number_parse.h"
 #include "values/round_decimal.h"
 #include "values/value_types.h"
@@ -80,9 +80,9 @@ void pad_text(char* text, size_t capacity, const TypedField& field) {
   char padded[256];
   const int blanks = static_cast<int>(field.width - length);
   if (field.justification == kRightJustified) {
-    console::format_text(padded, sizeof padded, "%*r%s", {blanks, ' ', text});
+    format_text(padded, sizeof padded, "%*r%s", {blanks, ' ', text});
   } else {
-    console::format_text(padded, sizeof padded, "%s%*r", {text, blanks, ' '});
+    format_text(padded, sizeof padded, "%s%*r", {text, blanks, ' '});
   }
   store_text(text, capacity, padded);
 }

@@ -1,6 +1,6 @@
 // The checks a typed value passes by its field's data type before it is stored, and
-// its conversion to the program's form afterwards. A refused value is reported here
-// (message 62 at location 76) and the caller keeps the operator in the field.
+// its conversion to the program's form afterwards. Form entry reports a refused value
+// (forms::check_typed_value) and keeps the operator in the field.
 #pragma once
 
 #include <cstddef>
@@ -17,17 +17,10 @@ struct TypedField {
   char justification = 'L';  // text fields: 'R' right-justified, anything else left
 };
 
-// The location at which a refused value is shown (as message kValueRefused, the status
-// it is returned as).
-constexpr int16_t kValueRefusedLocation = 76;
-
 // Whether `text` may be stored in `field`. A date is normalized in place (an invalid
 // one becomes "00/00/00", no date, and is accepted); a text is padded with blanks to
 // the width on the side away from its justification. `text` holds `capacity` bytes.
 bool typed_value_accepted(char* text, size_t capacity, const TypedField& field);
-// The same, reporting a refusal: 0, or kValueRefused (62) after message 62 at
-// location 76.
-int16_t check_typed_value(char* text, size_t capacity, const TypedField& field);
 
 // A checked value in the program's form.
 struct TypedValue {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runtime/status.h"
+
 namespace values {
 
 // Data type letters.
@@ -33,6 +35,6 @@ constexpr char kTruncate = 'T';
 
 // Statuses.
 constexpr int16_t kNotANumber = 21;
-constexpr int16_t kValueRefused = 62;
+using runtime::status::kInvalidEntry;
 
 }  // namespace values

@@ -12,6 +12,7 @@
 #include "dialogs/menu.h"
 #include "dialogs/screen_frame.h"
 #include "storage/data_dictionary.h"
+#include "forms/form_frame.h"
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "overlays/payroll_table.h"
@@ -37,8 +38,8 @@ std::string form_text(int16_t variable) {
 }
 
 void enter_selection_form() {
-  dialogs::paint_form(kSelectionForm);
-  dialogs::show_form_fields(kSelectionForm, 0);
+  forms::paint_form(kSelectionForm);
+  forms::show_form_fields(kSelectionForm, 0);
   int16_t field_position = 0;
   const int16_t status = forms::enter_form(kSelectionForm, 0, field_position);
   console::clear_line(kResultRow);

@@ -20,8 +20,8 @@ namespace {
 bool tolerant = false;
 int unexpected = 0;
 
-void report(int16_t location, int16_t status, const char* text) {
-  std::fprintf(stderr, "station: location %d status %d %s\n", location, status, text);
+void report(runtime::MessageLocation location, int16_t status, const char* text) {
+  std::fprintf(stderr, "station: location %d status %d %s\n", location.number, status, text);
 }
 
 bool expect_ok(int16_t status, const char* what) {

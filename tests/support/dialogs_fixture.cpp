@@ -7,6 +7,14 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
+#include "dialogs/messages.h"
+#include "files/storage_messages.h"
+#include "runtime/program_context.h"
+#include "runtime/program_leave.h"
+#include "shell/dispatcher.h"
+
 namespace test_support {
 
 namespace {
@@ -192,6 +200,20 @@ std::map<int, int32_t> write_screen_format_file(const std::string& directory, co
   for (const std::string& record : records) bytes += record;
   write_file(directory + module_code + "SCFM.DAT", bytes);
   return header_records;
+}
+
+ScopedMessageDisplay::ScopedMessageDisplay() { dialogs::connect_message_display(); }
+ScopedMessageDisplay::~ScopedMessageDisplay() { files::connect_message_display(nullptr, nullptr); }
+
+std::string next_program_after(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const runtime::ProgramLeave& leave) {
+    shell::name_next_program(leave);
+    return runtime::next_program_name();
+  }
+  ADD_FAILURE() << "the program did not leave";
+  return "";
 }
 
 }  // namespace test_support

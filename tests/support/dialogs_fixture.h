@@ -111,4 +111,19 @@ std::map<int, int32_t> write_screen_format_file(const std::string& directory, co
                                                 DirectoryRecords directory_records = DirectoryRecords::kWritten,
                                                 bool in_program_order = true);
 
+// While it lives, the layers below the dialogs report to the dialogs' message display
+// and "Unknown Error" prompt, as after the executable start.
+class ScopedMessageDisplay {
+ public:
+  ScopedMessageDisplay();
+  ~ScopedMessageDisplay();
+  ScopedMessageDisplay(const ScopedMessageDisplay&) = delete;
+  ScopedMessageDisplay& operator=(const ScopedMessageDisplay&) = delete;
+};
+
+// Runs a call that must leave the program and returns the next-program name the
+// dispatcher names for that leave; a call that does not leave fails the test and
+// gives "".
+std::string next_program_after(const std::function<void()>& call);
+
 }  // namespace test_support

@@ -7,6 +7,7 @@
 #include "platform/dos_files.h"
 #include "runtime/arena.h"
 #include "runtime/system_record.h"
+#include "shell/program_state.h"
 
 namespace test_support {
 
@@ -23,9 +24,8 @@ void FileServiceFixture::SetUp() {
 
 void FileServiceFixture::TearDown() {
   files::fs_printer_close();
-  files::release_all_locks();
+  shell::reset_program_state();
   platform::dos_files_reset_for_tests();
-  runtime::arena_reset();
 }
 
 void FileServiceFixture::use_os_kind(int kind) {

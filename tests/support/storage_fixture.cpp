@@ -1,6 +1,7 @@
 // Storage fixtures (see storage_fixture.h).
 #include "tests/support/storage_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "storage/record_file.h"
 #include "storage/storage_messages.h"
 #include "runtime/arena.h"
+#include "shell/program_state.h"
 
 namespace test_support {
 namespace {
@@ -188,7 +190,11 @@ std::string StorageFixture::read_file(int16_t file_number) const {
 
 void StorageFixture::write_file(int16_t file_number, const std::string& bytes) const {
   std::ofstream out(file_path(file_number), std::ios::binary | std::ios::trunc);
-  out << bytes;
+  const size_t piece = options_.layout_piece == 0 ? bytes.size() : options_.layout_piece;
+  for (size_t at = 0; at < bytes.size(); at += piece) {
+    out.write(bytes.data() + at, static_cast<std::streamsize>(std::min(piece, bytes.size() - at)));
+    out.flush();
+  }
 }
 
 void StorageFixture::write_dictionary(const std::string& bytes) const {
@@ -228,8 +234,8 @@ std::vector<uint8_t> StorageFixture::secondary_key(const std::string& name, int3
 
 namespace {
 std::vector<ShownMessage> recorded_messages;
-void record_message(int16_t location, int16_t status, const char* text) {
-  recorded_messages.push_back({location, status, text});
+void record_message(runtime::MessageLocation location, int16_t status, const char* text) {
+  recorded_messages.push_back({location.number, status, text});
 }
 }  // namespace
 
@@ -241,11 +247,6 @@ MessageRecorder::~MessageRecorder() { storage::set_message_sink(nullptr); }
 const std::vector<ShownMessage>& MessageRecorder::shown() const { return recorded_messages; }
 void MessageRecorder::clear() { recorded_messages.clear(); }
 
-void reset_storage_state() {
-  files::release_all_locks();
-  files::close_all_handles(20);
-  runtime::arena_reset();
-  files::clear_open_file_table();
-}
+void reset_storage_state() { shell::reset_program_state(); }
 
 }  // namespace test_support

@@ -6,6 +6,7 @@
 // that need other layouts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,11 @@ struct StorageFixtureOptions {
   uint16_t max_height = 12;
   uint16_t record_length = 64;
   uint8_t name_length = 20;
+  // How many bytes each write lays down when the files are laid out (0: each file in
+  // one write). The kernel keeps a file written in large pieces in large page-cache
+  // folios, which makes every later small write to it dearer; the benchmark can lay
+  // its files out in page-sized pieces to show by how much.
+  size_t layout_piece = 0;
 };
 
 // The fixture's files and fields.
@@ -110,7 +116,7 @@ class StorageFixture {
   storage::FileListEntry list_[4] = {};
 };
 
-// Takes the storage messages while it lives: each (location, status, text) shown.
+// Takes the storage messages while it lives: each (location number, status, text) shown.
 struct ShownMessage {
   int16_t location;
   int16_t status;
@@ -126,8 +132,8 @@ class MessageRecorder {
   void clear();
 };
 
-// Closes every handle, releases the locks, resets the arena and the open-file table:
-// what leaving a program does to the files.
+// What the dispatcher does after a program left (shell::reset_program_state): every
+// handle closed, the locks released, the arena and the open-file table reset.
 void reset_storage_state();
 
 }  // namespace test_support

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/float_conversion.h"
-#include "console/screen_output.h"
+#include "values/format_engine.h"
+#include "values/float_conversion.h"
 
-namespace console {
+namespace values {
 namespace {
 
 constexpr int kDefaultPrecision = 255;
@@ -230,4 +230,4 @@ int16_t format_text(char* destination, size_t capacity, const char* format, FmtL
   return vformat_text(destination, capacity, format, args_of(args));
 }
 
-}  // namespace console
+}  // namespace values

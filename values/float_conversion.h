@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace console {
+namespace values {
 
 // Appends the text of `value` to `out`. `style` is 'e', 'f' or 'g'.
 void float_conversion(double value, int precision, char style, std::string& out);
 
-}  // namespace console
+}  // namespace values

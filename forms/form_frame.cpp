@@ -1,6 +1,8 @@
-// The frame of a screen form (see screen_frame.h): its rectangle blanked by the
-// screen reset, its texts, lines and counters painted from the form's items of kinds
-// 0 to 2, and its field items shown or blanked for one occurrence.
+// The frame of a screen form (see form_frame.h): its rectangle blanked by the screen
+// reset, its texts, lines and counters painted from the form's items of kinds 0 to 2,
+// and its field items shown or blanked for one occurrence.
+#include "forms/form_frame.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,16 +13,20 @@
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 
-namespace dialogs {
+namespace forms {
 namespace {
 
+using dialogs::frame_horizontal_line;
+using dialogs::frame_vertical_line;
+using dialogs::show_message;
+
 // The frame items of a form as held in memory: form number, kind, row and column as
-// every item (forms::form_item); then by kind:
+// every item (form_item); then by kind:
 namespace frame_item {
-constexpr size_t kForm = forms::form_item::kForm;
-constexpr size_t kKind = forms::form_item::kKind;
-constexpr size_t kRow = forms::form_item::kRow;
-constexpr size_t kColumn = forms::form_item::kColumn;
+constexpr size_t kForm = form_item::kForm;
+constexpr size_t kKind = form_item::kKind;
+constexpr size_t kRow = form_item::kRow;
+constexpr size_t kColumn = form_item::kColumn;
 // Kind 0, the form header: the rectangle's top row and left column at 2 and 3.
 constexpr size_t kBottomRow = 13;
 constexpr size_t kRightColumn = 14;
@@ -36,16 +42,15 @@ constexpr size_t kLineText = 12;  // the character or text, or the counter's sta
 constexpr size_t kCounterWidth = 34;
 }  // namespace frame_item
 
-using forms::item_kind::kField;
-using forms::item_kind::kFormHeader;
-using forms::item_kind::kLineOrCounter;
-using forms::item_kind::kText;
-constexpr size_t kItemSize = forms::form_item::kSize;
+using item_kind::kField;
+using item_kind::kFormHeader;
+using item_kind::kLineOrCounter;
+using item_kind::kText;
+constexpr size_t kItemSize = form_item::kSize;
 constexpr uint8_t kLargestLineStep = 128;
 
-constexpr int16_t kFormMissingLocation = 39;
-constexpr int16_t kFormMissingMessage = 44;
-constexpr int16_t kShowFieldLocation = 37;
+constexpr runtime::MessageLocation kFormMissingLocation{39};
+constexpr runtime::MessageLocation kShowFieldLocation{37};
 
 static_assert(frame_item::kCounterWidth < kItemSize);
 static_assert(frame_item::kText < kItemSize && frame_item::kLineText < kItemSize);
@@ -116,7 +121,7 @@ void paint_line(uint8_t* item) {
 
 // The form's items from its first one, in order, while they belong to it.
 uint8_t* item_of_form(int index, uint8_t form) {
-  uint8_t* item = forms::form_item_at(index);
+  uint8_t* item = form_item_at(index);
   return item != nullptr && item[frame_item::kForm] == form ? item : nullptr;
 }
 
@@ -126,12 +131,12 @@ int form_byte(int16_t form) { return form >= 0 && form < 0xFF ? form : -1; }
 // The field items of one occurrence, each at its position shifted by the occurrence.
 template <typename EachField>
 int16_t walk_form_fields(int16_t form, int16_t occurrence, EachField each_field) {
-  if (form_byte(form) < 0) return forms::kFormWithoutItems;
+  if (form_byte(form) < 0) return kFormWithoutItems;
   const uint8_t number = static_cast<uint8_t>(form);
   int16_t row_offset = 0;
   int16_t column_offset = 0;
   int first_field = -1;
-  const int16_t status = forms::repeat_offsets(number, occurrence, &row_offset, &column_offset, &first_field);
+  const int16_t status = repeat_offsets(number, occurrence, &row_offset, &column_offset, &first_field);
   if (status != 0) return status;
   for (int index = first_field; index >= 0; ++index) {
     uint8_t* item = item_of_form(index, number);
@@ -146,7 +151,7 @@ int16_t walk_form_fields(int16_t form, int16_t occurrence, EachField each_field)
 void blank_form_rectangle(int16_t form) {
   if (form_byte(form) < 0) return;
   const uint8_t number = static_cast<uint8_t>(form);
-  const int first = forms::first_form_item(number);
+  const int first = first_form_item(number);
   const uint8_t* header = nullptr;
   for (int index = first; index >= 0 && header == nullptr; ++index) {
     const uint8_t* item = item_of_form(index, number);
@@ -162,8 +167,8 @@ void blank_form_rectangle(int16_t form) {
 }
 
 int16_t paint_form(int16_t form) {
-  const int first = form_byte(form) >= 0 ? forms::first_form_item(static_cast<uint8_t>(form)) : -1;
-  if (first < 0) return show_message(kFormMissingLocation, kFormMissingMessage);
+  const int first = form_byte(form) >= 0 ? first_form_item(static_cast<uint8_t>(form)) : -1;
+  if (first < 0) return show_message(kFormMissingLocation, kFormNotFound);
   for (int index = first;; ++index) {
     uint8_t* item = item_of_form(index, static_cast<uint8_t>(form));
     if (item == nullptr || item[frame_item::kKind] > kLineOrCounter) break;
@@ -175,7 +180,7 @@ int16_t paint_form(int16_t form) {
 
 int16_t show_form_fields(int16_t form, int16_t occurrence) {
   return walk_form_fields(form, occurrence, [](uint8_t* item, int16_t row_offset, int16_t column_offset) {
-    const int16_t status = forms::show_field(item, row_offset, column_offset);
+    const int16_t status = show_field(item, row_offset, column_offset);
     if (status != 0) show_message(kShowFieldLocation, status);
   });
 }
@@ -184,8 +189,15 @@ int16_t blank_form_fields(int16_t form, int16_t occurrence) {
   return walk_form_fields(form, occurrence, [](uint8_t* item, int16_t row_offset, int16_t column_offset) {
     console::print_at(static_cast<int16_t>(item[frame_item::kRow] + row_offset),
                       static_cast<int16_t>(item[frame_item::kColumn] + column_offset), 1, "%*r",
-                      {int{item[forms::form_item::kWidth]}, ' '});
+                      {int{item[form_item::kWidth]}, ' '});
   });
 }
 
-}  // namespace dialogs
+int16_t screen_reset(int16_t mode) {
+  if (mode <= 0) return dialogs::screen_reset(static_cast<dialogs::ScreenResetMode>(mode));
+  console::set_attributes(0);
+  blank_form_rectangle(mode);
+  return 0;
+}
+
+}  // namespace forms

@@ -1,22 +1,20 @@
-// Program initialisation through the configuration steps: a set-up station with a
-// company and an authorized program starts, a wrong authorization goes to the module
-// menu, a station that is not set up goes to the station setup.
-#include "dialogs/configuration_hooks.h"
-
+// Program initialisation with the station configuration, the application table, the
+// company file and the authorization: a set-up station with a company and an
+// authorized program starts, a wrong authorization goes to the module menu, a station
+// that is not set up goes to the station setup.
 #include <gtest/gtest.h>
 
 #include "dialogs/company_file.h"
 #include "dialogs/configuration_fixture.h"
-#include "shell/framework_hooks.h"
+#include "shell/startup.h"
 
 namespace dialogs {
 namespace {
 
-class ConfigurationHooksTest : public ConfigurationTest {
+class ProgramInitTest : public ConfigurationTest {
  protected:
   void SetUp() override {
     ConfigurationTest::SetUp();
-    install_configuration_hooks();
     write_messages();
     test_support::write_configuration_file(dir.path(), {{3, test_support::station_record_bytes("Payroll desk", 2, "12/01/99")}});
     test_support::write_application_table(dir.path(), {{"ZPAY", {{3, "01"}}}});
@@ -26,13 +24,9 @@ class ConfigurationHooksTest : public ConfigurationTest {
     runtime::console_open_flag() = 0;
     runtime::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
   }
-  void TearDown() override {
-    shell::framework_hooks() = shell::FrameworkHooks{};
-    ConfigurationTest::TearDown();
-  }
 };
 
-TEST_F(ConfigurationHooksTest, AnAuthorizedProgramStartsWithItsCompany) {
+TEST_F(ProgramInitTest, AnAuthorizedProgramStartsWithItsCompany) {
   console.fake.type("1234\r");
   shell::program_init();
   EXPECT_EQ(runtime::console_open_flag(), 1);
@@ -42,7 +36,7 @@ TEST_F(ConfigurationHooksTest, AnAuthorizedProgramStartsWithItsCompany) {
   EXPECT_EQ(console::station_text(console::station::kDateOfDay, console::station::kDateSize), "12/01/99") << "a valid date is kept";
 }
 
-TEST_F(ConfigurationHooksTest, AnInvalidDateOfTheDayBecomesToday) {
+TEST_F(ProgramInitTest, AnInvalidDateOfTheDayBecomesToday) {
   test_support::write_configuration_file(dir.path(), {{3, test_support::station_record_bytes("Payroll desk", 2, "13/45/99")}});
   console.fake.type("1234\r");
   shell::program_init();
@@ -50,13 +44,13 @@ TEST_F(ConfigurationHooksTest, AnInvalidDateOfTheDayBecomesToday) {
   EXPECT_EQ(dir.read("UTCONFIG.DAT").substr(810 * 4 + 786, 8), "12.22.26");
 }
 
-TEST_F(ConfigurationHooksTest, AWrongAuthorizationGoesToTheModuleMenu) {
+TEST_F(ProgramInitTest, AWrongAuthorizationGoesToTheModuleMenu) {
   console.fake.type("4321\r");
   EXPECT_EQ(leaves_for([] { shell::program_init(); }), "ZPAY0002.OVR");
   EXPECT_EQ(message_on_row_23(), "0/22");
 }
 
-TEST_F(ConfigurationHooksTest, AStationWithoutARecordGoesToTheStationSetup) {
+TEST_F(ProgramInitTest, AStationWithoutARecordGoesToTheStationSetup) {
   use_console(4);
   EXPECT_EQ(leaves_for([] { shell::program_init(); }), "UTIL0202.OVR");
 }

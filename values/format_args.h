@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <span>
 
-namespace console {
+namespace values {
 
 struct FmtArg {
   enum class Kind : uint8_t { Integer, Double, Text };
@@ -37,4 +37,4 @@ using FmtArgs = std::span<const FmtArg>;
 using FmtList = std::initializer_list<FmtArg>;
 inline FmtArgs args_of(FmtList list) { return FmtArgs(list.begin(), list.size()); }
 
-}  // namespace console
+}  // namespace values

@@ -8,6 +8,7 @@
 #include "console/field_hooks.h"
 #include "dialogs/message_file.h"
 #include "dialogs/messages.h"
+#include "forms/form_entry.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
 #include "runtime/program_context.h"
@@ -16,8 +17,10 @@
 #include "tests/support/temp_directory.h"
 #include "values/typed_value.h"
 
-namespace values {
+namespace forms {
 namespace {
+
+using values::TypedField;
 
 class TypedValueReportTest : public console::ConsoleTest {
  protected:
@@ -60,4 +63,4 @@ TEST_F(TypedValueReportTest, AnAcceptedValueShowsNothing) {
 }
 
 }  // namespace
-}  // namespace values
+}  // namespace forms

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_output.h"
+#include "values/format_engine.h"
 
-namespace console {
+namespace values {
 namespace {
 
 std::string format(const char* text, std::vector<FmtArg> args = {}) {
@@ -160,4 +160,4 @@ TEST(FloatingConversion, ExtremeMagnitudesStayBounded) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace values

@@ -9,11 +9,14 @@
 #include "console/screen_output.h"
 #include "dialogs/keyed_screen_fixture.h"
 #include "dialogs/screen_frame.h"
+#include "forms/form_frame.h"
 #include "forms/screen_formats.h"
 #include "tests/support/dialogs_fixture.h"
 
-namespace dialogs {
+namespace forms {
 namespace {
+
+using dialogs::DialogTest;
 
 using test_support::FormItem;
 
@@ -41,9 +44,9 @@ class ScreenFormTest : public DialogTest {
         FormItem(3, 1, 20, 0).text(10, "form three"),
     };
     test_support::write_screen_format_file(dir.path(), "ZPAY", {{14, items, 3}});
-    ASSERT_EQ(forms::load_screen_formats(), 0);
-    ASSERT_EQ(forms::bind_variable('S', 2, 2, alpha), 0);
-    ASSERT_EQ(forms::bind_variable('S', 2, 3, beta), 0);
+    ASSERT_EQ(load_screen_formats(), 0);
+    ASSERT_EQ(bind_variable('S', 2, 2, alpha), 0);
+    ASSERT_EQ(bind_variable('S', 2, 3, beta), 0);
   }
   char alpha[9] = "Alpha";
   char beta[7] = "Beta";
@@ -70,14 +73,14 @@ TEST_F(ScreenFormTest, TextsLinesAndCountersArePaintedUpToTheFirstField) {
   EXPECT_EQ(screen_text(20, 0, 10), std::string(10, ' '));   // another form
 
   // The line characters were put into the stored items: painting again gives the same.
-  screen_reset(kScreenClearOnly);
+  screen_reset(dialogs::kScreenClearOnly);
   EXPECT_EQ(paint_form(1), 0);
   EXPECT_EQ(screen_text(3, 10, 7), "Name" + kBar + kRule + ":");
   EXPECT_EQ(screen_text(5, 30, 1), kBar);
 }
 
 TEST_F(ScreenFormTest, AMissingFileShowsMessage44) {
-  keyboard.type(kReturn);  // the continue prompt of the fall-back text
+  keyboard.type(dialogs::kReturn);  // the continue prompt of the fall-back text
   EXPECT_EQ(paint_form(9), 44);
   EXPECT_NE(seen(0, 23, 0).find(":39/44-"), std::string::npos) << seen(0, 23, 0);
 }
@@ -106,9 +109,9 @@ TEST_F(ScreenFormTest, FieldsOfAnOccurrenceAreShownAndBlankedAtItsPosition) {
   EXPECT_EQ(screen_text(7, 10, 16), "Alpha     Beta  ");
   // An occurrence beyond the repeat positions: the status of its offsets (after that
   // message at location 79, the fall-back text and the continue prompt).
-  keyboard.type(kReturn);
+  keyboard.type(dialogs::kReturn);
   EXPECT_EQ(show_form_fields(2, 2), 46);
 }
 
 }  // namespace
-}  // namespace dialogs
+}  // namespace forms

@@ -1,10 +1,10 @@
 // The floating conversion (see float_conversion.h).
-#include "console/float_conversion.h"
+#include "values/float_conversion.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace console {
+namespace values {
 namespace {
 
 // 5 x 10 to the power -k, for k = 0 to 16.
@@ -113,4 +113,4 @@ void float_conversion(double value, int precision, char style, std::string& out)
   }
 }
 
-}  // namespace console
+}  // namespace values

@@ -1,0 +1,22 @@
+// The start-up checks of the host and the station identity: once per process the DOS
+// version, the host kind (detected, or the environment variable "OSTYPE"), the highest
+// printer number and the environment directories are checked, before the file service
+// serves its first call; and the console number of this station, from the host or the
+// environment variable "TERMNO". A check that fails ends the process with its lines.
+#pragma once
+
+#include <cstdint>
+
+namespace files {
+
+// Runs the checks (each call runs them again; the file service and console
+// initialisation run them once, while the system record is not yet initialised).
+void system_checks();
+int16_t detect_os_kind();
+// The console number, found from the host kind once the checks have run (0 to 31 for
+// sensible values: the remainder of 32).
+int16_t console_number();
+// Tests only: forget the checks and the console number.
+void host_checks_reset_for_tests();
+
+}  // namespace files
