@@ -1,5 +1,6 @@
 // Autopost Payroll (see autopost_program.h): the program's start, its menu, the
 // selection screen over forms 1 to 11 and the run's form 12.
+#include "runtime/message_location.h"
 #include "posting/autopost_program.h"
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "dialogs/menu.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
+#include "forms/form_frame.h"
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "posting/autopost_run.h"
@@ -41,8 +43,8 @@ constexpr uint8_t kRunForm = 12;
 constexpr uint8_t kLastSelectionForm = kDeductionCodeForm;
 
 // Locations of the program's own messages.
-constexpr int16_t kHeaderFileFullLocation = 1;
-constexpr int16_t kLineFileFullLocation = 2;
+constexpr runtime::MessageLocation kHeaderFileFullLocation{1};
+constexpr runtime::MessageLocation kLineFileFullLocation{2};
 
 // The run's parameters as the forms hold them (texts of the field's width and a zero,
 // numbers and the posting date as doubles).
@@ -129,7 +131,7 @@ class RunScreen : public RunObserver {
     forms::bind_variable('S', kRunForm, 3, &held_);
     forms::bind_variable('S', kRunForm, 4, &closed_);
     forms::bind_variable('S', kRunForm, 5, last_skipped_);
-    dialogs::paint_form(kRunForm);
+    forms::paint_form(kRunForm);
     show();
   }
   void posting(const std::string& number) override {
@@ -147,7 +149,7 @@ class RunScreen : public RunObserver {
 
  private:
   void show() {
-    dialogs::show_form_fields(kRunForm, 0);
+    forms::show_form_fields(kRunForm, 0);
     console::flush_output();
   }
   char employee_[7] = "";
@@ -156,8 +158,8 @@ class RunScreen : public RunObserver {
 };
 
 void show_form(uint8_t form) {
-  dialogs::paint_form(form);
-  dialogs::show_form_fields(form, 0);
+  forms::paint_form(form);
+  forms::show_form_fields(form, 0);
 }
 
 // Forms 1 to 11 in order; a back from a form goes to the one before, a back from form
@@ -171,14 +173,14 @@ bool enter_selection(SelectionScreen& screen) {
     if (daily_of >= 0 && screen.post[daily_of][0] != 'Y') {
       if (!backwards) {
         runtime::copy_text_to(screen.daily[daily_of], sizeof screen.daily[daily_of], "N");
-        dialogs::show_form_fields(static_cast<int16_t>(form), 0);
+        forms::show_form_fields(static_cast<int16_t>(form), 0);
       }
       form += backwards ? -1 : 1;
       continue;
     }
     if (form == kDeductionCodeForm) {
       if (!screen.deductions_wanted()) {
-        dialogs::screen_reset(kDeductionCodeForm);
+        forms::screen_reset(kDeductionCodeForm);
         break;
       }
       show_form(kDeductionCodeForm);
@@ -272,7 +274,7 @@ int16_t autopost_entry() {
   for (;;) {
     dialogs::menu_select(items, 1, dialogs::kMenuQuitToModuleMenu);
     screen.defaults(last_posting_date(autopost_files.chains.headers));
-    for (uint8_t form = kSelectionForm; form <= kDateForm; ++form) dialogs::show_form_fields(form, 0);
+    for (uint8_t form = kSelectionForm; form <= kDateForm; ++form) forms::show_form_fields(form, 0);
     if (!enter_selection(screen) || dialogs::confirm() != 1) continue;
     const AutopostSelection selection = screen.selection();
     // A failure to keep the date was shown where it happened; nothing is posted.
@@ -284,9 +286,9 @@ int16_t autopost_entry() {
       summary = run.run(run_screen);
       report_run_end(summary);
     }
-    for (uint8_t form = kSelectionForm; form <= kDeductionCodeForm; ++form) dialogs::blank_form_fields(form, 0);
-    dialogs::screen_reset(kRunForm);
-    dialogs::screen_reset(kDeductionCodeForm);
+    for (uint8_t form = kSelectionForm; form <= kDeductionCodeForm; ++form) forms::blank_form_fields(form, 0);
+    forms::screen_reset(kRunForm);
+    forms::screen_reset(kDeductionCodeForm);
   }
 }
 

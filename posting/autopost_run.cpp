@@ -207,13 +207,13 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   const PostingFiles& f = files_.chains;
   // A record another station holds is not waited for: it is being posted or worked on.
   int16_t status = read(f.employees, employee_record, 'g');
-  if (status == storage::kLockedElsewhere) return EmployeeOutcome::locked_elsewhere;
+  if (status == storage::kLocked) return EmployeeOutcome::locked_elsewhere;
   if (status != 0) return EmployeeOutcome::failed;
   if (!employee_selected(selection_, employee_of(f.employees, employee_record))) return EmployeeOutcome::not_selected;
 
   HeldLock employee_lock, header_lock;
   status = employee_lock.take(f.employees, employee_record);
-  if (status == storage::kLockedElsewhere) return EmployeeOutcome::locked_elsewhere;
+  if (status == storage::kLocked) return EmployeeOutcome::locked_elsewhere;
   if (status != 0) return EmployeeOutcome::failed;
   // Under the lock the record is current: what another station posted before it is
   // seen by the header search below.
@@ -226,7 +226,7 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   if (search.header != 0 && search.closed) return EmployeeOutcome::closed;
   if (search.header != 0) {
     status = header_lock.take(f.headers, search.header);
-    if (status == storage::kLockedElsewhere) return EmployeeOutcome::locked_elsewhere;
+    if (status == storage::kLocked) return EmployeeOutcome::locked_elsewhere;
     if (status != 0) return EmployeeOutcome::failed;
   }
   observer.posting(employee.number);
@@ -280,7 +280,7 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
     put_whole(f.headers, header_field::kPostingDate, selection_.posting_date);
     if (link_new_header(f, search.insert_after, employee_record, header) != 0) return EmployeeOutcome::failed;
     status = header_lock.take(f.headers, header);
-    if (status != 0 && status != storage::kLockedElsewhere) return EmployeeOutcome::failed;
+    if (status != 0 && status != storage::kLocked) return EmployeeOutcome::failed;
   }
   for (const PlannedLine& line : plan.lines) {
     int32_t after = 0, added = 0;

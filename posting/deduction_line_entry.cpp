@@ -7,6 +7,7 @@
 
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
+#include "forms/form_frame.h"
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "posting/entry_checks.h"
@@ -61,7 +62,7 @@ void clear_row(int16_t row) {
 enum class Item { amounts, department, work_order, job_code, compensation_code, union_number, confirmation, done };
 
 bool enter_items(const PostPayroll& state, const DeductionAmounts& proposed, int16_t row) {
-  const int16_t location = post_location::kDeductionItems;
+  const runtime::MessageLocation location = post_location::kDeductionItems;
   Item item = Item::amounts;
   bool from_last = false;
   auto back = [&](Item to) {
@@ -173,7 +174,7 @@ int16_t enter_deduction_lines(PostPayroll& state) {
     if (!enter_items(state, proposed, row)) continue;
     if (trimmed(line.confirmation) != "Y" && trimmed(line.confirmation) != "y") {
       clear_row(row);
-      dialogs::blank_form_fields(kDeductionRecord, 0);
+      forms::blank_form_fields(kDeductionRecord, 0);
       continue;
     }
 
@@ -189,11 +190,11 @@ int16_t enter_deduction_lines(PostPayroll& state) {
       return kEntryStop;
     }
     last_deduction = deduction;
-    dialogs::show_form_fields(kHeader, 0);
+    forms::show_form_fields(kHeader, 0);
     state.screen_row = next_row(row);
     clear_row(state.screen_row);
     if (state.screen_row != kLineRows) clear_row(next_row(state.screen_row));
-    dialogs::blank_form_fields(kDeductionRecord, 0);
+    forms::blank_form_fields(kDeductionRecord, 0);
   }
 }
 

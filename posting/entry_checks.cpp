@@ -7,6 +7,7 @@
 
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
+#include "forms/form_frame.h"
 #include "posting/autopost_run.h"
 #include "posting/post_payroll_screens.h"
 #include "posting/posting_fields.h"
@@ -87,7 +88,7 @@ int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, b
   }
   out = deduction_amounts(values, real_field(deductions, deduction_field::kDefaultAmount1),
                           real_field(deductions, deduction_field::kDefaultAmount2), state.control.payroll.rate_decimals);
-  if (!quiet) dialogs::show_form_fields(post_form::kDeductionRecord, 0);
+  if (!quiet) forms::show_form_fields(post_form::kDeductionRecord, 0);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
+#include "forms/form_frame.h"
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "posting/autopost_plan.h"
@@ -138,7 +139,7 @@ void blank_line_row(int16_t row) {
 // Reads the pay code, takes its switches and proposes the line's rate, units and unit
 // rate. false after message 62 or 181.
 bool take_pay_code(PostPayroll& s, int32_t code) {
-  const int16_t location = post_location::kPayCode;
+  const runtime::MessageLocation location = post_location::kPayCode;
   if (code < 1 || code > s.control.highest_pay_code) {
     dialogs::show_message(location, post_message::kInvalidEntry);
     return false;
@@ -180,7 +181,7 @@ bool take_pay_code(PostPayroll& s, int32_t code) {
     if (line.rate == 0) line.rate = real_field(pay_codes, pay_code_field::kDefaultRate);
     show_column_labels(rate_label, "Unit");
   }
-  dialogs::show_form_fields(kPayCodeName, 0);
+  forms::show_form_fields(kPayCodeName, 0);
   return true;
 }
 
@@ -207,7 +208,7 @@ void show_line_items(const PostPayroll& s, int16_t row) {
     show_hours_text(s, line.time_out, sizeof line.time_out, now.time_out, kTimeWidth);
     show_hours_text(s, line.hours, sizeof line.hours, now.hours, kHoursWidth);
   }
-  for (uint8_t form : {kDepartment, kCompensationCode, kWorkOrder, kUnion, kJobCode}) dialogs::show_form_fields(form, 0);
+  for (uint8_t form : {kDepartment, kCompensationCode, kWorkOrder, kUnion, kJobCode}) forms::show_form_fields(form, 0);
   show_on_row(kWorkDate, row);
   auto shown_if = [&](bool shown, uint8_t form) { shown ? show_on_row(form, row) : blank_on_row(form, row); };
   shown_if(on(3), kTimeIn);
@@ -417,7 +418,7 @@ void arrive(PostPayroll& s, Item item, int16_t row) {
 
 // Enters an asked item and checks what was typed: 0 taken, 45 back, 1 again.
 int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) {
-  const int16_t location = post_location::kPayItems;
+  const runtime::MessageLocation location = post_location::kPayItems;
   switch (item) {
     case Item::department:
       if (enter_item(kDepartment, kAboveTheRows, from_last) != 0) return forms::kBack;
@@ -608,7 +609,7 @@ int16_t post_line(PostPayroll& s, int16_t row) {
   if (now.linked_deduction != 0 && post_linked_deduction(s, posted, decimals) != 0) return stop_entry(s);
   s.next_line_date = now.work_date;
   now.last_pay_code = static_cast<int16_t>(now.pay_code);
-  dialogs::show_form_fields(kHeader, 0);
+  forms::show_form_fields(kHeader, 0);
   show_status(s);
   s.screen_row = next_row(row);
   blank_line_row(s.screen_row);
@@ -640,7 +641,7 @@ int16_t enter_pay_lines(PostPayroll& s) {
   put_variable_text(line.department, sizeof line.department, s.employee.department);
   put_variable_text(line.compensation_code, sizeof line.compensation_code, s.employee.compensation_code);
   line.union_number = s.employee.union_number;
-  for (uint8_t form : {kDepartment, kWorkOrder, kCompensationCode, kUnion}) dialogs::show_form_fields(form, 0);
+  for (uint8_t form : {kDepartment, kWorkOrder, kCompensationCode, kUnion}) forms::show_form_fields(form, 0);
 
   for (;;) {
     const int16_t row = s.screen_row;
@@ -649,9 +650,9 @@ int16_t enter_pay_lines(PostPayroll& s) {
     show_on_row(kPayCode, row);
     if (enter_item(kPayCode, row) != 0) {
       blank_line_row(row);
-      dialogs::blank_form_fields(kPayCodeName, 0);
-      dialogs::show_form_fields(kDepartment, 0);
-      dialogs::show_form_fields(kWorkOrder, 0);
+      forms::blank_form_fields(kPayCodeName, 0);
+      forms::show_form_fields(kDepartment, 0);
+      forms::show_form_fields(kWorkOrder, 0);
       return kEntryBack;
     }
     if (trimmed(line.pay_code) == "Q" || trimmed(line.pay_code) == "q") {

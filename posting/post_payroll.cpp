@@ -8,6 +8,7 @@
 #include "dialogs/menu.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
+#include "forms/form_frame.h"
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "forms/selection_list.h"
@@ -117,9 +118,9 @@ int16_t bind_frame_variables() {
 }
 
 void paint_pay_screens() {
-  dialogs::paint_form(kPayCode);
-  dialogs::paint_form(kPayCaptions);
-  if (state.show_status) dialogs::paint_form(kStatus);
+  forms::paint_form(kPayCode);
+  forms::paint_form(kPayCaptions);
+  if (state.show_status) forms::paint_form(kStatus);
   show_column_labels("", "Unit");
 }
 
@@ -177,8 +178,8 @@ int16_t take_employee(PostPayroll& s, int32_t record) {
   take_employee_fields(s, record);
   put_variable_text(frame.employee_number, sizeof frame.employee_number, s.employee.number);
   put_variable_text(frame.employee_name, sizeof frame.employee_name, s.employee.name);
-  dialogs::show_form_fields(kEmployeeNumber, 0);
-  dialogs::show_form_fields(kEmployeeName, 0);
+  forms::show_form_fields(kEmployeeNumber, 0);
+  forms::show_form_fields(kEmployeeName, 0);
   last_employee = {record, s.employee.number, s.employee.name};
   if (trimmed_text_field(employees, employee_field::kStatus) == "I") {
     dialogs::show_message(post_location::kEmployee, post_message::kEmployeeInactive);
@@ -239,14 +240,14 @@ int16_t choose_employee(PostPayroll& s) {
     char* item = s.lookup_by_name ? frame.employee_name : frame.employee_number;
     const size_t item_size = s.lookup_by_name ? sizeof frame.employee_name : sizeof frame.employee_number;
     item[0] = '\0';
-    dialogs::show_form_fields(form, 0);
+    forms::show_form_fields(form, 0);
     forms::last_selected_record() = 0;
     int16_t position = 0;
     const int16_t status = forms::enter_form(form, 0, position);
     if (status == forms::kBack) {
       frame.employee_number[0] = frame.employee_name[0] = '\0';
-      dialogs::blank_form_fields(kEmployeeNumber, 0);
-      dialogs::blank_form_fields(kEmployeeName, 0);
+      forms::blank_form_fields(kEmployeeNumber, 0);
+      forms::blank_form_fields(kEmployeeName, 0);
       return forms::kBack;
     }
     if (status != 0) continue;
@@ -275,11 +276,11 @@ int16_t choose_posting_date(PostPayroll& s) {
   const int32_t offered = last_posting_date(headers);
   frame.posting_date = offered != 0 ? offered : date_of_day();
   for (;;) {
-    dialogs::show_form_fields(kPostingDate, 0);
+    forms::show_form_fields(kPostingDate, 0);
     int16_t position = 0;
     const int16_t status = forms::enter_form(kPostingDate, 0, position);
     if (status == forms::kBack) {
-      dialogs::blank_form_fields(kPostingDate, 0);
+      forms::blank_form_fields(kPostingDate, 0);
       return forms::kBack;
     }
     if (status != 0) continue;
@@ -400,7 +401,7 @@ int16_t header_step(PostPayroll& s) {
       if (whole_field(chains.headers, header_field::kCalculationStatus2) != 0)
         dialogs::show_message(post_location::kHeader, post_message::kRecalculate);
       s.header = found.header;
-      dialogs::show_form_fields(kHeader, 0);
+      forms::show_form_fields(kHeader, 0);
       count_header_lines(s);
       show_status(s);
       return 0;
@@ -417,7 +418,7 @@ int16_t header_step(PostPayroll& s) {
   }
 
   for (;;) {
-    dialogs::show_form_fields(kHeader, 0);
+    forms::show_form_fields(kHeader, 0);
     int16_t position = 0;
     const int16_t status = forms::enter_form(kHeader, 0, position);
     if (status == forms::kBack) return back_to_employee(s);
@@ -436,7 +437,7 @@ int16_t header_step(PostPayroll& s) {
     }
     if (s.confirm_new_headers && dialogs::confirm() != 1) return back_to_employee(s);
     if (create_header(s, insert_after) != 0) return kEntryStop;
-    dialogs::show_form_fields(kHeader, 0);
+    forms::show_form_fields(kHeader, 0);
     show_status(s);
     return 0;
   }
@@ -488,11 +489,11 @@ void entry_run(PostPayroll& s) {
 void switch_screens(PostPayroll& s, bool deduction) {
   s.deduction_mode = deduction;
   if (deduction == s.deduction_screens_shown) return;
-  dialogs::screen_reset(kRateLabel);
+  forms::screen_reset(kRateLabel);
   if (deduction) {
-    dialogs::screen_reset(kPayCaptions);
-    dialogs::screen_reset(kStatus);
-    dialogs::paint_form(kDeductionJobCode);
+    forms::screen_reset(kPayCaptions);
+    forms::screen_reset(kStatus);
+    forms::paint_form(kDeductionJobCode);
   } else {
     paint_pay_screens();
   }
@@ -519,9 +520,9 @@ void switch_screens(PostPayroll& s, bool deduction) {
         s.show_status = !s.show_status;
         if (s.deduction_screens_shown) break;
         if (s.show_status) {
-          dialogs::paint_form(kStatus);
+          forms::paint_form(kStatus);
         } else {
-          dialogs::screen_reset(kStatus);
+          forms::screen_reset(kStatus);
         }
         break;
       default:
@@ -541,7 +542,7 @@ int16_t post_payroll_program() {
   last_employee = LastEmployee{};
   if (bind_frame_variables() != 0) shell::go_to_program("P00");
   dialogs::screen_reset(dialogs::kScreenWithHeader);
-  dialogs::paint_form(kCaptions);
+  forms::paint_form(kCaptions);
   paint_pay_screens();
   if (open_program_files(state) != 0 || read_control(state) != 0) shell::go_to_program("P00");
   forms::apply_decimals_table(state.control.decimals_table, std::size(state.control.decimals_table));

@@ -2,6 +2,7 @@
 #include "posting/post_payroll_screens.h"
 
 #include "dialogs/screen_frame.h"
+#include "forms/form_frame.h"
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "posting/posting_fields.h"
@@ -37,11 +38,11 @@ int16_t bind_screen_variables() {
 }
 
 void show_on_row(uint8_t form, int16_t row) {
-  if (on_rows(row)) dialogs::show_form_fields(form, static_cast<int16_t>(row - 1));
+  if (on_rows(row)) forms::show_form_fields(form, static_cast<int16_t>(row - 1));
 }
 
 void blank_on_row(uint8_t form, int16_t row) {
-  if (on_rows(row)) dialogs::blank_form_fields(form, static_cast<int16_t>(row - 1));
+  if (on_rows(row)) forms::blank_form_fields(form, static_cast<int16_t>(row - 1));
 }
 
 void blank_on_row(std::initializer_list<uint8_t> forms, int16_t row) {
@@ -52,7 +53,7 @@ void blank_everywhere(std::initializer_list<uint8_t> forms) {
   for (uint8_t form : forms) {
     const int16_t occurrences = static_cast<int16_t>(forms::repeat_count(form) + 1);
     for (int16_t occurrence = 0; occurrence < occurrences && occurrence < kLineRows; ++occurrence)
-      dialogs::blank_form_fields(form, occurrence);
+      forms::blank_form_fields(form, occurrence);
   }
 }
 
@@ -84,7 +85,7 @@ void show_status(const PostPayroll& state) {
   // The deduction screens use the status's rows for their own captions.
   if (state.deduction_mode) return;
   if (!state.show_status) {
-    dialogs::blank_form_fields(post_form::kStatus, 0);
+    forms::blank_form_fields(post_form::kStatus, 0);
     return;
   }
   const HoursRules& rules = state.control.payroll.hours;
@@ -95,14 +96,14 @@ void show_status(const PostPayroll& state) {
                     format_hours(rules, real_field(headers, header_field::kOvertimeHours), kHoursTextWidth));
   put_variable_text(texts.premium, sizeof texts.premium,
                     format_hours(rules, real_field(headers, header_field::kPremiumHours), kHoursTextWidth));
-  dialogs::show_form_fields(post_form::kStatus, 0);
+  forms::show_form_fields(post_form::kStatus, 0);
 }
 
 void show_column_labels(const std::string& rate_label, const std::string& unit_label) {
   put_variable_text(texts.rate_label, sizeof texts.rate_label, rate_label);
   put_variable_text(texts.unit_label, sizeof texts.unit_label, unit_label);
-  dialogs::show_form_fields(post_form::kRateLabel, 0);
-  dialogs::show_form_fields(post_form::kUnitLabel, 0);
+  forms::show_form_fields(post_form::kRateLabel, 0);
+  forms::show_form_fields(post_form::kUnitLabel, 0);
 }
 
 void clear_line_area(const PostPayroll& state) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "posting/post_payroll_state.h"
+#include "runtime/message_location.h"
 
 namespace posting {
 
@@ -72,16 +73,16 @@ constexpr int16_t kPassesLimit2 = 313;
 }  // namespace post_message
 
 namespace post_location {
-constexpr int16_t kPostingDate = 141;
-constexpr int16_t kEmployee = 142;
-constexpr int16_t kHeader = 143;
-constexpr int16_t kPayCode = 144;
-constexpr int16_t kWorkDate = 145;
-constexpr int16_t kPayItems = 146;
-constexpr int16_t kPayPosting = 147;
-constexpr int16_t kDeductionNumber = 148;
-constexpr int16_t kDeductionItems = 149;
-constexpr int16_t kDeductionPosting = 150;
+constexpr runtime::MessageLocation kPostingDate{141};
+constexpr runtime::MessageLocation kEmployee{142};
+constexpr runtime::MessageLocation kHeader{143};
+constexpr runtime::MessageLocation kPayCode{144};
+constexpr runtime::MessageLocation kWorkDate{145};
+constexpr runtime::MessageLocation kPayItems{146};
+constexpr runtime::MessageLocation kPayPosting{147};
+constexpr runtime::MessageLocation kDeductionNumber{148};
+constexpr runtime::MessageLocation kDeductionItems{149};
+constexpr runtime::MessageLocation kDeductionPosting{150};
 }  // namespace post_location
 
 // Binds the texts of the status and of the column captions (forms 22, 17 and 27),

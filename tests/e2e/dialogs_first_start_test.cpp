@@ -52,19 +52,20 @@ TEST(FirstStart, StationSetupThenTheMenusAProgramJumpAndQuit) {
   for (int line = 0; line < 4; ++line) EXPECT_EQ(station.row(5 + 2 * line).substr(24), programs[line]) << station.dump();
 
   // By its number on the menu, and by a program jump: each program runs in its own
-  // overlay and comes back to the payroll menu after a key.
+  // overlay and comes back to the payroll menu (after a key, or "Q" at its menu).
   struct Run {
     const char* answer;
     const char* program_line;
+    const char* leave;
   };
-  for (const Run& run : {Run{"10", "ZPAY10 Work Order/Cost Center is not built yet."},
-                         Run{"P13", "ZPAY13 Autopost Payroll is not built yet."}}) {
+  for (const Run& run : {Run{"10", "ZPAY10 Work Order/Cost Center is not built yet.", " "},
+                         Run{"P14", "Select- Quit,Pay,Deduction,Turn Sure Off,Status Off:", "Q\r"}}) {
     station.type(std::string(run.answer) + "\r");
     ASSERT_TRUE(station.wait_for_text(run.program_line)) << run.answer << "\n" << station.dump();
-    station.type(" ");
+    station.type(run.leave);
     ASSERT_TRUE(station.wait_for([&] {
       return row_part(station, 22, 0, std::string(kPayrollMenuPrompt).size()) == kPayrollMenuPrompt &&
-             !station.find_text("not built yet");
+             !station.find_text(run.program_line);
     })) << run.answer << "\n" << station.dump();
   }
 
