@@ -1,6 +1,5 @@
 // Autopost Payroll (see autopost_program.h): the program's start, its menu, the
 // selection screen over forms 1 to 11 and the run's form 12.
-#include "runtime/message_location.h"
 #include "posting/autopost_program.h"
 
 #include <cstring>
@@ -12,11 +11,12 @@
 #include "dialogs/menu.h"
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
-#include "forms/form_frame.h"
 #include "forms/form_entry.h"
+#include "forms/form_frame.h"
 #include "forms/screen_formats.h"
 #include "posting/autopost_run.h"
 #include "posting/posting_fields.h"
+#include "runtime/message_location.h"
 #include "runtime/program_context.h"
 #include "runtime/text_helpers.h"
 #include "shell/dispatcher.h"
@@ -45,6 +45,8 @@ constexpr uint8_t kLastSelectionForm = kDeductionCodeForm;
 // Locations of the program's own messages.
 constexpr runtime::MessageLocation kHeaderFileFullLocation{1};
 constexpr runtime::MessageLocation kLineFileFullLocation{2};
+// The message of a posting line file without room for an employee's lines.
+constexpr int16_t kLinesDoNotFit = 139;
 
 // The run's parameters as the forms hold them (texts of the field's width and a zero,
 // numbers and the posting date as doubles).
@@ -210,7 +212,7 @@ void report_run_end(const RunSummary& summary) {
   if (summary.ended_by == EmployeeOutcome::header_file_full)
     dialogs::show_message(kHeaderFileFullLocation, storage::kFileFull, posting_file_name(file_number::kHeaders).c_str());
   if (summary.ended_by == EmployeeOutcome::line_file_full)
-    dialogs::show_message(kLineFileFullLocation, 139, posting_file_name(file_number::kLines).c_str());
+    dialogs::show_message(kLineFileFullLocation, kLinesDoNotFit, posting_file_name(file_number::kLines).c_str());
   dialogs::continue_prompt();
 }
 

@@ -114,7 +114,7 @@ int16_t read_entries(int16_t entries, int16_t deductions, int32_t first, std::ve
   out.clear();
   files::FileHeader header;
   if (first == 0) return 0;
-  if (const int16_t status = storage::header_read(header, entries); status != 0) return status;
+  if (const int16_t status = read_counts(entries, header); status != 0) return status;
   int32_t record = first;
   for (int32_t steps = 0; record != 0; ++steps) {
     if (steps >= header.capacity || record < 1 || record > header.capacity)

@@ -28,7 +28,7 @@ void observe_write(int16_t handle, int32_t record) {
 int32_t walk_limit_of(int16_t handle, int32_t given) {
   if (given > 0) return given;
   files::FileHeader header;
-  if (storage::header_read(header, handle) != 0) return 0;
+  if (read_counts(handle, header) != 0) return 0;
   return header.capacity;
 }
 
@@ -103,10 +103,10 @@ void set_chain_write_observer(ChainWriteObserver observer) { write_observer = ob
 
 int16_t load_chain_limits(PostingFiles& files) {
   files::FileHeader header;
-  int16_t status = storage::header_read(header, files.headers);
+  int16_t status = read_counts(files.headers, header);
   if (status != 0) return status;
   files.header_capacity = header.capacity;
-  status = storage::header_read(header, files.lines);
+  status = read_counts(files.lines, header);
   if (status != 0) return status;
   files.line_capacity = header.capacity;
   return 0;
@@ -259,7 +259,7 @@ int16_t find_posting_header(const PostingFiles& files, int32_t posting_date, Hea
 namespace {
 int32_t free_records(int16_t handle) {
   files::FileHeader header;
-  const int16_t status = storage::header_read(header, handle);
+  const int16_t status = read_counts(handle, header);
   if (status != 0) return -status;
   const int64_t free = int64_t{header.capacity} - header.in_use;
   return free < 0 ? 0 : free > INT32_MAX ? INT32_MAX : static_cast<int32_t>(free);

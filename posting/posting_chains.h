@@ -30,13 +30,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "runtime/status.h"
+
 namespace posting {
 
 // Status of a failed add (the record file manager showed why).
 constexpr int16_t kChainAddFailed = 1;
 // Status of a chain whose links lead outside the file, to a free record or round in a
 // circle (shown as the record manager's bad record number with the file's name).
-constexpr int16_t kChainDamaged = 34;
+constexpr int16_t kChainDamaged = runtime::status::kBadRecordNumber;
 
 // The handles of the files the chains live in, and the longest walk a chain can take
 // (the capacity of its member file: a longer walk is going round a damaged chain).

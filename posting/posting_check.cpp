@@ -356,8 +356,12 @@ void check_posting_files(const PostingCheckFiles& files, storage::CheckReport& r
 }
 
 int check_posting(const char* module, const char* company, storage::CheckReport& report) {
+  // A module without posting files has nothing to check here.
+  const std::vector<uint8_t> known = storage::dictionary_file_numbers(module, company);
+  for (int16_t wanted : {file_number::kEmployees, file_number::kPayCodes, file_number::kHeaders, file_number::kLines})
+    if (std::find(known.begin(), known.end(), wanted) == known.end()) return report.exit_status();
   PostingCheckFiles f;
-  // Negative numbers: a file the dictionary lacks is no failure of this check.
+  // Negative numbers: a file that cannot be opened is reported here, not left for.
   storage::FileListEntry list[] = {{-file_number::kEmployees, 1, 0, &f.employees},
                                  {-file_number::kPayCodes, 1, 0, &f.pay_codes},
                                  {-file_number::kHeaders, 1, 0, &f.headers},
@@ -367,7 +371,10 @@ int check_posting(const char* module, const char* company, storage::CheckReport&
   for (const storage::FileListEntry* entry = list; entry->file_number != 0; ++entry)
     if (storage::dictionary_defines(module, company, static_cast<int16_t>(-entry->file_number)) != 1)
       return report.exit_status();
-  if (storage::open_files(module, company, list) != 0) return report.exit_status();
+  if (storage::open_files(module, company, list) != 0) {
+    report.unreadable(module + std::string(company) + "13.DAT", "the posting files cannot be opened");
+    return report.exit_status();
+  }
   check_posting_files(f, report);
   storage::close_files(list);
   return report.exit_status();

@@ -1,14 +1,20 @@
 // Typed field reads and writes (see record_fields.h).
 #include "posting/record_fields.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
+#include "files/file_service.h"
 #include "files/open_file_table.h"
 #include "storage/field_access.h"
 
 namespace posting {
 namespace {
+
+// How long a read of record 0 pauses while another station holds it.
+constexpr auto kLockedPause = std::chrono::milliseconds(1);
 
 // get_field writes at most the field's length and a terminator.
 constexpr size_t kScratchSize = 260;
@@ -142,6 +148,17 @@ int16_t put_char(int16_t handle, int16_t field, char value, int16_t record_type)
   if (s.type == 'Y') return put_whole(handle, field, static_cast<uint8_t>(value), record_type);
   const char text[2] = {value, 0};
   return put_text(handle, field, value == 0 ? std::string_view() : std::string_view(text, 1), record_type);
+}
+
+int16_t read_counts(int16_t handle, files::FileHeader& header) {
+  uint8_t bytes[files::kFileHeaderSize];
+  int16_t status;
+  while ((status = files::fs_read(bytes, 0, sizeof bytes, handle)) == storage::kLocked) {
+    std::this_thread::sleep_for(kLockedPause);
+  }
+  if (status != 0) return storage::record_error(status, handle);
+  header = files::decode_file_header(bytes);
+  return 0;
 }
 
 uint8_t* record_buffer(int16_t handle) {

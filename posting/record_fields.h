@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/record_file_header.h"
 #include "storage/record_file.h"
 
 namespace posting {
@@ -33,6 +34,11 @@ int16_t put_whole(int16_t handle, int16_t field, int32_t value, int16_t record_t
 int16_t put_text(int16_t handle, int16_t field, std::string_view text, int16_t record_type = kData);
 // Into a 'T' or 'C' field the character (0 leaves it blank), into a 'Y' field its byte.
 int16_t put_char(int16_t handle, int16_t field, char value, int16_t record_type = kData);
+
+// The counts of record 0 of a record file, read as an add does not see them: while
+// another station's add or delete holds record 0, the read waits for it. 0 or the
+// status of the failed read (shown with the file's name).
+int16_t read_counts(int16_t handle, files::FileHeader& header);
 
 // The record buffer of a file's data records and its length (nullptr, 0 when none).
 uint8_t* record_buffer(int16_t handle);

@@ -68,6 +68,11 @@ TEST(FirstStart, StationSetupThenTheMenusAProgramJumpAndQuit) {
              !station.find_text(run.program_line);
     })) << run.answer << "\n" << station.dump();
   }
+  // Autopost Payroll, in overlay 03, has a menu of its own; Q goes back.
+  station.type("P13\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Autopost:")) << station.dump();
+  station.type("Q\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
 
   station.type("Q\r");
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, kMainMenuPrompt)) << station.dump();

@@ -39,6 +39,41 @@ std::string station_setup_round(Station& station) {
   return "";
 }
 
+// Autopost Payroll over a small range of employees for one of four posting dates, with
+// daily lines or not: the run ends at its continue prompt, and Q goes back to the
+// payroll menu. Other stations post the same employees and dates at the same time;
+// each employee must end with one header per date (zpaycheck afterwards).
+std::string autopost_round(Station& station) {
+  e2e::Terminal& terminal = station.terminal();
+  if (std::string failed = station.wait_for_prompt("Select- Quit,Autopost:", "the autopost menu"); !failed.empty()) {
+    return failed;
+  }
+  static const char* const kDates[] = {"12.04.26", "12.11.26", "12.18.26", "12.31.26"};
+  const char* date = kDates[station.random()() % 4];
+  std::uniform_int_distribution<int> first(0, 30);
+  const int from = 1001 + first(station.random());
+  char range[32];
+  std::snprintf(range, sizeof range, "%06d\r%06d\r", from, from + 8);
+  terminal.type("A\r");
+  if (!e2e::wait_for_cursor(terminal, {4, 32}, kScreenWait)) return station.failure("the first field of autopost");
+  terminal.type(range);
+  for (int field = 0; field < 9; ++field) terminal.key(e2e::Key::Enter);
+  for (int pay_type = 0; pay_type < 4; ++pay_type) terminal.type(station.random()() % 2 ? "Y\rY\r" : "Y\rN\r");
+  terminal.type(std::string(date) + "\rB\r\r\r");
+  if (!e2e::wait_for_text_at(terminal, 22, 60, "ARE YOU SURE", kScreenWait)) return station.failure("the confirmation");
+  terminal.type("Y\r");
+  if (std::string failed = station.wait_for_prompt("Please Enter RTN To Continue:", "the end of the run"); !failed.empty()) {
+    return failed;
+  }
+  station.log("autopost " + std::to_string(station.console()) + " " + date + " " + std::to_string(from));
+  terminal.type("\r");
+  if (std::string failed = station.wait_for_prompt("Select- Quit,Autopost:", "the autopost menu again"); !failed.empty()) {
+    return failed;
+  }
+  terminal.type("Q\r");
+  return "";
+}
+
 std::string payroll_menu_round(Station& station) {
   e2e::Terminal& terminal = station.terminal();
   terminal.type("P\r");
@@ -82,7 +117,7 @@ const std::vector<Workload>& workloads() {
 
 const std::vector<PayrollProgram>& payroll_programs() {
   static const std::vector<PayrollProgram> all = {
-      {"10", "ZPAY10", nullptr}, {"11", "ZPAY11", nullptr}, {"13", "ZPAY13", nullptr}, {"14", "ZPAY14", nullptr}};
+      {"10", "ZPAY10", nullptr}, {"11", "ZPAY11", nullptr}, {"13", "ZPAY13", autopost_round}, {"14", "ZPAY14", nullptr}};
   return all;
 }
 
