@@ -78,6 +78,31 @@ TEST_F(PostPayroll, ALineIsCutAtTheDailyThresholdAndTheRestGoesToOvertime) {
   EXPECT_DOUBLE_EQ(p.net, 220);
 }
 
+// Back from the lines to the posting and on again: the hours of the day are still
+// counted, so the next line is cut at the threshold as before.
+TEST_F(PostPayroll, TheHoursOfTheDayStillCountAfterGoingBackToThePosting) {
+  PostStation station(install, 0);
+  ASSERT_NO_FATAL_FAILURE(station.start(false, "910001"));
+  ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
+  ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "1", .time_in = "7", .time_out = "13"}));
+  ASSERT_NO_FATAL_FAILURE(station.expect_at(pay_code(2), "the next pay code"));
+  station.terminal.key(Key::Up);
+  ASSERT_NO_FATAL_FAILURE(station.answer(kSource, "", "the posting's source"));
+  ASSERT_NO_FATAL_FAILURE(station.answer(kDepartmentRequired, "", "department required"));
+  // The entry goes on at the row it had reached.
+  ASSERT_NO_FATAL_FAILURE(station.pay_line(2, {.code = "1", .time_in = "13", .time_out = "17"}));
+  ASSERT_NO_FATAL_FAILURE(station.pay_line(3, {.code = ""}));
+  ASSERT_NO_FATAL_FAILURE(station.next_employee(4));
+  ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
+
+  const std::vector<Posting> postings = postings_of("910001");
+  ASSERT_EQ(postings.size(), 1u);
+  EXPECT_DOUBLE_EQ(postings[0].regular_hours, 8);
+  EXPECT_DOUBLE_EQ(postings[0].overtime_hours, 2);
+  ASSERT_EQ(postings[0].pay_lines.size(), 3u);
+  EXPECT_DOUBLE_EQ(postings[0].pay_lines[1].time_out, 15);
+}
+
 TEST_F(PostPayroll, ClockTimesRunOverMidnight) {
   PostStation station(install, 0);
   ASSERT_NO_FATAL_FAILURE(station.start(false, "910001"));
