@@ -100,16 +100,16 @@ TEST_F(PostPayrollKeys, EveryPromptOfAPayLine) {
 
   // The lines came out as typed: the union shift (2 hours at its rate of 22.50) and 100
   // pieces at 0.85 on the piece work code.
-  PostingRecords records(install);
-  const std::vector<Posting> postings = records.postings_of("910002");
+  PostingFiles files(install.root());
+  const std::vector<HeaderSeen> postings = files.headers("910002");
   ASSERT_EQ(postings.size(), 1u);
-  ASSERT_EQ(postings[0].pay_lines.size(), 2u);
-  EXPECT_EQ(postings[0].pay_lines[0].code, 6);
-  EXPECT_DOUBLE_EQ(postings[0].pay_lines[0].units, 100);
-  EXPECT_EQ(postings[0].pay_lines[1].code, 10);
-  EXPECT_EQ(postings[0].pay_lines[1].union_number, 2);
-  EXPECT_DOUBLE_EQ(postings[0].pay_lines[1].hours, 2);
-  EXPECT_DOUBLE_EQ(postings[0].pay_lines[1].rate, 22.5);
+  ASSERT_EQ(postings[0].pay.size(), 2u);
+  EXPECT_EQ(postings[0].pay[0].code, 6);
+  EXPECT_DOUBLE_EQ(postings[0].pay[0].units, 100);
+  EXPECT_EQ(postings[0].pay[1].code, 10);
+  EXPECT_EQ(postings[0].pay[1].union_number, 2);
+  EXPECT_DOUBLE_EQ(postings[0].pay[1].hours, 2);
+  EXPECT_DOUBLE_EQ(postings[0].pay[1].rate, 22.5);
 }
 
 TEST_F(PostPayrollKeys, EveryPromptOfADeductionLine) {
@@ -131,11 +131,11 @@ TEST_F(PostPayrollKeys, EveryPromptOfADeductionLine) {
   ASSERT_NO_FATAL_FAILURE(station.answer(deduction(2), "Q", "the deduction"));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
-  PostingRecords records(install);
-  const std::vector<Posting> postings = records.postings_of("910002");
+  PostingFiles files(install.root());
+  const std::vector<HeaderSeen> postings = files.headers("910002");
   ASSERT_EQ(postings.size(), 1u);
-  ASSERT_EQ(postings[0].deduction_lines.size(), 1u);
-  EXPECT_DOUBLE_EQ(postings[0].deduction_lines[0].amount1, 18.5);  // union dues, from the table
+  ASSERT_EQ(postings[0].deductions.size(), 1u);
+  EXPECT_DOUBLE_EQ(postings[0].deductions[0].amount1, 18.5);  // union dues, from the table
 }
 
 }  // namespace

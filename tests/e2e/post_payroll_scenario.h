@@ -1,7 +1,6 @@
 // Post Payroll (ZPAY14) on a real terminal: the places of its fields, a station that
-// answers them one by one (waiting for the cursor at each before it types), and the
-// posting records of the installation read back field by field through the framework
-// (files opened shared and read only, records read without waiting), and zpaycheck.
+// answers them one by one (waiting for the cursor at each before it types), and
+// zpaycheck. The posting records are read back with posting_files.h.
 //
 // The scenarios run on the demo company with the clock at Tuesday 12.22.26: a week's
 // posting for that date runs from Wednesday 12.16.26.
@@ -11,9 +10,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "tests/e2e/dialogs_installation.h"
+#include "tests/e2e/posting_files.h"
 
 namespace e2e {
 
@@ -100,51 +99,6 @@ class PostStation {
   void next_employee(int row);
   // Back from the employee to the menu (the up arrow, twice).
   void back_to_menu();
-};
-
-// The posting records of the installation as they stand on disk.
-struct PostedLine {
-  int32_t record = 0;
-  int kind = 0;
-  int code = 0;
-  int32_t work_date = 0;
-  std::string department, compensation_code, work_order, job_code, employee_number;
-  int union_number = 0;
-  double time_in = 0, time_out = 0, hours = 0, rate = 0, units = 0, unit_rate = 0;
-  char amount_rule = ' ';
-  double amount1 = 0, amount2 = 0;
-};
-
-struct Posting {
-  int32_t record = 0;
-  int32_t date = 0;
-  std::string source;
-  double regular_hours = 0, overtime_hours = 0, premium_hours = 0, gross = 0, net = 0, tips = 0;
-  double weeks = 0, work_days = 0;
-  int closed = 0;
-  std::vector<PostedLine> pay_lines, deduction_lines;
-};
-
-class PostingRecords {
- public:
-  explicit PostingRecords(const DialogsInstallation& install);
-  ~PostingRecords();
-  PostingRecords(const PostingRecords&) = delete;
-  PostingRecords& operator=(const PostingRecords&) = delete;
-
-  // The employee's postings along its header chain, each with its lines in chain order.
-  std::vector<Posting> postings_of(const std::string& employee_number);
-  // Changes a field of a header (as another program would: the closed flag).
-  void set_header_field(int32_t header, int16_t field, int64_t value);
-  // Changes fields of the payroll control record.
-  void set_control_field(int16_t field, double value);
-
- private:
-  int32_t employee_record(const std::string& number);
-  std::string error_;
-  int16_t employees_ = -1, headers_ = -1, lines_ = -1;
-  std::string saved_auser_;
-  bool had_auser_ = false;
 };
 
 // zpaycheck on the installation: its output and exit status.

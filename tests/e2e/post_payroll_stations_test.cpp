@@ -45,22 +45,22 @@ TEST(PostPayrollStations, TwoStationsPostForTwoEmployeesAndAThirdWaitsForItsEmpl
   const CommandResult check = run_zpaycheck(install);
   EXPECT_EQ(check.status, ExitStatus::exited(0)) << check.out << check.err;
   EXPECT_NE(check.out.find("ZPAY 01: clean"), std::string::npos) << check.out;
-  PostingRecords records(install);
-  const std::vector<Posting> one = records.postings_of("910001");
-  const std::vector<Posting> two = records.postings_of("910002");
+  PostingFiles files(install.root());
+  const std::vector<HeaderSeen> one = files.headers("910001");
+  const std::vector<HeaderSeen> two = files.headers("910002");
   ASSERT_EQ(one.size(), 1u);
   ASSERT_EQ(two.size(), 1u);
-  ASSERT_EQ(one[0].pay_lines.size(), 3u);
-  ASSERT_EQ(two[0].pay_lines.size(), 2u);
+  ASSERT_EQ(one[0].pay.size(), 3u);
+  ASSERT_EQ(two[0].pay.size(), 2u);
   const int32_t dates[] = {kWednesday, kThursday, kFriday};
   for (size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(one[0].pay_lines[k].work_date, dates[k]) << k;
-    EXPECT_EQ(one[0].pay_lines[k].employee_number, "910001") << k;
+    EXPECT_EQ(one[0].pay[k].date, dates[k]) << k;
+    EXPECT_EQ(one[0].pay[k].employee_number, "910001") << k;
   }
-  for (const PostedLine& l : two[0].pay_lines) EXPECT_EQ(l.employee_number, "910002");
-  EXPECT_DOUBLE_EQ(one[0].regular_hours, 20);
+  for (const LineSeen& l : two[0].pay) EXPECT_EQ(l.employee_number, "910002");
+  EXPECT_DOUBLE_EQ(one[0].regular, 20);
   EXPECT_DOUBLE_EQ(one[0].gross, 400);  // 20 hours at 20.00
-  EXPECT_DOUBLE_EQ(two[0].regular_hours, 8);
+  EXPECT_DOUBLE_EQ(two[0].regular, 8);
   EXPECT_DOUBLE_EQ(two[0].gross, 144);  // 8 hours at 18.00
 }
 

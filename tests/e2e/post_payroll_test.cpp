@@ -24,9 +24,9 @@ class PostPayroll : public ::testing::Test {
     EXPECT_EQ(check.status, ExitStatus::exited(0)) << check.out << check.err;
     EXPECT_NE(check.out.find("ZPAY 01: clean"), std::string::npos) << check.out;
   }
-  std::vector<Posting> postings_of(const std::string& employee) {
-    PostingRecords records(install);
-    return records.postings_of(employee);
+  std::vector<HeaderSeen> postings_of(const std::string& employee) {
+    PostingFiles files(install.root());
+    return files.headers(employee);
   }
 
   DialogsInstallation install{{0, 1, 2, 3}};
@@ -49,31 +49,31 @@ TEST_F(PostPayroll, ALineIsCutAtTheDailyThresholdAndTheRestGoesToOvertime) {
   ASSERT_NO_FATAL_FAILURE(station.next_employee(4));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
-  const std::vector<Posting> postings = postings_of("910001");
+  const std::vector<HeaderSeen> postings = postings_of("910001");
   ASSERT_EQ(postings.size(), 1u);
-  const Posting& p = postings[0];
+  const HeaderSeen& p = postings[0];
   EXPECT_EQ(p.date, kPostingDay);
   EXPECT_EQ(p.source, "    AUTO");
   EXPECT_DOUBLE_EQ(p.weeks, 1);
   EXPECT_DOUBLE_EQ(p.work_days, 5);  // Wednesday to Tuesday, Monday to Friday
-  ASSERT_EQ(p.pay_lines.size(), 3u);
+  ASSERT_EQ(p.pay.size(), 3u);
   struct Expected { int code; double in, out, hours, rate; };
   const Expected lines[] = {{1, 7, 13, 6, 20}, {1, 13, 15, 2, 20}, {2, 15, 17, 2, 30}};
   for (size_t k = 0; k < 3; ++k) {
-    const PostedLine& l = p.pay_lines[k];
+    const LineSeen& l = p.pay[k];
     EXPECT_EQ(l.code, lines[k].code) << k;
-    EXPECT_EQ(l.work_date, kWednesday) << k;
+    EXPECT_EQ(l.date, kWednesday) << k;
     EXPECT_DOUBLE_EQ(l.time_in, lines[k].in) << k;
     EXPECT_DOUBLE_EQ(l.time_out, lines[k].out) << k;
     EXPECT_DOUBLE_EQ(l.hours, lines[k].hours) << k;
     EXPECT_DOUBLE_EQ(l.rate, lines[k].rate) << k;
-    EXPECT_EQ(l.amount_rule, 'Y') << k;
+    EXPECT_EQ(l.rule, 'Y') << k;
     EXPECT_EQ(l.department, "ASSY") << k;
     EXPECT_EQ(l.compensation_code, "3632") << k;
     EXPECT_EQ(l.employee_number, "910001") << k;
   }
-  EXPECT_DOUBLE_EQ(p.regular_hours, 8);
-  EXPECT_DOUBLE_EQ(p.overtime_hours, 2);
+  EXPECT_DOUBLE_EQ(p.regular, 8);
+  EXPECT_DOUBLE_EQ(p.overtime, 2);
   EXPECT_DOUBLE_EQ(p.gross, 220);  // 6 x 20 + 2 x 20 + 2 x 30
   EXPECT_DOUBLE_EQ(p.net, 220);
 }
@@ -95,12 +95,12 @@ TEST_F(PostPayroll, TheHoursOfTheDayStillCountAfterGoingBackToThePosting) {
   ASSERT_NO_FATAL_FAILURE(station.next_employee(4));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
-  const std::vector<Posting> postings = postings_of("910001");
+  const std::vector<HeaderSeen> postings = postings_of("910001");
   ASSERT_EQ(postings.size(), 1u);
-  EXPECT_DOUBLE_EQ(postings[0].regular_hours, 8);
-  EXPECT_DOUBLE_EQ(postings[0].overtime_hours, 2);
-  ASSERT_EQ(postings[0].pay_lines.size(), 3u);
-  EXPECT_DOUBLE_EQ(postings[0].pay_lines[1].time_out, 15);
+  EXPECT_DOUBLE_EQ(postings[0].regular, 8);
+  EXPECT_DOUBLE_EQ(postings[0].overtime, 2);
+  ASSERT_EQ(postings[0].pay.size(), 3u);
+  EXPECT_DOUBLE_EQ(postings[0].pay[1].time_out, 15);
 }
 
 TEST_F(PostPayroll, ClockTimesRunOverMidnight) {
@@ -111,11 +111,11 @@ TEST_F(PostPayroll, ClockTimesRunOverMidnight) {
   ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
-  const std::vector<Posting> postings = postings_of("910001");
+  const std::vector<HeaderSeen> postings = postings_of("910001");
   ASSERT_EQ(postings.size(), 1u);
-  ASSERT_EQ(postings[0].pay_lines.size(), 1u) << "8 hours: not past the daily threshold";
-  const PostedLine& l = postings[0].pay_lines[0];
-  EXPECT_EQ(l.work_date, kThursday);
+  ASSERT_EQ(postings[0].pay.size(), 1u) << "8 hours: not past the daily threshold";
+  const LineSeen& l = postings[0].pay[0];
+  EXPECT_EQ(l.date, kThursday);
   EXPECT_DOUBLE_EQ(l.time_in, 22);
   EXPECT_DOUBLE_EQ(l.time_out, 6);
   EXPECT_DOUBLE_EQ(l.hours, 8);
@@ -148,15 +148,15 @@ TEST_F(PostPayroll, TheNextWorkDayAndTheOvertimeRateOfAnHourlyEmployee) {
   ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
-  const std::vector<Posting> postings = postings_of("910002");
+  const std::vector<HeaderSeen> postings = postings_of("910002");
   ASSERT_EQ(postings.size(), 1u);
-  ASSERT_EQ(postings[0].pay_lines.size(), 1u);
-  const PostedLine& l = postings[0].pay_lines[0];
+  ASSERT_EQ(postings[0].pay.size(), 1u);
+  const LineSeen& l = postings[0].pay[0];
   EXPECT_EQ(l.code, 2);
-  EXPECT_EQ(l.work_date, kMonday);
+  EXPECT_EQ(l.date, kMonday);
   EXPECT_DOUBLE_EQ(l.hours, 3);
   EXPECT_DOUBLE_EQ(l.rate, 27);
-  EXPECT_DOUBLE_EQ(postings[0].overtime_hours, 3);
+  EXPECT_DOUBLE_EQ(postings[0].overtime, 3);
   EXPECT_DOUBLE_EQ(postings[0].gross, 81);
 }
 
@@ -167,9 +167,9 @@ TEST_F(PostPayroll, TheNextWorkDayAndTheOvertimeRateOfAnHourlyEmployee) {
 // 3.61. The tips are reported, not paid: they stay out of gross pay.
 TEST_F(PostPayroll, TheOvertimeRateTakesTheTipCredit) {
   {
-    PostingRecords records(install);
-    records.set_control_field(posting::control_field::kRateDecimals, 2);
-    records.set_control_field(posting::control_field::kMinimumWage, 3.35);
+    PostingFiles files(install.root());
+    files.set_control_field(posting::control_field::kRateDecimals, 2);
+    files.set_control_field(posting::control_field::kMinimumWage, 3.35);
   }
   PostStation station(install, 0);
   ASSERT_NO_FATAL_FAILURE(station.start(false, "910003"));
@@ -181,19 +181,19 @@ TEST_F(PostPayroll, TheOvertimeRateTakesTheTipCredit) {
   ASSERT_NO_FATAL_FAILURE(station.next_employee(5));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
-  const std::vector<Posting> postings = postings_of("910003");
+  const std::vector<HeaderSeen> postings = postings_of("910003");
   ASSERT_EQ(postings.size(), 1u);
-  const Posting& p = postings[0];
-  ASSERT_EQ(p.pay_lines.size(), 4u);
+  const HeaderSeen& p = postings[0];
+  ASSERT_EQ(p.pay.size(), 4u);
   // In chain order: pay codes 1, 2, 7, 11.
-  EXPECT_EQ(p.pay_lines[1].code, 2);
-  EXPECT_DOUBLE_EQ(p.pay_lines[1].rate, 3.61);
-  EXPECT_DOUBLE_EQ(p.pay_lines[2].rate, 2.01) << "vacation at the base rate";
-  EXPECT_EQ(p.pay_lines[3].amount_rule, 'N');
-  EXPECT_DOUBLE_EQ(p.pay_lines[3].rate, 100);
+  EXPECT_EQ(p.pay[1].code, 2);
+  EXPECT_DOUBLE_EQ(p.pay[1].rate, 3.61);
+  EXPECT_DOUBLE_EQ(p.pay[2].rate, 2.01) << "vacation at the base rate";
+  EXPECT_EQ(p.pay[3].rule, 'N');
+  EXPECT_DOUBLE_EQ(p.pay[3].rate, 100);
   EXPECT_DOUBLE_EQ(p.tips, 100);
-  EXPECT_DOUBLE_EQ(p.regular_hours, 40);  // kinds 0 and 5
-  EXPECT_DOUBLE_EQ(p.overtime_hours, 5);
+  EXPECT_DOUBLE_EQ(p.regular, 40);  // kinds 0 and 5
+  EXPECT_DOUBLE_EQ(p.overtime, 5);
   EXPECT_DOUBLE_EQ(p.gross, 98.45);  // 35 x 2.01 + 5 x 2.01 + 5 x 3.61
 }
 
@@ -207,15 +207,15 @@ TEST_F(PostPayroll, ALinkedDeductionIsPostedWithItsPayLine) {
   ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
   ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "8"}));
   ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
-  std::vector<Posting> postings = postings_of("910002");
+  std::vector<HeaderSeen> postings = postings_of("910002");
   ASSERT_EQ(postings.size(), 1u);
   {
-    const Posting& p = postings[0];
-    ASSERT_EQ(p.pay_lines.size(), 1u);
-    EXPECT_EQ(p.pay_lines[0].code, 8);
-    EXPECT_DOUBLE_EQ(p.pay_lines[0].rate, 25);
-    ASSERT_EQ(p.deduction_lines.size(), 1u);
-    const PostedLine& d = p.deduction_lines[0];
+    const HeaderSeen& p = postings[0];
+    ASSERT_EQ(p.pay.size(), 1u);
+    EXPECT_EQ(p.pay[0].code, 8);
+    EXPECT_DOUBLE_EQ(p.pay[0].rate, 25);
+    ASSERT_EQ(p.deductions.size(), 1u);
+    const LineSeen& d = p.deductions[0];
     EXPECT_EQ(d.kind, 1);
     EXPECT_EQ(d.code, 7);
     EXPECT_DOUBLE_EQ(d.amount1, 25);
@@ -233,9 +233,9 @@ TEST_F(PostPayroll, ALinkedDeductionIsPostedWithItsPayLine) {
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
   postings = postings_of("910002");
   ASSERT_EQ(postings.size(), 1u);
-  EXPECT_EQ(postings[0].pay_lines.size(), 2u);
-  ASSERT_EQ(postings[0].deduction_lines.size(), 1u);
-  EXPECT_DOUBLE_EQ(postings[0].deduction_lines[0].amount1, 50);
+  EXPECT_EQ(postings[0].pay.size(), 2u);
+  ASSERT_EQ(postings[0].deductions.size(), 1u);
+  EXPECT_DOUBLE_EQ(postings[0].deductions[0].amount1, 50);
   EXPECT_DOUBLE_EQ(postings[0].gross, 50);
   EXPECT_DOUBLE_EQ(postings[0].net, 0);
 }
@@ -263,10 +263,10 @@ TEST_F(PostPayroll, ANewPostingOfTwoWeeksOffersItsFirstDayAndRefusesDatesOutside
   ASSERT_NO_FATAL_FAILURE(station.next_employee(1));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
-  const std::vector<Posting> postings = postings_of("001005");
+  const std::vector<HeaderSeen> postings = postings_of("001005");
   ASSERT_EQ(postings.size(), 1u);
   EXPECT_DOUBLE_EQ(postings[0].weeks, 2);
-  EXPECT_TRUE(postings[0].pay_lines.empty());
+  EXPECT_TRUE(postings[0].pay.empty());
 }
 
 // Employee 910004 has two entries for the retirement plan (5): 100.00 and 200.00 to
@@ -292,17 +292,17 @@ TEST_F(PostPayroll, DeductionLinesFromTheEntriesOrTheTableAndTheMergeOfAnIdentic
   ASSERT_NO_FATAL_FAILURE(station.answer(deduction(5), "Q", "the deduction"));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
-  const std::vector<Posting> postings = postings_of("910004");
+  const std::vector<HeaderSeen> postings = postings_of("910004");
   ASSERT_EQ(postings.size(), 1u);
-  const Posting& p = postings[0];
-  ASSERT_EQ(p.deduction_lines.size(), 3u) << "the second line of 4 went into the first";
+  const HeaderSeen& p = postings[0];
+  ASSERT_EQ(p.deductions.size(), 3u) << "the second line of 4 went into the first";
   struct Expected { int code; double amount1, amount2; };
   const Expected lines[] = {{4, 90, 240}, {5, 20, 0}, {6, 9999, 0}};
   for (size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(p.deduction_lines[k].code, lines[k].code) << k;
-    EXPECT_DOUBLE_EQ(p.deduction_lines[k].amount1, lines[k].amount1) << k;
-    EXPECT_DOUBLE_EQ(p.deduction_lines[k].amount2, lines[k].amount2) << k;
-    EXPECT_EQ(p.deduction_lines[k].work_date, 0) << k;
+    EXPECT_EQ(p.deductions[k].code, lines[k].code) << k;
+    EXPECT_DOUBLE_EQ(p.deductions[k].amount1, lines[k].amount1) << k;
+    EXPECT_DOUBLE_EQ(p.deductions[k].amount2, lines[k].amount2) << k;
+    EXPECT_EQ(p.deductions[k].date, 0) << k;
   }
   EXPECT_DOUBLE_EQ(p.gross, 0);
   EXPECT_DOUBLE_EQ(p.net, -(90 + 20 + 9999));
@@ -314,20 +314,20 @@ TEST_F(PostPayroll, AClosedPostingTakesNoLines) {
   ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
   ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "1", .time_in = "8", .time_out = "16"}));
   ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
-  const std::vector<Posting> before = postings_of("910005");
+  const std::vector<HeaderSeen> before = postings_of("910005");
   ASSERT_EQ(before.size(), 1u);
   {
-    PostingRecords records(install);
-    records.set_header_field(before[0].record, posting::header_field::kClosed, 1);
+    PostingFiles files(install.root());
+    files.close_header(before[0].record);
   }
   ASSERT_NO_FATAL_FAILURE(station.answer(kEmployeeNumber, "910005", "the employee"));
   ASSERT_NO_FATAL_FAILURE(station.expect_message("This posting is closed - no lines can be added"));
   ASSERT_NO_FATAL_FAILURE(station.expect_at(kEmployeeNumber, "the employee again"));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
-  const std::vector<Posting> after = postings_of("910005");
+  const std::vector<HeaderSeen> after = postings_of("910005");
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(after[0].pay_lines.size(), 1u);
+  EXPECT_EQ(after[0].pay.size(), 1u);
   EXPECT_DOUBLE_EQ(after[0].gross, 120);
 }
 
@@ -347,15 +347,15 @@ TEST_F(PostPayroll, AVoidedPostingIsFollowedByANewOne) {
   ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
-  const std::vector<Posting> postings = postings_of("910006");
+  const std::vector<HeaderSeen> postings = postings_of("910006");
   ASSERT_EQ(postings.size(), 2u);
   EXPECT_EQ(postings[0].source, "*VOIDED*");
   EXPECT_EQ(postings[1].source, "    AUTO");
-  for (const Posting& p : postings) EXPECT_EQ(p.date, kPostingDay);
-  ASSERT_EQ(postings[0].pay_lines.size(), 1u);
-  ASSERT_EQ(postings[1].pay_lines.size(), 1u);
-  EXPECT_DOUBLE_EQ(postings[0].pay_lines[0].hours, 8);
-  EXPECT_DOUBLE_EQ(postings[1].pay_lines[0].hours, 4);
+  for (const HeaderSeen& p : postings) EXPECT_EQ(p.date, kPostingDay);
+  ASSERT_EQ(postings[0].pay.size(), 1u);
+  ASSERT_EQ(postings[1].pay.size(), 1u);
+  EXPECT_DOUBLE_EQ(postings[0].pay[0].hours, 8);
+  EXPECT_DOUBLE_EQ(postings[1].pay[0].hours, 4);
   EXPECT_DOUBLE_EQ(postings[1].gross, 60);
 }
 
