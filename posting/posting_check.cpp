@@ -367,10 +367,6 @@ int check_posting(const char* module, const char* company, storage::CheckReport&
                                  {-file_number::kHeaders, 1, 0, &f.headers},
                                  {-file_number::kLines, 1, 0, &f.lines},
                                  {0, 0, 0, nullptr}};
-  // A file the dictionary lacks would make the opening leave the program.
-  for (const storage::FileListEntry* entry = list; entry->file_number != 0; ++entry)
-    if (storage::dictionary_defines(module, company, static_cast<int16_t>(-entry->file_number)) != 1)
-      return report.exit_status();
   if (storage::open_files(module, company, list) != 0) {
     report.unreadable(module + std::string(company) + "13.DAT", "the posting files cannot be opened");
     return report.exit_status();

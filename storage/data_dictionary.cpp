@@ -361,22 +361,6 @@ int16_t open_files(const char* module, const char* company, FileListEntry* list)
   return opening.run();
 }
 
-int16_t dictionary_defines(const char* module, const char* company, int16_t file_number) {
-  std::string name = files::dictionary_file_name(module, company);
-  int16_t dictionary = -1;
-  int16_t status = files::fs_open(name.data(), 0, &dictionary);
-  files::FileHeader header;
-  if (status == 0) status = header_read(header, dictionary);
-  int16_t found = 0;
-  uint8_t record[dl::kRecordLength];
-  for (int32_t r = 1; status == 0 && found == 0 && r <= header.highest; ++r) {
-    status = files::fs_read(record, r, dl::kRecordLength, dictionary);
-    found = status == 0 && record[dl::kFileNumber] == file_number && record[dl::kRecordKind] == 0;
-  }
-  if (dictionary >= 0) files::fs_close(dictionary);
-  return status != 0 ? static_cast<int16_t>(-status) : found;
-}
-
 int16_t find_open_file(const char* module, const char* company, int16_t file_number) {
   const bool any_company = std::strcmp(company, "00") == 0;
   for (int16_t handle = 1; handle <= files::kOpenFileSlots; ++handle) {

@@ -131,11 +131,6 @@ constexpr int16_t kNoPathStatus = 39;
 
 // Opens every file of the list; 0 when all are open, -1 or a status when not.
 int16_t open_files(const char* module, const char* company, FileListEntry* list);
-// Whether the module's data dictionary of the company defines file `file_number` (a
-// header record of the file): 1 yes, 0 no, or minus the status when the dictionary
-// cannot be read. Opens nothing else; a caller that must not leave over a file the
-// dictionary lacks asks before it opens the file.
-int16_t dictionary_defines(const char* module, const char* company, int16_t file_number);
 // The handle of an open file with these codes, or -1 ("00" matches any company).
 int16_t find_open_file(const char* module, const char* company, int16_t file_number);
 // Frees the buffers and descriptors of the listed files, resets their slots and closes

@@ -139,15 +139,6 @@ TEST_F(DataDictionaryTest, FailuresOfAListThatHandlesThemItself) {
   EXPECT_TRUE(messages.shown().empty());
 }
 
-TEST_F(DataDictionaryTest, WhetherTheDictionaryDefinesAFile) {
-  // The fixture's dictionary has files 02, 03 and 04.
-  EXPECT_EQ(storage::dictionary_defines("ZPAY", "01", 2), 1);
-  EXPECT_EQ(storage::dictionary_defines("ZPAY", "01", 4), 1);
-  EXPECT_EQ(storage::dictionary_defines("ZPAY", "01", 1), 0);
-  EXPECT_EQ(storage::dictionary_defines("ZPAY", "01", 13), 0);
-  EXPECT_LT(storage::dictionary_defines("ZPAY", "02", 2), 0) << "no dictionary of company 02";
-}
-
 TEST_F(DataDictionaryTest, EntryCountAboveTwentyThreeCountsAsTwentyThree) {
   std::vector<test_support::DictionaryField> fields;
   for (uint16_t n = 1; n <= 23; ++n) fields.push_back({n, ' ', 'T', 2});
