@@ -4,12 +4,13 @@
 #include "overlays/payroll_table.h"
 #include "report/output_device.h"
 #include "shell/framework_hooks.h"
+#include "sort/sort_program.h"
 
 namespace {
 
 int16_t zpay10_entry() { return overlays::program_not_built("ZPAY10", 10, "Work Order/Cost Center"); }
 int16_t zpay11_entry() { return overlays::program_not_built("ZPAY11", 11, "Workers' Comp./Union"); }
-int16_t sort00_entry() { return overlays::program_not_built("SORT00", 0, "Sort"); }
+int16_t sort00_entry() { sort::sort_program("ZPAY"); }
 
 }  // namespace
 

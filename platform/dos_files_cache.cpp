@@ -20,27 +20,6 @@ FileBlockCache::FileBlockCache(int fd) : fd_(fd) {
   size_ = disk_size_;
 }
 
-void FileBlockCache::unlink(uint32_t slot) {
-  Block& b = slots_[slot];
-  if (!b.linked) return;
-  if (b.newer != kNone) slots_[b.newer].older = b.older; else newest_ = b.older;
-  if (b.older != kNone) slots_[b.older].newer = b.newer; else oldest_ = b.newer;
-  b.older = b.newer = kNone;
-  b.linked = false;
-}
-
-void FileBlockCache::make_newest(uint32_t slot) {
-  if (newest_ == slot) return;
-  unlink(slot);
-  Block& b = slots_[slot];
-  b.older = newest_;
-  b.newer = kNone;
-  b.linked = true;
-  if (newest_ != kNone) slots_[newest_].newer = slot;
-  newest_ = slot;
-  if (oldest_ == kNone) oldest_ = slot;
-}
-
 int FileBlockCache::write_block(Block& b) {
   const int64_t start = b.number * kCacheBlockSize;
   const int64_t length = std::min(kCacheBlockSize, size_ - start);
@@ -66,23 +45,32 @@ uint32_t FileBlockCache::free_slot() {
   }
   if (slots_.size() < kCacheMostBlocks) {
     slots_.emplace_back();
-    slots_.back().bytes = std::make_unique<uint8_t[]>(kCacheBlockSize);
+    slots_.back().bytes = std::make_unique_for_overwrite<uint8_t[]>(kCacheBlockSize);
     return static_cast<uint32_t>(slots_.size() - 1);
   }
-  const uint32_t slot = oldest_;
-  Block& old = slots_[slot];
-  if (old.changed && write_block(old) != 0) return kNone;
-  unlink(slot);
-  slot_of_.erase(old.number);
-  old.number = -1;
-  return slot;
+  // The clock: the hand passes over blocks used since it last came by (clearing their
+  // mark) and takes the first one that was not.
+  for (;;) {
+    const uint32_t slot = hand_;
+    hand_ = (hand_ + 1) % static_cast<uint32_t>(slots_.size());
+    Block& old = slots_[slot];
+    if (old.referenced) {
+      old.referenced = false;
+      continue;
+    }
+    if (old.changed && write_block(old) != 0) return kNone;
+    if (old.number >= 0) slot_of_[static_cast<size_t>(old.number)] = kNone;
+    old.number = -1;
+    return slot;
+  }
 }
 
 FileBlockCache::Block* FileBlockCache::block(int64_t number, bool whole_overwrite) {
   if (last_ != kNone && slots_[last_].number == number) return &slots_[last_];
   uint32_t slot = kNone;
-  if (auto found = slot_of_.find(number); found != slot_of_.end()) {
-    slot = found->second;
+  const auto index = static_cast<size_t>(number);
+  if (index < slot_of_.size() && slot_of_[index] != kNone) {
+    slot = slot_of_[index];
   } else {
     slot = free_slot();
     if (slot == kNone) return nullptr;
@@ -100,9 +88,10 @@ FileBlockCache::Block* FileBlockCache::block(int64_t number, bool whole_overwrit
     std::memset(fresh.bytes.get() + loaded, 0, static_cast<size_t>(kCacheBlockSize - loaded));
     fresh.number = number;
     fresh.changed = false;
-    slot_of_[number] = slot;
+    if (index >= slot_of_.size()) slot_of_.resize(index + 1, kNone);
+    slot_of_[index] = slot;
   }
-  make_newest(slot);
+  slots_[slot].referenced = true;
   last_ = slot;
   return &slots_[slot];
 }

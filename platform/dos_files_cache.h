@@ -1,8 +1,8 @@
 // The block cache of a file that one handle holds exclusively (deny read and write).
 // No other handle, of this station or another, can open such a file, so its bytes may
 // wait in memory: reads and writes of the handle go to blocks of kCacheBlockSize bytes,
-// and changed blocks go back to the file when the cache is full (the block used
-// longest ago first), and all of them before the handle is closed, before any region
+// and changed blocks go back to the file when the cache is full (a block not used
+// for a while first), and all of them before the handle is closed, before any region
 // lock or unlock, and before a delete. A file opened shared never has a cache: other
 // stations read it while we write.
 //
@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -51,30 +50,27 @@ class FileBlockCache {
   struct Block {
     int64_t number = -1;
     bool changed = false;
-    bool linked = false;     // in the list below
-    uint32_t older = kNone;  // the list from the most recently used block to the least
-    uint32_t newer = kNone;
+    bool referenced = false;  // used since the clock's hand last passed
     std::unique_ptr<uint8_t[]> bytes;
   };
 
   // The block, loaded from the file unless the caller overwrites all of it; nullptr
   // when it could not be loaded or no room could be made.
   Block* block(int64_t number, bool whole_overwrite);
-  // A slot for a new block: a free one, a new one while there is room, or the one used
-  // longest ago, written back first; kNone when that write failed.
+  // A slot for a new block: a free one, a new one while there is room, or one not used
+  // for a while (the clock below), written back first; kNone when that write failed.
   uint32_t free_slot();
   int write_block(Block& block);
-  void unlink(uint32_t slot);
-  void make_newest(uint32_t slot);
 
   int fd_;
   int64_t size_ = 0;       // the file's size with the blocks waiting here
   int64_t disk_size_ = 0;  // the file's size on disk
   std::vector<Block> slots_;
   std::vector<uint32_t> free_;
-  std::unordered_map<int64_t, uint32_t> slot_of_;
-  uint32_t newest_ = kNone;
-  uint32_t oldest_ = kNone;
+  // The slot of each block number (kNone: not here). Positions of the DOS handles are
+  // 32-bit, so this stays below a few hundred thousand entries.
+  std::vector<uint32_t> slot_of_;
+  uint32_t hand_ = 0;
   uint32_t last_ = kNone;  // the slot of the last transfer, tried first
 };
 

@@ -101,7 +101,7 @@ TEST_F(DosFilesCacheTest, RegionLocksAndDeletesWriteEveryCacheBackFirst) {
   EXPECT_EQ(dir.read("A.DAT"), "AAAa") << "a delete of another file";
 }
 
-TEST_F(DosFilesCacheTest, AFullCacheWritesTheBlockUsedLongestAgoBack) {
+TEST_F(DosFilesCacheTest, AFullCacheWritesABlockNotUsedForAWhileBack) {
   int16_t handle = dos_create((dir / "BIG.DAT").c_str());
   ASSERT_GE(handle, 0);
   // One block more than the cache holds, each block marked with its number.

@@ -1,0 +1,45 @@
+// One job of the sort, from opening its data file to closing it: the runs (phase 1
+// reads the records one by one into elements of key and record number, phase 2 sorts
+// them in memory, phase 3 appends them to the run file), the merge levels (phase 4),
+// and putting the records in order (straight from the last merge in whole-record
+// mode; otherwise phase 5 copies the data records in element order into the record
+// file and phase 6 copies them back). Everything happens in the one block given; the
+// three temporary files are open and empty. What is shown on the way goes to the
+// caller's SortProgress, so this core knows nothing of the console.
+#pragma once
+
+#include <cstdint>
+
+#include "sort/sort_job.h"
+
+namespace sort {
+
+// The lines a job shows.
+class SortProgress {
+ public:
+  virtual ~SortProgress() = default;
+  // A phase starts: run `run` of `of` (runs in phases 1 to 3, groups of all levels in
+  // phase 4), or, when `of` is 0, the phase works on all `count` records.
+  virtual void status(int phase, int32_t run, int32_t of, int32_t count) = 0;
+  virtual void open_failed(const char* data_file, int16_t status) = 0;
+  virtual void read_failed(int32_t record, int16_t status) = 0;
+  virtual void write_failed(int16_t status) = 0;
+  // A job the block cannot hold, or whose key lies outside its record.
+  virtual void unusable_job(const SortJob& job) = 0;
+};
+
+struct SortTempFiles {
+  int16_t run = -1;     // SORT0nn.DAT
+  int16_t merge = -1;   // SORT1nn.DAT
+  int16_t record = -1;  // SORT2nn.DAT
+};
+
+enum class JobEnd : uint8_t { Sorted, TooFewRecords, Failed };
+
+// Runs `job` in `block` (block_size bytes; the record buffer and the sort area). The
+// temporary files are written from their start; what an earlier job left behind that
+// is never read.
+JobEnd run_sort_job(const SortJob& job, uint8_t* block, uint16_t block_size, const SortTempFiles& temp,
+                    SortProgress& progress);
+
+}  // namespace sort

@@ -1,0 +1,168 @@
+// The sort program (see sort_program.h): its banner, block and files, the job loop,
+// the lines it shows, and the way it ends.
+#include "sort/sort_program.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/screen_output.h"
+#include "dialogs/application_table.h"
+#include "files/file_service.h"
+#include "files/file_service_status.h"
+#include "runtime/arena.h"
+#include "shell/dispatcher.h"
+#include "runtime/fatal_exit.h"
+#include "runtime/program_context.h"
+#include "shell/startup.h"
+#include "runtime/system_record.h"
+#include "runtime/text_helpers.h"
+#include "sort/sort_job_run.h"
+#include "sort/sort_plan.h"
+#include "sort/start_sort.h"
+#include "sort/work_directory.h"
+
+namespace sort {
+namespace {
+
+constexpr runtime::MessageLocation kBlockLocation{1};
+constexpr int16_t kExclusive = 1;
+constexpr int kTempFiles = 3;
+
+uint16_t test_block_size = 0;
+
+uint16_t block_size() {
+  if (test_block_size != 0) return test_block_size;
+  return runtime::system_record().os_kind == 7 ? kSortBlockSizeKind7 : kSortBlockSize;
+}
+
+// The status line and the failure lines.
+class ConsoleProgress final : public SortProgress {
+ public:
+  void status(int phase, int32_t run, int32_t of, int32_t count) override {
+    if (of == 0) {
+      console::print_text("\rSORT Ver. %s  Phase %3d. Sorting %ld Records.     ",
+                          {kSortVersion, phase, static_cast<long>(count)});
+    } else if (phase == 4) {
+      console::print_text("\rSORT Ver. %s  Phase %3d. Run %d of %d.          ", {kSortVersion, phase, run, of});
+    } else {
+      console::print_text("\rSORT Ver. %s  Phase %3d. Run %d of %d.      ", {kSortVersion, phase, run, of});
+    }
+  }
+  void open_failed(const char* data_file, int16_t status) override {
+    console::print_text("\nCan't open '%s'. sts=%d.\n", {data_file, status});
+  }
+  void read_failed(int32_t record, int16_t status) override {
+    console::print_text("\nRead fail. record %ld. sts=%d.\n", {static_cast<long>(record), status});
+  }
+  void write_failed(int16_t status) override { console::print_text("\nWrite fail %d.\n", {status}); }
+  void unusable_job(const SortJob& job) override {
+    console::print_text("\nCan't sort '%s': record length %d, key length %d at %d.\n",
+                        {job.data_file, job.record_length, job.key_length, job.key_offset});
+  }
+};
+
+// Where this run's files are, and which of them are open.
+struct SortFiles {
+  std::string job_name;
+  std::string temp_names[kTempFiles];
+  int16_t job = -1;
+  SortTempFiles temp;
+  int16_t* temp_handle(int digit) { return digit == 0 ? &temp.run : digit == 1 ? &temp.merge : &temp.record; }
+};
+
+std::vector<char> writable(const std::string& name) {
+  std::vector<char> text(name.begin(), name.end());
+  text.push_back('\0');
+  return text;
+}
+
+// The module and company whose work directory holds the job file: the caller's, or,
+// when no program of this process set a context, this executable's module and the
+// console's company of it.
+void job_owner(const char* own_module, std::string& module, std::string& company) {
+  const runtime::ProgramContext& context = runtime::program_context();
+  if (context.module_code[0] != '\0') {
+    module = context.module_code;
+    company = context.company_code;
+    return;
+  }
+  module = own_module;
+  company.clear();
+  char code[3] = "";
+  if (dialogs::company_code(own_module, code) == 0) company = code;
+}
+
+// Closes and deletes the four files, then goes to the next program or ends.
+[[noreturn]] void finish(SortFiles& files, bool normal, const std::string& next) {
+  for (int digit = 0; digit < kTempFiles; ++digit) {
+    if (*files.temp_handle(digit) >= 0) files::fs_close(*files.temp_handle(digit));
+  }
+  if (files.job >= 0) files::fs_close(files.job);
+  for (const std::string& name : files.temp_names) {
+    if (!name.empty()) files::fs_delete(writable(name).data());
+  }
+  if (!files.job_name.empty()) files::fs_delete(writable(files.job_name).data());
+  if (normal && !next.empty()) {
+    console::print_text("\r%52r\r", {' '});
+    if (next[0] == 'P') shell::go_to_program(next.c_str());
+    runtime::copy_text_to(runtime::next_program_name(), runtime::kNextProgramSize, next.c_str());
+    shell::leave_program();
+  }
+  runtime::fatal_exit(0);
+}
+
+}  // namespace
+
+void set_sort_block_size_for_tests(uint16_t size) { test_block_size = size; }
+
+int16_t sort_program(const char* own_module) {
+  console::print_text(runtime::system_record().os_kind == 7 ? "\rSORT Ver. %s (Alloy)" : "\rSORT Ver. %s",
+                      {kSortVersion});
+  const uint16_t size = block_size();
+  const runtime::FarPtr block = runtime::arena_alloc(size);
+  if (block == runtime::kNullFar) runtime::out_of_memory(kBlockLocation, size);
+
+  SortFiles files;
+  std::string module;
+  std::string company;
+  job_owner(own_module, module, company);
+  std::string prefix;
+  if (job_directory(module.c_str(), company.c_str(), false, prefix) != 0) finish(files, false, "");
+  const int16_t console = shell::console_number();
+  files.job_name = prefix + job_file_name(console);
+  for (int digit = 0; digit < kTempFiles; ++digit) files.temp_names[digit] = prefix + temp_file_name(digit, console);
+
+  if (int16_t status = files::fs_open(writable(files.job_name).data(), kExclusive, &files.job); status != 0) {
+    console::print_text("Can't open work file (%s). sts=%d.\n", {files.job_name.c_str(), status});
+    finish(files, false, "");
+  }
+  for (int digit = 0; digit < kTempFiles; ++digit) {
+    const std::string& name = files.temp_names[digit];
+    if (int16_t status = files::fs_create(writable(name).data(), kExclusive, files.temp_handle(digit)); status != 0) {
+      console::print_text("Can't create temp file (%s).  status = %d.\n", {name.c_str(), status});
+      finish(files, false, "");
+    }
+  }
+
+  ConsoleProgress progress;
+  std::string next;
+  for (int32_t record = 0;; ++record) {
+    uint8_t bytes[job_layout::kSize];
+    const int16_t status = files::fs_read(bytes, record, job_layout::kSize, files.job);
+    if (status == files::fs_status::kShortTransfer) break;
+    if (status != 0) {
+      console::print_text("Work file read error. sts=%d.\n", {status});
+      finish(files, false, next);
+    }
+    const SortJob job = decode_sort_job(bytes);
+    if (job.next_program[0] != '\0') next = job.next_program;
+    // A job of fewer than two records has nothing to sort; the next job goes on.
+    if (run_sort_job(job, runtime::arena_data(block), size, files.temp, progress) == JobEnd::Failed) {
+      finish(files, false, next);
+    }
+  }
+  finish(files, true, next);
+}
+
+}  // namespace sort

@@ -1,0 +1,378 @@
+// The sort as the program on real files: jobs written by start_sort on a kit
+// installation, SORT00 run through its entry as the dispatcher runs it, and the data
+// files, the station's job and temporary files, the lines shown and the next program
+// looked at afterwards.
+#include "sort/sort_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/big_endian.h"
+#include "platform/dos_system_fake.h"
+#include "shell/dispatcher.h"
+#include "runtime/program_context.h"
+#include "runtime/text_helpers.h"
+#include "sort/sort_plan.h"
+#include "sort/start_sort.h"
+#include "tests/support/kit_installation_fixture.h"
+
+namespace sort {
+namespace {
+
+int16_t sort00_entry() { sort_program("ZPAY"); }
+const shell::ProgramRecord kTable[] = {{"SORT00", sort00_entry, "02"}, {nullptr, nullptr, nullptr}};
+const shell::ExecutableIdentity kOverlay02{"ZPAY0202.OVR", kTable};
+
+constexpr const char* kDataName = "DATA07.DAT";
+
+class SortProgramTest : public test_support::KitInstallationFixture {
+ protected:
+  void SetUp() override {
+    KitInstallationFixture::SetUp();
+    shell::set_executable(kOverlay02);
+  }
+  void TearDown() override {
+    set_sort_block_size_for_tests(0);
+    KitInstallationFixture::TearDown();
+  }
+
+  SortJob job(int32_t first, int32_t end, uint16_t record_length, uint16_t key_length, int16_t key_offset,
+              const char* next = "PZPAY10", const std::string& file = kDataName) const {
+    SortJob j;
+    std::strcpy(j.data_file, (work_directory() + file).c_str());
+    std::strcpy(j.next_program, next);
+    j.first_record = first;
+    j.end_record = end;
+    j.record_length = record_length;
+    j.key_length = key_length;
+    j.key_offset = key_offset;
+    return j;
+  }
+  // Writes the jobs as a program does: start_sort, which leaves for the sort.
+  void write_jobs(std::vector<SortJob> jobs) {
+    jobs.push_back(SortJob{});
+    EXPECT_THROW(start_sort(jobs.data()), shell::ProgramLeave);
+    ASSERT_STREQ(runtime::next_program_name(), "SORT0002.OVR");
+    take_output();
+  }
+  // Runs what the next-program name names, as the dispatcher does: nullopt when the
+  // program went on to another, else the exit status with which the process ended.
+  std::optional<int> run_sort() {
+    return platform::exit_status_of([] { shell::run_program(runtime::next_program_name()); });
+  }
+  // The program the next-program name names (its directory and release left aside).
+  static std::string next_program() {
+    char name[runtime::kNextProgramSize];
+    shell::program_name_of(runtime::next_program_name(), name);
+    return name;
+  }
+  void write_data(const std::string& bytes) const { dir.write("inst/WORK/" + std::string(kDataName), bytes); }
+  std::string read_data() const { return dir.read("inst/WORK/" + std::string(kDataName)); }
+  bool station_files_gone() const {
+    for (const char* name : {"WORK07.DAT", "SORT007.DAT", "SORT107.DAT", "SORT207.DAT"}) {
+      if (dir.exists("inst/WORK/" + std::string(name))) return false;
+    }
+    return true;
+  }
+};
+
+std::vector<std::string> random_records(size_t count, size_t length, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<std::string> records(count, std::string(length, '\0'));
+  for (std::string& record : records) {
+    for (char& c : record) c = static_cast<char>(random() % 4 == 0 ? 'A' : random());
+  }
+  return records;
+}
+
+std::string joined(const std::vector<std::string>& records) {
+  std::string bytes;
+  for (const std::string& record : records) bytes += record;
+  return bytes;
+}
+
+TEST_F(SortProgramTest, SortsRecordsInPlaceAroundThemAndGoesToTheNextProgram) {
+  // The audits' case: a header in record 0, 34-byte keys sorted whole, two runs.
+  std::vector<std::string> keys = random_records(1000, 34, 1);
+  const std::string header(34, 'H');
+  const std::string after(34, 'Z');
+  write_data(header + joined(keys) + after);
+  write_jobs({job(1, 1001, 34, 34, 0)});
+  EXPECT_EQ(run_sort(), std::nullopt);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_TRUE(read_data() == header + joined(keys) + after) << "record 0 and the record after the end untouched";
+  EXPECT_TRUE(station_files_gone());
+  EXPECT_EQ(next_program(), "ZPAY10");
+  const std::string shown = take_output();
+  EXPECT_EQ(shown.substr(shown.size() - 54), "\r" + std::string(52, ' ') + "\r") << "the status line erased";
+}
+
+TEST_F(SortProgramTest, TheStatusLineOfEveryPhase) {
+  // Block 104, 8-byte records with a typed 4-byte key: area 96, element 8, runs of 12,
+  // fan-in 4. 50 records are 5 runs in two groups, whose outputs a second level merges.
+  set_sort_block_size_for_tests(104);
+  write_data(std::string(8, 'H') + joined(random_records(50, 8, 2)));
+  SortJob typed = job(1, 51, 8, 4, -1);
+  typed.part_types[0] = 'T';
+  typed.part_lengths[0] = 4;
+  write_jobs({typed});
+  EXPECT_EQ(run_sort(), std::nullopt);
+  std::string expected = "\rSORT Ver. 02.01";
+  const std::string line = "\rSORT Ver. 02.01  Phase   ";
+  for (int run = 1; run <= 5; ++run) {
+    for (int phase = 1; phase <= 3; ++phase) {
+      expected += line + std::to_string(phase) + ". Run " + std::to_string(run) + " of 5.      ";
+    }
+  }
+  for (int group = 1; group <= 3; ++group) expected += line + "4. Run " + std::to_string(group) + " of 3.          ";
+  expected += line + "5. Sorting 50 Records.     ";
+  expected += line + "6. Sorting 50 Records.     ";
+  expected += "\r" + std::string(52, ' ') + "\r";
+  EXPECT_EQ(take_output(), expected);
+}
+
+TEST_F(SortProgramTest, RunLengthAndBannerByHostKind) {
+  // 34-byte records: 511 a run in the 20480-byte block, 306 in the 12288-byte one.
+  struct Case {
+    int kind;
+    int32_t records;
+    const char* banner;
+    const char* phase_one;
+  };
+  const Case cases[] = {
+      {5, 511, "\rSORT Ver. 02.01\r", "Phase   1. Sorting 511 Records."},
+      {5, 512, "\rSORT Ver. 02.01\r", "Phase   1. Run 1 of 2."},
+      {7, 306, "\rSORT Ver. 02.01 (Alloy)\r", "Phase   1. Sorting 306 Records."},
+      {7, 307, "\rSORT Ver. 02.01 (Alloy)\r", "Phase   1. Run 1 of 2."},
+  };
+  for (const Case& c : cases) {
+    use_os_kind(c.kind);
+    std::vector<std::string> keys = random_records(static_cast<size_t>(c.records), 34, 3);
+    write_data(std::string(34, 'H') + joined(keys));
+    write_jobs({job(1, c.records + 1, 34, 34, 0)});
+    EXPECT_EQ(run_sort(), std::nullopt);
+    const std::string shown = take_output();
+    EXPECT_EQ(shown.rfind(c.banner, 0), 0u) << c.kind << " " << c.records << ": " << shown.substr(0, 40);
+    EXPECT_NE(shown.find(c.phase_one), std::string::npos) << c.kind << " " << c.records;
+    std::sort(keys.begin(), keys.end());
+    EXPECT_TRUE(read_data() == std::string(34, 'H') + joined(keys)) << c.kind << " " << c.records;
+  }
+}
+
+TEST_F(SortProgramTest, AJobOfOneRecordEndsNormallyAndTheNextJobStillRuns) {
+  dir.write("inst/WORK/ONE.DAT", "HHHHzzzz");
+  std::vector<std::string> keys = random_records(20, 4, 4);
+  write_data("HHHH" + joined(keys));
+  write_jobs({job(1, 2, 4, 4, 0, "PZPAY11", "ONE.DAT"), job(1, 21, 4, 4, 0, "")});
+  EXPECT_EQ(run_sort(), std::nullopt);
+  EXPECT_EQ(dir.read("inst/WORK/ONE.DAT"), "HHHHzzzz");
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(read_data(), "HHHH" + joined(keys));
+  EXPECT_EQ(next_program(), "ZPAY11") << "the last program a job named";
+  EXPECT_TRUE(station_files_gone());
+}
+
+TEST_F(SortProgramTest, EqualKeysFromDifferentRunsComeOutInRunOrder) {
+  // 8-byte records: a 4-byte key, equal in all, then the record's own number. With
+  // runs of 12 (block 104), every record of run 1 comes before every one of run 2,
+  // and so on, whatever order each run's quicksort left equal keys in.
+  set_sort_block_size_for_tests(104);
+  std::string data(8, 'H');
+  for (int32_t record = 1; record <= 50; ++record) {
+    uint8_t number[4];
+    runtime::put_be32(number, record);
+    data += "same" + std::string(reinterpret_cast<char*>(number), 4);
+  }
+  write_data(data);
+  write_jobs({job(1, 51, 8, 4, 0)});
+  EXPECT_EQ(run_sort(), std::nullopt);
+  const std::string sorted = read_data();
+  ASSERT_EQ(sorted.size(), data.size());
+  for (int32_t position = 0; position < 50; ++position) {
+    const int32_t record = runtime::get_be32(reinterpret_cast<const uint8_t*>(sorted.data()) + 8 * (position + 1) + 4);
+    EXPECT_EQ((record - 1) / 12, position / 12) << "position " << position << " holds record " << record;
+  }
+}
+
+// Records of 24 bytes with typed keys over their first 18: 'T' 3, 'I' 2 descending,
+// 'L' 4, 'Y' 1 descending, 'D' 8; then the record's original position.
+struct TypedRecord {
+  std::string text;
+  int16_t short_value;
+  int32_t long_value;
+  uint8_t byte;
+  double real;
+  int32_t origin;
+
+  std::string bytes() const {
+    uint8_t b[24] = {};
+    std::memcpy(b, text.data(), 3);
+    runtime::put_be16(b + 3, short_value);
+    runtime::put_be32(b + 5, long_value);
+    b[9] = byte;
+    std::memcpy(b + 10, &real, 8);
+    runtime::put_be32(b + 18, origin);
+    return std::string(reinterpret_cast<char*>(b), sizeof b);
+  }
+  static TypedRecord from(const std::string& s) {
+    const auto* b = reinterpret_cast<const uint8_t*>(s.data());
+    TypedRecord r{s.substr(0, 3), runtime::get_be16(b + 3), runtime::get_be32(b + 5), b[9], 0.0, runtime::get_be32(b + 18)};
+    std::memcpy(&r.real, b + 10, 8);
+    return r;
+  }
+  // The order the job asks for, written from the values.
+  static bool before(const TypedRecord& a, const TypedRecord& b) {
+    const int text = std::memcmp(a.text.data(), b.text.data(), 3);
+    if (text != 0) return text < 0;
+    if (a.short_value != b.short_value) return a.short_value > b.short_value;
+    if (a.long_value != b.long_value) return a.long_value < b.long_value;
+    if (a.byte != b.byte) return a.byte > b.byte;
+    return a.real < b.real;
+  }
+  bool same_key(const TypedRecord& o) const {
+    return text == o.text && short_value == o.short_value && long_value == o.long_value && byte == o.byte &&
+           real == o.real;
+  }
+};
+
+SortJob typed_layout(SortJob job) {
+  std::memcpy(job.part_types, "TILYD", 5);
+  std::memcpy(job.part_directions, " D D ", 5);
+  const uint16_t lengths[] = {3, 2, 4, 1, 8};
+  std::copy(std::begin(lengths), std::end(lengths), job.part_lengths);
+  return job;
+}
+
+TEST_F(SortProgramTest, TypedKeysInEveryShapeOfMergeMatchAStableSort) {
+  // Block 1024: buffer 24, area 1000, element 24, runs of 41, fan-in 25.
+  set_sort_block_size_for_tests(1024);
+  struct Case {
+    int32_t count;
+    size_t levels;
+    const char* shape;
+  };
+  const Case cases[] = {{30, 0, "one run"}, {400, 1, "several runs"}, {3000, 2, "several groups"},
+                        {30000, 3, "a third merge level"}};
+  const char letters[] = {'\0', 'A', '\x7f', '\x80', '\xff'};
+  const int16_t shorts[] = {-32768, -300, -1, 0, 1, 255, 256, 32767};
+  const int32_t longs[] = {-70000, -1, 0, 1, 65536};
+  const uint8_t bytes[] = {0, 1, 127, 128, 255};
+  const double reals[] = {-2.5, -0.0, 0.0, 1e-9, 3.25, 1e300};
+  std::mt19937 random(5);
+  auto pick = [&random](const auto& values) { return values[random() % std::size(values)]; };
+  for (const Case& c : cases) {
+    SortPlan plan;
+    ASSERT_TRUE(plan_sort(1024, 24, 18, c.count, plan));
+    ASSERT_EQ(plan.levels.size(), c.levels) << c.shape;
+    std::vector<TypedRecord> records;
+    std::string data(24, 'H');
+    for (int32_t i = 0; i < c.count; ++i) {
+      TypedRecord r{std::string{pick(letters), pick(letters), pick(letters)}, pick(shorts), pick(longs), pick(bytes),
+                    pick(reals), i};
+      records.push_back(r);
+      data += r.bytes();
+    }
+    write_data(data);
+    write_jobs({typed_layout(job(1, c.count + 1, 24, 18, -1))});
+    ASSERT_EQ(run_sort(), std::nullopt) << c.shape;
+    std::stable_sort(records.begin(), records.end(), TypedRecord::before);
+    const std::string sorted = read_data();
+    ASSERT_EQ(sorted.size(), data.size()) << c.shape;
+    EXPECT_EQ(sorted.substr(0, 24), std::string(24, 'H')) << c.shape;
+    std::vector<int32_t> origins;
+    for (int32_t p = 0; p < c.count; ++p) {
+      const TypedRecord got = TypedRecord::from(sorted.substr(24 * static_cast<size_t>(p + 1), 24));
+      ASSERT_TRUE(got.same_key(records[p])) << c.shape << ": position " << p;
+      origins.push_back(got.origin);
+    }
+    std::sort(origins.begin(), origins.end());
+    for (int32_t p = 0; p < c.count; ++p) ASSERT_EQ(origins[p], p) << c.shape << ": every record once";
+    EXPECT_TRUE(station_files_gone()) << c.shape;
+  }
+}
+
+TEST_F(SortProgramTest, AuditKeysInTheRealBlockTakeTwoLevels) {
+  // 392 runs of 511 are more than the fan-in of 365: two groups and a second level.
+  std::vector<std::string> keys = random_records(200000, 34, 6);
+  write_data(std::string(34, 'H') + joined(keys));
+  write_jobs({job(1, 200001, 34, 34, 0)});
+  EXPECT_EQ(run_sort(), std::nullopt);
+  EXPECT_NE(take_output().find("Phase   4. Run 3 of 3."), std::string::npos);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_TRUE(read_data() == std::string(34, 'H') + joined(keys));
+}
+
+TEST_F(SortProgramTest, ADataFileThatCannotBeOpenedEndsTheRun) {
+  write_data("HHHHdcba");
+  write_jobs({job(1, 2, 4, 4, 0, "PZPAY10", "MISSING.DAT"), job(1, 2, 4, 4, 0)});
+  EXPECT_EQ(run_sort(), 0) << "the process ends";
+  const std::string missing = work_directory() + "MISSING.DAT";
+  EXPECT_NE(take_output().find("\r\nCan't open '" + missing + "'. sts=1.\r\n"), std::string::npos);
+  EXPECT_TRUE(station_files_gone());
+  EXPECT_EQ(next_program(), "SORT00") << "no next program started";
+  EXPECT_EQ(read_data(), "HHHHdcba") << "the jobs after it are not run";
+}
+
+TEST_F(SortProgramTest, OtherFailuresShowTheirLines) {
+  struct Case {
+    SortJob job;
+    const char* line;
+  };
+  const Case cases[] = {
+      {job(1, 9, 4, 4, 0), "\r\nRead fail. record 3. sts=5.\r\n"},
+      {job(1, 3, 4, 4, 2), ": record length 4, key length 4 at 2.\r\n"},
+  };
+  for (const Case& c : cases) {
+    write_data("HHHHdcbaxxxx");
+    write_jobs({c.job});
+    EXPECT_EQ(run_sort(), 0) << c.line;
+    EXPECT_NE(take_output().find(c.line), std::string::npos) << c.line;
+    EXPECT_TRUE(station_files_gone()) << c.line;
+  }
+  // No job file: its line, and the end.
+  runtime::copy_text_to(runtime::next_program_name(), runtime::kNextProgramSize, "SORT0002.OVR");
+  EXPECT_EQ(run_sort(), 0);
+  EXPECT_NE(take_output().find("Can't open work file (" + work_directory() + "WORK07.DAT). sts=1.\r\n"),
+            std::string::npos);
+}
+
+TEST_F(SortProgramTest, WhereTheRunGoesAfterwards) {
+  struct Case {
+    const char* next;
+    std::optional<int> exit;
+    const char* program;
+  };
+  const Case cases[] = {
+      {"PZPAY11", std::nullopt, "ZPAY11"},
+      {"KORAX.OVR", std::nullopt, "KORAX.OVR"},
+      {"", 0, "SORT00"},  // no program named: the process ends, sorted
+  };
+  for (const Case& c : cases) {
+    write_data("HHdcba");
+    write_jobs({job(1, 3, 2, 2, 0, c.next)});
+    EXPECT_EQ(run_sort(), c.exit) << c.next;
+    EXPECT_EQ(next_program(), c.program) << c.next;
+    EXPECT_EQ(read_data(), "HHbadc") << c.next;
+    EXPECT_TRUE(station_files_gone()) << c.next;
+  }
+}
+
+TEST_F(SortProgramTest, TheJobFilesDirectory) {
+  std::string prefix = "stale";
+  EXPECT_EQ(job_directory("ZPAY", "01", false, prefix), 0);
+  EXPECT_EQ(prefix, work_directory());
+  EXPECT_EQ(job_directory("ZPAY", "00", false, prefix), 0);
+  EXPECT_EQ(prefix, "") << "company 00 has none";
+  EXPECT_EQ(job_directory("ZPAY", "02", false, prefix), 0);
+  EXPECT_EQ(prefix, "") << "a company without a dictionary has none";
+}
+
+}  // namespace
+}  // namespace sort
