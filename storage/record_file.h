@@ -59,6 +59,9 @@ int16_t record_op(int16_t record_type, int32_t& record_number, int16_t handle, c
 int16_t record_in_use(int32_t record_number, int16_t handle);
 int16_t record_lock(int32_t record_number, int16_t handle);
 int16_t record_unlock(int32_t record_number, int16_t handle);
+// record_unlock of the first record, then of the second, in one host call where the
+// host allows it (files::fs_unlock_pair).
+int16_t record_unlock_pair(int32_t first, int32_t second, int16_t handle);
 // Locks record 0 (the header region), retrying at once while another station holds it.
 int16_t header_lock(int16_t handle);
 // Reads and converts the 16 header bytes; a failure shows its status at location 72.
@@ -66,6 +69,9 @@ int16_t header_read(files::FileHeader& header, int16_t handle);
 // Writes the header and, on success, unlocks record 0; a failure goes through
 // record_error.
 int16_t header_write(const files::FileHeader& header, int16_t handle);
+// header_write that on success also releases `record` after record 0, in the same
+// call where the host allows it. On failure nothing is released.
+int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle);
 // "%s%s%02d.DAT" of the file's module, company and file number: its name in messages.
 std::string record_file_name(int16_t handle);
 // Shows the status as a message at location 58 with the file's name, unless messages

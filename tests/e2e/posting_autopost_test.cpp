@@ -170,6 +170,21 @@ TEST_F(AutopostScenario, HandComputedPostingsFieldByField) {
   EXPECT_EQ(zpaycheck(install), kClean);
 }
 
+TEST_F(AutopostScenario, APostingDateOfZeroIsRefusedAtItsField) {
+  Terminal station = start(1);
+  station.type("A\r");
+  ASSERT_TRUE(wait_for_cursor(station, kFromEmployeeOfAutopost)) << station.dump();
+  for (int field = 0; field < 11; ++field) station.key(Key::Enter);
+  for (int field = 0; field < 8; ++field) station.type(field % 2 == 0 ? "Y\r" : "N\r");
+  const Position date{16, 18};
+  ASSERT_TRUE(wait_for_cursor(station, date)) << station.dump();
+  station.type("00/00/00\r");
+  ASSERT_TRUE(wait_for_text_at(station, 23, 0, "ZPAY13:02.00:76/62R-Invalid Entry - Try Again.")) << station.dump();
+  ASSERT_TRUE(wait_for_cursor(station, date)) << "the clerk stays in the field\n" << station.dump();
+  station.type("12.18.26\r");
+  ASSERT_TRUE(wait_for_cursor(station, {16, 36})) << station.dump();
+}
+
 // The posting line file laid out to a number of records, the records beyond the ones in
 // use dropped or added free: what a smaller or larger file of the same company holds.
 void lay_out_lines(const DialogsInstallation& install, int32_t capacity) {
