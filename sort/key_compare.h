@@ -66,7 +66,8 @@ class KeyCompare {
     return part_count_ < 0 ? compare_bytes(a, b, key_length_) : compare_parts(a, b);
   }
   // Untyped keys: the sort and the merge then call compare_bytes over key_length()
-  // bytes themselves, with no test of the kind of key in each comparison.
+  // bytes themselves (with_element_order below), with no test of the kind of key in
+  // each comparison.
   bool untyped() const { return part_count_ < 0; }
   uint16_t key_length() const { return key_length_; }
 
@@ -84,5 +85,26 @@ class KeyCompare {
   int part_count_ = -1;  // -1: untyped
   Part parts_[job_layout::kParts] = {};
 };
+
+// Calls visit(order) with a callable order(a, b) of two elements under `compare`, and
+// returns what visit returns. Untyped keys are compared by compare_bytes directly;
+// the key lengths of the audits' two work files (34 and 30 bytes) are given to it as
+// constants, so the comparison the sort makes most is unrolled for them.
+template <typename Visit>
+decltype(auto) with_element_order(const KeyCompare& compare, Visit&& visit) {
+  if (compare.untyped()) {
+    switch (compare.key_length()) {
+      case 34:
+        return visit([](const uint8_t* a, const uint8_t* b) { return compare_bytes(a, b, 34); });
+      case 30:
+        return visit([](const uint8_t* a, const uint8_t* b) { return compare_bytes(a, b, 30); });
+      default:
+        return visit([length = compare.key_length()](const uint8_t* a, const uint8_t* b) {
+          return compare_bytes(a, b, length);
+        });
+    }
+  }
+  return visit([&compare](const uint8_t* a, const uint8_t* b) { return compare.compare(a, b); });
+}
 
 }  // namespace sort

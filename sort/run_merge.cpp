@@ -169,14 +169,9 @@ class Merge {
 
 int16_t merge_group(uint8_t* area, uint16_t area_size, uint16_t element, const KeyCompare& compare,
                     int16_t input, const MergeGroup& group, const MergeTarget& target, MergeFailure& failure) {
-  if (compare.untyped()) {
-    const auto bytes = [length = compare.key_length()](const uint8_t* a, const uint8_t* b) {
-      return compare_bytes(a, b, length);
-    };
-    return Merge(area, area_size, element, bytes, input, group).run(group.first_element, target, failure);
-  }
-  const auto typed = [&compare](const uint8_t* a, const uint8_t* b) { return compare.compare(a, b); };
-  return Merge(area, area_size, element, typed, input, group).run(group.first_element, target, failure);
+  return with_element_order(compare, [&](const auto& order) {
+    return Merge(area, area_size, element, order, input, group).run(group.first_element, target, failure);
+  });
 }
 
 }  // namespace sort
