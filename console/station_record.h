@@ -2,6 +2,28 @@
 // memory for the whole process (terminal definition, key sequences, box characters,
 // date of the day, video mode). Other units read it in place through the offsets
 // below; the texts are zero-terminated inside their fields and never read past them.
+//
+//   Offset  Size  Field
+//   0       25    station name; "UNDEFINED" or blanks: not set up
+//   25      25    clear-screen sequence
+//   50      25    normal attribute: sequence, or in its first byte the video attribute
+//   75      150   six attribute sequences of 25 bytes, flag bits 0 to 5
+//   225     25    auxiliary port on
+//   250     25    auxiliary port off
+//   275     25    clear screen of a report
+//   300     400   sixteen key sequences of 25 bytes, in key definition order
+//   700     1     field-fill character
+//   701     6     box characters: vertical, horizontal, upper left, upper right, lower right, lower left
+//   707     25    cursor address prefix
+//   732     25    cursor address separator
+//   757     25    cursor address suffix
+//   782     1     row offset
+//   783     1     column offset
+//   784     1     'Y': the row is sent first
+//   785     1     number form: 1 a byte value, 2 or 3 decimal digits
+//   786     9     date of the day, MM?DD?YY
+//   795     9     date text, written with the date of the day
+//   807     1     video mode: 0 terminal stream, 1 monochrome, 2 colour
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,12 @@
 // application module. Records of 128 bytes; record 0 starts with the record-file header
 // whose fourth number is the last record; records 1 to last each hold a module code and
 // the company code of every console.
+//
+// A module record:
+//
+//   Offset  Size  Field
+//   0       5     module code
+//   5       96    company code of consoles 0 to 31, 3 bytes each
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,15 @@
 // record 0 the company header, record 1 the path number of every program, record 2 the
 // authorization numbers. Owns the company record in memory, the header of the current
 // module and company, which is reloaded at every program start.
+//
+// The three records:
+//
+//   Offset  Size  Field
+//   0       3     record 0: company code
+//   3       186   record 0: company name
+//   189     27    record 0: header title
+//   0       216   record 1: one path number per program number; 0 not available
+//   0       210   record 2: authorization numbers, 2 bytes each, entries 0 to 104
 #pragma once
 
 #include <cstddef>

@@ -34,7 +34,7 @@ class ConfigurationTest : public console::ConsoleTest {
     ConsoleTest::SetUp();
     platform::dos_files_reset_for_tests();
     files::clear_lock_table();
-    files::clear_open_file_table();
+    shell::reset_program_state();
     dos.fake.environment["AUSER"] = dir.path();
     dos.fake.environment["AFILES"] = dir.path();
     use_console(0);

@@ -2,6 +2,19 @@
 // data code and data number, from the system help file "UTILHELP.DAT" or the module's
 // "%sHELP.DAT", in the message window. With AHELP set the four values are shown
 // instead, for whoever writes the texts.
+//
+// A help record:
+//
+//   Offset  Size  Field
+//   0       1     program number
+//   1       1     section number
+//   2       1     data code
+//   3       1     zero
+//   4       2     data number
+//   6       1     line number, 1 for a text's first line
+//   7       1     line count of the text, in its first line's record
+//   8       60    the line's text, not necessarily terminated
+//   68      2     not used
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,15 @@
 // file header (its fourth big-endian number the highest message code), record k
 // message k or a continuation line. Owns the record layout, the reading of records
 // and the message cache of 20 codes filled once per process.
+//
+// A message record:
+//
+//   Offset  Size  Field
+//   0       1     type: 'F' fatal (the program ends after it), else the letter shown
+//   1       1     form: 'W' the message window, else the message line
+//   2       1     lines in the window, 0 counts as 1
+//   3       61    text, a format of one text argument
+//   64      4     record of the next line, 0 on the last
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,13 @@
 // record into memory while waiting for a station that holds the file exclusively, the
 // fall-back to the station-setup program for a station that is not set up, and the
 // date of the day written into the station record in memory and in the file.
+//
+// The printer record:
+//
+//   Offset  Size  Field
+//   0       25    printer name: the installation's device name
+//   25      150   ten mode-on strings of 15 bytes, print modes 0 to 9
+//   175     150   ten mode-off strings of 15 bytes
 #pragma once
 
 #include <cstddef>
@@ -15,7 +22,8 @@ namespace dialogs {
 
 namespace configuration_file {
 constexpr const char* kName = "UTCONFIG.DAT";
-constexpr uint16_t kRecordSize = 810;
+// Every record is as long as a station record.
+constexpr uint16_t kRecordSize = console::kStationRecordSize;
 // Record c + 1 is the station record of console c, record p + 33 the printer record of
 // printer p.
 constexpr int32_t station_record_number(int16_t console_number) { return console_number + 1; }
@@ -31,7 +39,6 @@ constexpr int kPrinterStringCount = 10;
 static_assert(kPrinterName + kPrinterNameSize == kPrinterModeOn);
 static_assert(kPrinterModeOn + kPrinterStringSize * kPrinterStringCount == kPrinterModeOff);
 static_assert(kPrinterModeOff + kPrinterStringSize * kPrinterStringCount <= kRecordSize);
-static_assert(kRecordSize == console::kStationRecordSize);
 }  // namespace configuration_file
 
 // The name of a station that is not set up (all blanks mean the same).

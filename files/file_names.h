@@ -2,6 +2,11 @@
 // number, the directories they lie in (AUSER, AFILES, or a path-table prefix), the
 // short names shown in messages, directory prefixes by path code, the print layout
 // file with its company-00 fall-back, and the directory test of the start-up.
+//
+// A record of the path table "UTPATHTB.DAT":
+//
+//   Offset  Size  Field
+//   0       52    directory prefix of the path code, at most 51 characters
 #pragma once
 
 #include <cstdint>

@@ -180,6 +180,24 @@ int16_t do_lock(int16_t code, int32_t record, uint16_t size, int16_t handle) {
   return result == 0 ? kOk : failure_status(code);
 }
 
+int16_t do_unlock_pair(const FsArgs& args) {
+  const int16_t kind = runtime::system_record().os_kind;
+  if (locks_by_name(kind)) {
+    const int16_t first = do_lock(FS_UNLOCK, args.record, args.size, args.handle);
+    const int16_t second = do_lock(FS_UNLOCK, args.also_record, args.size, args.handle);
+    return first != kOk ? first : second;
+  }
+  const int32_t first = record_offset(args.record, args.size);
+  const int32_t second = record_offset(args.also_record, args.size);
+  if (platform::dos_seek(args.handle, first, platform::SeekFrom::Start) < 0 ||
+      platform::dos_seek(args.handle, second, platform::SeekFrom::Start) < 0) {
+    return failure_status(FS_UNLOCK);
+  }
+  const int result = platform::dos_unlock_region_pair(args.handle, static_cast<uint32_t>(first),
+                                                      static_cast<uint32_t>(second), args.size);
+  return result == 0 ? kOk : failure_status(FS_UNLOCK);
+}
+
 int16_t do_seek(int16_t handle, int32_t offset) {
   return platform::dos_seek(handle, offset, platform::SeekFrom::Start) < 0 ? failure_status(FS_SEEK) : kOk;
 }
@@ -232,8 +250,10 @@ int16_t file_service(int16_t code, const FsArgs& args) {
     case FS_READ:
     case FS_WRITE:
       return do_transfer(code, args);
-    case FS_LOCK:
     case FS_UNLOCK:
+      if (args.also_record >= 0) return do_unlock_pair(args);
+      return do_lock(code, args.record, args.size, args.handle);
+    case FS_LOCK:
       return do_lock(code, args.record, args.size, args.handle);
     case FS_PRINTER_OPEN:
       return printer_claim(args.printer);
@@ -296,6 +316,18 @@ int16_t fs_lock(int32_t record, uint16_t size, int16_t handle) {
 
 int16_t fs_unlock(int32_t record, uint16_t size, int16_t handle) {
   return file_service(FS_UNLOCK, record_args(nullptr, record, size, handle));
+}
+
+int16_t fs_unlock_pair(int32_t first, int32_t second, uint16_t size, int16_t handle) {
+  // A negative record number is not "no record" here: such a pair is two unlocks.
+  if (first < 0 || second < 0) {
+    const int16_t status = fs_unlock(first, size, handle);
+    const int16_t also = fs_unlock(second, size, handle);
+    return status != 0 ? status : also;
+  }
+  FsArgs args = record_args(nullptr, first, size, handle);
+  args.also_record = second;
+  return file_service(FS_UNLOCK, args);
 }
 
 int16_t fs_printer_open(int16_t printer) {

@@ -41,6 +41,9 @@ struct FsArgs {
   // 4, 5: the record is a node of an index whose node 0 this handle holds locked
   // (record 0 with `size` as the record length). See fs_read_node.
   bool index_node = false;
+  // 7: a second record of the same size, released after the first (negative: none).
+  // See fs_unlock_pair.
+  int32_t also_record = -1;
 };
 
 // The numbered entry: a code above 14 or below 0 returns -1 and does nothing else.
@@ -64,6 +67,11 @@ int16_t fs_read_node(void* buffer, int32_t node, uint16_t node_size, int16_t han
 int16_t fs_write_node(const void* buffer, int32_t node, uint16_t node_size, int16_t handle);
 int16_t fs_lock(int32_t record, uint16_t size, int16_t handle);
 int16_t fs_unlock(int32_t record, uint16_t size, int16_t handle);
+// FS_UNLOCK of `first`, then of `second`, with what each leaves held and the file
+// position of the second. On the hosts that lock regions directly, one host call
+// releases both when the handle holds nothing between them; on the lock-name hosts
+// they are two unlocks. The first failure's status, else 0.
+int16_t fs_unlock_pair(int32_t first, int32_t second, uint16_t size, int16_t handle);
 int16_t fs_printer_open(int16_t printer);
 int16_t fs_printer_close();
 int16_t fs_station();

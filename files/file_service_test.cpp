@@ -323,6 +323,30 @@ TEST_F(FileServiceTest, ANodeTransferSkipsTheLockTestOnlyWhileTheHandleHoldsNode
   }
 }
 
+// An add releases record 0 and its new record together; a record the station holds
+// between them (an employee it works on) stays held, on every kind of host.
+TEST_F(FileServiceTest, AnUnlockPairReleasesItsTwoRecordsAndNothingBetween) {
+  for (int kind : {5, 9, 23}) {
+    SCOPED_TRACE(kind);
+    use_os_kind(kind);
+    int16_t holder = open_with("W.DAT", std::string(64, ' '));
+    int16_t other = open_with("W.DAT", std::string(64, ' '));
+    name_slot(holder, "ZPAY", "01", 3);
+    name_slot(other, "ZPAY", "01", 3);
+    for (int32_t record : {0, 1, 3}) ASSERT_EQ(fs_lock(record, 16, holder), 0);
+    EXPECT_EQ(fs_unlock_pair(0, 3, 16, holder), 0);
+    EXPECT_EQ(fs_lock(1, 16, other), 6) << "the record between stays held";
+    EXPECT_EQ(fs_lock(0, 16, other), 0);
+    EXPECT_EQ(fs_lock(3, 16, other), 0);
+    ASSERT_EQ(fs_unlock_pair(0, 3, 16, other), 0);
+    EXPECT_EQ(fs_lock(0, 16, holder), 0) << "the other station released both";
+    EXPECT_EQ(fs_lock(3, 16, holder), 0);
+    fs_close(holder);
+    fs_close(other);
+    release_all_locks();
+  }
+}
+
 TEST_F(FileServiceTest, KindEightLocksOnlyInTheTable) {
   use_os_kind(8);
   int16_t first = open_with("E.DAT", std::string(32, ' '));

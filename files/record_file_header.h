@@ -7,7 +7,8 @@
 //   8       4     capacity (data records the file holds)
 //   12      4     highest record number in use
 //
-// All four are big-endian signed 32-bit numbers.
+// All four are big-endian signed 32-bit numbers. This is the one statement of the
+// header; the record store and the key index read and write it through these.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,17 @@
 
 namespace files {
 
+namespace file_header {
+constexpr int kNextFree = 0;
+constexpr int kInUse = 4;
+constexpr int kCapacity = 8;
+constexpr int kHighest = 12;
+constexpr int kSize = 16;
+static_assert(kHighest + 4 == kSize);
+}  // namespace file_header
+
 // The record file header, in memory order.
-constexpr int kFileHeaderSize = 16;
+constexpr int kFileHeaderSize = file_header::kSize;
 struct FileHeader {
   int32_t next_free = 0;
   int32_t in_use = 0;
@@ -26,14 +36,15 @@ struct FileHeader {
 };
 
 inline FileHeader decode_file_header(const uint8_t* bytes) {
-  return FileHeader{runtime::get_be32(bytes), runtime::get_be32(bytes + 4), runtime::get_be32(bytes + 8), runtime::get_be32(bytes + 12)};
+  return FileHeader{runtime::get_be32(bytes + file_header::kNextFree), runtime::get_be32(bytes + file_header::kInUse),
+                    runtime::get_be32(bytes + file_header::kCapacity), runtime::get_be32(bytes + file_header::kHighest)};
 }
 
 inline void encode_file_header(const FileHeader& header, uint8_t* bytes) {
-  runtime::put_be32(bytes, header.next_free);
-  runtime::put_be32(bytes + 4, header.in_use);
-  runtime::put_be32(bytes + 8, header.capacity);
-  runtime::put_be32(bytes + 12, header.highest);
+  runtime::put_be32(bytes + file_header::kNextFree, header.next_free);
+  runtime::put_be32(bytes + file_header::kInUse, header.in_use);
+  runtime::put_be32(bytes + file_header::kCapacity, header.capacity);
+  runtime::put_be32(bytes + file_header::kHighest, header.highest);
 }
 
 }  // namespace files

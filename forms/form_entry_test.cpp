@@ -51,6 +51,7 @@ TEST_F(FormEntryTest, TypedValuesAreStoredInTheVariableByDataType) {
   } cases[] = {
       {'T', 8, 0, "ABC\r", "ABC     "},     {'I', 6, 0, "42\r", "00042 "},   {'L', 8, 0, "-70000\r", "0070000-"},
       {'D', 9, 2, "12.345\r", "   12.35 "}, {'Y', 3, 0, "200\r", "200"},     {'J', 8, 0, "1225\r", "12.25.26"},
+      {'D', 6, 0, "32767\r", "32767 "},   // a double in a field narrower than its 8 bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -70,7 +71,7 @@ TEST_F(FormEntryTest, TypedValuesAreStoredInTheVariableByDataType) {
       case 'T': EXPECT_EQ(std::string(reinterpret_cast<char*>(variable)), "ABC     "); break;
       case 'I': EXPECT_EQ(integer, 42); break;
       case 'L': EXPECT_EQ(long_integer, -70000); break;
-      case 'D': EXPECT_DOUBLE_EQ(real, 12.35); break;
+      case 'D': EXPECT_DOUBLE_EQ(real, c.width == 6 ? 32767 : 12.35); break;
       case 'Y': EXPECT_EQ(variable[0], 200); break;
       // 12.25.26: 365 x 26 + 26 / 4 + 334 + 25 = 9855, one day less in a second-century
       // year not divisible by 4, one more, and 36525 for the century: 46380.

@@ -20,27 +20,6 @@ using dialogs::frame_horizontal_line;
 using dialogs::frame_vertical_line;
 using dialogs::show_message;
 
-// The frame items of a form as held in memory: form number, kind, row and column as
-// every item (form_item); then by kind:
-namespace frame_item {
-constexpr size_t kForm = form_item::kForm;
-constexpr size_t kKind = form_item::kKind;
-constexpr size_t kRow = form_item::kRow;
-constexpr size_t kColumn = form_item::kColumn;
-// Kind 0, the form header: the rectangle's top row and left column at 2 and 3.
-constexpr size_t kBottomRow = 13;
-constexpr size_t kRightColumn = 14;
-// Kinds 1 and 2: "H" or "h" draws in flags 1, anything else in flags 0.
-constexpr size_t kHighlight = 8;
-// Kind 1: the text; "|" stands for the vertical line, "~" for the horizontal line.
-constexpr size_t kText = 10;
-// Kind 2: up to 128 a line drawn one row at a time, above it a counter.
-constexpr size_t kStep = 9;
-constexpr size_t kEndRow = 10;
-constexpr size_t kEndColumn = 11;
-constexpr size_t kLineText = 12;  // the character or text, or the counter's start
-constexpr size_t kCounterWidth = 34;
-}  // namespace frame_item
 
 using item_kind::kField;
 using item_kind::kFormHeader;
@@ -52,17 +31,15 @@ constexpr uint8_t kLargestLineStep = 128;
 constexpr runtime::MessageLocation kFormMissingLocation{39};
 constexpr runtime::MessageLocation kShowFieldLocation{37};
 
-static_assert(frame_item::kCounterWidth < kItemSize);
-static_assert(frame_item::kText < kItemSize && frame_item::kLineText < kItemSize);
 
 uint8_t highlight_flags(const uint8_t* item) {
-  return item[frame_item::kHighlight] == 'H' || item[frame_item::kHighlight] == 'h' ? 1 : 0;
+  return item[form_item::kHighlight] == 'H' || item[form_item::kHighlight] == 'h' ? 1 : 0;
 }
 
 // The longest text an item holds: a text item's ends before the item's last byte,
 // a line's before the counter width, whatever the item holds.
-constexpr size_t kLongestText = kItemSize - frame_item::kText - 1;
-constexpr size_t kLongestLineText = frame_item::kCounterWidth - frame_item::kLineText;
+constexpr size_t kLongestText = kItemSize - form_item::kTextItemText - 1;
+constexpr size_t kLongestLineText = form_item::kCounterWidth - form_item::kLineText;
 
 size_t item_text_length(const uint8_t* item, size_t offset, size_t longest) {
   return ::strnlen(reinterpret_cast<const char*>(item + offset), longest);
@@ -76,36 +53,36 @@ void item_text(const uint8_t* item, size_t offset, size_t longest, char (&text)[
 }
 
 void paint_text(uint8_t* item) {
-  const size_t length = item_text_length(item, frame_item::kText, kLongestText);
+  const size_t length = item_text_length(item, form_item::kTextItemText, kLongestText);
   for (size_t i = 0; i < length; ++i) {
-    uint8_t& c = item[frame_item::kText + i];
+    uint8_t& c = item[form_item::kTextItemText + i];
     if (c == '|') c = static_cast<uint8_t>(frame_vertical_line());
     if (c == '~') c = static_cast<uint8_t>(frame_horizontal_line());
   }
   char text[kItemSize];
-  item_text(item, frame_item::kText, kLongestText, text);
-  console::print_at(item[frame_item::kRow], item[frame_item::kColumn], highlight_flags(item), "%.25s", {text});
+  item_text(item, form_item::kTextItemText, kLongestText, text);
+  console::print_at(item[form_item::kRow], item[form_item::kColumn], highlight_flags(item), "%.25s", {text});
 }
 
 void paint_line(uint8_t* item) {
   const uint8_t flags = highlight_flags(item);
-  const int16_t start_row = item[frame_item::kRow];
-  const int16_t end_row = item[frame_item::kEndRow];
-  uint8_t& first = item[frame_item::kLineText];
+  const int16_t start_row = item[form_item::kRow];
+  const int16_t end_row = item[form_item::kLineEndRow];
+  uint8_t& first = item[form_item::kLineText];
   if (start_row < end_row) {
     if (first == '|') first = static_cast<uint8_t>(frame_vertical_line());
     char text[kItemSize];
-    item_text(item, frame_item::kLineText, kLongestLineText, text);
-    const uint8_t step = item[frame_item::kStep];
+    item_text(item, form_item::kLineText, kLongestLineText, text);
+    const uint8_t step = item[form_item::kLineStep];
     const int rows_per_counter = 256 - step;  // minus the negative step
     int counter = std::atoi(text);
     for (int16_t row = start_row; row <= end_row;) {
       if (step <= kLargestLineStep) {
-        console::print_at(row, item[frame_item::kColumn], flags, "%s", {text});
+        console::print_at(row, item[form_item::kColumn], flags, "%s", {text});
         ++row;
       } else {
-        console::print_at(row, item[frame_item::kColumn], flags, "%*d",
-                          {int{item[frame_item::kCounterWidth]}, counter});
+        console::print_at(row, item[form_item::kColumn], flags, "%*d",
+                          {int{item[form_item::kCounterWidth]}, counter});
         ++counter;
         row = static_cast<int16_t>(row + rows_per_counter);
       }
@@ -113,16 +90,16 @@ void paint_line(uint8_t* item) {
     return;
   }
   if (first == '~') first = static_cast<uint8_t>(frame_horizontal_line());
-  const int width = item[frame_item::kEndColumn] - item[frame_item::kColumn] + 1;
+  const int width = item[form_item::kLineEndColumn] - item[form_item::kColumn] + 1;
   if (width > 0) {
-    console::print_at(start_row, item[frame_item::kColumn], flags, "%*r", {width, static_cast<char>(first)});
+    console::print_at(start_row, item[form_item::kColumn], flags, "%*r", {width, static_cast<char>(first)});
   }
 }
 
 // The form's items from its first one, in order, while they belong to it.
 uint8_t* item_of_form(int index, uint8_t form) {
   uint8_t* item = form_item_at(index);
-  return item != nullptr && item[frame_item::kForm] == form ? item : nullptr;
+  return item != nullptr && item[form_item::kForm] == form ? item : nullptr;
 }
 
 // The form number as items hold it; -1 for a number no item can hold.
@@ -140,7 +117,7 @@ int16_t walk_form_fields(int16_t form, int16_t occurrence, EachField each_field)
   if (status != 0) return status;
   for (int index = first_field; index >= 0; ++index) {
     uint8_t* item = item_of_form(index, number);
-    if (item == nullptr || item[frame_item::kKind] != kField) break;
+    if (item == nullptr || item[form_item::kKind] != kField) break;
     each_field(item, row_offset, column_offset);
   }
   return 0;
@@ -156,13 +133,13 @@ void blank_form_rectangle(int16_t form) {
   for (int index = first; index >= 0 && header == nullptr; ++index) {
     const uint8_t* item = item_of_form(index, number);
     if (item == nullptr) break;
-    if (item[frame_item::kKind] == kFormHeader) header = item;
+    if (item[form_item::kKind] == kFormHeader) header = item;
   }
   if (header == nullptr) return;
-  const int width = header[frame_item::kRightColumn] - header[frame_item::kColumn] + 1;
+  const int width = header[form_item::kRightColumn] - header[form_item::kColumn] + 1;
   if (width <= 0) return;
-  for (int16_t row = header[frame_item::kRow]; row <= header[frame_item::kBottomRow]; ++row) {
-    console::print_at(row, header[frame_item::kColumn], 0, "%*r", {width, ' '});
+  for (int16_t row = header[form_item::kRow]; row <= header[form_item::kBottomRow]; ++row) {
+    console::print_at(row, header[form_item::kColumn], 0, "%*r", {width, ' '});
   }
 }
 
@@ -171,9 +148,9 @@ int16_t paint_form(int16_t form) {
   if (first < 0) return show_message(kFormMissingLocation, kFormNotFound);
   for (int index = first;; ++index) {
     uint8_t* item = item_of_form(index, static_cast<uint8_t>(form));
-    if (item == nullptr || item[frame_item::kKind] > kLineOrCounter) break;
-    if (item[frame_item::kKind] == kText) paint_text(item);
-    if (item[frame_item::kKind] == kLineOrCounter) paint_line(item);
+    if (item == nullptr || item[form_item::kKind] > kLineOrCounter) break;
+    if (item[form_item::kKind] == kText) paint_text(item);
+    if (item[form_item::kKind] == kLineOrCounter) paint_line(item);
   }
   return 0;
 }
@@ -187,8 +164,8 @@ int16_t show_form_fields(int16_t form, int16_t occurrence) {
 
 int16_t blank_form_fields(int16_t form, int16_t occurrence) {
   return walk_form_fields(form, occurrence, [](uint8_t* item, int16_t row_offset, int16_t column_offset) {
-    console::print_at(static_cast<int16_t>(item[frame_item::kRow] + row_offset),
-                      static_cast<int16_t>(item[frame_item::kColumn] + column_offset), 1, "%*r",
+    console::print_at(static_cast<int16_t>(item[form_item::kRow] + row_offset),
+                      static_cast<int16_t>(item[form_item::kColumn] + column_offset), 1, "%*r",
                       {int{item[form_item::kWidth]}, ' '});
   });
 }

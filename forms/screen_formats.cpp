@@ -168,7 +168,15 @@ const uint8_t* companion_item(const uint8_t* item, uint8_t kind) {
 void* item_value_address(const uint8_t* item, size_t* capacity_out) {
   const auto reference = static_cast<uint32_t>(runtime::get_be32(item + form_item::kValue));
   void* address = bound_address(reference);
+  // A bound variable holds the field's text and a terminator, or its number in the
+  // program's form (8 bytes for 'D', 'F' and 'J' even in a narrow field).
   size_t capacity = static_cast<size_t>(item[form_item::kWidth]) + 1;
+  switch (item[form_item::kDataType]) {
+    case 'D': case 'F': case 'J': capacity = std::max<size_t>(capacity, sizeof(double)); break;
+    case 'L': capacity = std::max<size_t>(capacity, sizeof(int32_t)); break;
+    case 'I': capacity = std::max<size_t>(capacity, sizeof(int16_t)); break;
+    default: break;
+  }
   if (address == nullptr && is_variable_slot(reference)) {
     address = runtime::arena_data(reference);
     capacity = kVariableSlotSize;

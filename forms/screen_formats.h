@@ -4,6 +4,35 @@
 // slots the variable fields start with), finding a form's items, binding program
 // variables to variable fields, the offsets of a form's repeated occurrences and the
 // decimals table. Owns the form set of the running program.
+//
+// A record of the file (by item kind where the bytes differ):
+//
+//   Offset  Size  Field
+//   0       1     program number
+//   1       1     zero
+//   2       1     form number (0 in a program's header record)
+//   3       1     item kind: 0 header, 1 text, 2 line, 3 field, 4 check, 5 repeat, 6 look-up
+//   4       1     row
+//   5       1     column
+//   8       2     program header: items of the program, header included
+//   10      2     program header: variable fields of the program
+//   13      2     kind 0: the form area's bottom row and right column
+//   8       1     kinds 1, 2: 'H' or 'h' highlighted
+//   10      26    kind 1: text, at most 25 characters ("|" and "~" the station's lines)
+//   9       3     kind 2: step (above 128 a counter), end row, end column
+//   12      22    kind 2: line character or text, or the counter's first number
+//   34      1     kind 2: counter width
+//   8       2     kind 3: variable number ('V') or data field number
+//   10      5     kind 3: module code of the data file
+//   15      2     kind 3: data file number, record type
+//   17      1     kind 3: 'V' a program variable
+//   18      5     kind 3: width, data type, decimals, rounding, display
+//   23      4     kind 3: entry class, edit code, justification, 'Y' must be checked
+//   32      1     kind 3: entry of the decimals table, 0 none
+//   8       26    kind 4: the values or bounds of the check
+//   34      1     kind 4: check kind
+//   8       25    kind 5: further occurrences, then 12 (row, column) pairs
+//   8       12    kind 6: code and description fields, module code, data and index file, justification
 #pragma once
 
 #include <cstddef>
@@ -22,6 +51,21 @@ constexpr size_t kKind = 1;
 constexpr size_t kRow = 2;
 constexpr size_t kColumn = 3;
 constexpr size_t kValue = 4;  // 4 bytes: reference of the value (see item_value_address)
+// Form headers (kind 0): the rectangle of the form, from the item's row and column to
+// its bottom row and right column.
+constexpr size_t kBottomRow = 13;
+constexpr size_t kRightColumn = 14;
+// Texts and lines (kinds 1 and 2): "H" or "h" draws in flags 1, anything else in 0.
+constexpr size_t kHighlight = 8;
+// Texts (kind 1): up to 25 characters; "|" stands for the vertical line, "~" for the
+// horizontal line.
+constexpr size_t kTextItemText = 10;
+// Lines (kind 2): a step up to 128 draws a line one row at a time, above it a counter.
+constexpr size_t kLineStep = 9;
+constexpr size_t kLineEndRow = 10;
+constexpr size_t kLineEndColumn = 11;
+constexpr size_t kLineText = 12;  // the character or text, or the counter's start
+constexpr size_t kCounterWidth = 34;
 // Field items (kind 3).
 constexpr size_t kFieldNumber = 8;  // 2, big-endian: variable number ('V') or data field
 constexpr size_t kModuleCode = 10;  // 5: module of the data file
@@ -63,6 +107,7 @@ constexpr size_t kLookupJustification = 19;  // 'R': the code is right-justified
 static_assert(kRepeatPositions + 2 * kPositionsPerItem <= kSize);
 static_assert(kDecimalsIndex < kSize && kCheckKind < kSize);
 static_assert(kLookupJustification < kSize);
+static_assert(kTextItemText < kSize && kLineText < kCounterWidth && kCounterWidth < kSize);
 }  // namespace form_item
 
 // Item kinds.

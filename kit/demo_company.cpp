@@ -6,6 +6,7 @@
 // seeded by the command line, so a seed always gives the same company.
 #include "kit/demo_company.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -26,6 +27,16 @@ struct PayCode {
   double rate = 0, units = 0, unit_rate = 0;
 };
 struct Deduction { int number; std::string text; int code1, code2; double amount1, amount2; };
+// An employee whose figures the demo source gives, one rule of the posting programs each.
+struct HandSlot { int slot, code; double rate, hours; };
+struct HandEntry { int deduction; std::string code; double amount1, amount2, limit1, limit2, to_date1, to_date2; };
+struct HandEmployee {
+  std::string number, name, status, department;
+  int pay_type, periods, first_work_day;
+  double units, unit_rate;
+  std::vector<HandSlot> slots;
+  std::vector<HandEntry> entries;
+};
 
 struct DemoTables {
   std::vector<Department> departments;
@@ -33,6 +44,7 @@ struct DemoTables {
   std::vector<Union> unions;
   std::vector<PayCode> pay_codes;
   std::vector<Deduction> deductions;
+  std::vector<HandEmployee> hand_employees;
   std::vector<std::string> first_names, last_names;
 };
 
@@ -106,6 +118,39 @@ bool read_tables(Reader& reader, DemoTables& t) {
                           std::to_string(t.deductions.size() + 1) + " comes next");
     t.deductions.push_back(deduction);
   }
+  for (const toml::table* e : reader.tables(root, "employee")) {
+    reader.allow_keys(*e, {"number", "name", "pay_type", "periods", "department", "status", "first_work_day",
+                           "units", "unit_rate", "slots", "deductions"});
+    HandEmployee h{reader.text(*e, "number", 6).value_or(""), reader.text_or(*e, "name", 29, ""),
+                   reader.text_or(*e, "status", 1, " "), reader.text(*e, "department", 8).value_or(""),
+                   static_cast<int>(reader.integer(*e, "pay_type", 1, 4).value_or(1)),
+                   static_cast<int>(reader.integer(*e, "periods", 0, 366).value_or(0)),
+                   static_cast<int>(reader.integer_or(*e, "first_work_day", 0, 6, 1)),
+                   reader.real_or(*e, "units", 0), reader.real_or(*e, "unit_rate", 0), {}, {}};
+    for (const toml::table* slot : reader.tables(*e, "slots")) {
+      reader.allow_keys(*slot, {"slot", "code", "rate", "hours"});
+      h.slots.push_back({static_cast<int>(reader.integer(*slot, "slot", 1, 5).value_or(1)),
+                         static_cast<int>(reader.integer(*slot, "code", 1, 32767).value_or(1)),
+                         reader.real_or(*slot, "rate", 0), reader.real_or(*slot, "hours", 0)});
+    }
+    for (const toml::table* d : reader.tables(*e, "deductions")) {
+      reader.allow_keys(*d, {"deduction", "code", "amount1", "amount2", "limit1", "limit2", "to_date1", "to_date2"});
+      h.entries.push_back({static_cast<int>(reader.integer(*d, "deduction", 1, 32767).value_or(1)),
+                           reader.text_or(*d, "code", 8, ""), reader.real_or(*d, "amount1", 0),
+                           reader.real_or(*d, "amount2", 0), reader.real_or(*d, "limit1", 0),
+                           reader.real_or(*d, "limit2", 0), reader.real_or(*d, "to_date1", 0),
+                           reader.real_or(*d, "to_date2", 0)});
+    }
+    bool known = false;
+    for (const Department& department : t.departments) known = known || department.code == h.department;
+    if (!known) reader.fail(*e, "employee " + h.number + ": no department " + h.department);
+    for (const HandSlot& slot : h.slots)
+      if (slot.code > static_cast<int>(t.pay_codes.size())) reader.fail(*e, "employee " + h.number + ": no pay code " + std::to_string(slot.code));
+    for (const HandEntry& entry : h.entries)
+      if (entry.deduction > static_cast<int>(t.deductions.size()))
+        reader.fail(*e, "employee " + h.number + ": no deduction " + std::to_string(entry.deduction));
+    t.hand_employees.push_back(h);
+  }
   t.first_names = texts(reader, root, "first_names");
   t.last_names = texts(reader, root, "last_names");
   // What the employees are made of must be there.
@@ -134,6 +179,7 @@ class DemoMaker {
  private:
   uint32_t draw(uint32_t range) { return static_cast<uint32_t>(random_() % range); }
   void employee(int k, CompanyRecords& out);
+  void hand_employee(const HandEmployee& h, CompanyRecords& out);
   void department_totals(CompanyRecords& out);
 
   const DemoTables& t_;
@@ -168,7 +214,13 @@ void DemoMaker::employee(int k, CompanyRecords& out) {
       slots[1] = {2, round2(annual / 2080 * 1.5), 0};
       break;
     }
-    case 3: slots[0] = {1, rate, hours}; slots[1] = {2, round2(rate * 1.5), round2(5.0 * weeks)}; break;
+    case 3: {
+      // A salary for the hours of the period, and overtime paid as a premium on it.
+      double annual = 32000 + draw(40000);
+      slots[0] = {5, round2(annual / periods), 0};
+      slots[1] = {2, round2(annual / 2080 * 1.5), round2(5.0 * weeks)};
+      break;
+    }
     default:
       slots[0] = {6, 100.0, hours};
       units = std::round((300 + draw(200)) * weeks);
@@ -237,6 +289,50 @@ void DemoMaker::employee(int k, CompanyRecords& out) {
   out.files[1].push_back(e);
 }
 
+// Deduction entries of an employee in ascending deduction number: added from the
+// highest down, each naming the one added before it as its next; the chain's head.
+struct EntryFields { int deduction; std::string department, code; int union_number;
+                     double to_date1, to_date2, amount1, amount2, limit1, limit2; };
+int32_t add_entries(std::vector<EntryFields> entries, std::vector<FieldMap>& file16) {
+  std::sort(entries.begin(), entries.end(), [](const EntryFields& a, const EntryFields& b) { return a.deduction < b.deduction; });
+  int32_t next = 0;
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+    file16.push_back({{6, int64_t{next}}, {48, e->department}, {290, int64_t{e->union_number}},
+                      {294, int64_t{e->deduction}}, {299, e->to_date1}, {300, e->to_date2}, {301, e->code},
+                      {302, e->amount1}, {305, e->amount2}, {306, e->limit1}, {307, e->limit2}});
+    next = static_cast<int32_t>(file16.size());
+  }
+  return next;
+}
+
+void DemoMaker::hand_employee(const HandEmployee& h, CompanyRecords& out) {
+  size_t d = 0;
+  while (t_.departments[d].code != h.department) ++d;
+  const Department& department = t_.departments[d];
+  std::vector<EntryFields> entries;
+  for (const HandEntry& e : h.entries)
+    entries.push_back({e.deduction, department.code, e.code, department.union_number, e.to_date1, e.to_date2,
+                       e.amount1, e.amount2, e.limit1, e.limit2});
+  const int32_t head = add_entries(entries, out.files[16]);
+  FieldMap e{{8, int64_t{head}}, {16, h.number}, {17, h.name}, {41, int64_t{h.pay_type}}, {43, h.status},
+             {48, department.code}, {49, department.wc}, {50, int64_t{1}}, {51, int64_t{static_cast<int>(d) + 1}},
+             {52, int64_t{1}}, {74, h.units}, {75, h.unit_rate}, {290, int64_t{department.union_number}},
+             {328, int64_t{h.periods}}, {334, int64_t{0}}, {335, int64_t{0}}, {337, int64_t{h.first_work_day}}};
+  const uint16_t code_fields[5] = {72, 77, 80, 83, 85}, rate_fields[5] = {73, 78, 81, 84, 86};
+  const uint16_t hour_fields[3] = {76, 79, 82};
+  for (int s = 0; s < 5; ++s) {
+    e[code_fields[s]] = int64_t{0};
+    e[rate_fields[s]] = 0.0;
+    if (s < 3) e[hour_fields[s]] = 0.0;
+  }
+  for (const HandSlot& slot : h.slots) {
+    e[code_fields[slot.slot - 1]] = int64_t{slot.code};
+    e[rate_fields[slot.slot - 1]] = slot.rate;
+    if (slot.slot <= 3) e[hour_fields[slot.slot - 1]] = slot.hours;
+  }
+  out.files[1].push_back(e);
+}
+
 void DemoMaker::department_totals(CompanyRecords& out) {
   // Totals of a period of two weeks, a quarter (13 weeks) and the year to date (26).
   const double kPeriod = 2, kQuarter = 13, kToDate = 26;
@@ -292,6 +388,7 @@ CompanyRecords DemoMaker::make() {
                             {351, int64_t{u.union_class}}});
   }
   for (int k = 0; k < employees_; ++k) employee(k, out);
+  for (const HandEmployee& h : t_.hand_employees) hand_employee(h, out);
   department_totals(out);
   return out;
 }
@@ -307,7 +404,7 @@ std::optional<DemoCompany> make_demo_company(const Source& source, const KitSour
   demo.setup.defaults.data.control.clear();
   DemoTables tables;
   if (read_company_defaults(reader, kit.dictionary, demo.setup.defaults,
-                            {"name", "departments", "work_orders", "wc_codes", "unions", "pay_codes",
+                            {"name", "departments", "employee", "work_orders", "wc_codes", "unions", "pay_codes",
                              "deductions", "first_names", "last_names"})) {
     demo.setup.name = reader.text(source.root(), "name", 40).value_or("");
     read_tables(reader, tables);

@@ -93,7 +93,8 @@ TEST_F(DemoInstallation, EmployeesCoverPayTypesPeriodsAndStatusesWithTheirDeduct
 
   int16_t employees = open(1);
   ASSERT_EQ(storage::header_read(header, employees), 0);
-  EXPECT_EQ(header.in_use, 40);
+  // The 40 employees the kit makes and the 13 of the demo source.
+  EXPECT_EQ(header.in_use, 40 + 13);
   std::set<int> pay_types, periods;
   std::set<std::string> statuses, numbers;
   for (int32_t r = 1; r <= header.highest; ++r) {
@@ -111,13 +112,15 @@ TEST_F(DemoInstallation, EmployeesCoverPayTypesPeriodsAndStatusesWithTheirDeduct
       previous = entries[e].first;
       ASSERT_LT(++links, 20);
     }
-    EXPECT_GE(links, 3) << "withholdings and social security at least";
+    if (text(16, employees)[0] != '9') {
+      EXPECT_GE(links, 3) << "withholdings and social security at least";
+    }
   }
   close();
   EXPECT_EQ(pay_types, (std::set<int>{1, 2, 3, 4}));
   EXPECT_EQ(periods, (std::set<int>{12, 24, 26, 52}));
-  EXPECT_EQ(statuses, (std::set<std::string>{" ", "I"}));
-  EXPECT_EQ(numbers.size(), 40u);
+  EXPECT_EQ(statuses, (std::set<std::string>{" ", "I", "T"}));
+  EXPECT_EQ(numbers.size(), 40u + 13u);
 }
 
 TEST_F(DemoInstallation, DepartmentsChainTheirTotalsAndCodesIncludeTheUnions) {

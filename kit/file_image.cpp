@@ -1,6 +1,7 @@
 // Fixed-length record files built in memory (see file_image.h).
 #include "kit/file_image.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -51,30 +52,67 @@ std::string FileImage::write(const std::filesystem::path& path) const {
   return write_bytes(path, bytes_);
 }
 
+namespace {
+
+// Files are written one page a call. The kernel caches the pages of a write in one
+// folio as large as the write (up to 2 MiB here), and every later small write into a
+// large folio walks all of its blocks: a record write into a file laid out in one
+// 40 MB write costs 5 to 9 times what it costs when the file was written a page at a
+// time. The bytes of the file are the same either way.
+constexpr size_t kLayoutPiece = 4096;
+
+// An output file without a stream buffer that writes what it is given in pieces
+// ending on page boundaries of the file, each piece one write to the kernel.
+class PagedOutput {
+ public:
+  explicit PagedOutput(const std::filesystem::path& path) : path_(path) {
+    out_.rdbuf()->pubsetbuf(nullptr, 0);
+    out_.open(path, std::ios::binary | std::ios::trunc);
+  }
+
+  void write(const uint8_t* bytes, size_t size) {
+    for (size_t at = 0; out_ && at < size;) {
+      const size_t piece = std::min(kLayoutPiece - written_ % kLayoutPiece, size - at);
+      out_.write(reinterpret_cast<const char*>(bytes + at), static_cast<std::streamsize>(piece));
+      at += piece;
+      written_ += piece;
+    }
+  }
+
+  // "" or what failed.
+  std::string close() {
+    if (out_) out_.close();
+    if (!out_) return path_.string() + ": cannot write: " + std::strerror(errno);
+    return "";
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::ofstream out_;
+  size_t written_ = 0;
+};
+
+}  // namespace
+
 std::string write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()),
-                     static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) return path.string() + ": cannot write: " + std::strerror(errno);
-  return "";
+  PagedOutput out(path);
+  out.write(bytes.data(), bytes.size());
+  return out.close();
 }
 
 std::string write_laid_out_file(const std::filesystem::path& path,
                                 const std::vector<uint8_t>& record_zero, int32_t capacity) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(record_zero.data()),
-                     static_cast<std::streamsize>(record_zero.size()));
+  PagedOutput out(path);
+  out.write(record_zero.data(), record_zero.size());
+  // The free records are handed over 4096 records at a time.
   const size_t chunk_records = 4096;
-  std::vector<char> free_records(chunk_records * record_zero.size(), static_cast<char>(0xFF));
-  for (int64_t left = capacity; out && left > 0;) {
+  std::vector<uint8_t> free_records(chunk_records * record_zero.size(), 0xFF);
+  for (int64_t left = capacity; left > 0;) {
     size_t n = left < static_cast<int64_t>(chunk_records) ? static_cast<size_t>(left) : chunk_records;
-    out.write(free_records.data(), static_cast<std::streamsize>(n * record_zero.size()));
+    out.write(free_records.data(), n * record_zero.size());
     left -= static_cast<int64_t>(n);
   }
-  if (out) out.close();
-  if (!out) return path.string() + ": cannot write: " + std::strerror(errno);
-  return "";
+  return out.close();
 }
 
 }  // namespace kit

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "kit/bytes.h"
 #include "kit/field_item.h"
@@ -40,6 +43,30 @@ struct ProgramItems {
   int variables = 0;
 };
 
+// One form while it is compiled: its program and number, the prefix of its errors,
+// the picture's origin, and the items made so far by kind of place (the frame and the
+// fields in order, then the value checks and repeat positions, then the look-ups).
+struct FormBeingCompiled {
+  FormBeingCompiled(int program_number, int form_number, ProgramItems& program_items)
+      : program(program_number), number(form_number),
+        what("form " + std::to_string(form_number) + " of program " + std::to_string(program_number) + ": "),
+        target(program_items) {}
+  int program;
+  int number;
+  std::string what;  // "form 1 of program 13: "
+  ProgramItems& target;
+  int origin_row = 0;
+  int origin_column = 0;
+  std::optional<Picture> picture;
+  std::vector<PictureMarker> markers;  // in reading order, once the fields are read
+  std::vector<Item> items;
+  std::vector<Item> checks;
+  std::vector<Item> lookups;
+  std::vector<std::pair<int, int>> field_cells;  // row and last column of each field
+
+  Item item(FormItemKind kind, int row, int column) const { return make_item(program, number, kind, row, column); }
+};
+
 class FormCompiler {
  public:
   FormCompiler(Reader& reader, const Dictionary& dictionary, const std::string& module)
@@ -48,6 +75,14 @@ class FormCompiler {
   bool compile(const toml::table& form, std::map<int, ProgramItems>& programs);
 
  private:
+  // The form header with the area it blanks, and the picture's texts and lines.
+  bool frame(const toml::table& form, FormBeingCompiled& state);
+  // The numbered counters, each a line item of a counter's step.
+  bool counters(const toml::table& form, FormBeingCompiled& state);
+  // The fields the picture marks, with their value checks and look-up definitions.
+  bool fields(const toml::table& form, FormBeingCompiled& state);
+  // The positions of the further occurrences of the form's fields.
+  bool repetitions(const toml::table& form, FormBeingCompiled& state);
   // `what` names the field's form and the field ("form 1 of program 13: field "x": ").
   bool value_check(const toml::table& field, const std::string& what, Item& check);
   bool lookup(const toml::table& field, const std::string& what, Item& item);
@@ -153,7 +188,27 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
   std::optional<int64_t> program = reader_.integer(form, "program", 0, 255);
   std::optional<int64_t> number = reader_.integer(form, "number", 1, 254);
   if (!program || !number) return false;
-  const std::string what = "form " + std::to_string(*number) + " of program " + std::to_string(*program) + ": ";
+  FormBeingCompiled state(static_cast<int>(*program), static_cast<int>(*number), programs[static_cast<int>(*program)]);
+  for (const Item& existing : state.target.items)
+    if (existing[f::kForm] == state.number) {
+      reader_.fail(form, state.what + "the form is defined twice");
+      return false;
+    }
+  if (!frame(form, state) || !counters(form, state) || !fields(form, state) || !repetitions(form, state)) {
+    return false;
+  }
+  std::vector<Item>& items = state.items;
+  items.insert(items.end(), state.checks.begin(), state.checks.end());
+  items.insert(items.end(), state.lookups.begin(), state.lookups.end());
+  // Forms follow each other in number order within the program.
+  auto at = std::find_if(state.target.items.begin(), state.target.items.end(),
+                         [&](const Item& i) { return i[f::kForm] > state.number; });
+  state.target.items.insert(at, items.begin(), items.end());
+  return reader_.ok();
+}
+
+bool FormCompiler::frame(const toml::table& form, FormBeingCompiled& state) {
+  const std::string& what = state.what;
   int top = 2, left = 0;
   if (const toml::node* at = form.get("at")) {
     const toml::array* pair = at->as_array();
@@ -173,15 +228,16 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
     reader_.fail(form, what + "\"picture\" is missing");
     return false;
   }
-  const int origin_row = top, origin_column = left;
-  std::optional<Picture> picture = read_picture(reader_, *picture_node, PictureKind::form,
-                                                f::kTextItemMax, kScreenColumns - left, left);
-  if (!picture) return false;
-  if (top + picture->rows > kScreenRows) {
+  state.origin_row = top;
+  state.origin_column = left;
+  state.picture = read_picture(reader_, *picture_node, PictureKind::form, f::kTextItemMax, kScreenColumns - left, left);
+  if (!state.picture) return false;
+  const Picture& picture = *state.picture;
+  if (top + picture.rows > kScreenRows) {
     reader_.fail(*picture_node, what + "the picture runs below the last screen row");
     return false;
   }
-  int bottom = top + std::max(picture->rows, 1) - 1, right = left + std::max(picture->width, 1) - 1;
+  int bottom = top + std::max(picture.rows, 1) - 1, right = left + std::max(picture.width, 1) - 1;
   if (const toml::node* area = form.get("area")) {
     const toml::array* a = area->as_array();
     bool good = a && a->size() == 4;
@@ -202,35 +258,30 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
     for (const toml::node& t : *(h->as_array() ? h->as_array() : &kNoArray))
       if (t.is_string()) highlighted.push_back(**t.as_string());
 
-  ProgramItems& target = programs[static_cast<int>(*program)];
-  int p = static_cast<int>(*program), n = static_cast<int>(*number);
-  for (const Item& existing : target.items)
-    if (existing[f::kForm] == n) {
-      reader_.fail(form, what + "the form is defined twice");
-      return false;
-    }
-
-  std::vector<Item> items;
-  Item header = make_item(p, n, kFormHeader, top, left);
+  Item header = state.item(kFormHeader, top, left);
   header[f::kBottomRow] = static_cast<uint8_t>(bottom);
   header[f::kRightColumn] = static_cast<uint8_t>(right);
-  items.push_back(header);
-  for (const PictureText& text : picture->texts) {
-    Item item = make_item(p, n, kFormText, origin_row + text.row, origin_column + text.column);
+  state.items.push_back(header);
+  for (const PictureText& text : picture.texts) {
+    Item item = state.item(kFormText, state.origin_row + text.row, state.origin_column + text.column);
     bool high = std::find(highlighted.begin(), highlighted.end(), text.text) != highlighted.end();
     item[f::kHighlight] = high ? 'H' : ' ';
     put_zstring(item.data() + f::kTextItemText, f::kTextItemMax + 1, text.text);
-    items.push_back(item);
+    state.items.push_back(item);
   }
-  for (const PictureRun& run : picture->runs) {
-    Item item = make_item(p, n, kFormLine, origin_row + run.row, origin_column + run.column);
+  for (const PictureRun& run : picture.runs) {
+    Item item = state.item(kFormLine, state.origin_row + run.row, state.origin_column + run.column);
     item[f::kHighlight] = ' ';
     item[f::kLineStep] = 1;
-    item[f::kLineEndRow] = static_cast<uint8_t>(origin_row + run.end_row);
-    item[f::kLineEndColumn] = static_cast<uint8_t>(origin_column + run.end_column);
+    item[f::kLineEndRow] = static_cast<uint8_t>(state.origin_row + run.end_row);
+    item[f::kLineEndColumn] = static_cast<uint8_t>(state.origin_column + run.end_column);
     item[f::kLineText] = static_cast<uint8_t>(run.character);
-    items.push_back(item);
+    state.items.push_back(item);
   }
+  return true;
+}
+
+bool FormCompiler::counters(const toml::table& form, FormBeingCompiled& state) {
   for (const toml::table* c : reader_.tables(form, "counters")) {
     reader_.allow_keys(*c, {"at", "from", "count", "step", "width"});
     const toml::array* at = c->get("at") ? c->get("at")->as_array() : nullptr;
@@ -239,38 +290,43 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
     int64_t step = reader_.integer_or(*c, "step", 1, 127, 1);
     int64_t width = reader_.integer_or(*c, "width", 1, 10, 2);
     if (!at || at->size() != 2 || !count) {
-      reader_.fail(*c, what + "a counter needs \"at\" = [row, column] and \"count\"");
+      reader_.fail(*c, state.what + "a counter needs \"at\" = [row, column] and \"count\"");
       return false;
     }
     int row = static_cast<int>(at->get(0)->value<int64_t>().value_or(-1));
     int column = static_cast<int>(at->get(1)->value<int64_t>().value_or(-1));
     int end_row = row + static_cast<int>((*count - 1) * step);
     if (row < 0 || column < 0 || end_row >= kScreenRows || column + width > kScreenColumns) {
-      reader_.fail(*c, what + "the counter runs off the screen");
+      reader_.fail(*c, state.what + "the counter runs off the screen");
       return false;
     }
-    Item item = make_item(p, n, kFormLine, row, column);
+    // A step above 128 (256 minus the rows between two numbers) makes the line a counter.
+    Item item = state.item(kFormLine, row, column);
     item[f::kHighlight] = ' ';
     item[f::kLineStep] = static_cast<uint8_t>(256 - step);
     item[f::kLineEndRow] = static_cast<uint8_t>(end_row);
     item[f::kLineEndColumn] = static_cast<uint8_t>(column);
     put_zstring(item.data() + f::kLineText, f::kLineTextMax + 1, std::to_string(from));
     item[f::kCounterWidth] = static_cast<uint8_t>(width);
-    items.push_back(item);
+    state.items.push_back(item);
   }
+  return true;
+}
 
+bool FormCompiler::fields(const toml::table& form, FormBeingCompiled& state) {
+  const std::string& what = state.what;
+  const Picture& picture = *state.picture;
   // Fields, in reading order, each with its value check and look-up definition.
   const toml::table* fields = reader_.subtable(form, "fields");
-  std::vector<PictureMarker> markers = picture->markers;
+  std::vector<PictureMarker>& markers = state.markers;
+  markers = picture.markers;
   std::sort(markers.begin(), markers.end(), [](const PictureMarker& a, const PictureMarker& b) {
     return a.row != b.row ? a.row < b.row : a.column < b.column;
   });
-  std::vector<Item> checks, lookups;
-  std::vector<std::pair<int, int>> field_cells;  // row, first and last column of each field
   std::map<int, std::string> variables;
   for (const PictureMarker& marker : markers) {
     const toml::node* node = fields ? fields->get(marker.name) : nullptr;
-    int line = picture->source_lines[static_cast<size_t>(marker.row)];
+    int line = picture.source_lines[static_cast<size_t>(marker.row)];
     if (!node || !node->is_table()) {
       reader_.fail_at_line(line, what + "the picture marks field \"" + marker.name + "\", which \"fields\" does not define");
       return false;
@@ -284,13 +340,13 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
     std::optional<FieldSpec> spec = read_field_spec(reader_, t, what, marker.name, FieldUse::form,
                                                     dictionary_, module_, marker.length);
     if (!spec) return false;
-    int row = origin_row + marker.row, column = origin_column + marker.column;
+    int row = state.origin_row + marker.row, column = state.origin_column + marker.column;
     if (column + spec->width - 1 >= kScreenColumns) {
       reader_.fail(t, what + "field \"" + marker.name + "\" ends at column " +
                           std::to_string(column + spec->width - 1) + ", beyond column 79");
       return false;
     }
-    if (std::string covered = covered_by_field(*picture, marker, spec->width); !covered.empty()) {
+    if (std::string covered = covered_by_field(picture, marker, spec->width); !covered.empty()) {
       reader_.fail(t, what + "field \"" + marker.name + "\" (" + std::to_string(spec->width) +
                           " wide) runs into " + covered);
       return false;
@@ -299,7 +355,7 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
       reader_.fail(t, what + "variable " + std::to_string(spec->number) + " is bound twice on the form");
       return false;
     }
-    Item item = make_item(p, n, kFormField, row, column);
+    Item item = state.item(kFormField, row, column);
     put_field_bytes(item.data(), *spec);
     item[f::kDisplay] = static_cast<uint8_t>(spec->display);
     item[f::kEntryClass] = static_cast<uint8_t>(spec->entry);
@@ -307,19 +363,19 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
     item[f::kJustify] = static_cast<uint8_t>(spec->justify);
     item[f::kDecimalsIndex] = spec->decimals_index;
     if (t.contains("check")) {
-      Item check = make_item(p, n, kFormCheck, row, column);
+      Item check = state.item(kFormCheck, row, column);
       if (!value_check(t, what + "field \"" + marker.name + "\": ", check)) return false;
-      checks.push_back(check);
+      state.checks.push_back(check);
       item[f::kMustCheck] = 'Y';
     }
     if (t.contains("lookup")) {
-      Item look = make_item(p, n, kFormLookup, row, column);
+      Item look = state.item(kFormLookup, row, column);
       if (!lookup(t, what + "field \"" + marker.name + "\": ", look)) return false;
-      lookups.push_back(look);
+      state.lookups.push_back(look);
     }
-    if (spec->variable) ++target.variables;
-    field_cells.push_back({row, column + spec->width - 1});
-    items.push_back(item);
+    if (spec->variable) ++state.target.variables;
+    state.field_cells.push_back({row, column + spec->width - 1});
+    state.items.push_back(item);
   }
   for (const auto& [key, value] : *(fields ? fields : &kNoTable)) {
     bool marked = std::any_of(markers.begin(), markers.end(), [&](const PictureMarker& m) { return m.name == key.str(); });
@@ -328,63 +384,63 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
       return false;
     }
   }
-  if (const toml::table* repeat = reader_.subtable(form, "repeat")) {
-    reader_.allow_keys(*repeat, {"times", "down", "right", "at"});
-    if (markers.empty()) {
-      reader_.fail(*repeat, what + "repeat positions need a field");
-      return false;
-    }
-    int first_row = origin_row + markers.front().row, first_column = origin_column + markers.front().column;
-    std::vector<std::pair<int, int>> positions;
-    if (const toml::node* at = repeat->get("at")) {
-      for (const toml::node& pair : *(at->as_array() ? at->as_array() : &kNoArray)) {
-        const toml::array* rc = pair.as_array();
-        if (!rc || rc->size() != 2) {
-          reader_.fail(pair, what + "a repeat position is [row, column]");
-          return false;
-        }
-        positions.push_back({static_cast<int>(rc->get(0)->value<int64_t>().value_or(-1)),
-                             static_cast<int>(rc->get(1)->value<int64_t>().value_or(-1))});
-      }
-    } else {
-      std::optional<int64_t> times = reader_.integer(*repeat, "times", 1, f::kRepeatPairsPerRecord);
-      int64_t down = reader_.integer_or(*repeat, "down", 0, kScreenRows, 1);
-      int64_t right = reader_.integer_or(*repeat, "right", 0, kScreenColumns, 0);
-      if (!times) return false;
-      for (int k = 1; k <= *times; ++k)
-        positions.push_back({first_row + static_cast<int>(down) * k, first_column + static_cast<int>(right) * k});
-    }
-    if (positions.empty() || positions.size() > static_cast<size_t>(f::kRepeatPairsPerRecord)) {
-      reader_.fail(*repeat, what + "a form repeats 1 to 12 further times");
-      return false;
-    }
-    Item item = make_item(p, n, kFormRepeat, first_row, first_column);
-    item[f::kRepeatCount] = static_cast<uint8_t>(positions.size());
-    for (size_t k = 0; k < positions.size(); ++k) {
-      auto [row, column] = positions[k];
-      int row_shift = row - first_row, column_shift = column - first_column;
-      for (const auto& [field_row, last_column] : field_cells) {
-        if (field_row + row_shift < 0 || field_row + row_shift >= kScreenRows || row < 0 || column < 0) {
-          reader_.fail(*repeat, what + "repetition " + std::to_string(k + 1) + " puts a field off the screen");
-          return false;
-        }
-        if (last_column + column_shift >= kScreenColumns) {
-          reader_.fail(*repeat, what + "repetition " + std::to_string(k + 1) + " puts a field beyond column 79");
-          return false;
-        }
-      }
-      item[f::kRepeatPairs + 2 * k] = static_cast<uint8_t>(row);
-      item[f::kRepeatPairs + 2 * k + 1] = static_cast<uint8_t>(column);
-    }
-    checks.push_back(item);
+  return true;
+}
+
+bool FormCompiler::repetitions(const toml::table& form, FormBeingCompiled& state) {
+  const toml::table* repeat = reader_.subtable(form, "repeat");
+  if (repeat == nullptr) return true;
+  const std::string& what = state.what;
+  reader_.allow_keys(*repeat, {"times", "down", "right", "at"});
+  if (state.markers.empty()) {
+    reader_.fail(*repeat, what + "repeat positions need a field");
+    return false;
   }
-  items.insert(items.end(), checks.begin(), checks.end());
-  items.insert(items.end(), lookups.begin(), lookups.end());
-  // Forms follow each other in number order within the program.
-  auto at = std::find_if(target.items.begin(), target.items.end(),
-                         [&](const Item& i) { return i[f::kForm] > n; });
-  target.items.insert(at, items.begin(), items.end());
-  return reader_.ok();
+  int first_row = state.origin_row + state.markers.front().row;
+  int first_column = state.origin_column + state.markers.front().column;
+  std::vector<std::pair<int, int>> positions;
+  if (const toml::node* at = repeat->get("at")) {
+    for (const toml::node& pair : *(at->as_array() ? at->as_array() : &kNoArray)) {
+      const toml::array* rc = pair.as_array();
+      if (!rc || rc->size() != 2) {
+        reader_.fail(pair, what + "a repeat position is [row, column]");
+        return false;
+      }
+      positions.push_back({static_cast<int>(rc->get(0)->value<int64_t>().value_or(-1)),
+                           static_cast<int>(rc->get(1)->value<int64_t>().value_or(-1))});
+    }
+  } else {
+    std::optional<int64_t> times = reader_.integer(*repeat, "times", 1, f::kRepeatPairsPerRecord);
+    int64_t down = reader_.integer_or(*repeat, "down", 0, kScreenRows, 1);
+    int64_t right = reader_.integer_or(*repeat, "right", 0, kScreenColumns, 0);
+    if (!times) return false;
+    for (int k = 1; k <= *times; ++k)
+      positions.push_back({first_row + static_cast<int>(down) * k, first_column + static_cast<int>(right) * k});
+  }
+  if (positions.empty() || positions.size() > static_cast<size_t>(f::kRepeatPairsPerRecord)) {
+    reader_.fail(*repeat, what + "a form repeats 1 to 12 further times");
+    return false;
+  }
+  Item item = state.item(kFormRepeat, first_row, first_column);
+  item[f::kRepeatCount] = static_cast<uint8_t>(positions.size());
+  for (size_t k = 0; k < positions.size(); ++k) {
+    auto [row, column] = positions[k];
+    int row_shift = row - first_row, column_shift = column - first_column;
+    for (const auto& [field_row, last_column] : state.field_cells) {
+      if (field_row + row_shift < 0 || field_row + row_shift >= kScreenRows || row < 0 || column < 0) {
+        reader_.fail(*repeat, what + "repetition " + std::to_string(k + 1) + " puts a field off the screen");
+        return false;
+      }
+      if (last_column + column_shift >= kScreenColumns) {
+        reader_.fail(*repeat, what + "repetition " + std::to_string(k + 1) + " puts a field beyond column 79");
+        return false;
+      }
+    }
+    item[f::kRepeatPairs + 2 * k] = static_cast<uint8_t>(row);
+    item[f::kRepeatPairs + 2 * k + 1] = static_cast<uint8_t>(column);
+  }
+  state.checks.push_back(item);
+  return true;
 }
 
 }  // namespace

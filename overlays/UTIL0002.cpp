@@ -128,7 +128,7 @@ int16_t station_setup_entry() {
     ask(11, "Terminal preset:", choice, 1);
     preset = choice[0] - '1';
     if (preset >= 0 && preset < presets.count) break;
-    console::print_at(23, 0, 1, "Please enter a preset number from 1 to %d.\a", {presets.count});
+    console::print_at(dialogs::kMessageRow, 0, 1, "Please enter a preset number from 1 to %d.\a", {presets.count});
   }
   std::memcpy(station, presets.records[preset], kRecordLength);
 

@@ -1,6 +1,6 @@
 // Overlay 02 of the payroll module: the cost-center and work-order audit ZPAY10, the
 // workers' compensation and union audit ZPAY11, and the sort SORT00.
-#include "overlays/not_built.h"
+#include "audit/audit_programs.h"
 #include "overlays/payroll_table.h"
 #include "report/output_device.h"
 #include "shell/framework_hooks.h"
@@ -8,8 +8,6 @@
 
 namespace {
 
-int16_t zpay10_entry() { return overlays::program_not_built("ZPAY10", 10, "Work Order/Cost Center"); }
-int16_t zpay11_entry() { return overlays::program_not_built("ZPAY11", 11, "Workers' Comp./Union"); }
 int16_t sort00_entry() { sort::sort_program("ZPAY"); }
 
 }  // namespace
@@ -17,7 +15,7 @@ int16_t sort00_entry() { sort::sort_program("ZPAY"); }
 int main(int argc, char** argv) {
   shell::framework_hooks().close_report_outputs = report::close_report_outputs;
   static const std::vector<shell::ProgramRecord> table = overlays::payroll_program_table(
-      {{"ZPAY10", zpay10_entry}, {"ZPAY11", zpay11_entry}}, {{"SORT00", sort00_entry, "02"}});
+      {{"ZPAY10", audit::zpay10_entry}, {"ZPAY11", audit::zpay11_entry}}, {{"SORT00", sort00_entry, "02"}});
   static const shell::ExecutableIdentity identity{"ZPAY0202.OVR", table.data()};
   shell::executable_start(identity, argc, argv);
 }

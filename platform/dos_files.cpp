@@ -450,6 +450,25 @@ int dos_unlock_region(int16_t handle, uint32_t offset, uint32_t length) {
   return status;
 }
 
+int dos_unlock_region_pair(int16_t handle, uint32_t first, uint32_t second, uint32_t length) {
+  const int64_t low = std::min(first, second);
+  const int64_t high = std::max(first, second);
+  const int64_t span = high + length - low;
+  HandleEntry* entry = entry_of(handle);
+  const bool one_call = entry != nullptr && entry->kind == HandleKind::File && length != 0 && span <= UINT32_MAX &&
+                        entry->held.touches(low, length) && entry->held.touches(high, length) &&
+                        (high <= low + length || !entry->held.touches(low + length, high - (low + length)));
+  if (!one_call) {
+    const int low_status = dos_unlock_region(handle, static_cast<uint32_t>(low), length);
+    const int high_status = dos_unlock_region(handle, static_cast<uint32_t>(high), length);
+    return low_status != 0 ? low_status : high_status;
+  }
+  cache_write_back_all();
+  const int status = region_call(handle, static_cast<uint32_t>(low), static_cast<uint32_t>(span), region_unlock);
+  entry->held.remove(low, span);
+  return status;
+}
+
 bool dos_holds_region(int16_t handle, uint32_t offset, uint32_t length) {
   const HandleEntry* entry = entry_of(handle);
   return entry != nullptr && entry->kind == HandleKind::File && entry->held.covers(offset, length);

@@ -88,6 +88,11 @@ int dos_lock_region(int16_t handle, uint32_t offset, uint32_t length);
 // An unlock of a range in which the handle holds no byte releases nothing and makes
 // no system call.
 int dos_unlock_region(int16_t handle, uint32_t offset, uint32_t length);
+// Releases two ranges of one length, as two dos_unlock_region calls would. When the
+// handle holds bytes of both and none between them, one system call releases the
+// span from the first to the end of the second: nothing else of this handle's is in
+// it, so the kernel ends up holding exactly what the two unlocks leave.
+int dos_unlock_region_pair(int16_t handle, uint32_t first, uint32_t second, uint32_t length);
 // Whether this handle holds a lock on every byte of the range (no system call).
 bool dos_holds_region(int16_t handle, uint32_t offset, uint32_t length);
 

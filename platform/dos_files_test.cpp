@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/support/temp_directory.h"
 
@@ -224,6 +225,44 @@ TEST_F(DosFilesTest, AnUnlockOfBytesTheHandleDoesNotHoldAsksNothingOfTheKernel) 
   EXPECT_EQ(dos_unlock_region(handle, 0, 10), 0);
   EXPECT_EQ(dos_file_calls().locks, before + 2) << "bytes 0-4 were still held";
   EXPECT_EQ(dos_unlock_region(99, 0, 10), -1) << "a bad handle is still refused";
+}
+
+// Each case: what the holder locks on a 40-byte file, the pair it releases (length 10),
+// how many kernel calls that takes, and which 10-byte tenths another handle can lock
+// afterwards (bit i: bytes 10i..10i+9; a dash: still held).
+TEST_F(DosFilesTest, APairOfUnlocksIsOneCallOnlyWhenTheHandleHoldsNothingBetweenThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, uint32_t>> held;
+    uint32_t first, second;
+    uint64_t calls;
+    const char* free_after;
+  } cases[] = {
+      {"apart, nothing between", {{0, 10}, {30, 10}}, 0, 30, 1, "1111"},
+      {"apart, a lock between", {{0, 10}, {15, 5}, {30, 10}}, 0, 30, 2, "1-11"},
+      {"given high first", {{0, 10}, {30, 10}}, 30, 0, 1, "1111"},
+      {"adjacent", {{0, 20}}, 0, 10, 1, "1111"},
+      {"only the first held", {{0, 10}}, 0, 30, 1, "1111"},
+      {"neither held", {{20, 10}}, 0, 30, 0, "11-1"},
+      {"a lock beyond the second stays", {{0, 10}, {20, 10}, {30, 10}}, 0, 20, 1, "111-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [holder, other] = two_handles("PAIR.DAT");
+    for (const auto& [offset, length] : c.held) ASSERT_EQ(dos_lock_region(holder, offset, length), 0);
+    const uint64_t before = dos_file_calls().locks;
+    EXPECT_EQ(dos_unlock_region_pair(holder, c.first, c.second, 10), 0);
+    EXPECT_EQ(dos_file_calls().locks - before, c.calls);
+    std::string free_after;
+    for (uint32_t tenth = 0; tenth < 4; ++tenth) {
+      const bool taken = dos_lock_region(other, tenth * 10, 10) == 0;
+      free_after += taken ? '1' : '-';
+      if (taken) dos_unlock_region(other, tenth * 10, 10);
+    }
+    EXPECT_EQ(free_after, c.free_after);
+    dos_close(holder);
+    dos_close(other);
+  }
 }
 
 TEST_F(DosFilesTest, SeekFromTheStartTakesTheOffsetAsDosUnsignedPosition) {

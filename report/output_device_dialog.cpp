@@ -169,7 +169,7 @@ int16_t select_file(OutputState& state) {
     if (status == 0) {
       files::fs_close(handle);
       if (ask_delete_existing() == Existing::kOtherName) continue;
-    } else if (status != 1) {
+    } else if (status != runtime::status::kNotFound) {
       dialogs::show_message(kDeviceDialogLocation, status);
       continue;
     }

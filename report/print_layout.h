@@ -4,6 +4,26 @@
 // no-layout form, loading and releasing a report's layout, reading a section's
 // records, and binding program variables to the layout's print variables. Owns the
 // layout state, the loaded records, the variable slots and the file-mode index.
+//
+// A record of the file (by kind where the bytes differ):
+//
+//   Offset  Size  Field
+//   0       1     program number
+//   1       1     report number
+//   2       1     section number (0 the report header)
+//   3       1     line
+//   4       1     kind: 0 header, 1 text, 2 fill, 3 field, 5 repeat
+//   5       1     column, counted from 1
+//   8       4     report header: records of the report (header included), variables
+//   13      2     report header: page length, line width
+//   15      16    report header: title, at most 15 characters
+//   31      1     report header: lines kept free at the bottom of a page
+//   12      2     section header: 'N' or 'R' (repeated), lines
+//   10      26    kind 1: text, at most 24 characters printed
+//   11      2     kind 2: last column, fill character
+//   8       14    kind 3: as a screen form's field item, the print length at 18
+//   22      1     kind 3: print style 'Z', 'D' or 'F'
+//   8       28    kind 5: repetitions, then one column offset each
 #pragma once
 
 #include <cstddef>

@@ -30,7 +30,6 @@ namespace {
 
 const ExecutableIdentity* running = nullptr;
 
-constexpr size_t kCompanyRecordLength = 216;
 constexpr runtime::MessageLocation kCompanyFileLocation{65};
 
 void copy_name(char* destination, const char* source) {

@@ -2,6 +2,36 @@
 // dictionary's header and field records, the field descriptors and record buffers that
 // opening builds in the arena, the per-file blocks, and open_files / find_open_file /
 // close_files, which fill and clear the open-file slots.
+//
+// Header record of a file (record kind 0):
+//
+//   Offset  Size  Field
+//   0       1     file number
+//   1       1     record kind: 0
+//   2       2     record length
+//   20      2     field entries of all record types
+//   24      2     size of the saved values
+//   28      1     path code of the file's directory
+//   31      1     file kind: 'M' a data file with record buffers and change tracking
+//   34      14    seven index references: index file number, index kind ('P', 'S', other)
+//
+// Field record (record kind = the record type whose fields it lists):
+//
+//   Offset  Size  Field
+//   0       1     file number
+//   1       1     record kind: the record type
+//   2       1     continuation: 0 on the first field record of a record type
+//   4       138   up to 23 field entries of 6 bytes
+//   146     2     entries in this record (above 23 counts as 23)
+//
+// Field entry:
+//
+//   Offset  Size  Field
+//   0       2     field number
+//   2       1     key class: 'P' primary, 'S' tracked key, other: no key
+//   3       1     data type letter
+//   4       1     length
+//   5       1     not used
 #pragma once
 
 #include <cstdint>

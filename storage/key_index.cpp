@@ -18,10 +18,11 @@ namespace il = index_layout;
 using index_internal::Node;
 
 void decode_index_header(const uint8_t* bytes, IndexHeader& header) {
-  header.next_free = runtime::get_be32(bytes + il::kNextFree);
-  header.in_use = runtime::get_be32(bytes + il::kInUse);
-  header.capacity = runtime::get_be32(bytes + il::kCapacity);
-  header.highest = runtime::get_be32(bytes + il::kHighest);
+  const files::FileHeader counts = files::decode_file_header(bytes);
+  header.next_free = counts.next_free;
+  header.in_use = counts.in_use;
+  header.capacity = counts.capacity;
+  header.highest = counts.highest;
   header.root = runtime::get_be32(bytes + il::kRoot);
   header.height = static_cast<uint16_t>(runtime::get_be16(bytes + il::kHeight));
   header.key_length = static_cast<uint16_t>(runtime::get_be16(bytes + il::kKeyLength));
@@ -31,10 +32,7 @@ void decode_index_header(const uint8_t* bytes, IndexHeader& header) {
 }
 
 void encode_index_header(const IndexHeader& header, uint8_t* bytes) {
-  runtime::put_be32(bytes + il::kNextFree, header.next_free);
-  runtime::put_be32(bytes + il::kInUse, header.in_use);
-  runtime::put_be32(bytes + il::kCapacity, header.capacity);
-  runtime::put_be32(bytes + il::kHighest, header.highest);
+  files::encode_file_header({header.next_free, header.in_use, header.capacity, header.highest}, bytes);
   runtime::put_be32(bytes + il::kRoot, header.root);
   runtime::put_be16(bytes + il::kHeight, static_cast<int16_t>(header.height));
   runtime::put_be16(bytes + il::kKeyLength, static_cast<int16_t>(header.key_length));

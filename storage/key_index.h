@@ -7,17 +7,33 @@
 #include <cstdint>
 
 #include "runtime/message_location.h"
+#include "files/record_file_header.h"
 #include "runtime/status.h"
 
 namespace storage {
 
-// Index file header: the first 32 bytes of node 0 (the first 16 are a record header).
+// Index file header: the first 32 bytes of node 0.
+//
+//   Offset  Size  Field
+//   0       16    the record file header (files/record_file_header.h), counting nodes
+//   16      4     root node, 0 when the tree is empty
+//   20      2     height: levels, 0 when empty
+//   22      2     key length, the 4-byte record number at its end included
+//   24      2     most keys a node holds
+//   26      2     most levels the tree may have
+//   28      1     'Y' when the index is damaged and must be rebuilt
+//   29      3     not used
+//
+// Node n (n >= 1) starts at n x node size:
+//
+//   Offset  Size  Field
+//   0       2     key count k
+//   2       4     P0, the node below the first key (0 in a leaf)
+//   6       k(L+4)  (K_j, P_j) for j = 1 to k: the key of length L and the node after it
+//
+// All numbers are big-endian; a free node starts with 6 bytes FFh like a free record.
 namespace index_layout {
-constexpr int kNextFree = 0;
-constexpr int kInUse = 4;
-constexpr int kCapacity = 8;
-constexpr int kHighest = 12;
-constexpr int kRoot = 16;       // 4: 0 when empty
+constexpr int kRoot = files::kFileHeaderSize;  // 4: 0 when empty
 constexpr int kHeight = 20;     // 2: levels, 0 when empty
 constexpr int kKeyLength = 22;  // 2: including the 4-byte record number
 constexpr int kMaxKeys = 24;    // 2

@@ -52,6 +52,10 @@ int16_t record_unlock(int32_t record_number, int16_t handle) {
   return files::fs_unlock(record_number, record_length_of(handle), handle);
 }
 
+int16_t record_unlock_pair(int32_t first, int32_t second, int16_t handle) {
+  return files::fs_unlock_pair(first, second, record_length_of(handle), handle);
+}
+
 int16_t header_lock(int16_t handle) {
   int16_t status;
   while ((status = record_lock(0, handle)) == kLocked) {
@@ -67,13 +71,25 @@ int16_t header_read(files::FileHeader& header, int16_t handle) {
   return 0;
 }
 
-int16_t header_write(const files::FileHeader& header, int16_t handle) {
+namespace {
+int16_t write_header_bytes(const files::FileHeader& header, int16_t handle) {
   uint8_t bytes[record_layout::kHeaderSize];
   files::encode_file_header(header, bytes);
   const int16_t status = files::fs_write(bytes, 0, sizeof bytes, handle);
-  if (status != 0) return record_error(status, handle);
-  record_unlock(0, handle);
-  return 0;
+  return status != 0 ? record_error(status, handle) : 0;
+}
+}  // namespace
+
+int16_t header_write(const files::FileHeader& header, int16_t handle) {
+  const int16_t status = write_header_bytes(header, handle);
+  if (status == 0) record_unlock(0, handle);
+  return status;
+}
+
+int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle) {
+  const int16_t status = write_header_bytes(header, handle);
+  if (status == 0) record_unlock_pair(0, record, handle);
+  return status;
 }
 
 int32_t claim_free_record(const files::FileHeader& header, int16_t handle) {

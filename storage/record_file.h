@@ -1,7 +1,13 @@
-// The record file manager: the layout of record files (a 16-byte header in record 0,
-// fixed-length records numbered from 1, free records marked by FFh), record_op with its
-// operation letters, and the helpers it is built from: the header, the in-use test,
-// record locks, the free-record search and the error report.
+// The record file manager: the layout of record files (the 16-byte header of
+// files/record_file_header.h in record 0, fixed-length records numbered from 1, free
+// records marked by FFh), record_op with its operation letters, and the helpers it is
+// built from: the header, the in-use test, record locks, the free-record search and the
+// error report.
+//
+//   Offset  Size  Field
+//   0       16    record 0: the record file header, also the first 16 bytes of the control record
+//   0       6     record n >= 1: FFh six times when the record is free
+//   0       L     record n >= 1: the record's fields, as the data dictionary lays them out
 #pragma once
 
 #include <cstdint>
@@ -15,16 +21,10 @@
 namespace storage {
 
 namespace record_layout {
-constexpr int kNextFree = 0;  // lowest record number that may be free
-constexpr int kInUse = 4;     // records in use
-constexpr int kCapacity = 8;  // highest record number that may be used
-constexpr int kHighest = 12;  // highest record number in use, 0 when empty
-constexpr uint16_t kHeaderSize = 16;
+constexpr uint16_t kHeaderSize = files::kFileHeaderSize;
 constexpr int kFreeMarkSize = 6;  // a free record starts with 6 bytes FFh
 constexpr uint8_t kFreeByte = 0xFF;
 }  // namespace record_layout
-
-static_assert(record_layout::kHeaderSize == files::kFileHeaderSize);
 
 // Statuses of the record file manager (the shared names of runtime/status.h).
 using runtime::status::kBadHandle;
@@ -59,6 +59,9 @@ int16_t record_op(int16_t record_type, int32_t& record_number, int16_t handle, c
 int16_t record_in_use(int32_t record_number, int16_t handle);
 int16_t record_lock(int32_t record_number, int16_t handle);
 int16_t record_unlock(int32_t record_number, int16_t handle);
+// record_unlock of the first record, then of the second, in one host call where the
+// host allows it (files::fs_unlock_pair).
+int16_t record_unlock_pair(int32_t first, int32_t second, int16_t handle);
 // Locks record 0 (the header region), retrying at once while another station holds it.
 int16_t header_lock(int16_t handle);
 // Reads and converts the 16 header bytes; a failure shows its status at location 72.
@@ -66,6 +69,9 @@ int16_t header_read(files::FileHeader& header, int16_t handle);
 // Writes the header and, on success, unlocks record 0; a failure goes through
 // record_error.
 int16_t header_write(const files::FileHeader& header, int16_t handle);
+// header_write that on success also releases `record` after record 0, in the same
+// call where the host allows it. On failure nothing is released.
+int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle);
 // "%s%s%02d.DAT" of the file's module, company and file number: its name in messages.
 std::string record_file_name(int16_t handle);
 // Shows the status as a message at location 58 with the file's name, unless messages

@@ -84,8 +84,11 @@ int16_t put_record(const Operation& o) {
 // Every failure after record 0 (and a new record) was locked releases those locks, so
 // that no other station waits for a lock that nothing will release.
 int16_t release_and_fail(int16_t status, int16_t handle, int32_t locked_record) {
-  if (locked_record > 0) record_unlock(locked_record, handle);
-  record_unlock(0, handle);
+  if (locked_record > 0) {
+    record_unlock_pair(0, locked_record, handle);
+  } else {
+    record_unlock(0, handle);
+  }
   return status;
 }
 
@@ -114,9 +117,9 @@ int16_t add_record(const Operation& o) {
   status = index_update(claimed, o.handle, kAllAutomaticIndexes, kInsertCurrent);
   if (status != 0) return release_and_fail(status, o.handle, claimed);
 
-  status = header_write(header, o.handle);
-  if (status != 0) record_unlock(0, o.handle);
-  record_unlock(claimed, o.handle);
+  // Record 0 is released with the new record, after the header is written.
+  status = header_write_releasing(header, claimed, o.handle);
+  if (status != 0) record_unlock_pair(0, claimed, o.handle);
   reset_change_tracking(o.type, o.handle);
   return status;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "kit/file_layouts.h"
 #include "storage/field_access.h"
 #include "files/file_service.h"
 #include "storage/key_index.h"
@@ -15,6 +16,10 @@
 #include "tests/support/storage_fixture.h"
 
 namespace {
+
+// A free record as the installation kit lays files out.
+static_assert(storage::record_layout::kFreeMarkSize == kit::record_header::kFreeMarkBytes);
+static_assert(storage::record_layout::kHeaderSize == kit::record_header::kSize);
 
 using files::FileHeader;
 using test_support::StorageFixture;
@@ -108,10 +113,11 @@ TEST_F(RecordFileTest, EachOperationMakesTheTransfersAndLocksItsStepsName) {
     std::function<void()> operation;
     KernelCalls expected;
   } cases[] = {
-      // Locks: header, new record, node 0 of each index twice (lock and unlock), header
-      // and record unlocked. Reads: header, the new record's free mark (tested), each
+      // Locks: header, new record, node 0 of each index twice (lock and unlock), then
+      // header and new record released in one call (the handle holds nothing between
+      // them): 1 + 1 + 4 + 1. Reads: header, the new record's free mark (tested), each
       // index's header and root. Writes: record, each root, header.
-      {"add", [&] { add("000003", "C"); }, {6, 4, 1, 8}},
+      {"add", [&] { add("000003", "C"); }, {6, 4, 1, 7}},
       // The index: node 0 locked and unlocked, header and root read; the record, tested.
       {"find and get",
        [&] {
@@ -148,6 +154,25 @@ TEST_F(RecordFileTest, EachOperationMakesTheTransfersAndLocksItsStepsName) {
   EXPECT_EQ(find_name("Z"), 1);
   EXPECT_EQ(find_number("000002"), -storage::kKeyNotFound);
   EXPECT_TRUE(messages.shown().empty());
+}
+
+// An add releases record 0 and the new record when it ends; a record the station
+// holds between them (the employee a posting works on) stays held, and costs the
+// release a second call.
+TEST_F(RecordFileTest, AnAddReleasesTheHeaderAndItsRecordButNoLockOfTheStationBetween) {
+  add("000001", "A");
+  add("000002", "B");
+  ASSERT_EQ(storage::record_lock(2, fixture.data), 0);
+  const int16_t other = other_station();
+  int32_t added = 0;
+  // Locks: header, new record, node 0 of each index locked and unlocked, then header
+  // and new record released one by one around record 2: 1 + 1 + 4 + 2.
+  EXPECT_EQ(test_support::kernel_calls_of([&] { added = add("000003", "C"); }).locks, 8u);
+  ASSERT_EQ(added, 3);
+  EXPECT_EQ(files::fs_lock(2, record_length(), other), storage::kLocked);
+  EXPECT_EQ(files::fs_lock(0, record_length(), other), 0);
+  EXPECT_EQ(files::fs_lock(3, record_length(), other), 0);
+  files::fs_close(other);
 }
 
 TEST_F(RecordFileTest, DeleteOfFreeRecordChangesNothing) {

@@ -467,6 +467,15 @@ void check_file_group(const char* module, const char* company, const DictionaryF
 
 }  // namespace
 
+std::vector<uint8_t> dictionary_file_numbers(const char* module, const char* company) {
+  std::vector<DictionaryFile> dictionary;
+  CheckReport ignored;
+  std::vector<uint8_t> numbers;
+  if (read_dictionary(module, company, dictionary, ignored))
+    for (const DictionaryFile& file : dictionary) numbers.push_back(file.number);
+  return numbers;
+}
+
 int check_installation(const char* module, const char* company, CheckReport& report) {
   std::vector<DictionaryFile> dictionary;
   if (!read_dictionary(module, company, dictionary, report)) return report.exit_status();

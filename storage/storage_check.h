@@ -51,6 +51,10 @@ void check_index_against_data(int16_t data_handle, int16_t index_handle, const s
 // stops the check with its one line. Returns the exit status of the report.
 int check_installation(const char* module, const char* company, CheckReport& report);
 
+// The numbers of the files the dictionary of module and company names (empty when it
+// cannot be read): a check of files that may be missing asks before opening them.
+std::vector<uint8_t> dictionary_file_numbers(const char* module, const char* company);
+
 // A key as text: printable bytes as they are, others as \xNN, then "#record".
 std::string describe_key(const IndexKey& key);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "posting/posting_check.h"
 #include "storage/storage_check.h"
 #include "storage/storage_messages.h"
 
@@ -23,6 +24,20 @@ constexpr const char* kUsage =
     "                damaged flag clear;\n"
     "  each 'P' or 'S' index against its data file: every record in use has exactly\n"
     "                its key, every key names a record in use whose fields give it.\n"
+    "  posting files every employee's header chain (file 01 fields 334, 335; file 13\n"
+    "                fields 6, 7) and every header's pay line and deduction line chains\n"
+    "                (file 13 fields 8, 9 and 10, 11; file 14 fields 6, 7): doubly linked,\n"
+    "                head and tail right, each member naming its owner (field 5) and\n"
+    "                carrying its employee number (field 16), headers in ascending\n"
+    "                posting date, pay lines by pay code and work date, deduction lines\n"
+    "                by deduction number, no record in two chains, no header or line in\n"
+    "                use outside every chain (an orphan); each header's gross pay (268)\n"
+    "                against its pay lines (hours x rate for amount rule Y, else the rate,\n"
+    "                plus units x unit rate), net pay (269) against gross less the\n"
+    "                deduction lines' amounts 1, within the control record's rounding,\n"
+    "                and its hours by the pay code's hours kind: 264 kinds 0 and 5, 265\n"
+    "                kinds 1 and 6, 266 kinds 2 and 7; hours of kinds 3, 4, 8 and 9\n"
+    "                enter no total and are not checked against one.\n"
     "The dictionary's last record is the work-directory record and names no file.\n"
     "Prints one line per problem (file, then record or node) and a summary; a dictionary\n"
     "or path table that cannot be read is the one line.\n"
@@ -55,7 +70,9 @@ int main(int argc, char** argv) {
 
   storage::set_messages_off(true);
   storage::CheckReport report;
-  const int status = storage::check_installation(module.c_str(), company.c_str(), report);
+  storage::check_installation(module.c_str(), company.c_str(), report);
+  if (!report.any_unreadable()) posting::check_posting(module.c_str(), company.c_str(), report);
+  const int status = report.exit_status();
   for (const std::string& line : report.lines()) std::printf("%s\n", line.c_str());
   if (report.stopped()) {
     // The one line says which file stopped the check; nothing else was looked at.

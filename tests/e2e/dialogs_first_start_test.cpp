@@ -52,21 +52,16 @@ TEST(FirstStart, StationSetupThenTheMenusAProgramJumpAndQuit) {
   for (int line = 0; line < 4; ++line) EXPECT_EQ(station.row(5 + 2 * line).substr(24), programs[line]) << station.dump();
 
   // By its number on the menu, and by a program jump: each program runs in its own
-  // overlay and comes back to the payroll menu after a key.
-  struct Run {
-    const char* answer;
-    const char* program_line;
-  };
-  for (const Run& run : {Run{"10", "ZPAY10 Work Order/Cost Center is not built yet."},
-                         Run{"P13", "ZPAY13 Autopost Payroll is not built yet."}}) {
-    station.type(std::string(run.answer) + "\r");
-    ASSERT_TRUE(station.wait_for_text(run.program_line)) << run.answer << "\n" << station.dump();
-    station.type(" ");
-    ASSERT_TRUE(station.wait_for([&] {
-      return row_part(station, 22, 0, std::string(kPayrollMenuPrompt).size()) == kPayrollMenuPrompt &&
-             !station.find_text("not built yet");
-    })) << run.answer << "\n" << station.dump();
-  }
+  // overlay, with a menu of its own, and Q goes back to the payroll menu.
+  station.type("10\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:")) << station.dump();
+  station.type("Q\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
+  // Autopost Payroll, in overlay 03, has a menu of its own; Q goes back.
+  station.type("P13\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Autopost:")) << station.dump();
+  station.type("Q\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
 
   station.type("Q\r");
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, kMainMenuPrompt)) << station.dump();

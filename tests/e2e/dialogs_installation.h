@@ -35,8 +35,10 @@ inline constexpr const char* kDemoMenuPrompt = "Select- Quit,Form,Amount:";
 
 class DialogsInstallation {
  public:
-  // Makes the demo company and, for each console named, a "PC colour screen" station.
-  explicit DialogsInstallation(std::initializer_list<int> consoles_with_station = {}) {
+  // Makes the demo company (with the further options of `zpaykit demo` given, such as
+  // "--employees", "300") and, for each console named, a "PC colour screen" station.
+  explicit DialogsInstallation(std::initializer_list<int> consoles_with_station = {},
+                               std::vector<std::string> demo_options = {}) {
     std::error_code failed;
     std::filesystem::create_directory(programs_, failed);
     for (const auto& entry : std::filesystem::directory_iterator(bin_path(""), failed)) {
@@ -48,7 +50,9 @@ class DialogsInstallation {
       error_ = "program directory: " + failed.message();
       return;
     }
-    if (!kit({"demo", root_.string(), "--programs", programs_.string()})) return;
+    std::vector<std::string> demo = {"demo", root_.string(), "--programs", programs_.string()};
+    demo.insert(demo.end(), demo_options.begin(), demo_options.end());
+    if (!kit(demo)) return;
     for (int console : consoles_with_station) add_station(console, "pc-colour");
     CommandResult env = run_command({.argv = {bin_path("zpaykit"), "env", root_.string()}});
     if (env.status != ExitStatus::exited(0)) {

@@ -39,6 +39,101 @@ std::string station_setup_round(Station& station) {
   return "";
 }
 
+// Autopost Payroll over a small range of employees for one of four posting dates, with
+// daily lines or not: the run ends at its continue prompt, and Q goes back to the
+// payroll menu. Other stations post the same employees and dates at the same time;
+// each employee must end with one header per date (zpaycheck afterwards).
+std::string autopost_round(Station& station) {
+  e2e::Terminal& terminal = station.terminal();
+  if (std::string failed = station.wait_for_prompt("Select- Quit,Autopost:", "the autopost menu"); !failed.empty()) {
+    return failed;
+  }
+  static const char* const kDates[] = {"12.04.26", "12.11.26", "12.18.26", "12.31.26"};
+  const char* date = kDates[station.random()() % 4];
+  std::uniform_int_distribution<int> first(0, 30);
+  const int from = 1001 + first(station.random());
+  char range[32];
+  std::snprintf(range, sizeof range, "%06d\r%06d\r", from, from + 8);
+  terminal.type("A\r");
+  if (!e2e::wait_for_cursor(terminal, {4, 32}, kScreenWait)) return station.failure("the first field of autopost");
+  terminal.type(range);
+  for (int field = 0; field < 9; ++field) terminal.key(e2e::Key::Enter);
+  for (int pay_type = 0; pay_type < 4; ++pay_type) terminal.type(station.random()() % 2 ? "Y\rY\r" : "Y\rN\r");
+  terminal.type(std::string(date) + "\rB\r\r\r");
+  if (!e2e::wait_for_text_at(terminal, 22, 60, "ARE YOU SURE", kScreenWait)) return station.failure("the confirmation");
+  terminal.type("Y\r");
+  if (std::string failed = station.wait_for_prompt("Please Enter RTN To Continue:", "the end of the run"); !failed.empty()) {
+    return failed;
+  }
+  station.log("autopost " + std::to_string(station.console()) + " " + date + " " + std::to_string(from));
+  terminal.type("\r");
+  if (std::string failed = station.wait_for_prompt("Select- Quit,Autopost:", "the autopost menu again"); !failed.empty()) {
+    return failed;
+  }
+  terminal.type("Q\r");
+  return "";
+}
+
+// After an audit's dialog: the sort and the device, when the audit selected lines
+// (none yet when no station has posted): a report file of this console in the
+// installation's folder, emptied if an earlier round left it. Then the program's menu.
+std::string print_audit(Station& station, const std::string& menu, const char* report) {
+  e2e::Terminal& terminal = station.terminal();
+  bool device = false;
+  const bool shown = terminal.wait_for(
+      [&] {
+        device = terminal.row(22).find("Select- Screen,Printer") != std::string::npos;
+        return device || terminal.row(22).rfind(menu, 0) == 0;
+      },
+      kScreenWait);
+  if (!shown) return station.failure(std::string("the device or the menu after the ") + report);
+  if (device) {
+    char file[16];
+    std::snprintf(file, sizeof file, "%s%02d.TXT", report, station.console());
+    terminal.type(std::string("F\r") + file + "\r");
+    // The question whether to empty the file of an earlier round, or the menu.
+    bool exists = false;
+    const bool answered = terminal.wait_for(
+        [&] {
+          exists = terminal.row(22).find("File already exists") != std::string::npos;
+          return exists || terminal.row(22).rfind(menu, 0) == 0;
+        },
+        kScreenWait);
+    if (!answered) return station.failure(std::string("the printing of the ") + report);
+    if (exists) terminal.type("Y\r");
+    station.log(std::string("audit ") + std::to_string(station.console()) + " " + report);
+  }
+  if (std::string failed = station.wait_for_prompt(menu, "the menu after the audit"); !failed.empty()) return failed;
+  terminal.type("Q\r");
+  return "";
+}
+
+// The cost-center audit of every posting line, or the work order audit: the dialog
+// with its defaults, the confirmation, the sort of the station's own work file.
+std::string cost_center_round(Station& station) {
+  const std::string menu = "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:";
+  if (std::string failed = station.wait_for_prompt(menu, "the audit menu"); !failed.empty()) return failed;
+  const bool work_order = station.random()() % 2 != 0;
+  e2e::Terminal& terminal = station.terminal();
+  terminal.type(work_order ? "W\r" : "C\r");
+  if (std::string failed = station.wait_for_text("Report Format:", "the audit dialog"); !failed.empty()) return failed;
+  terminal.type(std::string(12, '\r') + (work_order ? "Y\rY\rN\r" : ""));
+  if (!e2e::wait_for_text_at(terminal, 22, 60, "ARE YOU SURE", kScreenWait)) return station.failure("the confirmation");
+  terminal.type("Y\r");
+  return print_audit(station, menu, work_order ? "WORKORD" : "COSTCTR");
+}
+
+// The workers' compensation audit with its defaults.
+std::string compensation_round(Station& station) {
+  const std::string menu = "Select- Quit,W.C. Audit,Report:";
+  if (std::string failed = station.wait_for_prompt(menu, "the audit menu"); !failed.empty()) return failed;
+  e2e::Terminal& terminal = station.terminal();
+  terminal.type("W\r");
+  if (std::string failed = station.wait_for_text("Report Format:", "the audit dialog"); !failed.empty()) return failed;
+  terminal.type(std::string(7, '\r'));
+  return print_audit(station, menu, "WCAUDIT");
+}
+
 std::string payroll_menu_round(Station& station) {
   e2e::Terminal& terminal = station.terminal();
   terminal.type("P\r");
@@ -82,7 +177,8 @@ const std::vector<Workload>& workloads() {
 
 const std::vector<PayrollProgram>& payroll_programs() {
   static const std::vector<PayrollProgram> all = {
-      {"10", "ZPAY10", nullptr}, {"11", "ZPAY11", nullptr}, {"13", "ZPAY13", nullptr}, {"14", "ZPAY14", nullptr}};
+      {"10", "ZPAY10", cost_center_round}, {"11", "ZPAY11", compensation_round}, {"13", "ZPAY13", autopost_round},
+      {"14", "ZPAY14", nullptr}};
   return all;
 }
 

@@ -59,10 +59,11 @@ struct StorageFixtureOptions {
   uint16_t record_length = 64;
   uint8_t name_length = 20;
   // How many bytes each write lays down when the files are laid out (0: each file in
-  // one write). The kernel keeps a file written in large pieces in large page-cache
-  // folios, which makes every later small write to it dearer; the benchmark can lay
-  // its files out in page-sized pieces to show by how much.
-  size_t layout_piece = 0;
+  // one write). The kernel keeps the pages of one write in one page-cache folio as
+  // large as the write, and every later small write into a large folio is dearer; the
+  // files are laid out a page a write, as the installation kit lays them out, and the
+  // benchmark can choose other pieces to show by how much.
+  size_t layout_piece = 4096;
 };
 
 // The fixture's files and fields.

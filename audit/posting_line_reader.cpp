@@ -1,0 +1,42 @@
+// Reading a posting line with its header and employee (see posting_line_reader.h).
+#include "audit/posting_line_reader.h"
+
+#include <cstring>
+
+#include "audit/audit_fields.h"
+
+namespace audit {
+
+bool PostingLineReader::read(int32_t record, PostingLine& line) {
+  line = PostingLine{};
+  if (!data_record_in_use(files_.lines, record) || read_data_record(files_.lines, record) != 0) return false;
+  line.record = record;
+  field_text(files_.lines, line_field::kEmployee, line.employee, sizeof line.employee);
+  line.kind = static_cast<int16_t>(field_number(files_.lines, line_field::kLineKind));
+  line.code = static_cast<int16_t>(field_number(files_.lines, line_field::kCode));
+  line.line_code = static_cast<int16_t>(field_number(files_.lines, line_field::kLineCode));
+  field_text(files_.lines, line_field::kDepartment, line.department, sizeof line.department);
+  field_text(files_.lines, line_field::kCostCode, line.cost_code, sizeof line.cost_code);
+  field_text(files_.lines, line_field::kWorkOrder, line.work_order, sizeof line.work_order);
+  field_text(files_.lines, line_field::kJobCode, line.job_code, sizeof line.job_code);
+
+  const auto header = static_cast<int32_t>(field_number(files_.lines, line_field::kHeader));
+  if (header != header_in_buffer_) {
+    header_in_buffer_ = header;
+    if (header == 0 || !data_record_in_use(files_.headers, header) || read_data_record(files_.headers, header) != 0) {
+      clear_data_record(files_.headers);
+    }
+    char source[9] = "";
+    field_text(files_.headers, header_field::kSource, source, sizeof source);
+    header_voided_ = std::strncmp(source, kVoidedSource, 8) == 0;
+  }
+  line.voided = header_voided_;
+
+  if (std::strcmp(line.employee, employee_in_buffer_) != 0) {
+    std::memcpy(employee_in_buffer_, line.employee, sizeof employee_in_buffer_);
+    read_by_code(files_.employee_index, files_.employees, line.employee, kEmployeeNumberLength);
+  }
+  return true;
+}
+
+}  // namespace audit

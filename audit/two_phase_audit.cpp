@@ -1,0 +1,124 @@
+// The two phases of the audits (see two_phase_audit.h).
+#include "audit/two_phase_audit.h"
+
+#include <cstdio>
+
+#include "audit/work_file.h"
+#include "files/file_service.h"
+#include "report/output_device.h"
+#include "report/print_layout.h"
+#include "runtime/program_context.h"
+#include "runtime/text_helpers.h"
+#include "shell/startup.h"
+#include "sort/little_endian.h"
+#include "storage/storage_messages.h"
+
+namespace audit {
+namespace {
+
+constexpr int16_t kShared = 0;
+constexpr int kReportFormatByte = 5;
+
+// "%s%02dWK.DAT": the work file as messages name it.
+void short_name(char (&name)[16]) {
+  std::snprintf(name, sizeof name, "%.4s%02dWK.DAT", runtime::program_context().module_code,
+                static_cast<int>(shell::console_number()) % 100);
+}
+
+void close_and_delete(int16_t handle) {
+  files::fs_close(handle);
+  delete_work_file();
+}
+
+// Creates the work file, writes the keys and the header with their count; the file
+// stays open. 0 with no key (the file deleted, handle -1).
+int16_t write_work_file(const WorkFileKind& kind, uint8_t* header, const KeyWriter& write_keys, int16_t& handle,
+                        int32_t& written) {
+  written = 0;
+  set_work_file_key_count(header, 0);
+  if (const int16_t status = create_work_file(header, kind.header_size, &handle); status != 0) return status;
+  if (const int16_t status = write_keys(handle, written); status != 0) {
+    files::fs_close(handle);
+    handle = -1;
+    return status;
+  }
+  if (written == 0) {
+    close_and_delete(handle);
+    handle = -1;
+    return 0;
+  }
+  set_work_file_key_count(header, written);
+  if (const int16_t status = files::fs_write(header, 0, kind.header_size, handle); status != 0) {
+    char name[kWorkFileNameSize] = "";
+    work_file_name(name);
+    close_and_delete(handle);
+    handle = -1;
+    return storage::storage_message(runtime::MessageLocation{0}, status, name);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t work_file_key_count(const uint8_t* header) { return sort::get_le32(header); }
+void set_work_file_key_count(uint8_t* header, int32_t count) { sort::put_le32(header, count); }
+
+int16_t extract_only(const WorkFileKind& kind, uint8_t* header, const KeyWriter& write_keys, int16_t& handle,
+                     int32_t& written) {
+  return write_work_file(kind, header, write_keys, handle, written);
+}
+
+int16_t extract_and_sort(const WorkFileKind& kind, uint8_t* header, const KeyWriter& write_keys) {
+  int16_t handle = -1;
+  int32_t written = 0;
+  if (const int16_t status = write_work_file(kind, header, write_keys, handle, written); status != 0) return status;
+  if (handle < 0) return 0;
+  files::fs_close(handle);
+  return sort_work_file(written, kind.key_size, kind.next_program);
+}
+
+void print_work_file(const WorkFilePrinter& printer, int16_t handle, const uint8_t* header, uint16_t key_size) {
+  report::report_choice().report_number = header[kReportFormatByte];
+  report::open_print_layout();
+  if (report::select_output_device() == 0) {
+    WorkKeys keys(handle, work_file_key_count(header), key_size);
+    printer.print(header, keys);
+    report::release_output_device();
+  }
+  report::release_print_layout();
+  close_and_delete(handle);
+}
+
+bool print_pending_work_file(const WorkFilePrinter& printer) {
+  char name[kWorkFileNameSize] = "";
+  if (work_file_name(name) != 0 || runtime::all_blank(name) != 0) return false;
+  int16_t handle = -1;
+  if (files::fs_open(name, kShared, &handle) != 0) return false;
+  uint8_t header[kLargestWorkHeader] = {};
+  WorkFileVerdict verdict;
+  if (printer.header_size <= sizeof header && read_work_header(handle, header, printer.header_size) == 0) {
+    verdict = printer.classify(header);
+  }
+  if (verdict.owner == WorkFileOwner::kOtherAudit) {
+    files::fs_close(handle);
+    return false;
+  }
+  const int32_t count = work_file_key_count(header);
+  if (verdict.owner == WorkFileOwner::kNobody || count <= 0 || verdict.key_size == 0) {
+    close_and_delete(handle);
+    return true;
+  }
+  const int16_t order = printer.key_order ? printer.key_order(handle, count, header)
+                                          : check_key_order(handle, count, verdict.key_size);
+  if (order != 0) {
+    char shown[16];
+    short_name(shown);
+    storage::storage_message(kWorkFileLocation, order, shown);
+    close_and_delete(handle);
+    return true;
+  }
+  print_work_file(printer, handle, header, verdict.key_size);
+  return true;
+}
+
+}  // namespace audit

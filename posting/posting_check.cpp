@@ -1,0 +1,331 @@
+// The checks of the posting files (see posting_check.h).
+#include "posting/posting_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "posting/autopost_plan.h"
+#include "posting/payroll_control.h"
+#include "posting/posting_fields.h"
+#include "posting/record_fields.h"
+#include "runtime/big_endian.h"
+#include "storage/data_dictionary.h"
+#include "storage/record_file.h"
+
+namespace posting {
+namespace {
+
+std::string num(int64_t value) { return std::to_string(value); }
+
+std::string money(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  return text;
+}
+
+// A record of a posting file as the checks need it.
+struct Member {
+  int32_t owner = 0, next = 0, previous = 0;
+  std::string number;  // the employee number (16)
+  // Headers.
+  int32_t date = 0;
+  int32_t heads[2] = {}, tails[2] = {};  // pay lines, deduction lines
+  HeaderTotals totals;
+  // Lines.
+  int kind = 0;
+  int16_t code = 0;
+  double hours = 0, rate = 0, units = 0, unit_rate = 0, amount1 = 0;
+  char rule = ' ';
+  // Which chain reached it (0 none).
+  int32_t reached_by = 0;
+};
+
+struct LoadedFile {
+  int16_t handle = -1;
+  std::string name;
+  int32_t capacity = 0;
+  std::map<int32_t, Member> members;  // records in use
+};
+
+// Every record in use of a file, taken by `take` from the buffer.
+template <class Take>
+bool load(int16_t handle, LoadedFile& file, storage::CheckReport& report, Take take) {
+  file.handle = handle;
+  file.name = storage::record_file_name(handle);
+  files::FileHeader header;
+  if (storage::header_read(header, handle) != 0) {
+    report.unreadable(file.name, "the header cannot be read");
+    return false;
+  }
+  file.capacity = header.capacity;
+  const int32_t highest = header.highest < header.capacity ? header.highest : header.capacity;
+  for (int32_t record = 1; record <= highest; ++record) {
+    if (storage::record_in_use(record, handle) != storage::kRecordInUse) continue;
+    int32_t number = record;
+    if (storage::record_op(kData, number, handle, 'G') != 0) {
+      report.unreadable(file.name, "record " + num(record) + " cannot be read");
+      return false;
+    }
+    take(file.members[record]);
+  }
+  return true;
+}
+
+// Headers and lines carry their owner, links and employee number in the same fields.
+static_assert(header_field::kEmployee == line_field::kHeader && header_field::kNext == line_field::kNext &&
+              header_field::kPrevious == line_field::kPrevious &&
+              header_field::kEmployeeNumber == line_field::kEmployeeNumber);
+void take_links(int16_t handle, Member& m) {
+  m.owner = whole_field(handle, line_field::kHeader);
+  m.next = whole_field(handle, line_field::kNext);
+  m.previous = whole_field(handle, line_field::kPrevious);
+  m.number = text_field(handle, line_field::kEmployeeNumber);
+}
+
+class PostingChecks {
+ public:
+  PostingChecks(const PostingCheckFiles& f, storage::CheckReport& report) : f_(f), report_(report) {}
+  void run();
+
+ private:
+  void problem(const LoadedFile& file, int32_t record, int16_t field, const std::string& what) {
+    report_.problem(file.name, "record " + num(record) + (field != 0 ? " field " + num(field) : ""), what);
+  }
+  bool load_all();
+  // Walks one chain; returns its members in order.
+  struct Chain {
+    const LoadedFile* owner_file;
+    int32_t owner;
+    int16_t head_field, tail_field;
+    int32_t head, tail;
+    LoadedFile* members;
+    int expected_kind;  // -1 headers, 0 pay lines, 1 deduction lines
+  };
+  std::vector<int32_t> walk(const Chain& chain, const std::string& number);
+  void check_order(const Chain& chain, const std::vector<int32_t>& members);
+  void check_totals(int32_t header, const Member& h, const std::vector<int32_t>& pay,
+                    const std::vector<int32_t>& deductions);
+
+  const PostingCheckFiles& f_;
+  storage::CheckReport& report_;
+  PayrollControl control_;
+  LoadedFile employees_, headers_, lines_;
+  std::map<int16_t, int> kinds_;  // pay code -> hours kind
+};
+
+bool PostingChecks::load_all() {
+  if (read_payroll_control(f_.employees, PostingProgram::interactive, control_) != 0) {
+    report_.unreadable(storage::record_file_name(f_.employees), "the payroll control record cannot be read");
+    return false;
+  }
+  const bool loaded =
+      load(f_.employees, employees_, report_, [&](Member& m) {
+        m.number = text_field(f_.employees, employee_field::kNumber);
+        m.heads[0] = whole_field(f_.employees, employee_field::kFirstHeader);
+        m.tails[0] = whole_field(f_.employees, employee_field::kLastHeader);
+      }) &&
+      load(f_.headers, headers_, report_, [&](Member& m) {
+        const int16_t h = f_.headers;
+        take_links(h, m);
+        m.date = whole_field(h, header_field::kPostingDate);
+        m.heads[0] = whole_field(h, header_field::kFirstPayLine);
+        m.tails[0] = whole_field(h, header_field::kLastPayLine);
+        m.heads[1] = whole_field(h, header_field::kFirstDeductionLine);
+        m.tails[1] = whole_field(h, header_field::kLastDeductionLine);
+        m.totals = {real_field(h, header_field::kRegularHours), real_field(h, header_field::kOvertimeHours),
+                    real_field(h, header_field::kPremiumHours), real_field(h, header_field::kGross),
+                    real_field(h, header_field::kNet)};
+      }) &&
+      load(f_.lines, lines_, report_, [&](Member& m) {
+        const int16_t l = f_.lines;
+        take_links(l, m);
+        m.kind = whole_field(l, line_field::kKind);
+        m.code = static_cast<int16_t>(whole_field(l, line_field::kCode));
+        m.date = whole_field(l, line_field::kWorkDate);
+        m.hours = real_field(l, line_field::kHours);
+        m.rate = real_field(l, line_field::kRate);
+        m.rule = char_field(l, line_field::kAmountRule);
+        m.units = real_field(l, line_field::kUnits);
+        m.unit_rate = real_field(l, line_field::kUnitRate);
+        m.amount1 = real_field(l, line_field::kAmount1);
+      });
+  if (!loaded) return false;
+  LoadedFile codes;
+  if (!load(f_.pay_codes, codes, report_, [&](Member& m) { m.kind = whole_field(f_.pay_codes, pay_code_field::kHoursKind); }))
+    return false;
+  for (const auto& [record, code] : codes.members) kinds_[static_cast<int16_t>(record)] = code.kind;
+  return true;
+}
+
+std::vector<int32_t> PostingChecks::walk(const Chain& c, const std::string& number) {
+  std::vector<int32_t> order;
+  LoadedFile& file = *c.members;
+  const int16_t next_field = header_field::kNext, previous_field = header_field::kPrevious;
+  if ((c.head == 0) != (c.tail == 0)) {
+    problem(*c.owner_file, c.owner, c.head == 0 ? c.head_field : c.tail_field,
+            "head " + num(c.head) + " and tail " + num(c.tail) + ": one of them is empty");
+  }
+  int32_t previous = 0;
+  int16_t link_field = c.head_field;
+  int32_t link_owner = c.owner;
+  const LoadedFile* link_file = c.owner_file;
+  for (int32_t record = c.head; record != 0;) {
+    auto found = file.members.find(record);
+    if (found == file.members.end()) {
+      problem(*link_file, link_owner, link_field,
+              "links to record " + num(record) + " of " + file.name + ", which is not in use");
+      return order;
+    }
+    Member& m = found->second;
+    if (m.reached_by != 0) {
+      problem(*link_file, link_owner, link_field,
+              "links to record " + num(record) + ", which is already in a chain (of record " + num(m.reached_by) + ")");
+      return order;
+    }
+    m.reached_by = c.owner;
+    order.push_back(record);
+    if (m.previous != previous)
+      problem(file, record, previous_field, "previous is " + num(m.previous) + ", the chain comes from " + num(previous));
+    if (m.owner != c.owner)
+      problem(file, record, line_field::kHeader, "names record " + num(m.owner) + " as its owner, the chain is record " +
+                                                     num(c.owner) + "'s");
+    if (m.number != number)
+      problem(file, record, line_field::kEmployeeNumber,
+              "employee number \"" + m.number + "\", its owner has \"" + number + "\"");
+    if (c.expected_kind >= 0 && m.kind != c.expected_kind)
+      problem(file, record, line_field::kKind,
+              "line kind " + num(m.kind) + " in the " + (c.expected_kind == 0 ? "pay" : "deduction") + " line chain");
+    previous = record;
+    link_field = next_field;
+    link_owner = record;
+    link_file = &file;
+    record = m.next;
+  }
+  if (previous != c.tail)
+    problem(*c.owner_file, c.owner, c.tail_field, "tail is " + num(c.tail) + ", the chain ends at " + num(previous));
+  check_order(c, order);
+  return order;
+}
+
+void PostingChecks::check_order(const Chain& c, const std::vector<int32_t>& members) {
+  // Headers by posting date; pay lines by pay code and work date, deduction lines by
+  // deduction number, compared as the programs store the keys.
+  auto key = [&](const Member& m) {
+    uint8_t bytes[6] = {};
+    if (c.expected_kind < 0) {
+      runtime::put_be32(bytes, m.date);
+      return std::string(reinterpret_cast<char*>(bytes), 4);
+    }
+    runtime::put_be16(bytes, m.code);
+    runtime::put_be32(bytes + 2, c.expected_kind == 0 ? m.date : 0);
+    return std::string(reinterpret_cast<char*>(bytes), c.expected_kind == 0 ? 6 : 2);
+  };
+  for (size_t i = 1; i < members.size(); ++i) {
+    const Member& before = c.members->members.at(members[i - 1]);
+    const Member& m = c.members->members.at(members[i]);
+    if (key(m) < key(before)) {
+      const char* order = c.expected_kind < 0 ? "ascending posting date"
+                          : c.expected_kind == 0 ? "ascending pay code and work date" : "ascending deduction number";
+      problem(*c.members, members[i], c.expected_kind < 0 ? header_field::kPostingDate : line_field::kCode,
+              std::string("stands after record ") + num(members[i - 1]) + " against the " + order);
+    }
+  }
+}
+
+void PostingChecks::check_totals(int32_t header, const Member& h, const std::vector<int32_t>& pay,
+                                 const std::vector<int32_t>& deductions) {
+  const HoursRules& hours = control_.hours;
+  double gross = 0, deducted = 0;
+  double kind_hours[3] = {};
+  for (int32_t record : pay) {
+    const Member& l = lines_.members.at(record);
+    const double base = l.rule == 'Y' ? l.rate * hours_to_decimal(hours, l.hours) : l.rate;
+    gross = round_to(gross + round_to(round_to(l.units * l.unit_rate, 2) + base, 2), 2);
+    const auto kind = kinds_.find(l.code);
+    const int16_t field = kind == kinds_.end() ? 0 : hours_total_field(kind->second);
+    if (field != 0) kind_hours[field - header_field::kRegularHours] += hours_to_decimal(hours, l.hours);
+  }
+  for (int32_t record : deductions) deducted = round_to(deducted + lines_.members.at(record).amount1, 2);
+  // Each line's rounding in the programs may differ from the audits' by half a unit
+  // of the coarser decimals.
+  const int decimals = std::min<int>({control_.amount_decimals, control_.rate_decimals, 2});
+  const double allowed = (static_cast<double>(pay.size() + deductions.size()) + 1) * 0.5 * std::pow(10.0, -decimals) + 1e-9;
+  if (std::fabs(h.totals.gross - gross) > allowed)
+    problem(headers_, header, header_field::kGross,
+            "gross pay " + money(h.totals.gross) + ", its pay lines come to " + money(gross));
+  if (std::fabs(h.totals.net - (h.totals.gross - deducted)) > allowed)
+    problem(headers_, header, header_field::kNet,
+            "net pay " + money(h.totals.net) + ", gross pay less its deduction lines is " + money(h.totals.gross - deducted));
+  const double stored[3] = {h.totals.regular_hours, h.totals.overtime_hours, h.totals.premium_hours};
+  const char* names[3] = {"regular hours (kinds 0 and 5)", "overtime hours (kinds 1 and 6)", "premium hours (kinds 2 and 7)"};
+  const double hours_allowed = (static_cast<double>(pay.size()) + 1) * 0.0001 + 1e-9;
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(hours_to_decimal(hours, stored[k]) - kind_hours[k]) > hours_allowed)
+      problem(headers_, header, static_cast<int16_t>(header_field::kRegularHours + k),
+              std::string(names[k]) + " " + money(stored[k]) + ", its pay lines come to " +
+                  money(decimal_to_hours(hours, kind_hours[k])));
+  }
+}
+
+void PostingChecks::run() {
+  if (!load_all()) return;
+  for (const auto& [employee, e] : employees_.members) {
+    const std::vector<int32_t> headers =
+        walk({&employees_, employee, employee_field::kFirstHeader, employee_field::kLastHeader, e.heads[0], e.tails[0],
+              &headers_, -1},
+             e.number);
+    for (int32_t header : headers) {
+      const Member& h = headers_.members.at(header);
+      const std::vector<int32_t> pay = walk({&headers_, header, header_field::kFirstPayLine, header_field::kLastPayLine,
+                                             h.heads[0], h.tails[0], &lines_, kPayLineKind},
+                                            h.number);
+      const std::vector<int32_t> deductions =
+          walk({&headers_, header, header_field::kFirstDeductionLine, header_field::kLastDeductionLine, h.heads[1],
+                h.tails[1], &lines_, kDeductionLineKind},
+               h.number);
+      check_totals(header, h, pay, deductions);
+    }
+  }
+  for (const auto& [record, h] : headers_.members)
+    if (h.reached_by == 0)
+      problem(headers_, record, header_field::kEmployee,
+              "an orphan: in use, in no employee's header chain (names employee record " + num(h.owner) + ")");
+  for (const auto& [record, l] : lines_.members)
+    if (l.reached_by == 0)
+      problem(lines_, record, line_field::kHeader,
+              "an orphan: in use, in no header's line chain (names header record " + num(l.owner) + ")");
+}
+
+}  // namespace
+
+void check_posting_files(const PostingCheckFiles& files, storage::CheckReport& report) {
+  PostingChecks(files, report).run();
+}
+
+int check_posting(const char* module, const char* company, storage::CheckReport& report) {
+  // A module without posting files has nothing to check here.
+  const std::vector<uint8_t> known = storage::dictionary_file_numbers(module, company);
+  for (int16_t wanted : {file_number::kEmployees, file_number::kPayCodes, file_number::kHeaders, file_number::kLines})
+    if (std::find(known.begin(), known.end(), wanted) == known.end()) return report.exit_status();
+  PostingCheckFiles f;
+  // Negative numbers: a file that cannot be opened is reported here, not left for.
+  storage::FileListEntry list[] = {{-file_number::kEmployees, 1, 0, &f.employees},
+                                 {-file_number::kPayCodes, 1, 0, &f.pay_codes},
+                                 {-file_number::kHeaders, 1, 0, &f.headers},
+                                 {-file_number::kLines, 1, 0, &f.lines},
+                                 {0, 0, 0, nullptr}};
+  if (storage::open_files(module, company, list) != 0) {
+    report.unreadable(module + std::string(company) + "13.DAT", "the posting files cannot be opened");
+    return report.exit_status();
+  }
+  check_posting_files(f, report);
+  storage::close_files(list);
+  return report.exit_status();
+}
+
+}  // namespace posting

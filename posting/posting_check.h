@@ -1,0 +1,33 @@
+// The checks of the posting files for the maintenance tool: every employee's header
+// chain and every header's pay line and deduction line chains doubly linked, head and
+// tail right, each member naming its owner, in the stated order, no record in two
+// chains and no header or line in use outside every chain (an orphan), the employee
+// number copied into headers and lines; and each header's totals against its lines:
+// gross pay against the pay lines' amounts (hours x rate when the amount rule is "Y",
+// else the rate, and units x unit rate, as the audits compute them), net pay against
+// gross less the deduction lines' amounts 1, within the rounding of the control
+// record, and the hour totals by the pay code's hours kind: 0 and 5 regular, 1 and 6
+// overtime, 2 and 7 premium; the hours of the other kinds (3, 4, 8, 9) enter no total.
+// Each finding names the file, the record and the field.
+#pragma once
+
+#include <cstdint>
+
+#include "storage/storage_check.h"
+
+namespace posting {
+
+struct PostingCheckFiles {
+  int16_t employees = -1;  // file 01 (record 0: the payroll control record)
+  int16_t pay_codes = -1;  // file 05
+  int16_t headers = -1;    // file 13
+  int16_t lines = -1;      // file 14
+};
+void check_posting_files(const PostingCheckFiles& files, storage::CheckReport& report);
+
+// Opens files 01, 05, 13 and 14 of the module and company (read only) and checks them;
+// a module whose dictionary has no posting files is left alone. Returns the report's
+// exit status.
+int check_posting(const char* module, const char* company, storage::CheckReport& report);
+
+}  // namespace posting

@@ -1,0 +1,113 @@
+// The checks of the posting files: a consistent company is clean, and each kind of
+// damage is named by its file, record and field.
+#include "posting/posting_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "posting/posting_fields.h"
+#include "tests/support/payroll_fixture.h"
+
+namespace posting {
+namespace {
+
+using kit::FieldMap;
+using test_support::PayrollFixture;
+using test_support::PayrollSetup;
+
+constexpr int64_t kDate = 46000;
+
+// Employee 1 with header 1: pay lines 1 and 2 (pay code 1, kind 0: 8 hours at 10.00),
+// line 3 (pay code 2, kind 3: a flat 50.00, its hours in no total) and deduction line 4
+// (20.00): gross 210.00, net 190.00, 16 regular hours. Employee 2 has no header.
+PayrollSetup consistent() {
+  PayrollSetup s;
+  s.records.files[5] = {{{108, std::string("Regular")}, {358, int64_t{0}}}, {{108, std::string("Bonus")}, {358, int64_t{3}}}};
+  s.records.files[1] = {{{16, std::string("001001")}, {334, int64_t{1}}, {335, int64_t{1}}},
+                        {{16, std::string("001002")}}};
+  s.records.files[13] = {{{5, int64_t{1}}, {16, std::string("001001")}, {275, kDate}, {8, int64_t{1}},
+                          {9, int64_t{3}}, {10, int64_t{4}}, {11, int64_t{4}}, {264, 16.0}, {268, 210.0},
+                          {269, 190.0}}};
+  auto line = [](int64_t next, int64_t previous, int64_t kind, int64_t code, int64_t date) {
+    return FieldMap{{5, int64_t{1}}, {6, next}, {7, previous}, {16, std::string("001001")}, {279, kind},
+                    {280, code}, {325, date}};
+  };
+  FieldMap l1 = line(2, 0, 0, 1, kDate), l2 = line(3, 1, 0, 1, kDate + 1), l3 = line(0, 2, 0, 2, kDate);
+  FieldMap l4 = line(0, 0, 1, 1, kDate);
+  for (FieldMap* l : {&l1, &l2}) {
+    (*l)[285] = 8.0;
+    (*l)[286] = 10.0;
+    (*l)[287] = std::string("Y");
+  }
+  l3[285] = 4.0;
+  l3[286] = 50.0;
+  l3[287] = std::string("N");
+  l4[291] = 20.0;
+  s.records.files[14] = {l1, l2, l3, l4};
+  return s;
+}
+
+std::vector<std::string> findings(const PayrollSetup& setup) {
+  PayrollFixture fixture(setup);
+  storage::CheckReport report;
+  check_posting("ZPAY", "01", report);
+  return report.lines();
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(PostingCheck, AConsistentCompanyIsClean) {
+  EXPECT_EQ(joined(findings(consistent())), "");
+}
+
+TEST(PostingCheck, EachDamageIsNamedByFileRecordAndField) {
+  struct Case {
+    const char* damage;
+    std::function<void(kit::CompanyRecords&)> apply;
+    const char* finding;
+  };
+  auto at = [](kit::CompanyRecords& r, int file, size_t record) -> FieldMap& { return r.files[file][record - 1]; };
+  const Case cases[] = {
+      {"a wrong previous link", [&](auto& r) { at(r, 14, 2)[7] = int64_t{3}; },
+       "ZPAY0114.DAT record 2 field 7: previous is 3, the chain comes from 1"},
+      {"a wrong tail", [&](auto& r) { at(r, 13, 1)[9] = int64_t{2}; },
+       "ZPAY0113.DAT record 1 field 9: tail is 2, the chain ends at 3"},
+      {"a line outside every chain", [&](auto& r) { at(r, 14, 3)[6] = int64_t{0}; at(r, 14, 2)[6] = int64_t{0}; at(r, 13, 1)[9] = int64_t{2}; },
+       "ZPAY0114.DAT record 3 field 5: an orphan"},
+      {"a link to a free record", [&](auto& r) { at(r, 14, 3)[6] = int64_t{9}; },
+       "ZPAY0114.DAT record 3 field 6: links to record 9 of ZPAY0114.DAT, which is not in use"},
+      {"a chain round in a circle", [&](auto& r) { at(r, 14, 3)[6] = int64_t{1}; },
+       "ZPAY0114.DAT record 3 field 6: links to record 1, which is already in a chain"},
+      {"a line of another header", [&](auto& r) { at(r, 14, 2)[5] = int64_t{7}; },
+       "ZPAY0114.DAT record 2 field 5: names record 7 as its owner"},
+      {"another employee number", [&](auto& r) { at(r, 14, 4)[16] = std::string("001002"); },
+       "ZPAY0114.DAT record 4 field 16: employee number \"001002\""},
+      {"a deduction line among pay lines", [&](auto& r) { at(r, 14, 2)[279] = int64_t{1}; },
+       "ZPAY0114.DAT record 2 field 279: line kind 1 in the pay line chain"},
+      {"lines out of order", [&](auto& r) { at(r, 14, 2)[325] = kDate - 1; },
+       "ZPAY0114.DAT record 2 field 280: stands after record 1"},
+      {"gross pay", [&](auto& r) { at(r, 13, 1)[268] = 200.0; at(r, 13, 1)[269] = 180.0; },
+       "ZPAY0113.DAT record 1 field 268: gross pay 200.0000, its pay lines come to 210.0000"},
+      {"net pay", [&](auto& r) { at(r, 13, 1)[269] = 210.0; },
+       "ZPAY0113.DAT record 1 field 269: net pay 210.0000, gross pay less its deduction lines is 190.0000"},
+      {"regular hours with the hours of a kind in no total", [&](auto& r) { at(r, 13, 1)[264] = 20.0; },
+       "ZPAY0113.DAT record 1 field 264: regular hours (kinds 0 and 5) 20.0000"},
+      {"an employee's header chain", [&](auto& r) { at(r, 1, 2)[334] = int64_t{1}; at(r, 1, 2)[335] = int64_t{1}; },
+       "ZPAY0101.DAT record 2 field 334: links to record 1, which is already in a chain"},
+  };
+  for (const Case& c : cases) {
+    PayrollSetup setup = consistent();
+    c.apply(setup.records);
+    const std::string found = joined(findings(setup));
+    EXPECT_NE(found.find(c.finding), std::string::npos) << c.damage << ":\n" << found;
+  }
+}
+
+}  // namespace
+}  // namespace posting

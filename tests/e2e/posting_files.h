@@ -1,0 +1,211 @@
+// What the posting scenarios read back from an installation's posting files, through the
+// framework's own record files as any other station would: an employee's headers with
+// their totals and their pay and deduction lines in chain order, the records in use of
+// a file, and the two changes a scenario makes by hand (closing and voiding a header).
+// Also the autopost run as a clerk types it on a station.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "posting/posting_fields.h"
+#include "posting/record_fields.h"
+#include "storage/data_dictionary.h"
+#include "storage/key_index.h"
+#include "storage/record_file.h"
+#include "storage/storage_messages.h"
+#include "tests/e2e/dialogs_installation.h"
+#include "tests/support/storage_fixture.h"
+
+namespace e2e {
+
+struct LineSeen {
+  int16_t code = 0;
+  int32_t date = 0;
+  double hours = 0, rate = 0, units = 0, unit_rate = 0, amount1 = 0, amount2 = 0;
+  char rule = ' ';
+  std::string department;
+  int union_number = 0;
+};
+
+struct HeaderSeen {
+  int32_t record = 0;
+  int32_t date = 0;
+  std::string source;
+  int closed = 0;
+  double weeks = 0, work_days = 0, regular = 0, overtime = 0, premium = 0, gross = 0, net = 0;
+  std::vector<LineSeen> pay, deductions;
+};
+
+class PostingFiles {
+ public:
+  explicit PostingFiles(const std::filesystem::path& installation) {
+    const std::string user = (installation / "USER").string() + "/";
+    ::setenv("AUSER", user.c_str(), 1);
+    storage::set_messages_off(true);
+    ok_ = storage::open_files("ZPAY", "01", list_) == 0;
+  }
+  ~PostingFiles() {
+    storage::close_files(list_);
+    test_support::reset_storage_state();
+    storage::set_messages_off(false);
+  }
+  bool ok() const { return ok_; }
+
+  int32_t employee(const std::string& number) {
+    uint8_t key[storage::kMaxKeyLength] = {};
+    std::memcpy(key, number.data(), number.size());
+    const int32_t record = storage::index_find(key, static_cast<int16_t>(number.size()), 0, index_);
+    return record > 0 ? record : 0;
+  }
+  std::vector<HeaderSeen> headers(const std::string& number) {
+    std::vector<HeaderSeen> out;
+    const int32_t e = employee(number);
+    if (e == 0 || !get(employees_, e)) return out;
+    using namespace posting;
+    for (int32_t h = whole_field(employees_, employee_field::kFirstHeader); h != 0 && out.size() < 50;
+         h = whole_field(headers_, header_field::kNext)) {
+      if (!get(headers_, h)) break;
+      HeaderSeen seen;
+      seen.record = h;
+      seen.date = whole_field(headers_, header_field::kPostingDate);
+      seen.source = text_field(headers_, header_field::kSource);
+      seen.closed = whole_field(headers_, header_field::kClosed);
+      seen.weeks = real_field(headers_, header_field::kWeeks);
+      seen.work_days = real_field(headers_, header_field::kWorkDays);
+      seen.regular = real_field(headers_, header_field::kRegularHours);
+      seen.overtime = real_field(headers_, header_field::kOvertimeHours);
+      seen.premium = real_field(headers_, header_field::kPremiumHours);
+      seen.gross = real_field(headers_, header_field::kGross);
+      seen.net = real_field(headers_, header_field::kNet);
+      seen.pay = lines(whole_field(headers_, header_field::kFirstPayLine));
+      seen.deductions = lines(whole_field(headers_, header_field::kFirstDeductionLine));
+      out.push_back(seen);
+      get(headers_, h);
+    }
+    return out;
+  }
+  // The headers of an employee for one posting date.
+  std::vector<HeaderSeen> headers_of_date(const std::string& number, int32_t date) {
+    std::vector<HeaderSeen> out;
+    for (const HeaderSeen& h : headers(number))
+      if (h.date == date) out.push_back(h);
+    return out;
+  }
+  // The employee numbers and statuses of every employee, in record order.
+  std::vector<std::pair<std::string, std::string>> employees() {
+    std::vector<std::pair<std::string, std::string>> out;
+    files::FileHeader header;
+    if (storage::header_read(header, employees_) != 0) return out;
+    for (int32_t r = 1; r <= header.highest; ++r) {
+      if (storage::record_in_use(r, employees_) != storage::kRecordInUse || !get(employees_, r)) continue;
+      out.push_back({posting::text_field(employees_, posting::employee_field::kNumber),
+                     posting::text_field(employees_, posting::employee_field::kStatus)});
+    }
+    return out;
+  }
+  int32_t in_use(int file) {
+    files::FileHeader header;
+    const int16_t handle = file == 13 ? headers_ : lines_;
+    return storage::header_read(header, handle) == 0 ? header.in_use : -1;
+  }
+  // The employee number a record of file 1, 13 or 14 carries (field 16 of each).
+  std::string number_of(int file, int32_t record) {
+    const int16_t handle = file == 1 ? employees_ : file == 13 ? headers_ : lines_;
+    if (!get(handle, record)) return "";
+    return posting::text_field(handle, posting::employee_field::kNumber);
+  }
+  void close_header(int32_t header) {
+    ASSERT_TRUE(get(headers_, header));
+    posting::put_whole(headers_, posting::header_field::kClosed, 1);
+    put(headers_, header);
+  }
+  void void_header(int32_t header) {
+    ASSERT_TRUE(get(headers_, header));
+    posting::put_text(headers_, posting::header_field::kSource, posting::kVoidedSource);
+    put(headers_, header);
+  }
+  int16_t employees_handle() const { return employees_; }
+
+ private:
+  bool get(int16_t handle, int32_t record) {
+    int32_t number = record;
+    return storage::record_op(posting::kData, number, handle, 'G') == 0;
+  }
+  void put(int16_t handle, int32_t record) {
+    int32_t number = record;
+    ASSERT_EQ(storage::record_op(posting::kData, number, handle, 'P'), 0);
+  }
+  std::vector<LineSeen> lines(int32_t first) {
+    using namespace posting;
+    std::vector<LineSeen> out;
+    for (int32_t l = first; l != 0 && out.size() < 100; l = whole_field(lines_, line_field::kNext)) {
+      if (!get(lines_, l)) break;
+      out.push_back({static_cast<int16_t>(whole_field(lines_, line_field::kCode)), whole_field(lines_, line_field::kWorkDate),
+                     real_field(lines_, line_field::kHours), real_field(lines_, line_field::kRate),
+                     real_field(lines_, line_field::kUnits), real_field(lines_, line_field::kUnitRate),
+                     real_field(lines_, line_field::kAmount1), real_field(lines_, line_field::kAmount2),
+                     char_field(lines_, line_field::kAmountRule), trimmed_text_field(lines_, line_field::kDepartment),
+                     whole_field(lines_, line_field::kUnion)});
+    }
+    return out;
+  }
+
+  int16_t employees_ = -1, index_ = -1, headers_ = -1, lines_ = -1;
+  storage::FileListEntry list_[5] = {{posting::file_number::kEmployees, 0, 0, &employees_},
+                                     {posting::file_number::kEmployeeNumberIndex, 0, 0, &index_},
+                                     {posting::file_number::kHeaders, 0, 0, &headers_},
+                                     {posting::file_number::kLines, 0, 0, &lines_},
+                                     {0, 0, 0, nullptr}};
+  bool ok_ = false;
+};
+
+// The menu prompt of Autopost Payroll and the end of its run.
+inline constexpr const char* kAutopostPrompt = "Select- Quit,Autopost:";
+inline constexpr const char* kRunEndPrompt = "Please Enter RTN To Continue:";
+inline constexpr Position kFromEmployeeOfAutopost{4, 32};
+
+// What a clerk types on the selection screen: the employee range ("" keeps what the
+// screen shows), whether to post each pay type and with daily lines, the posting date
+// and what to post.
+struct AutopostChoice {
+  std::string from, to;
+  std::string post = "YYYY";
+  std::string daily = "YYNN";
+  std::string date = "12.18.26";
+  char what = 'B';
+};
+
+// From the program's menu: the selection typed and confirmed. True once the
+// confirmation was answered; the run then goes on by itself.
+inline bool start_autopost(Terminal& station, const AutopostChoice& choice) {
+  if (!wait_for_text_at(station, 22, 0, kAutopostPrompt)) return false;
+  station.type("A\r");
+  if (!wait_for_cursor(station, kFromEmployeeOfAutopost)) return false;
+  station.type(choice.from + "\r" + choice.to + "\r");
+  for (int field = 0; field < 9; ++field) station.key(Key::Enter);
+  for (size_t k = 0; k < 4; ++k) {
+    station.type(std::string(1, choice.post[k]) + "\r");
+    if (choice.post[k] == 'Y') station.type(std::string(1, choice.daily[k]) + "\r");
+  }
+  station.type(choice.date + "\r" + choice.what + "\r");
+  if (choice.what != 'P') station.type("\r\r");
+  if (!wait_for_text_at(station, 22, 60, "ARE YOU SURE")) return false;
+  station.type("Y\r");
+  return true;
+}
+
+// The whole run: started, ended, and the continue prompt answered.
+inline bool run_autopost(Terminal& station, const AutopostChoice& choice) {
+  if (!start_autopost(station, choice)) return false;
+  if (!wait_for_text_at(station, 22, 0, kRunEndPrompt, milliseconds(60000))) return false;
+  station.key(Key::Enter);
+  return wait_for_text_at(station, 22, 0, kAutopostPrompt);
+}
+
+}  // namespace e2e
