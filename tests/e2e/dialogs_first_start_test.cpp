@@ -57,6 +57,11 @@ TEST(FirstStart, StationSetupThenTheMenusAProgramJumpAndQuit) {
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:")) << station.dump();
   station.type("Q\r");
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
+  // Post Payroll, by a program jump; Q at its menu goes back.
+  station.type("P14\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Pay,Deduction,Turn Sure Off,Status Off:")) << station.dump();
+  station.type("Q\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
   // Autopost Payroll, in overlay 03, has a menu of its own; Q goes back.
   station.type("P13\r");
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Autopost:")) << station.dump();
