@@ -71,6 +71,11 @@ enum class LockTest : uint8_t { Test, Skip };
 // another handle holds locked fails with EACCES (DOS region locks are mandatory).
 int32_t dos_read(int16_t handle, void* buffer, uint16_t count, LockTest test = LockTest::Test);
 int32_t dos_write(int16_t handle, const void* buffer, uint16_t count, LockTest test = LockTest::Test);
+// A seek from the start to `offset` (see dos_seek) and the transfer there, in one
+// call: the byte count, or -1 when either failed.
+int32_t dos_read_at(int16_t handle, int32_t offset, void* buffer, uint16_t count, LockTest test = LockTest::Test);
+int32_t dos_write_at(int16_t handle, int32_t offset, const void* buffer, uint16_t count,
+                     LockTest test = LockTest::Test);
 enum class SeekFrom : uint8_t { Start, Current, End };
 // The new position, or -1. From the start, the offset is DOS's unsigned 32-bit
 // position (a record offset that wrapped past 2 GB stays a position, far beyond the

@@ -53,7 +53,11 @@ void terminal_watch_size() {
 }
 
 void terminal_raw() {
-  if (raw_active || !::isatty(STDIN_FILENO)) return;
+  // Asked before every write to the terminal: whether standard input is a terminal is
+  // asked of the kernel once (it does not change while the program runs), so output
+  // with input from a file or a pipe costs no system call here.
+  static const bool input_is_terminal = ::isatty(STDIN_FILENO) != 0;
+  if (raw_active || !input_is_terminal) return;
   struct termios settings;
   if (::tcgetattr(STDIN_FILENO, &settings) != 0) return;
   if (!settings_saved) {
