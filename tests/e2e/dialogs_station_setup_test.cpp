@@ -132,7 +132,10 @@ TEST_F(StationSetup, FunctionKeyOneHelpsOnEveryField) {
 TEST_F(StationSetup, PassingThroughEveryFieldKeepsEveryStoredValueWhole) {
   ASSERT_NO_FATAL_FAILURE(start(0));
   go_to_field(kStationFields);
+  // The labels of the printer fields come before their values: wait for the values.
+  EXPECT_TRUE(wait_for_text_at(*station, 6, 22, "Printer 1 (LPT1)")) << station->dump();
   EXPECT_EQ(row_part(*station, 6, 22, 16), "Printer 1 (LPT1)") << station->dump();
+  EXPECT_TRUE(wait_for_text_at(*station, 4, 22, "^O")) << station->dump();
   EXPECT_EQ(row_part(*station, 4, 22, 2), "^O") << "the control character shown, not sent";
   accept_fields(*station, kPrinterFields);
   ASSERT_TRUE(wait_for_text_at(*station, 22, 0, kMainMenuPrompt)) << station->dump();
@@ -168,7 +171,7 @@ TEST_F(StationSetup, ModeStringsAreTypedAsTheyAreShown) {
 
 TEST_F(StationSetup, ABadDateIsRefusedAndTheHeaderShowsTheDateOfTheDay) {
   ASSERT_NO_FATAL_FAILURE(start(0));
-  EXPECT_EQ(row_part(*station, 0, 72, 8), kScenarioDate) << station->dump();
+  EXPECT_TRUE(wait_for_text_at(*station, 0, 72, kScenarioDate)) << station->dump();
   go_to_field(3);
   station->type("13/45/26");
   station->key(Key::Enter);
@@ -177,7 +180,7 @@ TEST_F(StationSetup, ABadDateIsRefusedAndTheHeaderShowsTheDateOfTheDay) {
   station->type("12.31.26");
   station->key(Key::Enter);
   ASSERT_TRUE(wait_for_cursor(*station, field_position(4))) << station->dump();
-  EXPECT_EQ(row_part(*station, 0, 72, 8), "12.31.26") << station->dump();
+  EXPECT_TRUE(wait_for_text_at(*station, 0, 72, "12.31.26")) << station->dump();
   accept_fields(*station, kPrinterFields);
   ASSERT_TRUE(wait_for_text_at(*station, 22, 0, kMainMenuPrompt)) << station->dump();
   EXPECT_EQ(install.station_record(0).substr(786, 9), std::string("12.31.26") + '\0');
