@@ -93,8 +93,8 @@ TEST_F(DemoInstallation, EmployeesCoverPayTypesPeriodsAndStatusesWithTheirDeduct
 
   int16_t employees = open(1);
   ASSERT_EQ(storage::header_read(header, employees), 0);
-  // The 40 employees the kit makes and the 13 of the demo source.
-  EXPECT_EQ(header.in_use, 40 + 13);
+  // The 40 employees the kit makes and the 19 of the demo source.
+  EXPECT_EQ(header.in_use, 40 + 19);
   std::set<int> pay_types, periods;
   std::set<std::string> statuses, numbers;
   for (int32_t r = 1; r <= header.highest; ++r) {
@@ -108,7 +108,8 @@ TEST_F(DemoInstallation, EmployeesCoverPayTypesPeriodsAndStatusesWithTheirDeduct
     int previous = 0, links = 0;
     for (int32_t e = field<int32_t>(2, 8, employees); e != 0; e = entries[e].second) {
       ASSERT_TRUE(entries.count(e)) << "employee record " << r << " chains to record " << e;
-      EXPECT_GT(entries[e].first, previous) << "ascending deduction numbers";
+      // An employee may have two entries for one deduction.
+      EXPECT_GE(entries[e].first, previous) << "ascending deduction numbers";
       previous = entries[e].first;
       ASSERT_LT(++links, 20);
     }
@@ -120,7 +121,7 @@ TEST_F(DemoInstallation, EmployeesCoverPayTypesPeriodsAndStatusesWithTheirDeduct
   EXPECT_EQ(pay_types, (std::set<int>{1, 2, 3, 4}));
   EXPECT_EQ(periods, (std::set<int>{12, 24, 26, 52}));
   EXPECT_EQ(statuses, (std::set<std::string>{" ", "I", "T"}));
-  EXPECT_EQ(numbers.size(), 40u + 13u);
+  EXPECT_EQ(numbers.size(), 40u + 19u);
 }
 
 TEST_F(DemoInstallation, DepartmentsChainTheirTotalsAndCodesIncludeTheUnions) {

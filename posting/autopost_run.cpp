@@ -341,4 +341,8 @@ int16_t store_last_posting_date(int16_t headers, int32_t posting_date) {
   return status;
 }
 
+int16_t read_deduction_entries(int16_t entries, int16_t deductions, int32_t first, std::vector<DeductionEntry>& out) {
+  return read_entries(entries, deductions, first, out);
+}
+
 }  // namespace posting

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "posting/autopost_plan.h"
 #include "posting/payroll_control.h"
@@ -81,5 +82,11 @@ int32_t last_posting_date(int16_t headers);
 // Stores it as an add changes record 0: under the lock of record 0, read, put, write.
 // 0 or the status (shown where it happened).
 int16_t store_last_posting_date(int16_t headers, int32_t posting_date);
+
+// The employee's deduction entries along the chain of file 16 from `first` (employee
+// field 8, next field 6), each with its deduction record of file 06 (empty when not in
+// use). 0 or the status; a chain that leaves the file, meets a free record or goes
+// round is damaged.
+int16_t read_deduction_entries(int16_t entries, int16_t deductions, int32_t first, std::vector<DeductionEntry>& out);
 
 }  // namespace posting

@@ -171,4 +171,9 @@ WorkDay next_work_day(const CalendarRules& rules, const PayPeriod& period, WorkD
   return day;
 }
 
+int32_t unaligned_period_start(int32_t posting_date, int periods_per_year, double period_weeks) {
+  if (posting_date < 1 || posting_date > values::kLastDayNumber) return posting_date;
+  return period_start(posting_date, periods_per_year, period_weeks);
+}
+
 }  // namespace posting

@@ -68,4 +68,8 @@ struct WorkDay {
 };
 WorkDay next_work_day(const CalendarRules& rules, const PayPeriod& period, WorkDay day);
 
+// The first day of the period ending on `posting_date` as the calendar gives it, before
+// it is moved to a work day (the earliest work date the interactive posting accepts).
+int32_t unaligned_period_start(int32_t posting_date, int periods_per_year, double period_weeks);
+
 }  // namespace posting

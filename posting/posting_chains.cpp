@@ -269,4 +269,9 @@ int32_t free_records(int16_t handle) {
 int32_t free_line_records(const PostingFiles& files) { return free_records(files.lines); }
 int32_t free_header_records(const PostingFiles& files) { return free_records(files.headers); }
 
+int16_t walk_chain_members(int16_t handle, int32_t first, int16_t link_field, int32_t walk_limit,
+                           const std::function<bool(int32_t member)>& visit) {
+  return walk_chain(handle, first, link_field, walk_limit, visit);
+}
+
 }  // namespace posting

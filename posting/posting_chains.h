@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "runtime/status.h"
 
@@ -123,5 +124,13 @@ int16_t find_posting_header(const PostingFiles& files, int32_t posting_date, Hea
 // status when the header cannot be read.
 int32_t free_line_records(const PostingFiles& files);
 int32_t free_header_records(const PostingFiles& files);
+
+// Walks a chain of the member file `handle` from `first` along `link_field`, each member
+// read into the file's buffer and handed to `visit`, until `visit` returns true (stop)
+// or the chain ends. `walk_limit` is the member file's capacity (0: read from its
+// header); a longer walk, a link outside the file or to a free record is a damaged
+// chain. 0 or the status, shown where it happened.
+int16_t walk_chain_members(int16_t handle, int32_t first, int16_t link_field, int32_t walk_limit,
+                           const std::function<bool(int32_t member)>& visit);
 
 }  // namespace posting

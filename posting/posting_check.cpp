@@ -2,10 +2,12 @@
 #include "posting/posting_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,11 +38,16 @@ struct Member {
   int32_t date = 0;
   int32_t heads[2] = {}, tails[2] = {};  // pay lines, deduction lines
   HeaderTotals totals;
+  double tips = 0;  // 274
   // Lines.
   int kind = 0;
   int16_t code = 0;
   double hours = 0, rate = 0, units = 0, unit_rate = 0, amount1 = 0;
   char rule = ' ';
+  // Pay codes.
+  bool asks_tip_amount = false;  // entry switch 8 (116)
+  // Real fields that hold no number (NaN or infinite), by field number.
+  std::vector<int16_t> not_numbers;
   // Which chain reached it (0 none).
   int32_t reached_by = 0;
 };
@@ -80,6 +87,20 @@ bool load(int16_t handle, LoadedFile& file, storage::CheckReport& report, Take t
 static_assert(header_field::kEmployee == line_field::kHeader && header_field::kNext == line_field::kNext &&
               header_field::kPrevious == line_field::kPrevious &&
               header_field::kEmployeeNumber == line_field::kEmployeeNumber);
+// The real fields of headers and lines that must hold numbers.
+constexpr int16_t kHeaderReals[] = {header_field::kRegularHours, header_field::kOvertimeHours,
+                                    header_field::kPremiumHours,  header_field::kGross,
+                                    header_field::kNet,           header_field::kWeeks,
+                                    header_field::kWorkDays,      header_field::kTips};
+constexpr int16_t kLineReals[] = {line_field::kTimeIn, line_field::kTimeOut,  line_field::kHours,
+                                  line_field::kRate,   line_field::kUnits,    line_field::kUnitRate,
+                                  line_field::kAmount1, line_field::kAmount2};
+template <size_t N>
+void take_not_numbers(int16_t handle, Member& m, const int16_t (&fields)[N]) {
+  for (int16_t field : fields)
+    if (!std::isfinite(real_field(handle, field))) m.not_numbers.push_back(field);
+}
+
 void take_links(int16_t handle, Member& m) {
   m.owner = whole_field(handle, line_field::kHeader);
   m.next = whole_field(handle, line_field::kNext);
@@ -116,6 +137,11 @@ class PostingChecks {
   PayrollControl control_;
   LoadedFile employees_, headers_, lines_;
   std::map<int16_t, int> kinds_;  // pay code -> hours kind
+  // Pay codes whose amount is a tip amount the operator enters (entry switch 8, field
+  // 116, "Y"): their lines of amount rule "N" are tips; and those of them whose tips
+  // count in gross pay (hours-times-rate switch 146 "Y").
+  std::set<int16_t> tip_amount_codes_;
+  std::set<int16_t> tip_amounts_in_gross_;
 };
 
 bool PostingChecks::load_all() {
@@ -140,6 +166,8 @@ bool PostingChecks::load_all() {
         m.totals = {real_field(h, header_field::kRegularHours), real_field(h, header_field::kOvertimeHours),
                     real_field(h, header_field::kPremiumHours), real_field(h, header_field::kGross),
                     real_field(h, header_field::kNet)};
+        m.tips = real_field(h, header_field::kTips);
+        take_not_numbers(h, m, kHeaderReals);
       }) &&
       load(f_.lines, lines_, report_, [&](Member& m) {
         const int16_t l = f_.lines;
@@ -153,12 +181,22 @@ bool PostingChecks::load_all() {
         m.units = real_field(l, line_field::kUnits);
         m.unit_rate = real_field(l, line_field::kUnitRate);
         m.amount1 = real_field(l, line_field::kAmount1);
+        take_not_numbers(l, m, kLineReals);
       });
   if (!loaded) return false;
   LoadedFile codes;
-  if (!load(f_.pay_codes, codes, report_, [&](Member& m) { m.kind = whole_field(f_.pay_codes, pay_code_field::kHoursKind); }))
+  if (!load(f_.pay_codes, codes, report_, [&](Member& m) {
+        m.kind = whole_field(f_.pay_codes, pay_code_field::kHoursKind);
+        m.rule = char_field(f_.pay_codes, pay_code_field::kHoursTimesRate);
+        m.asks_tip_amount =
+            std::toupper(static_cast<unsigned char>(char_field(f_.pay_codes, pay_code_field::kFlatRateSwitch))) == 'Y';
+      }))
     return false;
-  for (const auto& [record, code] : codes.members) kinds_[static_cast<int16_t>(record)] = code.kind;
+  for (const auto& [record, code] : codes.members) {
+    kinds_[static_cast<int16_t>(record)] = code.kind;
+    if (code.asks_tip_amount) tip_amount_codes_.insert(static_cast<int16_t>(record));
+    if (code.rule == 'Y' || code.rule == 'y') tip_amounts_in_gross_.insert(static_cast<int16_t>(record));
+  }
   return true;
 }
 
@@ -240,11 +278,16 @@ void PostingChecks::check_order(const Chain& c, const std::vector<int32_t>& memb
 void PostingChecks::check_totals(int32_t header, const Member& h, const std::vector<int32_t>& pay,
                                  const std::vector<int32_t>& deductions) {
   const HoursRules& hours = control_.hours;
-  double gross = 0, deducted = 0;
+  double gross = 0, deducted = 0, tips = 0;
   double kind_hours[3] = {};
   for (int32_t record : pay) {
     const Member& l = lines_.members.at(record);
-    const double base = l.rule == 'Y' ? l.rate * hours_to_decimal(hours, l.hours) : l.rate;
+    double base = l.rule == 'Y' ? l.rate * hours_to_decimal(hours, l.hours) : l.rate;
+    if (l.rule == 'N' && tip_amount_codes_.count(l.code) != 0) {
+      // A tip amount goes to the tips, and to gross pay when its pay code says so.
+      tips = round_to(tips + l.rate, 4);
+      if (tip_amounts_in_gross_.count(l.code) == 0) base = 0;
+    }
     gross = round_to(gross + round_to(round_to(l.units * l.unit_rate, 2) + base, 2), 2);
     const auto kind = kinds_.find(l.code);
     const int16_t field = kind == kinds_.end() ? 0 : hours_total_field(kind->second);
@@ -261,6 +304,8 @@ void PostingChecks::check_totals(int32_t header, const Member& h, const std::vec
   if (std::fabs(h.totals.net - (h.totals.gross - deducted)) > allowed)
     problem(headers_, header, header_field::kNet,
             "net pay " + money(h.totals.net) + ", gross pay less its deduction lines is " + money(h.totals.gross - deducted));
+  if (std::fabs(h.tips - tips) > allowed)
+    problem(headers_, header, header_field::kTips, "tips " + money(h.tips) + ", its tip amounts come to " + money(tips));
   const double stored[3] = {h.totals.regular_hours, h.totals.overtime_hours, h.totals.premium_hours};
   const char* names[3] = {"regular hours (kinds 0 and 5)", "overtime hours (kinds 1 and 6)", "premium hours (kinds 2 and 7)"};
   const double hours_allowed = (static_cast<double>(pay.size()) + 1) * 0.0001 + 1e-9;
@@ -299,6 +344,9 @@ void PostingChecks::run() {
     if (l.reached_by == 0)
       problem(lines_, record, line_field::kHeader,
               "an orphan: in use, in no header's line chain (names header record " + num(l.owner) + ")");
+  for (LoadedFile* file : {&headers_, &lines_})
+    for (const auto& [record, m] : file->members)
+      for (int16_t field : m.not_numbers) problem(*file, record, field, "holds no number (NaN or infinite)");
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 // gross less the deduction lines' amounts 1, within the rounding of the control
 // record, and the hour totals by the pay code's hours kind: 0 and 5 regular, 1 and 6
 // overtime, 2 and 7 premium; the hours of the other kinds (3, 4, 8, 9) enter no total.
+// A tip amount (a pay line of amount rule "N" whose pay code asks for a tip amount,
+// entry switch 8) goes to the header's tips and counts in gross pay only when its pay
+// code's hours-times-rate switch is "Y"; other lines of rule "N" are flat amounts. A real field of a
+// header or line that holds no number (NaN or infinite) is a finding of its own.
 // Each finding names the file, the record and the field.
 #pragma once
 

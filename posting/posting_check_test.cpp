@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -107,6 +108,41 @@ TEST(PostingCheck, EachDamageIsNamedByFileRecordAndField) {
     const std::string found = joined(findings(setup));
     EXPECT_NE(found.find(c.finding), std::string::npos) << c.damage << ":\n" << found;
   }
+}
+
+TEST(PostingCheck, TipAmountsAndValuesThatAreNoNumbers) {
+  // Pay code 3 asks for a tip amount (entry switch 8) and keeps it out of gross pay;
+  // pay code 4 counts it in gross pay (switch 146 "Y"). Lines 5 and 6 of header 1 are
+  // tips of 30.00 and 12.50 on the date after line 2.
+  auto with_tips = [](double tips, double gross) {
+    PayrollSetup s = consistent();
+    s.records.files[5].push_back({{108, std::string("Tips")}, {116, std::string("Y")}, {358, int64_t{7}}});
+    s.records.files[5].push_back({{108, std::string("Tips paid")}, {116, std::string("Y")}, {146, std::string("Y")},
+                                  {358, int64_t{7}}});
+    std::vector<FieldMap>& lines = s.records.files[14];
+    lines[2][6] = int64_t{5};  // line 3 is followed by the tips
+    lines.push_back({{5, int64_t{1}}, {6, int64_t{6}}, {7, int64_t{3}}, {16, std::string("001001")}, {279, int64_t{0}},
+                     {280, int64_t{3}}, {325, kDate}, {286, 30.0}, {287, std::string("N")}});
+    lines.push_back({{5, int64_t{1}}, {6, int64_t{0}}, {7, int64_t{5}}, {16, std::string("001001")}, {279, int64_t{0}},
+                     {280, int64_t{4}}, {325, kDate}, {286, 12.5}, {287, std::string("N")}});
+    s.records.files[13][0][9] = int64_t{6};
+    s.records.files[13][0][274] = tips;
+    s.records.files[13][0][268] = gross;
+    s.records.files[13][0][269] = gross - 20;
+    return s;
+  };
+  EXPECT_EQ(joined(findings(with_tips(42.5, 222.5))), "");
+  EXPECT_NE(joined(findings(with_tips(30, 222.5))).find("ZPAY0113.DAT record 1 field 274: tips 30.0000, its tip amounts come to 42.5000"),
+            std::string::npos);
+  EXPECT_NE(joined(findings(with_tips(42.5, 252.5))).find("ZPAY0113.DAT record 1 field 268: gross pay 252.5000, its pay lines come to 222.5000"),
+            std::string::npos);
+
+  PayrollSetup no_number = consistent();
+  no_number.records.files[13][0][272] = std::nan("");
+  no_number.records.files[14][1][286] = HUGE_VAL;
+  const std::string found = joined(findings(no_number));
+  EXPECT_NE(found.find("ZPAY0113.DAT record 1 field 272: holds no number"), std::string::npos) << found;
+  EXPECT_NE(found.find("ZPAY0114.DAT record 2 field 286: holds no number"), std::string::npos) << found;
 }
 
 }  // namespace

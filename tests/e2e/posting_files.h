@@ -31,6 +31,10 @@ struct LineSeen {
   char rule = ' ';
   std::string department;
   int union_number = 0;
+  // Also read: the rest of what a line of the interactive posting carries.
+  int kind = 0;
+  double time_in = 0, time_out = 0;
+  std::string compensation_code{}, work_order{}, job_code{}, employee_number{};
 };
 
 struct HeaderSeen {
@@ -39,6 +43,7 @@ struct HeaderSeen {
   std::string source;
   int closed = 0;
   double weeks = 0, work_days = 0, regular = 0, overtime = 0, premium = 0, gross = 0, net = 0;
+  double tips = 0;
   std::vector<LineSeen> pay, deductions;
 };
 
@@ -83,6 +88,7 @@ class PostingFiles {
       seen.premium = real_field(headers_, header_field::kPremiumHours);
       seen.gross = real_field(headers_, header_field::kGross);
       seen.net = real_field(headers_, header_field::kNet);
+      seen.tips = real_field(headers_, header_field::kTips);
       seen.pay = lines(whole_field(headers_, header_field::kFirstPayLine));
       seen.deductions = lines(whole_field(headers_, header_field::kFirstDeductionLine));
       out.push_back(seen);
@@ -130,6 +136,14 @@ class PostingFiles {
     posting::put_text(headers_, posting::header_field::kSource, posting::kVoidedSource);
     put(headers_, header);
   }
+  // A field of the payroll control record (record 0 of file 01), as its maintenance
+  // program would set it.
+  void set_control_field(int16_t field, double value) {
+    int32_t record = 0;
+    ASSERT_EQ(storage::record_op(posting::kControl, record, employees_, 'G'), 0);
+    ASSERT_EQ(posting::put_real(employees_, field, value, posting::kControl), 0);
+    ASSERT_EQ(storage::record_op(posting::kControl, record, employees_, 'P'), 0);
+  }
   int16_t employees_handle() const { return employees_; }
 
  private:
@@ -152,6 +166,14 @@ class PostingFiles {
                      real_field(lines_, line_field::kAmount1), real_field(lines_, line_field::kAmount2),
                      char_field(lines_, line_field::kAmountRule), trimmed_text_field(lines_, line_field::kDepartment),
                      whole_field(lines_, line_field::kUnion)});
+      LineSeen& seen = out.back();
+      seen.kind = whole_field(lines_, line_field::kKind);
+      seen.time_in = real_field(lines_, line_field::kTimeIn);
+      seen.time_out = real_field(lines_, line_field::kTimeOut);
+      seen.compensation_code = trimmed_text_field(lines_, line_field::kCompensationCode);
+      seen.work_order = trimmed_text_field(lines_, line_field::kWorkOrder);
+      seen.job_code = trimmed_text_field(lines_, line_field::kJobCode);
+      seen.employee_number = trimmed_text_field(lines_, line_field::kEmployeeNumber);
     }
     return out;
   }

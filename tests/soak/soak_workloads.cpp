@@ -108,6 +108,62 @@ std::string print_audit(Station& station, const std::string& menu, const char* r
   return "";
 }
 
+// Post Payroll: one hour of vacation (pay code 7: the work date, the hours, the rate)
+// for one of the demo's employees 910001 to 910006, in a new posting or one that is
+// there; an employee another station holds is answered with the lock status, and the
+// station goes back.
+std::string post_payroll_round(Station& station) {
+  e2e::Terminal& terminal = station.terminal();
+  const std::string menu = "Select- Quit,Pay,Deduction,Turn Sure Off,Status Off:";
+  if (std::string failed = station.wait_for_prompt(menu, "the Post Payroll menu"); !failed.empty()) return failed;
+  const e2e::Position date{2, 16}, employee{2, 37}, source{3, 10}, pay_code{8, 3};
+  terminal.type("P\r");
+  if (!e2e::wait_for_cursor(terminal, date, kScreenWait)) return station.failure("the posting date");
+  terminal.type("\r");
+  if (!e2e::wait_for_cursor(terminal, employee, kScreenWait)) return station.failure("the employee");
+  char number[8];
+  std::snprintf(number, sizeof number, "%06d", 910001 + static_cast<int>(station.random()() % 6));
+  terminal.type(std::string(number) + "\r");
+  bool held = false;
+  const auto at = [&](e2e::Position p) { return terminal.cursor().row == p.row && terminal.cursor().col == p.col; };
+  // The cursor passes the fields as the posting is shown: what the station waits at is
+  // where it stands once the screen is quiet.
+  const auto settled = [&] {
+    held = terminal.find_text("Record in use at another station").has_value();
+    return held || at(source) || at(pay_code);
+  };
+  bool answered = false;
+  for (int tries = 0; !answered && tries < 100; ++tries)
+    answered = terminal.wait_for(settled, kScreenWait) && terminal.wait_for_quiet() && settled();
+  if (!answered) return station.failure("the posting of " + std::string(number));
+  if (held) {
+    terminal.type(" ");
+  } else {
+    if (at(source)) {
+      terminal.type("\r\r");
+      if (!terminal.wait_for_text("ARE YOU SURE", kScreenWait)) return station.failure("the new posting");
+      terminal.type("Y\r");
+      if (!e2e::wait_for_cursor(terminal, pay_code, kScreenWait)) return station.failure("the first pay code");
+    }
+    const struct { e2e::Position field; const char* text; } line[] = {
+        {pay_code, "7\r"}, {{8, 8}, "\r"}, {{8, 37}, "1\r"}, {{8, 46}, "\r"}, {{8, 78}, "Y\r"}};
+    for (const auto& item : line) {
+      if (!e2e::wait_for_cursor(terminal, item.field, kScreenWait)) return station.failure("the vacation line");
+      terminal.type(item.text);
+    }
+    if (!e2e::wait_for_cursor(terminal, {9, 3}, kScreenWait)) return station.failure("the line after the vacation");
+    station.log("vacation " + std::to_string(station.console()) + " " + number);
+    terminal.type("Q\r");
+  }
+  if (!e2e::wait_for_cursor(terminal, employee, kScreenWait)) return station.failure("the employee again");
+  terminal.key(e2e::Key::Up);
+  if (!e2e::wait_for_cursor(terminal, date, kScreenWait)) return station.failure("the posting date again");
+  terminal.key(e2e::Key::Up);
+  if (std::string failed = station.wait_for_prompt(menu, "the Post Payroll menu again"); !failed.empty()) return failed;
+  terminal.type("Q\r");
+  return "";
+}
+
 // The cost-center audit of every posting line, or the work order audit: the dialog
 // with its defaults, the confirmation, the sort of the station's own work file.
 std::string cost_center_round(Station& station) {
@@ -178,7 +234,7 @@ const std::vector<Workload>& workloads() {
 const std::vector<PayrollProgram>& payroll_programs() {
   static const std::vector<PayrollProgram> all = {
       {"10", "ZPAY10", cost_center_round}, {"11", "ZPAY11", compensation_round}, {"13", "ZPAY13", autopost_round},
-      {"14", "ZPAY14", nullptr}};
+      {"14", "ZPAY14", post_payroll_round}};
   return all;
 }
 

@@ -7,7 +7,7 @@
 //   that is not built says so and the station goes back; a built program runs the
 //   round of its driver below.
 // A program's driver is the round that works its screens (autopost over an employee
-// range, pay and deduction lines, an audit with its sort) and logs what it posted.
+// range, a pay line of Post Payroll, an audit with its sort) and logs what it posted.
 // A program that is built but has no driver here fails the soak, so that no program
 // is left out of it silently.
 #pragma once
