@@ -56,12 +56,10 @@ TEST(FirstStart, StationSetupThenTheMenusAProgramJumpAndQuit) {
   for (const char* run : {"10", "P14"}) {
     const char* menu = std::string(run) == "10" ? "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:"
                                                 : "Select- Quit,Pay,Deduction,Turn Sure Off,Status Off:";
-    station.type(std::string(run) + "");
-    ASSERT_TRUE(wait_for_text_at(station, 22, 0, menu)) << run << "
-" << station.dump();
-    station.type("Q");
-    ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << run << "
-" << station.dump();
+    station.type(std::string(run) + "\r");
+    ASSERT_TRUE(wait_for_text_at(station, 22, 0, menu)) << run << "\n" << station.dump();
+    station.type("Q\r");
+    ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << run << "\n" << station.dump();
   }
   // Autopost Payroll, in overlay 03, has a menu of its own; Q goes back.
   station.type("P13\r");
