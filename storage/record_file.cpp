@@ -3,6 +3,7 @@
 #include "storage/record_file.h"
 
 #include <cstdint>
+#include <thread>
 
 #include "files/file_names.h"
 #include "files/file_service.h"
@@ -65,7 +66,8 @@ int16_t header_lock(int16_t handle) {
 
 int16_t header_read(files::FileHeader& header, int16_t handle) {
   uint8_t bytes[record_layout::kHeaderSize];
-  const int16_t status = files::fs_read(bytes, 0, sizeof bytes, handle);
+  int16_t status;
+  while ((status = files::fs_read(bytes, 0, sizeof bytes, handle)) == kLocked) std::this_thread::sleep_for(kLockedRecordPause);
   if (status != 0) return storage_message(kHeaderReadLocation, status, record_file_name(handle).c_str());
   header = files::decode_file_header(bytes);
   return 0;

@@ -10,6 +10,7 @@
 //   0       L     record n >= 1: the record's fields, as the data dictionary lays them out
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -64,7 +65,12 @@ int16_t record_unlock(int32_t record_number, int16_t handle);
 int16_t record_unlock_pair(int32_t first, int32_t second, int16_t handle);
 // Locks record 0 (the header region), retrying at once while another station holds it.
 int16_t header_lock(int16_t handle);
+// How long a read of a record another station holds pauses before it reads again.
+inline constexpr std::chrono::milliseconds kLockedRecordPause{10};
+
 // Reads and converts the 16 header bytes; a failure shows its status at location 72.
+// While another station holds the header (its add or delete, a moment) the read
+// waits, as a get does: the header is never reported in use to a reader.
 int16_t header_read(files::FileHeader& header, int16_t handle);
 // Writes the header and, on success, unlocks record 0; a failure goes through
 // record_error.

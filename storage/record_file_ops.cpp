@@ -16,9 +16,6 @@
 namespace storage {
 namespace {
 
-// How long a waiting get pauses before it reads a locked record again.
-constexpr auto kLockedRecordPause = std::chrono::milliseconds(10);
-
 // Mode values of index_update.
 constexpr int16_t kAllAutomaticIndexes = -1;
 constexpr int16_t kInsertCurrent = 1;

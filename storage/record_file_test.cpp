@@ -268,6 +268,26 @@ TEST_F(RecordFileTest, GetWithoutWaitingReturnsLockedQuietlyAndGetWaits) {
   EXPECT_STREQ(number, "000001");
 }
 
+// Another station's add holds the header for a moment: a reader of the counts (an
+// audit sizing its scan) waits for it instead of showing "in use".
+TEST_F(RecordFileTest, HeaderReadWaitsWhileAnotherStationHoldsTheHeader) {
+  add("000001", "A");
+  const int16_t other = other_station();
+  ASSERT_EQ(files::fs_lock(0, record_length(), other), 0);
+  messages.clear();
+  const auto start = std::chrono::steady_clock::now();
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    files::fs_unlock(0, record_length(), other);
+  });
+  FileHeader read;
+  EXPECT_EQ(storage::header_read(read, fixture.data), 0);
+  release.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
+  EXPECT_EQ(read.in_use, 1);
+  EXPECT_TRUE(messages.shown().empty());
+}
+
 TEST_F(RecordFileTest, PutRekeysOnlyIndexesWhoseKeyFieldChanged) {
   add("000001", "ADAMS");
   int32_t record = 1;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "tests/soak/soak_accounting.h"
+
 namespace soak {
 namespace {
 
@@ -53,7 +55,7 @@ std::string autopost_round(Station& station) {
   std::uniform_int_distribution<int> first(0, 30);
   const int from = 1001 + first(station.random());
   char range[32];
-  std::snprintf(range, sizeof range, "%06d\r%06d\r", from, from + 8);
+  std::snprintf(range, sizeof range, "%06d\r%06d\r", from, from + kAutopostRangeSize - 1);
   terminal.type("A\r");
   if (!e2e::wait_for_cursor(terminal, {4, 32}, kScreenWait)) return station.failure("the first field of autopost");
   terminal.type(range);
@@ -122,7 +124,7 @@ std::string post_payroll_round(Station& station) {
   terminal.type("\r");
   if (!e2e::wait_for_cursor(terminal, employee, kScreenWait)) return station.failure("the employee");
   char number[8];
-  std::snprintf(number, sizeof number, "%06d", 910001 + static_cast<int>(station.random()() % 6));
+  std::snprintf(number, sizeof number, "%06d", kFirstPostPayrollEmployee + static_cast<int>(station.random()() % kPostPayrollEmployees));
   terminal.type(std::string(number) + "\r");
   bool held = false;
   const auto at = [&](e2e::Position p) { return terminal.cursor().row == p.row && terminal.cursor().col == p.col; };
@@ -190,14 +192,14 @@ std::string compensation_round(Station& station) {
   return print_audit(station, menu, "WCAUDIT");
 }
 
-std::string payroll_menu_round(Station& station) {
+// The payroll menu, the program chosen by its number and its driver's round, and back
+// to the main menu. A program that is not built says so and the station goes back.
+std::string payroll_program_round(Station& station, const PayrollProgram& program) {
   e2e::Terminal& terminal = station.terminal();
   terminal.type("P\r");
   if (std::string failed = station.wait_for_prompt(e2e::kPayrollMenuPrompt, "the payroll menu"); !failed.empty()) {
     return failed;
   }
-  const std::vector<PayrollProgram>& programs = payroll_programs();
-  const PayrollProgram& program = programs[station.random()() % programs.size()];
   const size_t before = terminal.mark();
   terminal.type(std::string(program.number) + "\r");
   bool said_not_built = false;
@@ -223,11 +225,16 @@ std::string payroll_menu_round(Station& station) {
   return station.wait_for_prompt(e2e::kMainMenuPrompt, "the main menu after the payroll menu");
 }
 
+template <size_t kProgram>
+std::string program_round(Station& station) {
+  return payroll_program_round(station, payroll_programs()[kProgram]);
+}
+
 }  // namespace
 
 const std::vector<Workload>& workloads() {
-  static const std::vector<Workload> all = {{"station setup", station_setup_round},
-                                            {"payroll menu", payroll_menu_round}};
+  static const std::vector<Workload> all = {{"station setup", station_setup_round}, {"ZPAY10", program_round<0>}, {"ZPAY11", program_round<1>},
+                                            {"ZPAY13", program_round<2>}, {"ZPAY14", program_round<3>}};
   return all;
 }
 
