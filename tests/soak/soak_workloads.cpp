@@ -63,11 +63,19 @@ std::string autopost_round(Station& station) {
   for (int pay_type = 0; pay_type < 4; ++pay_type) terminal.type(station.random()() % 2 ? "Y\rY\r" : "Y\rN\r");
   terminal.type(std::string(date) + "\rB\r\r\r");
   if (!e2e::wait_for_text_at(terminal, 22, 60, "ARE YOU SURE", kScreenWait)) return station.failure("the confirmation");
+  std::vector<std::string> employees;
+  for (int employee = from; employee < from + kAutopostRangeSize; ++employee) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%06d", employee);
+    employees.push_back(number);
+  }
+  station.set_doing(employees);
   terminal.type("Y\r");
   if (std::string failed = station.wait_for_prompt("Please Enter RTN To Continue:", "the end of the run"); !failed.empty()) {
     return failed;
   }
   station.log("autopost " + std::to_string(station.console()) + " " + date + " " + std::to_string(from));
+  station.set_doing({});
   terminal.type("\r");
   if (std::string failed = station.wait_for_prompt("Select- Quit,Autopost:", "the autopost menu again"); !failed.empty()) {
     return failed;
@@ -79,7 +87,7 @@ std::string autopost_round(Station& station) {
 // After an audit's dialog: the sort and the device, when the audit selected lines
 // (none yet when no station has posted): a report file of this console in the
 // installation's folder, emptied if an earlier round left it. Then the program's menu.
-std::string print_audit(Station& station, const std::string& menu, const char* report) {
+std::string print_to_file(Station& station, const std::string& menu, const char* report) {
   e2e::Terminal& terminal = station.terminal();
   bool device = false;
   const bool shown = terminal.wait_for(
@@ -105,8 +113,12 @@ std::string print_audit(Station& station, const std::string& menu, const char* r
     if (exists) terminal.type("Y\r");
     station.log(std::string("audit ") + std::to_string(station.console()) + " " + report);
   }
-  if (std::string failed = station.wait_for_prompt(menu, "the menu after the audit"); !failed.empty()) return failed;
-  terminal.type("Q\r");
+  return station.wait_for_prompt(menu, "the menu after the audit");
+}
+
+std::string print_audit(Station& station, const std::string& menu, const char* report) {
+  if (std::string failed = print_to_file(station, menu, report); !failed.empty()) return failed;
+  station.terminal().type("Q\r");
   return "";
 }
 
@@ -125,6 +137,7 @@ std::string post_payroll_round(Station& station) {
   if (!e2e::wait_for_cursor(terminal, employee, kScreenWait)) return station.failure("the employee");
   char number[8];
   std::snprintf(number, sizeof number, "%06d", kFirstPostPayrollEmployee + static_cast<int>(station.random()() % kPostPayrollEmployees));
+  station.set_doing({number});
   terminal.type(std::string(number) + "\r");
   bool held = false;
   const auto at = [&](e2e::Position p) { return terminal.cursor().row == p.row && terminal.cursor().col == p.col; };
@@ -140,6 +153,7 @@ std::string post_payroll_round(Station& station) {
   if (!answered) return station.failure("the posting of " + std::string(number));
   if (held) {
     terminal.type(" ");
+    station.set_doing({});
   } else {
     if (at(source)) {
       terminal.type("\r\r");
@@ -155,6 +169,7 @@ std::string post_payroll_round(Station& station) {
     }
     if (!e2e::wait_for_cursor(terminal, {9, 3}, kScreenWait)) return station.failure("the line after the vacation");
     station.log("vacation " + std::to_string(station.console()) + " " + number);
+    station.set_doing({});
     terminal.type("Q\r");
   }
   if (!e2e::wait_for_cursor(terminal, employee, kScreenWait)) return station.failure("the employee again");
@@ -166,11 +181,38 @@ std::string post_payroll_round(Station& station) {
   return "";
 }
 
+// An audit's menu, also after a station killed in the middle of an audit or its sort
+// left its work file: the program then first prints it (to a file of its own here) or
+// says that its keys are out of order (a key goes on).
+std::string reach_audit_menu(Station& station, const std::string& menu) {
+  e2e::Terminal& terminal = station.terminal();
+  for (int answered = 0; answered < 4; ++answered) {
+    std::string seen;
+    const bool shown = terminal.wait_for(
+        [&] {
+          if (terminal.row(22).rfind(menu, 0) == 0) seen = "menu";
+          else if (terminal.row(22).find("Select- Screen,Printer") != std::string::npos) seen = "device";
+          else if (terminal.find_text("Touch any key")) seen = "message";
+          return !seen.empty();
+        },
+        kScreenWait);
+    if (!shown) break;
+    if (seen == "menu") return "";
+    if (!terminal.wait_for_quiet()) break;
+    if (seen == "device") {
+      if (std::string failed = print_to_file(station, menu, "LEFTOVR"); !failed.empty()) return failed;
+    } else {
+      terminal.type(" ");
+    }
+  }
+  return station.failure("the audit menu");
+}
+
 // The cost-center audit of every posting line, or the work order audit: the dialog
 // with its defaults, the confirmation, the sort of the station's own work file.
 std::string cost_center_round(Station& station) {
   const std::string menu = "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:";
-  if (std::string failed = station.wait_for_prompt(menu, "the audit menu"); !failed.empty()) return failed;
+  if (std::string failed = reach_audit_menu(station, menu); !failed.empty()) return failed;
   const bool work_order = station.random()() % 2 != 0;
   e2e::Terminal& terminal = station.terminal();
   terminal.type(work_order ? "W\r" : "C\r");
@@ -184,7 +226,7 @@ std::string cost_center_round(Station& station) {
 // The workers' compensation audit with its defaults.
 std::string compensation_round(Station& station) {
   const std::string menu = "Select- Quit,W.C. Audit,Report:";
-  if (std::string failed = station.wait_for_prompt(menu, "the audit menu"); !failed.empty()) return failed;
+  if (std::string failed = reach_audit_menu(station, menu); !failed.empty()) return failed;
   e2e::Terminal& terminal = station.terminal();
   terminal.type("W\r");
   if (std::string failed = station.wait_for_text("Report Format:", "the audit dialog"); !failed.empty()) return failed;
@@ -206,8 +248,12 @@ std::string payroll_program_round(Station& station, const PayrollProgram& progra
   const bool answered = terminal.wait_for(
       [&] {
         said_not_built = terminal.bytes_since(before).find("is not built yet") != std::string::npos;
-        // A program that runs shows its own name in the header.
-        return said_not_built || terminal.row(0).find(std::string("Ver.") + program.name) != std::string::npos;
+        // A program that runs shows its own name in the header; an audit that finds a
+        // work file its station left asks for the device first, or says why it does
+        // not print it.
+        return said_not_built || terminal.row(0).find(std::string("Ver.") + program.name) != std::string::npos ||
+               terminal.row(22).find("Select- Screen,Printer") != std::string::npos ||
+               terminal.find_text("Touch any key").has_value();
       },
       kScreenWait);
   if (!answered) return station.failure(std::string("the start of ") + program.name);
