@@ -22,6 +22,8 @@ namespace soak {
 // How long a station waits for a screen. Longer than any lock wait a station shows:
 // another station holds a file exclusively for one screen of setup at most.
 constexpr e2e::milliseconds kScreenWait{30000};
+// How long a station waits for an audit to print (and sort) every posting line.
+constexpr e2e::milliseconds kPrintWait{300000};
 
 class Station {
  public:

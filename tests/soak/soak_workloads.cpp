@@ -71,6 +71,18 @@ std::string autopost_round(Station& station) {
   }
   station.set_doing(employees);
   terminal.type("Y\r");
+  // A file too full for the next employee ends the run with its message first.
+  bool message = false;
+  const bool ended = terminal.wait_for(
+      [&] {
+        message = terminal.find_text("Touch any key").has_value();
+        return message || terminal.row(22).rfind("Please Enter RTN To Continue:", 0) == 0;
+      },
+      kScreenWait);
+  if (ended && message) {
+    terminal.wait_for_quiet();
+    terminal.type(" ");
+  }
   if (std::string failed = station.wait_for_prompt("Please Enter RTN To Continue:", "the end of the run"); !failed.empty()) {
     return failed;
   }
@@ -111,6 +123,8 @@ std::string print_to_file(Station& station, const std::string& menu, const char*
         kScreenWait);
     if (!answered) return station.failure(std::string("the printing of the ") + report);
     if (exists) terminal.type("Y\r");
+    // Printing every posting line of a long soak takes a while.
+    if (!e2e::wait_for_text_at(terminal, 22, 0, menu, kPrintWait)) return station.failure("the menu after the audit");
     station.log(std::string("audit ") + std::to_string(station.console()) + " " + report);
   }
   return station.wait_for_prompt(menu, "the menu after the audit");
@@ -161,16 +175,34 @@ std::string post_payroll_round(Station& station) {
       terminal.type("Y\r");
       if (!e2e::wait_for_cursor(terminal, pay_code, kScreenWait)) return station.failure("the first pay code");
     }
+    // A line file that is full (a long soak fills it) ends the entry with its message:
+    // the line is not posted and not logged.
+    bool full = false;
+    const auto reached = [&](e2e::Position field) {
+      return terminal.wait_for(
+          [&] {
+            full = terminal.find_text("The posting line file is full").has_value();
+            return full || at(field);
+          },
+          kScreenWait);
+    };
     const struct { e2e::Position field; const char* text; } line[] = {
         {pay_code, "7\r"}, {{8, 8}, "\r"}, {{8, 37}, "1\r"}, {{8, 46}, "\r"}, {{8, 78}, "Y\r"}};
     for (const auto& item : line) {
-      if (!e2e::wait_for_cursor(terminal, item.field, kScreenWait)) return station.failure("the vacation line");
+      if (!reached(item.field)) return station.failure("the vacation line");
+      if (full) break;
       terminal.type(item.text);
     }
-    if (!e2e::wait_for_cursor(terminal, {9, 3}, kScreenWait)) return station.failure("the line after the vacation");
-    station.log("vacation " + std::to_string(station.console()) + " " + number);
+    if (!full && !reached({9, 3})) return station.failure("the line after the vacation");
+    if (full) {
+      terminal.wait_for_quiet();
+      terminal.type(" ");
+      station.log("full " + std::to_string(station.console()) + " " + number);
+    } else {
+      station.log("vacation " + std::to_string(station.console()) + " " + number);
+      terminal.type("Q\r");
+    }
     station.set_doing({});
-    terminal.type("Q\r");
   }
   if (!e2e::wait_for_cursor(terminal, employee, kScreenWait)) return station.failure("the employee again");
   terminal.key(e2e::Key::Up);
