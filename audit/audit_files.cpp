@@ -155,7 +155,7 @@ void field_text(int16_t handle, int16_t field, char* out, size_t capacity) {
 
 int32_t highest_record(int16_t handle) {
   files::FileHeader header;
-  if (handle < 0 || storage::header_read(header, handle) != 0) return 0;
+  if (handle < 0 || storage::header_read_waiting(header, handle) != 0) return 0;
   return header.highest;
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/screen_output.h"
 #include "console/station_record.h"
+#include "platform/console_io.h"
 #include "runtime/program_context.h"
 
 namespace console {
@@ -78,6 +79,7 @@ void console_state_init() {
   window_table_clear();
   state.windows[0].shadow = kFixedShadow;
   state.stream_count = 0;
+  platform::console_io().set_stream_repaint(repaint_screen);
 }
 
 bool console_initialised() { return state.initialised != 0; }

@@ -61,6 +61,7 @@ class FieldEditor {
       int16_t key = translated_key();
       if (no_field_) return key;
       if (key == kKeyF1 || (key == kKeyF6 && look_up_)) return leave_for_function_key(key);
+      if (key == kKeyEscape && escape_leaves_field() != 0) return leave_without_value();
       if (int16_t result; handle(key, result)) return result;
     }
   }
@@ -195,6 +196,13 @@ class FieldEditor {
       return 0;
     }
     return key == kKeyReturn ? 0 : kFieldUnchanged;
+  }
+
+  int16_t leave_without_value() {
+    clear_message_line();
+    erase_look_up_label();
+    show_in_callers_flags(buffer_ != nullptr ? buffer_ : "");
+    return kKeyEscape;
   }
 
   int16_t leave_for_function_key(int16_t key) {

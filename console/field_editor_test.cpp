@@ -27,6 +27,7 @@ class FieldEditor : public ConsoleTest {
     set_calculator_hook(nullptr);
     set_exit_line_hook(nullptr);
     message_line_flag() = 0;
+    escape_leaves_field() = 0;
   }
 
   int16_t edit(const std::string& start, const std::string& keys, int16_t length = 6, int16_t row = 5,
@@ -133,6 +134,14 @@ TEST_F(FieldEditor, ControlZAtTheFirstPositionShowsTheExitLine) {
 TEST_F(FieldEditor, IgnoredKeys) {
   EXPECT_EQ(edit("ABCD", kF2 + kF6 + "\x1b" + std::string("\x05") + kDown), kFieldUnchanged);
   EXPECT_STREQ(buffer, "ABCD");
+}
+
+TEST_F(FieldEditor, EscapeLeavesTheFieldWithoutItsValueWhereADialogAsks) {
+  escape_leaves_field() = 1;
+  EXPECT_EQ(edit("ABCD", "xy\x1b"), kKeyEscape);
+  escape_leaves_field() = 0;
+  EXPECT_STREQ(buffer, "ABCD") << "what was typed is not kept";
+  EXPECT_EQ(screen_text(5, 10, 6), "ABCD  ") << "the caller's text shown again";
 }
 
 TEST_F(FieldEditor, CursorMovesStayInsideTheTextAndTheField) {

@@ -11,6 +11,7 @@ CalculatorHook calculator_hook = no_calculator;
 ExitLineHook exit_line_hook = no_exit_line;
 int16_t calculator_running = 0;
 uint8_t message_showing = 0;
+int16_t escape_leaves = 0;
 
 }  // namespace
 
@@ -20,5 +21,6 @@ int16_t run_calculator(char* result, int16_t length) { return calculator_hook(re
 int16_t run_exit_line(int16_t mode) { return exit_line_hook(mode); }
 int16_t& calculator_active() { return calculator_running; }
 uint8_t& message_line_flag() { return message_showing; }
+int16_t& escape_leaves_field() { return escape_leaves; }
 
 }  // namespace console

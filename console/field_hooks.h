@@ -25,5 +25,9 @@ int16_t& calculator_active();
 // 1 while a message occupies row 23 of the full screen (set by the message display,
 // cleared with row 23 when a field is left).
 uint8_t& message_line_flag();
+// 1 while a dialog takes escape in a field as leaving it without a value (the station
+// setup): the field is left with kKeyEscape, the caller's text shown and kept as it
+// was. 0 (as the programs have it): escape in a field does nothing.
+int16_t& escape_leaves_field();
 
 }  // namespace console

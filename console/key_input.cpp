@@ -50,6 +50,22 @@ int16_t read_key(int16_t mode) {
   return static_cast<int8_t>(key);
 }
 
+int16_t read_whole_key() {
+  int16_t key = read_key(0);
+  if (key == 0) read_key(0);
+  return key;
+}
+
+bool key_waiting() {
+  if (look_ahead != kEmpty) return true;
+  read_key(-1);
+  return look_ahead != kEmpty;
+}
+
+void discard_waiting_keys() {
+  while (key_waiting()) read_key(0);
+}
+
 void key_input_reset() { look_ahead = kEmpty; }
 
 }  // namespace console

@@ -1,5 +1,5 @@
 // Read key: the look-ahead byte (a key check does not consume; 0 is kept as FF),
-// signed results of consumed keys, and the echo.
+// signed results of consumed keys, the echo, and extended keys waiting and read whole.
 #include <gtest/gtest.h>
 
 #include "console/console_fixture.h"
@@ -25,6 +25,20 @@ TEST_F(KeyInput, ZeroKeyIsKeptAsFFAndReturnedAsZero) {
   EXPECT_EQ(console.fake.keys.size(), 1u);
   EXPECT_EQ(read_key(0), 0);
   EXPECT_EQ(read_key(0), 0x48) << "the look-ahead was emptied by the zero key";
+}
+
+// An extended key is waiting although its key check reads 0; read whole, its scan code
+// never comes back as a key of its own.
+TEST_F(KeyInput, ExtendedKeysAreSeenWaitingAndReadWhole) {
+  console.fake.keys = {0, 0x51, 'Q', 0, 0x47};
+  EXPECT_TRUE(key_waiting());
+  EXPECT_EQ(read_key(-1), 0) << "the key check cannot tell it from no key";
+  EXPECT_TRUE(key_waiting());
+  EXPECT_EQ(read_whole_key(), 0);
+  EXPECT_EQ(read_whole_key(), 'Q');
+  discard_waiting_keys();
+  EXPECT_FALSE(key_waiting());
+  EXPECT_TRUE(console.fake.keys.empty());
 }
 
 TEST_F(KeyInput, ConsumedKeysAreSignedEightBitAndChecksUnsigned) {

@@ -72,6 +72,21 @@ const KeyDefinition* full_match() {
 
 int16_t as_key(uint8_t byte) { return static_cast<int8_t>(byte); }
 
+// An extended PC key is one key of two bytes, 0 and the scan code: its definition's
+// code, or, when the station defines none, key 0, which every caller ignores or takes
+// as "any key". The scan code never comes back as a typed character (Page Down would
+// otherwise type "Q").
+int16_t extended_key(uint8_t scan_code) {
+  for (const KeyDefinition& definition : kKeyDefinitions) {
+    std::string_view sequence = sequence_of(definition);
+    if (sequence.size() == 2 && (static_cast<uint8_t>(sequence[0]) & 0x7F) == 0 &&
+        static_cast<uint8_t>(sequence[1]) == scan_code) {
+      return definition.code;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int16_t translated_key() {
@@ -87,6 +102,7 @@ int16_t translated_key() {
 
   int16_t first_key = read_key(0);
   uint8_t first = static_cast<uint8_t>(first_key);
+  if (first == 0) return extended_key(static_cast<uint8_t>(read_key(0)));
   const KeyDefinition* candidate = first_byte_match(first);
   if (candidate == nullptr) return first_key;
   if (sequence_of(*candidate).size() == 1) return candidate->code;

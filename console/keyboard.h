@@ -38,11 +38,19 @@ constexpr int16_t kFieldUnchanged = -45; // cursor down with the text unchanged
 // Mode < 0: key check (the waiting key, not consumed; 0 when none). Mode 0: wait for a
 // key, no echo. Mode > 0: the same with echo.
 int16_t read_key(int16_t mode);
+// One whole key, without echo: an extended PC key (0 and its scan code) is read as one
+// key and returned as 0, so that its scan code is never taken for a typed character.
+int16_t read_whole_key();
+// True when a key is waiting, an extended one included (whose key check reads 0).
+bool key_waiting();
+// Reads and forgets every key waiting.
+void discard_waiting_keys();
 // Empties the look-ahead byte (tests, and a new console).
 void key_input_reset();
 
 // One key through the station's key definitions: a defined sequence gives its logical
-// code, anything else comes back key by key as read.
+// code, an extended PC key the station does not define gives 0, anything else comes
+// back key by key as read.
 int16_t translated_key();
 // Forgets a replay in progress (tests).
 void key_translation_reset();

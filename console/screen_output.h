@@ -40,6 +40,12 @@ int16_t open_window(int16_t top, int16_t left, int16_t last_row, int16_t last_co
 int16_t close_window();
 int16_t repaint_lines(int16_t first_row, int16_t first_column, int16_t last_row, int16_t last_column,
                       uint8_t flags);
+// The terminal stream lost its picture (the terminal's size changed): the station's
+// clear-screen sequence, then rows 0 to 23 from the shadows, each cell from the
+// innermost window that covers it; the cursor and the attribute flags are put back.
+// Nothing in direct mode (video memory is drawn again by the display) or before the
+// first screen reset recorded anything.
+void repaint_screen();
 
 // Console initialisation, step 3: sets the initialised flag, clears the recording level,
 // the current window number and the window table, attaches the fixed shadow to window 0,

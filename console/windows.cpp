@@ -1,7 +1,8 @@
 // Boxed windows 1 to 9 over the full screen: opening with its box recorded in the
 // window's own shadow, closing by restoring every covered cell from the shadow of
-// the innermost window below it, repainting from a shadow, and the release of all
-// window shadows at console shutdown.
+// the innermost window below it, repainting from a shadow (lines of one window, or
+// the whole screen from all of them), and the release of all window shadows at
+// console shutdown.
 #include <algorithm>
 
 #include "console/console_state.h"
@@ -112,6 +113,39 @@ int16_t repaint_lines(int16_t first_row, int16_t first_column, int16_t last_row,
     flush_output();
   }
   return 0;
+}
+
+void repaint_screen() {
+  ConsoleState& state = console_state();
+  // Before the first screen reset nothing was recorded: the stream text stays as it is.
+  if (direct_mode() || state.recording_level <= 0) return;
+  const int16_t window_number = state.current_window;
+  const uint8_t flags = state.attribute_flags;
+  const int16_t full_row = state.windows[0].cursor_row;
+  const int16_t full_column = state.windows[0].cursor_column;
+  const int16_t row_in_window = current_window_entry().cursor_row;
+  const int16_t column_in_window = current_window_entry().cursor_column;
+
+  const int16_t level = state.recording_level;
+  state.recording_level = 0;
+  state.current_window = 0;
+  for (char c : station_text(station::kClearScreen)) put_char(static_cast<uint8_t>(c));
+  for (int row = 0; row <= kFullScreenLastRow; ++row) {
+    move_to(static_cast<int16_t>(row), 0);
+    for (int column = 0; column <= kFullScreenLastColumn; ++column) {
+      int covering = window_number;
+      while (covering > 0 && !contains(state.windows[covering], row, column)) --covering;
+      const WindowEntry& source = state.windows[covering];
+      output_shadow_cell(shadow_cell(source, row - source.origin_row, column - source.origin_column));
+    }
+  }
+  state.windows[0].cursor_row = full_row;
+  state.windows[0].cursor_column = full_column;
+  state.current_window = window_number;
+  set_attributes(flags);
+  move_to(row_in_window, column_in_window);
+  flush_output();
+  state.recording_level = level;
 }
 
 void free_windows() {

@@ -1,8 +1,11 @@
 // Windows: clamping of the box, the box drawn and recorded in the window's shadow,
-// window-relative positions, the tenth window, and closing that restores every
-// covered cell from the windows below, in both stacking orders.
+// window-relative positions, the tenth window, closing that restores every covered
+// cell from the windows below, in both stacking orders, and the terminal stream
+// painted again from all the shadows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "console/cell_writers.h"
@@ -122,6 +125,64 @@ TEST_F(Windows, RepaintRedrawsFromTheShadowInTheGivenFlags) {
   EXPECT_EQ(repaint_lines(1, 1, 1, 99, 2), 0);
   EXPECT_EQ(screen_text(3, 3, 10), "repaint me");
   EXPECT_EQ(cell(3, 3) >> 8, 0x0F) << "flags 2 are attribute 0F on this station";
+}
+
+// What an ANSI terminal shows after the console's output: cursor addresses
+// ("ESC [ rr ; cc H") and the station's clear sequence ("ESC [ 2J") applied, attribute
+// sequences skipped, characters written at the cursor.
+struct AnsiScreen {
+  std::vector<std::string> rows = std::vector<std::string>(24, std::string(80, ' '));
+  int row = 0, column = 0;
+  void apply(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] != '\x1b') {
+        if (row < 24 && column < 80) rows[row][column] = bytes[i];
+        ++column;
+        continue;
+      }
+      size_t end = bytes.find_first_of("HJm", i);
+      const std::string sequence = bytes.substr(i, end - i + 1);
+      if (sequence == "\x1b[2J") rows.assign(24, std::string(80, ' '));
+      if (bytes[end] == 'H') std::sscanf(sequence.c_str(), "\x1b[%d;%dH", &row, &column), --row, --column;
+      i = end;
+    }
+  }
+};
+
+TEST_F(Windows, TheWholeTerminalStreamIsPaintedAgainFromTheShadows) {
+  use_ansi_terminal();
+  reset_full_screen_shadow();
+  print_at(2, 3, 0, "under the window");
+  print_at(20, 0, 1, "bottom line");
+  open_window(1, 10, 4, 30, 0);
+  print_at(2, 2, 0, "inside");
+  move_to(2, 8);
+  flush_output();
+  take_output();
+  repaint_screen();
+  const std::string out = take_output();
+  EXPECT_EQ(out.rfind("\x1b[2J", 0), 0u) << "the station's clear-screen sequence first";
+  AnsiScreen terminal;
+  terminal.apply(out);
+  EXPECT_EQ(terminal.rows[2].substr(0, 10), "   under t") << "window 0 beside the window";
+  EXPECT_EQ(terminal.rows[1].substr(10, 31), "+" + std::string(29, '-') + "+");
+  EXPECT_EQ(terminal.rows[3].substr(10, 10), "| inside  ");
+  EXPECT_EQ(terminal.rows[20].substr(0, 11), "bottom line");
+  EXPECT_EQ(terminal.row, 3);
+  EXPECT_EQ(terminal.column, 18) << "the cursor back where the window had it";
+  EXPECT_EQ(current_window_number(), 1);
+  EXPECT_EQ(shadow_recording_level(), 1);
+  repaint_screen();
+  EXPECT_EQ(take_output(), out) << "the shadows are read, not changed";
+}
+
+TEST_F(Windows, NoRepaintOfAPcScreenOrBeforeAnythingWasRecorded) {
+  repaint_screen();
+  EXPECT_EQ(take_output(), "") << "video memory is drawn by the display";
+  use_ansi_terminal();
+  shadow_recording_level() = 0;
+  repaint_screen();
+  EXPECT_EQ(take_output(), "");
 }
 
 TEST_F(Windows, RepaintWithoutShadowIsRefused) {

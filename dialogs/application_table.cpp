@@ -6,6 +6,7 @@
 #include "console/field_hooks.h"
 #include "dialogs/configuration_files.h"
 #include "dialogs/messages.h"
+#include "files/file_names.h"
 #include "files/file_service.h"
 #include "files/host_checks.h"
 #include "storage/record_file.h"
@@ -44,7 +45,9 @@ int16_t company_code(const char* module_code, char* company_code_out) {
   if (status != 0) return table_failure(status);
 
   files::FileHeader header;
-  status = storage::header_read(header, handle);
+  char path[kConfigurationPathSize];
+  user_file_path(application_table::kName, path);
+  status = storage::header_read(header, handle, files::name_as_on_disk(path).c_str());
   if (status != 0) {
     files::fs_close(handle);
     return status;

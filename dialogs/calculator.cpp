@@ -442,11 +442,16 @@ void Calculator::clear_errors() {
   }
 }
 
+// The tape's 21 columns hold a value, two blanks and a label of two characters (M+, MR):
+// the value takes the display text without its first column, which is always blank
+// (the widest value, -999,999,999.9999, has 17 characters).
+constexpr size_t kTapeValueLength = kCalculatorTextLength - 1;
+
 void Calculator::tape_line(double value, int16_t key) {
   char line[CalculatorTape::kLineSize + 8];
   if (key < 0) {
     console::format_text(line, sizeof line, "%*r%c",
-                         {static_cast<int>(kCalculatorTextLength + 2), ' ', static_cast<char>(-key)});
+                         {static_cast<int>(kTapeValueLength + 2), ' ', static_cast<char>(-key)});
   } else if (key == kTapeEmptyLine) {
     line[0] = '\0';
   } else if (!calculator_in_range(value)) {
@@ -454,7 +459,7 @@ void Calculator::tape_line(double value, int16_t key) {
   } else {
     char text[kCalculatorTextSize];
     calculator_text(value, text);
-    console::format_text(line, sizeof line, "%s  %s", {text, label_of(key)});
+    console::format_text(line, sizeof line, "%s  %s", {text + kCalculatorTextLength - kTapeValueLength, label_of(key)});
   }
   tape_.add(line);
 }

@@ -129,13 +129,25 @@ TEST_F(CalculatorTest, SHandsTheFirstCharactersToTheFieldEscapeAndQLeaveItAlone)
 
 TEST_F(CalculatorTest, TheTapeShowsOperandsOperatorsAndResults) {
   run("5+-2=S");
-  const std::string blanks20(20, ' ');
-  EXPECT_EQ(tape_row(1), "            5.0000  +" + kBar + "   1");
-  EXPECT_EQ(tape_row(2), blanks20 + "-" + kBar + "   2");  // the "-" alone
-  EXPECT_EQ(tape_row(3), "            2.0000  =" + kBar + "   3");
-  EXPECT_EQ(tape_row(4), "            3.0000   " + kBar + "   4");  // the result
+  // Seventeen columns of value (the widest value's), two blanks, the label.
+  const std::string blanks19(19, ' ');
+  EXPECT_EQ(tape_row(1), "           5.0000  + " + kBar + "   1");
+  EXPECT_EQ(tape_row(2), blanks19 + "- " + kBar + "   2");  // the "-" alone, under the labels
+  EXPECT_EQ(tape_row(3), "           2.0000  = " + kBar + "   3");
+  EXPECT_EQ(tape_row(4), "           3.0000    " + kBar + "   4");  // the result
   EXPECT_EQ(tape_row(5), std::string(21, ' ') + kBar + "   5");     // an empty line
   EXPECT_EQ(tape_row(6), std::string(21, ' ') + kBar + "    ");     // nothing yet
+}
+
+// Every label whole, the memory keys' two characters included, and the widest value.
+TEST_F(CalculatorTest, TheTapeShowsEachKeysFullLabel) {
+  run("7=M+MRMCM-999999999.999N=S");
+  EXPECT_EQ(tape_row(1), "           7.0000  = " + kBar + "   1");
+  EXPECT_EQ(tape_row(2), "           7.0000  M+" + kBar + "   2");
+  EXPECT_EQ(tape_row(3), "           7.0000  MR" + kBar + "   3");
+  EXPECT_EQ(tape_row(4), "           7.0000  MC" + kBar + "   4");
+  EXPECT_EQ(tape_row(5), "           7.0000  M-" + kBar + "   5");
+  EXPECT_EQ(tape_row(6), "-999,999,999.9990  = " + kBar + "   6") << "the widest value on the negative side";
 }
 
 TEST_F(CalculatorTest, TheTapeScrollsWithinItsLinesAndTClearsIt) {

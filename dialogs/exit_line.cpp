@@ -31,7 +31,7 @@ int16_t exit_line(int16_t mode) {
     } else {
       console::print_text("\nAbort exit, Quit, Product menu, Module menu:%c\b", {fill});
     }
-    const int16_t key = console::read_key(0);
+    const int16_t key = console::read_whole_key();
     if (mode == kExitLineRow23) {
       console::clear_line(kMessageRow);
     } else {

@@ -9,6 +9,7 @@
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "dialogs/messages.h"
+#include "files/file_names.h"
 #include "files/file_service.h"
 #include "storage/record_file.h"
 #include "storage/sorted_find.h"
@@ -67,7 +68,7 @@ int16_t show_help_text(int16_t handle, int32_t first, const uint8_t* record, boo
   runtime::FarPtr block = runtime::arena_alloc(static_cast<uint16_t>(line_count * kHelpShownLineSize));
   if (block == runtime::kNullFar) {
     files::fs_close(handle);
-    return show_message(kLocation, kOutOfMemory, file_name);
+    return show_message(kLocation, kOutOfMemory, files::name_as_on_disk(file_name).c_str());
   }
   char* lines = reinterpret_cast<char*>(runtime::arena_data(block));
   shown_line(record, lines);
@@ -102,9 +103,9 @@ int16_t help(uint8_t program, uint8_t section, char data_code, int16_t data_numb
 
   int16_t handle = -1;
   int16_t status = files::fs_open(file_name, 0, &handle);
-  if (status != 0) return show_message(kLocation, status, file_name);
+  if (status != 0) return show_message(kLocation, status, files::name_as_on_disk(file_name).c_str());
   files::FileHeader header;
-  status = storage::header_read(header, handle);
+  status = storage::header_read(header, handle, files::name_as_on_disk(file_name).c_str());
   if (status != 0) {
     files::fs_close(handle);
     return status;

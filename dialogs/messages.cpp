@@ -4,7 +4,10 @@
 // the display the storage message seam reports to.
 #include "dialogs/messages.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "console/field_hooks.h"
 #include "console/keyboard.h"
@@ -64,7 +67,7 @@ void identification_line(char* out, int16_t location, int16_t code, const Messag
 // Before the console is open: stream text, and one key.
 void show_as_stream(const char* identification) {
   console::print_text("\n\a%s\nPress Press RTN To Continue:", {identification});
-  console::read_key(0);
+  console::read_whole_key();
 }
 
 void show_on_message_line(const char* identification) {
@@ -73,24 +76,48 @@ void show_on_message_line(const char* identification) {
   console::print_at(kMessageRow, 0, kMessageFlags, "\a%s", {identification});
 }
 
+// A line formatted with the caller's text, as long as it comes out (a path can be long).
+constexpr size_t kFormattedLineSize = 256;
+
+// Splits a formatted line into window lines of 60 characters: a long one goes on in
+// the next line, broken after a separator of a path or at a blank where there is one
+// in the second half of the line.
+void wrap_line(const std::string& line, std::vector<std::string>& out) {
+  std::string rest = line;
+  while (rest.size() > static_cast<size_t>(kWindowLineWidth)) {
+    size_t cut = rest.find_last_of("/\\ ", kWindowLineWidth - 1);
+    cut = cut == std::string::npos || cut < static_cast<size_t>(kWindowLineWidth / 2) ? kWindowLineWidth : cut + 1;
+    out.push_back(rest.substr(0, cut));
+    rest.erase(0, cut);
+  }
+  out.push_back(rest);
+}
+
 // The window form: the record's lines formatted with the caller's text (continuation
-// lines read from the open file, never more than the record's line count), the
-// separator and the identification line. False when the arena has no room.
+// lines read from the open file, never more than the record's line count), each in as
+// many window lines as it needs, the separator and the identification line. False when
+// the arena has no room.
 bool show_in_window(int16_t location, int16_t code, const char* argument, const MessageRecord& record,
                     int16_t file) {
-  int lines = record.line_count();
+  std::vector<std::string> shown;
+  char formatted[kFormattedLineSize];
+  console::format_text(formatted, sizeof formatted, record.text(), {argument});
+  wrap_line(formatted, shown);
+  int filled = 1;
+  MessageRecord line = record;
+  while (line.next_line() != 0 && file >= 0 && filled < record.line_count()) {
+    if (read_message_record(file, line.next_line(), line) != 0) break;
+    console::format_text(formatted, sizeof formatted, line.text(), {argument});
+    wrap_line(formatted, shown);
+    ++filled;
+  }
+  const int lines = std::max(static_cast<int>(shown.size()), record.line_count());
   runtime::FarPtr block = runtime::arena_alloc(static_cast<uint16_t>(kWindowLineSize * (lines + kTrailerLines)));
   if (block == runtime::kNullFar) return false;
   char* text = reinterpret_cast<char*>(runtime::arena_data(block));
   std::memset(text, 0, static_cast<size_t>(kWindowLineSize) * (lines + kTrailerLines));
-
-  console::format_text(text, kWindowLineSize, record.text(), {argument});
-  int filled = 1;
-  MessageRecord line = record;
-  while (line.next_line() != 0 && file >= 0 && filled < lines) {
-    if (read_message_record(file, line.next_line(), line) != 0) break;
-    console::format_text(text + kWindowLineSize * filled, kWindowLineSize, line.text(), {argument});
-    ++filled;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    console::format_text(text + kWindowLineSize * i, kWindowLineSize, "%s", {shown[i].c_str()});
   }
   char separator[kWindowLineSize];
   console::format_text(separator, sizeof separator, "%60r", {static_cast<char>(console::station_byte(console::station::kHorizontalLine))});
@@ -98,7 +125,7 @@ bool show_in_window(int16_t location, int16_t code, const char* argument, const 
   identification_line(text + kWindowLineSize * (lines + 1), location, code, record);
 
   console::put_char(kBell);
-  while (console::read_key(-1) != 0) console::read_key(0);
+  console::discard_waiting_keys();
   message_window(static_cast<int16_t>(lines + kTrailerLines), kMessageFlags, text);
   runtime::arena_free(block);
   return true;

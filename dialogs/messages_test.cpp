@@ -205,7 +205,7 @@ TEST_F(MessagesTest, AWindowMessageShowsItsLineCountOfAFiveLinkChain) {
                          {42, 0, 0, 0, "Line four", 43},
                          {43, 0, 0, 0, "Line five", 0},
                      });
-  console.fake.type(kF1 + kEscape + "\r");
+  console.fake.type_when_waited(kF1 + kEscape + "\r");
   EXPECT_EQ(show_message(Location{12}, 30, "X.DAT"), 30);
   const std::vector<HelpCall> calls = help_calls();
   ASSERT_EQ(calls.size(), 1u);

@@ -27,15 +27,24 @@ bool is_utility_module(const char* module_code) {
 
 // The company's name (trailing blanks removed) and header title, from the company
 // record in memory; each text ends within its field.
+// The most of the company name the rule of row 1 shows (its field in the file is longer).
+constexpr int kCompanyNameShown = 60;
+
 struct CompanyHeading {
   char name[company_file::kHeaderTitle - company_file::kCompanyName + 1] = "";
   char title[company_file::kRecordSize - company_file::kHeaderTitle + 1] = "";
 };
 
+// A text of the company record up to its terminator, never beyond its field; a
+// control character (a damaged file) is shown as a blank, so that the text stays on
+// its row.
 template <size_t N>
 void record_text(const uint8_t* record, size_t offset, char (&text)[N]) {
   const size_t length = ::strnlen(reinterpret_cast<const char*>(record + offset), N - 1);
-  std::memcpy(text, record + offset, length);
+  for (size_t i = 0; i < length; ++i) {
+    const char c = static_cast<char>(record[offset + i]);
+    text[i] = static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+  }
   text[length] = '\0';
 }
 
@@ -91,8 +100,11 @@ void draw_header() {
   // The company code of the program (looked up for this console at its start).
   const char* company_code = context.company_code;
   if (runtime::all_blank(company_code) == 0 && std::strcmp(company_code, "00") != 0) {
+    // The heading stands within the rule: a name longer than the room (a damaged
+    // company file) is cut.
     char heading[kScreenColumns * 3];
-    const int16_t length = console::format_text(heading, sizeof heading, " %2s-%s ", {company_code, company.name});
+    const int16_t length = console::format_text(heading, sizeof heading, " %2s-%.*s ",
+                                                {company_code, int{kCompanyNameShown}, company.name});
     console::print_at(kUpperRuleRow, centred_column(static_cast<size_t>(length)), kFrameFlags, "%s", {heading});
   }
   if (is_utility_module(context.module_code)) {

@@ -103,6 +103,20 @@ TEST_F(ScreenFrameTest, UtilityModulesShowTheSuiteAndTheConsole) {
   EXPECT_EQ(screen_text(1, 58, 10), "Console:00");
 }
 
+// A company file whose name runs to the end of its field, with line ends in it: the
+// heading stays on row 1, cut, and the rows below are left alone.
+TEST_F(ScreenFrameTest, ADamagedCompanyNameStaysWithinTheRule) {
+  std::string name(186, 'N');
+  name[10] = '\n';
+  name[20] = '\r';
+  set_company("01", name.c_str(), "Title\nwith a line end");
+  screen_reset(kScreenWithHeader);
+  const std::string shown = " 01-NNNNNNNNNN NNNNNNNNN " + std::string(60 - 21, 'N') + " ";
+  EXPECT_EQ(screen_text(1), rule(8) + shown + rule(7));
+  EXPECT_EQ(screen_text(0, 0, 25), "Title with a line end    ");
+  for (int row = 2; row <= 20; ++row) EXPECT_EQ(screen_text(row), std::string(80, ' ')) << row;
+}
+
 TEST_F(ScreenFrameTest, NoCompanyHeadingForABlankCode) {
   set_company("  ", "Nobody", "Payroll");
   screen_reset(kScreenWithHeader);

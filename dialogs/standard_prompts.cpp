@@ -64,7 +64,7 @@ void unknown_error_prompt(int16_t code, int run_time_errno, int dos_code) {
   console::print_text("\nUnknown Error:Function Code:%d: errno:%d:", {code, run_time_errno});
   console::print_text(" doserrno:%d:", {dos_code});
   console::print_text("\nTouch RTN:");
-  console::read_key(0);
+  console::read_whole_key();
 }
 
 }  // namespace dialogs

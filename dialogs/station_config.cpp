@@ -42,8 +42,8 @@ int16_t open_when_unlocked(int16_t* handle) {
       console::print_text("\n         Press 'Q' to Quit\n");
       told = true;
     }
-    if (console::read_key(-1) != 0) {
-      const int16_t key = console::read_key(0);
+    if (console::key_waiting()) {
+      const int16_t key = console::read_whole_key();
       if (key == 'q' || key == 'Q') runtime::fatal_exit(0);
     }
     platform::dos().sleep_ms(kRetryPauseMs);

@@ -10,6 +10,7 @@
 #include "files/file_service.h"
 #include "files/file_service_status.h"
 #include "files/storage_messages.h"
+#include "platform/dos_files.h"
 #include "platform/dos_system.h"
 
 namespace files {
@@ -107,6 +108,13 @@ int16_t open_print_layouts(runtime::MessageLocation location, const char* module
   }
   if (status != 0) storage_message(location, status, name.data());
   return status;
+}
+
+std::string name_as_on_disk(const char* name) {
+  std::string resolved;
+  if (name == nullptr) return std::string();
+  if (!platform::resolve_dos_path(name, resolved)) return name;
+  return resolved;
 }
 
 }  // namespace files

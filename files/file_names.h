@@ -13,6 +13,7 @@
 #include <string>
 
 #include "runtime/message_location.h"
+#include "runtime/program_context.h"
 
 namespace files {
 
@@ -42,6 +43,16 @@ std::string open_failure_dictionary_name(const char* module_code, const char* co
 std::string record_error_name(const char* module_code, const char* company_code, int file_number);
 // "%4sSCFM.DAT": the screen formats could not be opened.
 std::string screen_format_short_name(const char* module_code);
+
+// A path as a message shows it: every part that exists in the case it has on disk (the
+// file service upper-cases the names it opens, the disk need not), the rest as given.
+std::string name_as_on_disk(const char* name);
+
+// The system builds its paths in 80-byte buffers: a directory of the environment
+// (AUSER, APROGS, AFILES) and the longest file name it is given ("UTCONFIG.DAT",
+// "ZPAY0202.EXE") must fit with the terminator.
+constexpr int kLongestFileName = 12;
+constexpr int kLongestDirectory = runtime::kFileNameBufferSize - 1 - kLongestFileName;
 
 // The width of a path-table record, and of the prefix with its terminator.
 constexpr int kPathRecordSize = 52;

@@ -106,14 +106,19 @@ int16_t do_transfer(int16_t code, const FsArgs& args) {
   const int32_t record = args.record;
   const uint16_t size = args.size;
   const int16_t handle = args.handle;
-  if (record >= 0 && platform::dos_seek(handle, record_offset(record, size), platform::SeekFrom::Start) < 0) {
-    return failure_status(code);
-  }
   const platform::LockTest test = args.index_node && record > 0 && holds_record_zero(handle, size)
                                       ? platform::LockTest::Skip
                                       : platform::LockTest::Test;
-  int32_t done = code == FS_READ ? platform::dos_read(handle, buffer, size, test)
-                                 : platform::dos_write(handle, buffer, size, test);
+  int32_t done = 0;
+  if (record >= 0) {
+    // The positioning and the transfer in one call; a failure of either is the code's.
+    const int32_t offset = record_offset(record, size);
+    done = code == FS_READ ? platform::dos_read_at(handle, offset, buffer, size, test)
+                           : platform::dos_write_at(handle, offset, buffer, size, test);
+  } else {
+    done = code == FS_READ ? platform::dos_read(handle, buffer, size, test)
+                           : platform::dos_write(handle, buffer, size, test);
+  }
   if (done < 0) return failure_status(code);
   return done == size ? kOk : kShortTransfer;
 }

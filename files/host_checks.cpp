@@ -1,6 +1,7 @@
 // The start-up checks and the console number (see host_checks.h).
 #include "files/host_checks.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -29,6 +30,27 @@ std::optional<long> env_number(const char* name) {
   runtime::ExitReport report;
   report.text = lines.c_str();
   runtime::fatal_exit_with(report);
+}
+
+// What the system's lines may show of a value the operator set: printable characters
+// only, at most 30.
+std::string shown_value(const std::string& value) {
+  std::string shown;
+  for (char c : value) {
+    if (shown.size() == 30) break;
+    shown += c >= ' ' && c <= '~' ? c : '?';
+  }
+  return shown;
+}
+
+// A directory and the longest file name the system appends to it must fit the
+// system's 80-byte paths; a longer one would be cut and its files not found.
+void check_directory_length(const char* name) {
+  std::optional<std::string> directory = platform::dos().get_env(name);
+  if (!directory || directory->size() <= static_cast<size_t>(kLongestDirectory)) return;
+  exit_with_lines("\n" + std::string(name) + " is " + std::to_string(directory->size()) +
+                  " characters long; a directory of the system can have at most " +
+                  std::to_string(kLongestDirectory) + ".\nExiting to Operating System.\n");
 }
 
 void check_environment_directory(const char* name) {
@@ -67,6 +89,19 @@ void close_for_exit(const runtime::ExitReport&) { close_all_handles(runtime::sys
 
 }  // namespace
 
+std::optional<int16_t> console_of_termno(const std::string& text) {
+  size_t at = text.find_first_not_of(' ');
+  const size_t end = text.find_last_not_of(' ');
+  if (at == std::string::npos) return std::nullopt;
+  long number = 0;
+  for (; at <= end; ++at) {
+    if (text[at] < '0' || text[at] > '9') return std::nullopt;
+    number = number * 10 + (text[at] - '0');
+    if (number > INT16_MAX) return std::nullopt;
+  }
+  return static_cast<int16_t>(number % 32);
+}
+
 int16_t detect_os_kind() {
   platform::HostAnswers answers = platform::dos().host_answers();
   int answered = (answers.al_db00 != 0) + (answers.al_f002 != 0) + (answers.al_dc00 != 0) +
@@ -96,6 +131,7 @@ void system_checks() {
   system.highest_printer = 5;
   if (system.os_kind == 6) system.highest_printer = 3;
   if (system.os_kind == 7) system.highest_printer = 7;
+  for (const char* name : {"AUSER", "APROGS", "AFILES"}) check_directory_length(name);
   check_environment_directory("AUSER");
   check_environment_directory("APROGS");
   check_environment_directory("AFILES");
@@ -104,9 +140,16 @@ void system_checks() {
 int16_t console_number() {
   if (runtime::system_record().initialised == 0) system_checks();
   if (!console_number_known) {
-    long number = host_console_number(runtime::system_record().os_kind);
-    if (std::optional<long> termno = env_number("TERMNO")) number = *termno;
-    station_console_number = static_cast<int16_t>(static_cast<int16_t>(number) % 32);
+    station_console_number = static_cast<int16_t>(host_console_number(runtime::system_record().os_kind) % 32);
+    if (std::optional<std::string> termno = platform::dos().get_env("TERMNO")) {
+      const std::optional<int16_t> console = console_of_termno(*termno);
+      if (!console) {
+        exit_with_lines("\nTERMNO=\"" + shown_value(*termno) +
+                        "\" is not a console number: 0 to 31 (a larger number counts by its remainder of 32)."
+                        "\nExiting to Operating System.\n");
+      }
+      station_console_number = *console;
+    }
     console_number_known = true;
   }
   return station_console_number;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace files {
 
@@ -16,6 +18,10 @@ int16_t detect_os_kind();
 // The console number, found from the host kind once the checks have run (0 to 31 for
 // sensible values: the remainder of 32).
 int16_t console_number();
+// TERMNO's text as a console number: a decimal number from 0 to 32767 (blanks around it
+// allowed), of which the remainder of 32 is the console; nullopt for anything else,
+// which the start-up refuses.
+std::optional<int16_t> console_of_termno(const std::string& text);
 // Tests only: forget the checks and the console number.
 void host_checks_reset_for_tests();
 

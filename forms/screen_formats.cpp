@@ -5,6 +5,7 @@
 #include "forms/screen_formats.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -46,8 +47,13 @@ bool is_program_header(const uint8_t* record, uint8_t program_number) {
 // is free, unreadable, or names anything but this program's header within the items
 // gives 0.
 int32_t header_from_directory(const files::FileHeader& header, uint8_t program_number, uint8_t* record, int16_t handle) {
-  const int32_t directory = header.highest + 1 + program_number / layout::kProgramsPerDirectoryRecord;
-  if (files::fs_read(record, directory, layout::kRecordSize, handle) != 0 || is_free_record(record)) return 0;
+  // Counted in 64 bits: a highest record near the largest number (a damaged header)
+  // leaves no directory after it, rather than one at a wrapped, negative number.
+  const int64_t directory = int64_t{header.highest} + 1 + program_number / layout::kProgramsPerDirectoryRecord;
+  if (directory < 1 || directory > INT32_MAX) return 0;
+  if (files::fs_read(record, static_cast<int32_t>(directory), layout::kRecordSize, handle) != 0 || is_free_record(record)) {
+    return 0;
+  }
   const int32_t header_record =
       runtime::get_be32(record + layout::kDirectoryEntrySize * (program_number % layout::kProgramsPerDirectoryRecord));
   if (header_record < 1 || header_record > header.highest) return 0;
@@ -102,7 +108,7 @@ int16_t load_screen_formats() {
     return status;
   }
   files::FileHeader header;
-  status = storage::header_read(header, handle);
+  status = storage::header_read(header, handle, files::name_as_on_disk(path.c_str()).c_str());
   if (status != 0) return close_with(status, handle);
 
   uint8_t record[layout::kRecordSize];

@@ -124,6 +124,19 @@ TEST_F(ScreenFormatsTest, WithoutAUsableDirectoryRecordTheHeaderIsFoundByKey) {
   }
 }
 
+// A header whose highest record in use is the largest number there is: no directory
+// record lies after it (found by a fuzzing run: the number after it wrapped to a
+// negative one, which reads wherever the file was left); the search by key then meets
+// the file's end, and the load gives that status with nothing loaded.
+TEST_F(ScreenFormatsTest, AHighestRecordAtTheLargestNumberLeavesNoDirectoryAfterIt) {
+  test_support::write_screen_format_file(dir.path(), "ZPAY", {one_text(2), one_text(10)});
+  std::string file = dir.read("ZPAYSCFM.DAT");
+  file.replace(12, 4, "\x7f\xff\xff\xff");  // the header's highest record in use
+  dir.write("ZPAYSCFM.DAT", file);
+  EXPECT_EQ(load_screen_formats(), runtime::status::kShortTransfer);
+  EXPECT_EQ(form_item_count(), 0);
+}
+
 TEST_F(ScreenFormatsTest, LoadFailures) {
   EXPECT_EQ(load_screen_formats(), 1) << "no file";
   EXPECT_EQ(message_on_row_23(), "63/1");

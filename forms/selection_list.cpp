@@ -226,7 +226,7 @@ void show_rows(SelectionList& list) {
   const char separator = static_cast<char>(console::station_byte(console::station::kVerticalLine));
   const int gap = list.width - list.description_length - list.code_width - 4;
   for (int row = 0; row < kRows; ++row) {
-    if (console::read_key(-1) != 0) return;
+    if (console::key_waiting()) return;
     const auto screen_row = static_cast<int16_t>(row + 1);
     if (row >= list.filled) {
       console::print_at(screen_row, 2, kWindowFlags, "%*r", {list.width - 3, ' '});
@@ -468,7 +468,7 @@ int16_t select_from_list(const uint8_t* field_item, char* code, int16_t mode) {
   fill_first_page(list, code);
   if (list.filled == 0) {
     console::print_at(4, static_cast<int16_t>(list.width / 2 - 9), kWindowFlags, "No Data To Display");
-    console::read_key(0);
+    console::read_whole_key();
     status = kBack;
   } else {
     show_select_text(list, list.typed);

@@ -125,7 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
   }
   std::ofstream(s.directory / "REPORT.TXT", std::ios::trunc).close();
+  // What the fake console collected for the last input is not kept: it would grow
+  // with every input until the fuzzer takes it for a leak of memory.
   s.console.fake.keys.clear();
+  s.console.fake.keys_when_waited.clear();
+  s.console.fake.output.clear();
+  s.console.fake.output.shrink_to_fit();
   storage_fuzz::run_guarded([&] {
     report::close_report_outputs();
     report::report_choice() = report::ReportChoice{99, static_cast<uint8_t>(size > 1 ? data[size - 1] % 3 : 1)};

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "kit/demo_company.h"
+#include "kit/progress.h"
+#include "platform/progress_line.h"
 #include "kit/installation.h"
 #include "kit/kit_sources.h"
 
@@ -131,6 +133,10 @@ int run_command(int argc, char** argv) {
                                      (command->positional > 1 ? "s" : "") + ", got " + std::to_string(positional.size()));
 
   std::string error;
+  // Work that takes longer than a second says how far it is, on a terminal.
+  platform::ProgressLine progress;
+  ProgressReporting reporting([&](const std::string& how_far) { progress.update("zpaykit: " + how_far); });
+  std::string made;  // the line that says what was made
   std::filesystem::path sources = options.count("--sources") ? options["--sources"] : ZPAY_KIT_SOURCES;
   std::optional<KitSources> kit = compile_sources(sources, error);
   if (!kit) return fail(error);
@@ -145,6 +151,9 @@ int run_command(int argc, char** argv) {
                          kit->company};
     if (std::string bad = check_company(company.code, company.name); !bad.empty()) return wrong_usage(*command, bad);
     error = name == "install" ? install(*kit, directory, programs, company) : add_company(*kit, directory, company);
+    made = name == "install" ? "installed in " + directory.string() + " with company " + company.code + " \"" +
+                                   company.name + "\""
+                             : "company " + company.code + " \"" + company.name + "\" added to " + directory.string();
   } else if (name == "station") {
     std::optional<long> console = whole_number(options["--console"], 0, 31);
     if (!console) return wrong_usage(*command, "--console takes a console number from 0 to 31");
@@ -152,6 +161,8 @@ int run_command(int argc, char** argv) {
     std::string date = options.count("--date") ? options["--date"] : date_of_today();
     if (!valid_date_text(date)) return wrong_usage(*command, "--date takes MM/DD/YY (19YY) or MM.DD.YY (20YY), not \"" + date + "\"");
     error = write_station(*kit, directory, static_cast<int>(*console), options["--preset"], date);
+    made = "console " + std::to_string(*console) + " of " + directory.string() + " set up as " + options["--preset"] +
+           ", date of the day " + date;
   } else if (name == "env") {
     std::string lines;
     error = environment_lines(*kit, directory, lines);
@@ -162,8 +173,14 @@ int run_command(int argc, char** argv) {
     std::optional<long> seed = whole_number(options.count("--seed") ? options["--seed"] : "1", 0, 999999999);
     if (!seed) return wrong_usage(*command, "--seed takes a whole number");
     error = make_demo(*kit, directory, programs, static_cast<int>(*employees), static_cast<uint32_t>(*seed));
+    made = "demo installation in " + directory.string() + ": company 01 with " + std::to_string(*employees) +
+           " employees";
   }
-  return error.empty() ? 0 : fail(error);
+  progress.finish();
+  if (!error.empty()) return fail(error);
+  // env prints the lines a shell evaluates, and nothing else.
+  if (!made.empty()) std::printf("zpaykit: %s\n", made.c_str());
+  return 0;
 }
 
 }  // namespace kit

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "kit/data_files.h"
+#include "kit/progress.h"
 #include "storage/data_dictionary.h"
 #include "storage/field_access.h"
 #include "storage/record_file.h"
@@ -82,8 +85,14 @@ std::string write_company_records(const CompanyRecords& records, const Dictionar
     }
     int16_t handle = handles[static_cast<size_t>(std::find(numbers.begin(), numbers.end(), def->number) - numbers.begin())];
     int32_t expected = 0;
+    const std::string file_name = data_file_name(module, company, def->number);
     for (const FieldMap& fields : file->second) {
       ++expected;
+      // Every so many records, often enough for a line that moves each second.
+      if (progress_wanted() && expected % 512 == 1) {
+        report_progress("writing " + file_name + ": record " + std::to_string(expected) + " of " +
+                        std::to_string(file->second.size()));
+      }
       storage::clear_record(2, handle);
       for (const auto& [number, value] : fields) {
         const FieldDef* field = type->field(number);

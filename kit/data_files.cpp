@@ -7,6 +7,7 @@
 #include "kit/bytes.h"
 #include "kit/file_image.h"
 #include "kit/file_layouts.h"
+#include "kit/progress.h"
 
 namespace kit {
 namespace {
@@ -149,6 +150,7 @@ std::string lay_out_data_files(const Dictionary& dictionary, const CompanyData& 
   sized.size_indexes();
   for (const FileDef& file : sized.files) {
     std::filesystem::path path = directory / data_file_name(module, company, file.number);
+    report_progress("laying out " + path.filename().string());
     std::string failed;
     if (file.kind == FileKind::data) {
       auto control = data.control.find(file.number);

@@ -321,6 +321,8 @@ struct SourceHelp {
   char code;
   int number;
   std::vector<std::string> lines;
+  // The module of the program that asks for the text.
+  std::string module = "ZPAY";
 
   std::string key() const {
     return source + " (" + std::to_string(program) + ", " + std::to_string(section) + ", " + code + ", " +
@@ -328,16 +330,22 @@ struct SourceHelp {
   }
 };
 
-// The help texts of both help sources, as their author wrote them.
+// The help texts of the help sources, as their author wrote them, each with the module
+// that asks for it: the payroll module, the main program (ORAX), and for the system
+// help file the framework's prompts of any module or the programs of the utility
+// module, whose own help file it is.
 std::vector<SourceHelp> source_help_texts() {
   std::vector<SourceHelp> texts;
-  for (const char* name : {"help/system.toml", "help/payroll.toml"}) {
+  for (const char* name : {"help/system.toml", "help/payroll.toml", "help/main.toml"}) {
     const toml::table source = parse_source(name);
     for (const toml::node& node : array_of(source, "text")) {
       const toml::table& t = *node.as_table();
-      texts.push_back({name, static_cast<int>(t["program"].value_or(0)), static_cast<int>(t["section"].value_or(0)),
-                       t["code"].value_or(std::string("?"))[0], static_cast<int>(t["number"].value_or(0)),
-                       text_lines(t["lines"].value_or(std::string()))});
+      SourceHelp text{name, static_cast<int>(t["program"].value_or(0)), static_cast<int>(t["section"].value_or(0)),
+                      t["code"].value_or(std::string("?"))[0], static_cast<int>(t["number"].value_or(0)),
+                      text_lines(t["lines"].value_or(std::string()))};
+      if (std::string(name) == "help/main.toml") text.module = "ORAX";
+      if (std::string(name) == "help/system.toml" && text.program != 0) text.module = "UTIL";
+      texts.push_back(text);
     }
   }
   return texts;
@@ -361,6 +369,8 @@ class HelpOfTheInstallation : public InstalledKit {
   int16_t show(const SourceHelp& text, const std::string& keys) {
     screens.clear();
     keyboard.type(keys);
+    std::snprintf(runtime::program_context().module_code, sizeof runtime::program_context().module_code, "%s",
+                  text.module.c_str());
     return dialogs::help(static_cast<uint8_t>(text.program), static_cast<uint8_t>(text.section), text.code,
                          static_cast<int16_t>(text.number));
   }
@@ -402,6 +412,7 @@ TEST_F(HelpOfTheInstallation, TheFrameworkAndTheMenusOfTheInstalledProgramsHaveT
     asked.push_back(number == 0 ? SourceHelp{"module menu", 0, 0, dialogs::kHelpModuleMenu, 0, {}}
                                 : SourceHelp{"menu", 0, number, 'X', 0, {}});
   }
+  asked.push_back(SourceHelp{"main menu", 0, 0, dialogs::kHelpModuleMenu, 0, {}, "ORAX"});
   ASSERT_GT(asked.size(), 5u);
   for (const SourceHelp& key : asked) {
     EXPECT_EQ(show(key, kReturn), 0) << key.key();
@@ -415,7 +426,7 @@ TEST_F(HelpOfTheInstallation, WithAhelpTheFourValuesStandInsteadOfTheText) {
     EXPECT_EQ(show(text, kEscape), 0) << text.key();
     ASSERT_EQ(screens.size(), 1u) << text.key();
     const std::string shown[] = {
-        "Help for application:ZPAY:", "         Program:" + std::to_string(text.program) + ":",
+        "Help for application:" + text.module + ":", "         Program:" + std::to_string(text.program) + ":",
         "         Section:" + std::to_string(text.section) + ":", std::string("   Data or Value:") + text.code + ":",
         "     Data Number:" + std::to_string(text.number) + ":", "<ESC>=Quit"};
     for (int row = 0; row < 6; ++row)

@@ -117,6 +117,7 @@ std::string install(const KitSources& kit, const fs::path& directory, const fs::
       {&kit.messages, files / "UTMESSAG.DAT"},
       {&kit.system_help, files / "UTILHELP.DAT"},
       {&kit.module_help, files / file_name(module, "HELP.DAT")},
+      {&kit.main_help, files / file_name(kMainProgramModule, "HELP.DAT")},
       {&kit.screen_formats, files / file_name(module, "SCFM.DAT")},
       {&kit.print_layouts, files / file_name(module, "00PL.DAT")},
   };

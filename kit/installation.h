@@ -15,6 +15,8 @@ namespace kit {
 // The folders below an installation directory.
 constexpr const char* kFilesFolder = "FILES";  // AFILES
 constexpr const char* kUserFolder = "USER";    // AUSER
+// The module code of the suite's main program, whose help file the kit ships too.
+constexpr const char* kMainProgramModule = "ORAX";
 
 struct CompanySetup {
   std::string code;      // two characters

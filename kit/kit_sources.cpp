@@ -84,7 +84,8 @@ std::optional<KitSources> compile_sources(const std::filesystem::path& directory
   if (!message_file) return std::nullopt;
   kit.messages = *message_file;
 
-  for (auto [name, out] : {std::pair{n::kSystemHelp, &kit.system_help}, std::pair{n::kModuleHelp, &kit.module_help}}) {
+  for (auto [name, out] : {std::pair{n::kSystemHelp, &kit.system_help}, std::pair{n::kModuleHelp, &kit.module_help},
+                           std::pair{n::kMainHelp, &kit.main_help}}) {
     std::optional<Source> help = load(name);
     std::optional<FileImage> help_file = help ? compile_help(*help, error) : std::nullopt;
     if (!help_file) return std::nullopt;

@@ -30,7 +30,7 @@ bool read_company_defaults(Reader& reader, const Dictionary& dictionary, Company
 struct KitSources {
   std::filesystem::path directory;
   InstallationSource installation;
-  FileImage messages{1, 0}, system_help{1, 0}, module_help{1, 0};
+  FileImage messages{1, 0}, system_help{1, 0}, module_help{1, 0}, main_help{1, 0};
   FileImage screen_formats{1, 0}, print_layouts{1, 0};
   StationSource stations;
   Dictionary dictionary;
@@ -45,6 +45,8 @@ constexpr const char* kInstallation = "installation.toml";
 constexpr const char* kMessages = "messages.toml";
 constexpr const char* kSystemHelp = "help/system.toml";
 constexpr const char* kModuleHelp = "help/payroll.toml";
+// The help of the suite's main program (module code ORAX): its main menu.
+constexpr const char* kMainHelp = "help/main.toml";
 constexpr const char* kStations = "stations.toml";
 constexpr const char* kDictionary = "dictionary.toml";
 constexpr const char* kCompany = "company.toml";

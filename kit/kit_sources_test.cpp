@@ -22,7 +22,7 @@ TEST(KitSources, TheKitsOwnSourcesCompile) {
 }
 
 TEST(KitSources, DamagedSourcesGiveAnErrorNamingTheFile) {
-  const char* sources[] = {"installation.toml", "messages.toml", "help/system.toml", "help/payroll.toml",
+  const char* sources[] = {"installation.toml", "messages.toml", "help/system.toml", "help/payroll.toml", "help/main.toml",
                            "stations.toml", "dictionary.toml", "company.toml", "forms/sample.toml",
                            "layouts/sample.toml"};
   for (const char* name : sources) {

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   start(target, requested);
 
   console::print_text("\nProgram %s is not installed.", {requested.c_str()});
-  console::read_key(0);
+  console::read_whole_key();
   console::print_text("\n");
 
   std::string requested_file = base_name(platform::dos_path_to_linux(requested));

@@ -52,7 +52,7 @@ int16_t not_installed_entry() {
   shell::program_name_of(runtime::next_program_name(), name);
   runtime::set_program_context("ZPAY", "02.00", "Payroll Menu", 0);
   console::print_text("\nProgram %s is not installed. Touch any key to continue:", {name});
-  console::read_key(0);
+  console::read_whole_key();
   shell::go_to_program("P00");
 }
 

@@ -65,6 +65,29 @@ void append_glyph(uint8_t byte, bool utf8, std::string& out) {
   }
 }
 
+namespace {
+
+// The code point of a glyph's UTF-8 text (every glyph is one character).
+char32_t code_point_of(std::string_view glyph) {
+  const auto byte = [&](size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(glyph[i])); };
+  switch (glyph.size()) {
+    case 1: return byte(0);
+    case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::optional<uint8_t> cp437_byte_of(char32_t code_point) {
+  if (code_point >= 0x20 && code_point < 0x7F) return static_cast<uint8_t>(code_point);
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    if (code_point_of(kGlyphs[byte]) == code_point) return static_cast<uint8_t>(byte);
+  }
+  return std::nullopt;
+}
+
 void append_stream_byte(uint8_t byte, bool utf8, std::string& out) {
   if (byte < 0x80) {
     out += static_cast<char>(byte);

@@ -297,18 +297,57 @@ int dos_close(int16_t handle) {
   return 0;
 }
 
+namespace {
+
+enum class Direction : uint8_t { Read, Write };
+
+// A transfer at the position of a File handle: through its cache, or after the lock
+// test as one positioned read or write. A write only reads the buffer.
+int32_t transfer_file(int16_t handle, HandleEntry& entry, void* buffer, uint16_t count, LockTest test,
+                      Direction direction) {
+  FileBlockCache* cache = cache_of(handle);
+  // A cached file is held exclusively: no other handle can hold a lock in it.
+  if (cache == nullptr && range_locked_elsewhere(entry, entry.position, count, test)) return -1;
+  const bool reading = direction == Direction::Read;
+  int32_t done = 0;
+  if (cache != nullptr) {
+    done = reading ? cache->read(buffer, count, entry.position) : cache->write(buffer, count, entry.position);
+  } else {
+    done = reading ? pread_fully(entry.fd, buffer, count, entry.position)
+                   : pwrite_fully(entry.fd, buffer, count, entry.position);
+  }
+  if (done > 0) entry.position += done;
+  return done;
+}
+
+}  // namespace
+
 int32_t dos_read(int16_t handle, void* buffer, uint16_t count, LockTest test) {
   HandleEntry* entry = entry_of(handle);
   if (entry == nullptr) return bad_handle();
   if (entry->kind != HandleKind::File && entry->kind != HandleKind::Standard) return 0;
   if (entry->kind == HandleKind::Standard) return read_fully(entry->fd, buffer, count);
-  FileBlockCache* cache = cache_of(handle);
-  // A cached file is held exclusively: no other handle can hold a lock in it.
-  if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count, test)) return -1;
-  int32_t done = cache != nullptr ? cache->read(buffer, count, entry->position)
-                                  : pread_fully(entry->fd, buffer, count, entry->position);
-  if (done > 0) entry->position += done;
-  return done;
+  return transfer_file(handle, *entry, buffer, count, test, Direction::Read);
+}
+
+// A seek from the start of a File handle only sets its position (see dos_seek); any
+// other handle goes the long way.
+int32_t dos_read_at(int16_t handle, int32_t offset, void* buffer, uint16_t count, LockTest test) {
+  HandleEntry* entry = entry_of(handle);
+  if (entry == nullptr || entry->kind != HandleKind::File) {
+    return dos_seek(handle, offset, SeekFrom::Start) < 0 ? -1 : dos_read(handle, buffer, count, test);
+  }
+  entry->position = static_cast<uint32_t>(offset);
+  return transfer_file(handle, *entry, buffer, count, test, Direction::Read);
+}
+
+int32_t dos_write_at(int16_t handle, int32_t offset, const void* buffer, uint16_t count, LockTest test) {
+  HandleEntry* entry = entry_of(handle);
+  if (entry == nullptr || entry->kind != HandleKind::File) {
+    return dos_seek(handle, offset, SeekFrom::Start) < 0 ? -1 : dos_write(handle, buffer, count, test);
+  }
+  entry->position = static_cast<uint32_t>(offset);
+  return transfer_file(handle, *entry, const_cast<void*>(buffer), count, test, Direction::Write);
 }
 
 int32_t dos_write(int16_t handle, const void* buffer, uint16_t count, LockTest test) {
@@ -320,14 +359,8 @@ int32_t dos_write(int16_t handle, const void* buffer, uint16_t count, LockTest t
     case HandleKind::Printer:
       if (entry->printer.fd < 0 && printer_channel_open("PRN", false, entry->printer) != 0) return -1;
       return printer_channel_write(entry->printer, buffer, count);
-    case HandleKind::File: {
-      FileBlockCache* cache = cache_of(handle);
-      if (cache == nullptr && range_locked_elsewhere(*entry, entry->position, count, test)) return -1;
-      int32_t done = cache != nullptr ? cache->write(buffer, count, entry->position)
-                                      : pwrite_fully(entry->fd, buffer, count, entry->position);
-      if (done > 0) entry->position += done;
-      return done;
-    }
+    case HandleKind::File:
+      return transfer_file(handle, *entry, const_cast<void*>(buffer), count, test, Direction::Write);
     case HandleKind::Standard:
     case HandleKind::Closed:
       break;

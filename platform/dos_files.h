@@ -15,6 +15,7 @@
 // or unlock, before a delete, and when it is full.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -70,6 +71,11 @@ enum class LockTest : uint8_t { Test, Skip };
 // another handle holds locked fails with EACCES (DOS region locks are mandatory).
 int32_t dos_read(int16_t handle, void* buffer, uint16_t count, LockTest test = LockTest::Test);
 int32_t dos_write(int16_t handle, const void* buffer, uint16_t count, LockTest test = LockTest::Test);
+// A seek from the start to `offset` (see dos_seek) and the transfer there, in one
+// call: the byte count, or -1 when either failed.
+int32_t dos_read_at(int16_t handle, int32_t offset, void* buffer, uint16_t count, LockTest test = LockTest::Test);
+int32_t dos_write_at(int16_t handle, int32_t offset, const void* buffer, uint16_t count,
+                     LockTest test = LockTest::Test);
 enum class SeekFrom : uint8_t { Start, Current, End };
 // The new position, or -1. From the start, the offset is DOS's unsigned 32-bit
 // position (a record offset that wrapped past 2 GB stays a position, far beyond the
@@ -77,6 +83,12 @@ enum class SeekFrom : uint8_t { Start, Current, End };
 int64_t dos_seek(int16_t handle, int32_t offset, SeekFrom from);
 // DOS delete (41h): refused with EACCES while another handle has the file open.
 int dos_delete(const char* path);
+// Replaces the whole content of the file at `path` by `count` bytes in one step: they
+// are written to a temporary file in the same directory and forced to the disk, and
+// the temporary file is renamed over the file. A handle that holds the old file keeps
+// it (and its lock) until it is closed; a later open finds the new content. 0, or -1
+// with the error numbers set, the file unchanged and no temporary file left.
+int dos_replace_file(const char* path, const uint8_t* bytes, size_t count);
 // DOS region lock (5Ch), never waiting: 0, or -1 with EACCES when another handle
 // holds a lock in the range.
 int dos_lock_region(int16_t handle, uint32_t offset, uint32_t length);

@@ -2,6 +2,7 @@
 #include "platform/dos_files_cache.h"
 #include "platform/host_files.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +15,39 @@
 
 namespace platform {
 
+namespace {
+
+constexpr size_t kStoreSize = size_t{kCacheMostBlocks} * kCacheBlockSize;
+constexpr uint32_t kPopulateMost = 64;
+
+}  // namespace
+
+FileBlockCache::BlockStore::~BlockStore() {
+  if (area_ != nullptr) ::munmap(area_, kStoreSize);
+}
+
+uint8_t* FileBlockCache::BlockStore::bytes_of(uint32_t slot) {
+  if (!reserved_) {
+    reserved_ = true;
+    void* area = ::mmap(nullptr, kStoreSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                        -1, 0);
+    if (area != MAP_FAILED) area_ = static_cast<uint8_t*>(area);
+  }
+  if (area_ == nullptr) {
+    alone_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kCacheBlockSize));
+    return alone_.back().get();
+  }
+  uint8_t* bytes = area_ + size_t{slot} * kCacheBlockSize;
+  // Slots are taken in order; at slot 2^k the next 2^k slots (at most kPopulateMost)
+  // get their pages in one call instead of a fault each. Only advice: a kernel that
+  // does not know it leaves the faults.
+  if ((slot & (slot - 1)) == 0 || slot % kPopulateMost == 0) {
+    const uint32_t count = std::min({std::max(slot, 1u), kPopulateMost, kCacheMostBlocks - slot});
+    ::madvise(bytes, size_t{count} * kCacheBlockSize, MADV_POPULATE_WRITE);
+  }
+  return bytes;
+}
+
 FileBlockCache::FileBlockCache(int fd) : fd_(fd) {
   struct stat info {};
   if (host_files().fstat(fd, &info) == 0) disk_size_ = info.st_size;
@@ -25,7 +59,7 @@ int FileBlockCache::write_block(Block& b) {
   const int64_t length = std::min(kCacheBlockSize, size_ - start);
   if (length > 0) {
     const auto count = static_cast<uint16_t>(length);
-    const int32_t written = pwrite_fully(fd_, b.bytes.get(), count, start);
+    const int32_t written = pwrite_fully(fd_, b.bytes, count, start);
     if (written != count) {
       // A write that stopped part-way leaves no error of its own: the disk is full.
       if (written >= 0) set_dos_error_from_linux(ENOSPC);
@@ -45,7 +79,7 @@ uint32_t FileBlockCache::free_slot() {
   }
   if (slots_.size() < kCacheMostBlocks) {
     slots_.emplace_back();
-    slots_.back().bytes = std::make_unique_for_overwrite<uint8_t[]>(kCacheBlockSize);
+    slots_.back().bytes = store_.bytes_of(static_cast<uint32_t>(slots_.size() - 1));
     return static_cast<uint32_t>(slots_.size() - 1);
   }
   // The clock: the hand passes over blocks used since it last came by (clearing their
@@ -79,13 +113,13 @@ FileBlockCache::Block* FileBlockCache::block(int64_t number, bool whole_overwrit
     int32_t loaded = 0;
     if (!whole_overwrite && start < disk_size_) {
       const auto wanted = static_cast<uint16_t>(std::min(kCacheBlockSize, disk_size_ - start));
-      loaded = pread_fully(fd_, fresh.bytes.get(), wanted, start);
+      loaded = pread_fully(fd_, fresh.bytes, wanted, start);
       if (loaded < 0) {
         free_.push_back(slot);
         return nullptr;
       }
     }
-    std::memset(fresh.bytes.get() + loaded, 0, static_cast<size_t>(kCacheBlockSize - loaded));
+    std::memset(fresh.bytes + loaded, 0, static_cast<size_t>(kCacheBlockSize - loaded));
     fresh.number = number;
     fresh.changed = false;
     if (index >= slot_of_.size()) slot_of_.resize(index + 1, kNone);
@@ -96,7 +130,7 @@ FileBlockCache::Block* FileBlockCache::block(int64_t number, bool whole_overwrit
   return &slots_[slot];
 }
 
-int32_t FileBlockCache::read(void* buffer, uint16_t count, int64_t position) {
+int32_t FileBlockCache::read_through(void* buffer, uint16_t count, int64_t position) {
   if (position >= size_ || count == 0) return 0;
   const auto total = static_cast<int32_t>(std::min<int64_t>(count, size_ - position));
   auto* out = static_cast<uint8_t*>(buffer);
@@ -106,13 +140,14 @@ int32_t FileBlockCache::read(void* buffer, uint16_t count, int64_t position) {
     const auto piece = static_cast<int32_t>(std::min<int64_t>(total - done, kCacheBlockSize - within));
     Block* b = block(at / kCacheBlockSize, false);
     if (b == nullptr) return done > 0 ? done : -1;
-    std::memcpy(out + done, b->bytes.get() + within, static_cast<size_t>(piece));
+    std::memcpy(out + done, b->bytes + within, static_cast<size_t>(piece));
     done += piece;
+    if (done == total) read_ahead(b->bytes + within, static_cast<uint16_t>(piece), at);
   }
   return total;
 }
 
-int32_t FileBlockCache::write(const void* buffer, uint16_t count, int64_t position) {
+int32_t FileBlockCache::write_through(const void* buffer, uint16_t count, int64_t position) {
   const auto* in = static_cast<const uint8_t*>(buffer);
   for (int32_t done = 0; done < count;) {
     const int64_t at = position + done;
@@ -120,7 +155,7 @@ int32_t FileBlockCache::write(const void* buffer, uint16_t count, int64_t positi
     const auto piece = static_cast<int32_t>(std::min<int64_t>(count - done, kCacheBlockSize - within));
     Block* b = block(at / kCacheBlockSize, piece == kCacheBlockSize);
     if (b == nullptr) return done > 0 ? done : -1;
-    std::memcpy(b->bytes.get() + within, in + done, static_cast<size_t>(piece));
+    std::memcpy(b->bytes + within, in + done, static_cast<size_t>(piece));
     b->changed = true;
     done += piece;
     size_ = std::max(size_, position + done);

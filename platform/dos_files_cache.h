@@ -15,7 +15,9 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -37,8 +39,23 @@ class FileBlockCache {
   // As pread and pwrite of the whole count: the bytes transferred (a read stops at the
   // end of the file), or -1 with the DOS error set when the file could not be read or a
   // block could not be written back to make room.
-  int32_t read(void* buffer, uint16_t count, int64_t position);
-  int32_t write(const void* buffer, uint16_t count, int64_t position);
+  int32_t read(void* buffer, uint16_t count, int64_t position) {
+    if (const uint8_t* bytes = in_last_block(count, position, size_)) {
+      std::memcpy(buffer, bytes, count);
+      read_ahead(bytes, count, position);
+      return count;
+    }
+    return read_through(buffer, count, position);
+  }
+  int32_t write(const void* buffer, uint16_t count, int64_t position) {
+    if (uint8_t* bytes = in_last_block(count, position, INT64_MAX)) {
+      std::memcpy(bytes, buffer, count);
+      slots_[last_].changed = true;
+      size_ = std::max(size_, position + count);
+      return count;
+    }
+    return write_through(buffer, count, position);
+  }
   // The size of the file with what is still waiting here.
   int64_t size() const { return size_; }
   // Writes every changed block to the file, in file order: 0, or -1 with the DOS error
@@ -51,9 +68,51 @@ class FileBlockCache {
     int64_t number = -1;
     bool changed = false;
     bool referenced = false;  // used since the clock's hand last passed
-    std::unique_ptr<uint8_t[]> bytes;
+    uint8_t* bytes = nullptr;  // kCacheBlockSize bytes of the block store
   };
 
+  // The memory of the blocks: one reserved area of kCacheMostBlocks blocks, of which
+  // only the pages in use take memory. Its pages are asked for in growing batches as
+  // slots are taken (1, 1, 2, 4, ... blocks, at most 64 at a time), so a large file
+  // costs a few calls instead of a page fault per 4 KiB (a tenth of the time of a
+  // large sort) and a small one no more memory than its blocks. Where no area can be
+  // reserved, each block is allocated alone.
+  class BlockStore {
+   public:
+    BlockStore() = default;
+    BlockStore(const BlockStore&) = delete;
+    BlockStore& operator=(const BlockStore&) = delete;
+    ~BlockStore();
+    // The bytes of slot `slot` (below kCacheMostBlocks).
+    uint8_t* bytes_of(uint32_t slot);
+
+   private:
+    uint8_t* area_ = nullptr;
+    bool reserved_ = false;  // the area was tried
+    std::vector<std::unique_ptr<uint8_t[]>> alone_;
+  };
+
+  // Most transfers of a record at a time fall inside the block of the one before:
+  // the bytes of [position, position + count) there, when they lie wholly inside it
+  // and before `end`, else nullptr (count 0 included, which the general path serves).
+  uint8_t* in_last_block(uint16_t count, int64_t position, int64_t end) const {
+    if (last_ == kNone || count == 0 || position + count > end) return nullptr;
+    const Block& b = slots_[last_];
+    const int64_t within = position - b.number * kCacheBlockSize;
+    if (within < 0 || within + count > kCacheBlockSize) return nullptr;
+    return b.bytes + within;
+  }
+  // A read of `count` bytes just taken at `bytes` of a block: the bytes behind them
+  // are asked for now, so that a file read as many interleaved streams (the runs of
+  // a merge) finds them in the processor's cache when it comes back for them.
+  static void read_ahead(const uint8_t* bytes, uint16_t count, int64_t position) {
+    const int64_t next = position % kCacheBlockSize + 2 * int64_t{count};
+    if (next > kCacheBlockSize) return;
+    __builtin_prefetch(bytes + count);
+    __builtin_prefetch(bytes + 2 * count - 1);
+  }
+  int32_t read_through(void* buffer, uint16_t count, int64_t position);
+  int32_t write_through(const void* buffer, uint16_t count, int64_t position);
   // The block, loaded from the file unless the caller overwrites all of it; nullptr
   // when it could not be loaded or no room could be made.
   Block* block(int64_t number, bool whole_overwrite);
@@ -65,6 +124,7 @@ class FileBlockCache {
   int fd_;
   int64_t size_ = 0;       // the file's size with the blocks waiting here
   int64_t disk_size_ = 0;  // the file's size on disk
+  BlockStore store_;
   std::vector<Block> slots_;
   std::vector<uint32_t> free_;
   // The slot of each block number (kNone: not here). Positions of the DOS handles are

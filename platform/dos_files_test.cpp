@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host_files_fault.h"
 #include "tests/support/temp_directory.h"
 
 namespace platform {
@@ -201,6 +202,49 @@ TEST_F(DosFilesTest, ARegionNoLongerHeldIsTestedAgainBeforeEveryTransfer) {
   EXPECT_EQ(dos_write(first, "ww", 2), -1);
   dos_seek(first, 0, SeekFrom::Start);
   EXPECT_EQ(dos_read(first, buffer, 10), 10);
+}
+
+TEST_F(DosFilesTest, ReplacingAFileSwapsItsWholeContentInOneStep) {
+  dir.write("utconfig.dat", "old content");
+  int16_t holder = dos_open((dir / "UTCONFIG.DAT").c_str(), DosShare::DenyAll);
+  ASSERT_GE(holder, 0);
+  const std::string fresh = "new, longer content";
+  EXPECT_EQ(dos_replace_file((dir / "UTCONFIG.DAT").c_str(), reinterpret_cast<const uint8_t*>(fresh.data()),
+                             fresh.size()),
+            0);
+  EXPECT_EQ(read_all(holder), "old content") << "the handle keeps the file it opened";
+  EXPECT_EQ(dir.read("utconfig.dat"), fresh) << "the file of that name, in its own case, is the new one";
+  EXPECT_EQ(listing(), (std::set<std::string>{"utconfig.dat"})) << "no temporary file is left";
+}
+
+// A disk that fills up in the middle of the new content, a sync or a rename that
+// fails: the file keeps its old content, and no temporary file is left beside it.
+TEST_F(DosFilesTest, AFullDiskDuringAReplacementLeavesTheFileAsItWas) {
+  dir.write("UTCONFIG.DAT", "old content");
+  const std::string fresh(100, 'n');
+  const auto* bytes = reinterpret_cast<const uint8_t*>(fresh.data());
+  const std::pair<HostCall, int> faults_met[] = {
+      {HostCall::kWrite, ENOSPC}, {HostCall::kWrite, kShortWrite}, {HostCall::kSync, EIO}, {HostCall::kRename, EIO}};
+  for (const auto& [kind, error] : faults_met) {
+    SCOPED_TRACE(std::string(host_call_name(kind)) + " " + std::to_string(error));
+    ScopedHostFileFaults faults;
+    faults.fail_kind(kind, error);
+    EXPECT_EQ(dos_replace_file((dir / "UTCONFIG.DAT").c_str(), bytes, fresh.size()), -1);
+    EXPECT_EQ(faults.failed(), error == kShortWrite ? 2 : 1) << "half the bytes went, then the disk was full";
+    EXPECT_EQ(dos_errno(), error == ENOSPC || error == kShortWrite ? ENOSPC : EIO);
+    EXPECT_EQ(dir.read("UTCONFIG.DAT"), "old content");
+    EXPECT_EQ(listing(), (std::set<std::string>{"UTCONFIG.DAT"}));
+  }
+}
+
+TEST_F(DosFilesTest, AFailedReplacementLeavesTheFileAndNoTemporaryFile) {
+  std::filesystem::create_directories(dir / "UTCONFIG.DAT");  // a directory: the rename fails
+  const uint8_t byte = 'x';
+  EXPECT_EQ(dos_replace_file((dir / "UTCONFIG.DAT").c_str(), &byte, 1), -1);
+  EXPECT_EQ(dos_errno(), EACCES) << "EISDIR folds into EACCES";
+  EXPECT_EQ(listing(), (std::set<std::string>{"UTCONFIG.DAT"}));
+  EXPECT_EQ(dos_replace_file((dir / "MISSING/UTCONFIG.DAT").c_str(), &byte, 1), -1);
+  EXPECT_EQ(dos_errno(), ENOENT);
 }
 
 TEST_F(DosFilesTest, PartialUnlocksReleaseExactlyTheBytesTheyName) {

@@ -1,6 +1,6 @@
 // The host's file calls beneath the DOS file services, through one table of functions:
 // open, close, read, write (plain and positioned), seek, truncate, size, the region-lock
-// call and delete. Production uses the Linux table; a test installs another
+// call, delete, and the sync and rename of a file's replacement. Production uses the Linux table; a test installs another
 // (host_files_fault.h) to make a chosen call fail as a disk, a file system or a server
 // can: an I/O error, a full disk, a refused access, a short write. Every host call of
 // the DOS file services and of the block cache goes through here; the console and the
@@ -26,6 +26,10 @@ struct HostFileCalls {
   // fcntl with F_OFD_SETLK (lock or unlock, by the request's type) or F_OFD_GETLK.
   int (*lock)(int fd, int command, struct flock* request);
   int (*unlink)(const char* path);
+  // A file's content forced to the disk, and a file renamed over another (the
+  // replacement of a whole file).
+  int (*fsync)(int fd);
+  int (*rename)(const char* from, const char* to);
 };
 
 // The Linux calls.

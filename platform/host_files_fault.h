@@ -21,7 +21,9 @@
 
 namespace platform {
 
-enum class HostCall { kOpen, kClose, kRead, kWrite, kSeek, kTruncate, kSize, kLock, kUnlock, kLockTest, kDelete };
+enum class HostCall {
+  kOpen, kClose, kRead, kWrite, kSeek, kTruncate, kSize, kLock, kUnlock, kLockTest, kDelete, kSync, kRename
+};
 
 inline const char* host_call_name(HostCall kind) {
   switch (kind) {
@@ -36,6 +38,8 @@ inline const char* host_call_name(HostCall kind) {
     case HostCall::kUnlock: return "unlock";
     case HostCall::kLockTest: return "lock test";
     case HostCall::kDelete: return "delete";
+    case HostCall::kSync: return "sync";
+    case HostCall::kRename: return "rename";
   }
   return "?";
 }
@@ -158,7 +162,13 @@ inline int unlink(const char* path) {
   return error_of(HostCall::kDelete) > 0 ? -1 : linux_host_files().unlink(path);
 }
 
-inline const HostFileCalls table = {open, close, read, write, pread, pwrite, lseek, ftruncate, fstat, lock, unlink};
+inline int fsync(int fd) { return error_of(HostCall::kSync) > 0 ? -1 : linux_host_files().fsync(fd); }
+inline int rename(const char* from, const char* to) {
+  return error_of(HostCall::kRename) > 0 ? -1 : linux_host_files().rename(from, to);
+}
+
+inline const HostFileCalls table = {open,   close, read, write,  pread, pwrite, lseek,
+                                    ftruncate, fstat, lock, unlink, fsync, rename};
 
 }  // namespace host_faults
 

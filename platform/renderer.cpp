@@ -24,16 +24,20 @@ void append_number(int value, std::string& out) { out += std::to_string(value); 
 Renderer::Pen Renderer::pen_of(uint8_t attribute, bool monochrome) {
   Pen pen;
   pen.blink = (attribute & 0x80) != 0;
+  // The PC's normal grey on black is the terminal's own colours: a cell left behind
+  // when the program ends looks like the rest of the terminal.
+  if ((attribute & 0x7F) == kNormalAttribute) return pen;
   if (!monochrome) {
     pen.foreground = ((attribute & 0x08) ? 90 : 30) + kAnsiColour[attribute & 7];
     pen.background = 40 + kAnsiColour[(attribute >> 4) & 7];
     return pen;
   }
   // The monochrome adapter: 00 invisible, 70 reverse, foreground 1 underlined, bit 3
-  // bright; the colours are otherwise white on black.
+  // bright, on the terminal's own background.
   switch (attribute & 0x77) {
     case 0x00:
       pen.foreground = 30;
+      pen.background = 40;
       break;
     case 0x70:
       pen.foreground = 30;
@@ -81,8 +85,10 @@ void Renderer::select_pen(const Pen& pen, std::string& out) {
   };
   bool reset = !pen_known_ || (pen_.blink && !pen.blink) || (pen_.underline && !pen.underline);
   if (reset) parameters = "0";
-  if (reset || pen.foreground != pen_.foreground) add(pen.foreground);
-  if (reset || pen.background != pen_.background) add(pen.background);
+  // After a reset the terminal's own colours are set already.
+  const Pen plain;
+  if (reset ? pen.foreground != plain.foreground : pen.foreground != pen_.foreground) add(pen.foreground);
+  if (reset ? pen.background != plain.background : pen.background != pen_.background) add(pen.background);
   if (pen.blink && (reset || !pen_.blink)) add(5);
   if (pen.underline && (reset || !pen_.underline)) add(4);
   out += "\x1b[" + parameters + "m";
@@ -100,13 +106,24 @@ void Renderer::draw_cell(int row, int column, uint16_t cell, bool monochrome, st
   if (++cursor_column_ >= kScreenColumns) cursor_known_ = false;
 }
 
+std::string size_complaint(TerminalSize terminal) {
+  std::string line = "Terminal is " + std::to_string(terminal.columns) + " x " + std::to_string(terminal.rows) +
+                     "; the screen needs 80 x 25.";
+  line.resize(static_cast<size_t>(std::clamp(terminal.columns, 1, kScreenColumns)), ' ');
+  return line;
+}
+
+bool terminal_too_small(TerminalSize terminal) {
+  return terminal.rows < kScreenRows || terminal.columns < kScreenColumns;
+}
+
 void Renderer::paint_everything(const uint8_t* memory, bool monochrome, TerminalSize terminal, std::string& out) {
   out += "\x1b[0m\x1b[H\x1b[2J";
   pen_known_ = false;
   cursor_known_ = false;
   for (int row = 0; row < kScreenRows; ++row)
     for (int column = 0; column < kScreenColumns; ++column) draw_cell(row, column, cell_of(memory, row, column), monochrome, out);
-  if (terminal.rows < kScreenRows || terminal.columns < kScreenColumns) complain_about_size(terminal, out);
+  if (terminal_too_small(terminal)) complain_about_size(terminal, out);
   painted_ = true;
   size_ = terminal;
 }
@@ -114,11 +131,9 @@ void Renderer::paint_everything(const uint8_t* memory, bool monochrome, Terminal
 // One line in reverse video on the terminal's last row; the cells it covers are kept
 // as what the terminal shows, so that they are redrawn when the screen changes there.
 void Renderer::complain_about_size(TerminalSize terminal, std::string& out) {
-  std::string line = "Terminal is " + std::to_string(terminal.columns) + " x " + std::to_string(terminal.rows) +
-                     "; the screen needs 80 x 25.";
-  int row = std::clamp(terminal.rows, 1, kScreenRows) - 1;
-  int width = std::clamp(terminal.columns, 1, kScreenColumns);
-  line.resize(static_cast<size_t>(width), ' ');
+  const std::string line = size_complaint(terminal);
+  const int row = std::clamp(terminal.rows, 1, kScreenRows) - 1;
+  const int width = static_cast<int>(line.size());
   move_cursor(row, 0, out);
   select_pen(Pen{30, 47, false, false}, out);
   for (int column = 0; column < width; ++column) {

@@ -1,10 +1,11 @@
 // The renderer of the PC screen on a terminal: it keeps what the terminal shows and
 // sends only the cells of video memory that changed (cursor address or a move along
 // the row, SGR colours from the PC attribute, the characters in the terminal's
-// encoding), and places the terminal's cursor at the hardware cursor when asked. The first paint, and any render after the
-// terminal's contents may have been lost (a size change, other output), clears the
-// terminal and repaints all 25 rows. A terminal smaller than 80 x 25 gets one line
-// saying so at the first paint.
+// encoding), and places the terminal's cursor at the hardware cursor when asked. The
+// PC's normal attribute (07, grey on black) is drawn in the terminal's own colours. The
+// first paint, and any render after the terminal's contents may have been lost (a size
+// change, other output), clears the terminal and repaints all 25 rows. While the
+// terminal is smaller than 80 x 25 every full paint ends with one line saying so.
 #pragma once
 
 #include <array>
@@ -23,6 +24,11 @@ struct TerminalSize {
   bool operator==(const TerminalSize&) const = default;
 };
 
+// The line shown on the last row of a terminal smaller than 80 x 25, as wide as the
+// terminal (at most 80).
+std::string size_complaint(TerminalSize terminal);
+bool terminal_too_small(TerminalSize terminal);
+
 class Renderer {
  public:
   using Output = std::function<void(std::string_view bytes)>;
@@ -38,10 +44,12 @@ class Renderer {
               bool place_cursor = true);
 
  private:
-  // What SGR sets: foreground and background codes, blink, underline.
+  static constexpr uint8_t kNormalAttribute = 0x07;
+  // What SGR sets: foreground and background codes (39 and 49: the terminal's own),
+  // blink, underline.
   struct Pen {
-    int foreground = 37;
-    int background = 40;
+    int foreground = 39;
+    int background = 49;
     bool blink = false;
     bool underline = false;
     bool operator==(const Pen&) const = default;

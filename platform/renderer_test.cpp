@@ -1,6 +1,7 @@
 // The renderer and the terminal console: first paint, changed cells only, colours
-// from PC attributes (colour and monochrome), the wait to wrap after column 80, the
-// small-terminal line, repaint after a size change, and both personalities.
+// from PC attributes (colour and monochrome, the normal one as the terminal's own),
+// the wait to wrap after column 80, the small-terminal line, repaint after a size
+// change (at once while a key is awaited, in both personalities), and the end of input.
 #include "platform/renderer.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST_F(RendererTest, FirstPaintClearsAndDrawsAll25Rows) {
   put(0, 0, 0x0741);
   put(24, 79, 0x075A);
   std::string first = render();
-  EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[1;1H\x1b[0;37;40mA", 0), 0u);
+  EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[1;1H\x1b[0mA", 0), 0u) << "07 in the terminal's own colours";
   EXPECT_NE(first.find("\x1b[25;1H"), std::string::npos) << "each row is addressed after the wrap";
   EXPECT_EQ(first.substr(first.size() - 7), "Z\x1b[1;1H") << "row 25 is painted; the cursor goes home";
   EXPECT_EQ(render(), "") << "nothing changed, nothing sent";
@@ -75,9 +76,11 @@ TEST_F(RendererTest, AfterTheLastColumnTheNextCellIsAddressed) {
 }
 
 TEST_F(RendererTest, ColoursFromThePcAttribute) {
-  // From the pen of the first paint (07: 37;40) only what differs is sent.
-  const std::pair<uint8_t, std::string> cases[] = {
-      {0x1F, "\x1b[97;44m"}, {0x4E, "\x1b[93;41m"}, {0x02, "\x1b[32m"}, {0x30, "\x1b[30;46m"}, {0x87, "\x1b[5m"}};
+  // From the pen of the first paint (07: the terminal's own colours) only what differs
+  // is sent.
+  const std::pair<uint8_t, std::string> cases[] = {{0x1F, "\x1b[97;44m"}, {0x4E, "\x1b[93;41m"},
+                                                    {0x02, "\x1b[32;40m"}, {0x30, "\x1b[30;46m"},
+                                                    {0x87, "\x1b[5m"},     {0x70, "\x1b[30;47m"}};
   for (const auto& [attribute, sgr] : cases) {
     renderer.invalidate();
     render();
@@ -93,12 +96,12 @@ TEST_F(RendererTest, BlinkOffResetsThePen) {
   put(0, 0, 0x8741);
   EXPECT_EQ(render({0, 1}), "\x1b[5mA") << "the cursor is home after the first paint";
   put(0, 1, 0x0742);
-  EXPECT_EQ(render({0, 2}), "\x1b[0;37;40mB");
+  EXPECT_EQ(render({0, 2}), "\x1b[0mB");
 }
 
 TEST_F(RendererTest, MonochromeAttributes) {
   const std::pair<uint8_t, std::string> cases[] = {
-      {0x70, "\x1b[30;47m"}, {0x01, "\x1b[4m"}, {0x0F, "\x1b[97m"}, {0x00, "\x1b[30m"}};
+      {0x70, "\x1b[30;47m"}, {0x01, "\x1b[37;4m"}, {0x0F, "\x1b[97m"}, {0x00, "\x1b[30;40m"}};
   for (const auto& [attribute, sgr] : cases) {
     renderer.invalidate();
     render({}, {}, true);
@@ -172,7 +175,69 @@ TEST_F(TerminalConsoleTest, KeysAreDecodedAndTheScreenIsUpToDateBeforeTheWait) {
   EXPECT_EQ(console.key_wait(), 0x48);
   EXPECT_TRUE(console.key_ready());
   EXPECT_EQ(console.key_wait(), 'q');
-  EXPECT_EQ(console.key_wait(), 27) << "at the end of input the answer is escape";
+  EXPECT_EQ(console.key_wait(), 27) << "a port without an end of its own answers escape";
+}
+
+// The end of input is reported to the port once per read that meets it, by the wait
+// and by the key check alike; the Linux port ends the station there.
+TEST_F(TerminalConsoleTest, TheEndOfInputIsReportedToThePort) {
+  ScriptedTerminal ending;
+  int reported = 0;
+  TerminalPort port = ending.port();
+  port.input_ended = [&] { ++reported; };
+  TerminalConsoleIo station(port, true, true);
+  ending.keys = {'a'};
+  EXPECT_EQ(station.key_wait(), 'a');
+  EXPECT_EQ(reported, 0);
+  station.key_wait();
+  EXPECT_EQ(reported, 1);
+}
+
+TEST_F(TerminalConsoleTest, ASizeChangeWhileWaitingPaintsThePcScreenAgainAtOnce) {
+  console.set_pc_screen(true);
+  console.console_out('A');
+  console.console_flush();
+  sent.clear();
+  terminal.size = {20, 70};
+  keys = {kTerminalResized, 'k'};
+  EXPECT_EQ(console.key_wait(), 'k');
+  ASSERT_EQ(terminal.read_marks.size(), 2u);
+  const std::string before_the_key = sent.substr(0, terminal.read_marks[1]);
+  EXPECT_EQ(before_the_key.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "painted again before the next key";
+  EXPECT_NE(before_the_key.find("Terminal is 70 x 20; the screen needs 80 x 25."), std::string::npos);
+  // Large enough again: the screen comes back without the line.
+  sent.clear();
+  terminal.read_marks.clear();
+  terminal.size = {25, 80};
+  keys = {kTerminalResized, 'k'};
+  EXPECT_EQ(console.key_wait(), 'k');
+  const std::string again = sent.substr(0, terminal.read_marks[1]);
+  EXPECT_EQ(again.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_EQ(again.find("Terminal is"), std::string::npos);
+  EXPECT_NE(again.find('A'), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, ATerminalStreamIsRepaintedByTheConsoleAndShowsTheSizeLine) {
+  int repaints = 0;
+  console.set_stream_repaint([&] {
+    ++repaints;
+    for (char c : std::string("\x1b[Hpicture")) console.console_out(static_cast<uint8_t>(c));
+  });
+  terminal.size = {24, 80};
+  keys = {kTerminalResized, 'k'};
+  EXPECT_EQ(console.key_wait(), 'k');
+  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(sent, "\x1b[Hpicture\x1b" "7\x1b[24;1H\x1b[0;30;47m" + size_complaint({24, 80}) + "\x1b" "8")
+      << "the line after the picture, the station's cursor and pen kept";
+  sent.clear();
+  console.console_out('x');
+  console.console_flush();
+  EXPECT_NE(sent.find("Terminal is 80 x 24"), std::string::npos) << "it stays while the terminal is small";
+  sent.clear();
+  terminal.size = {25, 80};
+  console.console_out('y');
+  console.console_flush();
+  EXPECT_EQ(sent, "y");
 }
 
 TEST_F(TerminalConsoleTest, BellGoesOutAtOnce) {

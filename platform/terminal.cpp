@@ -2,7 +2,9 @@
 #include "platform/terminal.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
 #include <strings.h>
@@ -17,10 +19,45 @@ struct termios saved_settings;
 volatile bool settings_saved = false;
 volatile bool raw_active = false;
 
+// The self-pipe of SIGWINCH: the handler writes a byte, the key read polls for it.
+int resize_pipe[2] = {-1, -1};
+
+void note_resize(int) {
+  const int saved_errno = errno;
+  const char byte = 'w';
+  ssize_t ignored = ::write(resize_pipe[1], &byte, 1);
+  (void)ignored;
+  errno = saved_errno;
+}
+
+// Empties the self-pipe: several changes in a row are one redraw.
+void drain_resize_pipe() {
+  char bytes[64];
+  while (::read(resize_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
 }  // namespace
 
+void terminal_watch_size() {
+  if (resize_pipe[0] >= 0) return;
+  if (::pipe2(resize_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    resize_pipe[0] = resize_pipe[1] = -1;
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = note_resize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &action, nullptr);
+}
+
 void terminal_raw() {
-  if (raw_active || !::isatty(STDIN_FILENO)) return;
+  // Asked before every write to the terminal: whether standard input is a terminal is
+  // asked of the kernel once (it does not change while the program runs), so output
+  // with input from a file or a pipe costs no system call here.
+  static const bool input_is_terminal = ::isatty(STDIN_FILENO) != 0;
+  if (raw_active || !input_is_terminal) return;
   struct termios settings;
   if (::tcgetattr(STDIN_FILENO, &settings) != 0) return;
   if (!settings_saved) {
@@ -83,13 +120,17 @@ void terminal_write(const uint8_t* bytes, size_t count) {
 
 int terminal_read_byte(int timeout_ms) {
   for (;;) {
-    struct pollfd wanted {STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&wanted, 1, timeout_ms);
+    struct pollfd wanted[2] = {{STDIN_FILENO, POLLIN, 0}, {resize_pipe[0], POLLIN, 0}};
+    int ready = ::poll(wanted, resize_pipe[0] >= 0 ? 2 : 1, timeout_ms);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return -2;
     }
     if (ready == 0) return -1;
+    if (resize_pipe[0] >= 0 && (wanted[1].revents & POLLIN) != 0) {
+      drain_resize_pipe();
+      return kTerminalResized;
+    }
     uint8_t byte = 0;
     ssize_t got = ::read(STDIN_FILENO, &byte, 1);
     if (got == 1) return byte;

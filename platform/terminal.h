@@ -1,6 +1,6 @@
 // The Linux terminal behind the station's console: raw mode for key reads and its
-// restoration on every way out (normal end, chain, fatal exit, caught signal), and
-// the byte stream to and from it.
+// restoration on every way out (normal end, chain, fatal exit, caught signal), the
+// byte stream to and from it, and the news that its size changed.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +22,15 @@ bool terminal_size(int& rows, int& columns);
 bool terminal_locale_is_utf8();
 // True when standard input is a terminal (keys are then decoded from its sequences).
 bool terminal_input_is_terminal();
+// What terminal_read_byte answers when the terminal's size changed while it waited.
+constexpr int kTerminalResized = -3;
 // Reads one byte from standard input: waits up to timeout_ms (negative: for ever).
-// Returns the byte, -1 on timeout, -2 at end of input.
+// Returns the byte, -1 on timeout, -2 at end of input (also when the terminal hung up
+// or standard input cannot be read), kTerminalResized when a size change (SIGWINCH)
+// came first.
 int terminal_read_byte(int timeout_ms);
+// From now on a size change of the terminal wakes terminal_read_byte (once per
+// process; the handler of SIGWINCH only notes the change).
+void terminal_watch_size();
 
 }  // namespace platform

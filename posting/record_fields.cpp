@@ -1,20 +1,16 @@
 // Typed field reads and writes (see record_fields.h).
 #include "posting/record_fields.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "files/file_service.h"
 #include "files/open_file_table.h"
 #include "storage/field_access.h"
+#include "storage/record_file.h"
 
 namespace posting {
 namespace {
-
-// How long a read of record 0 pauses while another station holds it.
-constexpr auto kLockedPause = std::chrono::milliseconds(1);
 
 // get_field writes at most the field's length and a terminator.
 constexpr size_t kScratchSize = 260;
@@ -151,14 +147,7 @@ int16_t put_char(int16_t handle, int16_t field, char value, int16_t record_type)
 }
 
 int16_t read_counts(int16_t handle, files::FileHeader& header) {
-  uint8_t bytes[files::kFileHeaderSize];
-  int16_t status;
-  while ((status = files::fs_read(bytes, 0, sizeof bytes, handle)) == storage::kLocked) {
-    std::this_thread::sleep_for(kLockedPause);
-  }
-  if (status != 0) return storage::record_error(status, handle);
-  header = files::decode_file_header(bytes);
-  return 0;
+  return storage::header_read_waiting(header, handle);
 }
 
 uint8_t* record_buffer(int16_t handle) {

@@ -78,8 +78,8 @@ void stop_output() {
 
 void check_keyboard() {
   PageWriterState& writer = page_writer();
-  while (writer.keyboard_check == 1 && console::read_key(-1) != 0) {
-    const int16_t key = console::read_key(0);
+  while (writer.keyboard_check == 1 && console::key_waiting()) {
+    const int16_t key = console::read_whole_key();
     if (key == kStopKey) {
       if (++writer.stop_keys >= kStopKeysToEndWatch) writer.keyboard_check = 0;
       continue;

@@ -87,8 +87,8 @@ void write_report_line(const char* line) {
 }
 
 void wait_for_continue_key() {
-  if (console::read_key(0) == kExitLineKey) console::run_exit_line(kExitLineAsStream);
-  while (console::read_key(-1) != 0) console::read_key(0);
+  if (console::read_whole_key() == kExitLineKey) console::run_exit_line(kExitLineAsStream);
+  console::discard_waiting_keys();
 }
 
 int16_t end_page() {

@@ -48,12 +48,12 @@ void start_screen_report() {
 void end_screen_report() {
   if (state.page_line_count != 0) {
     console::print_text("\n\n%s", {kContinuePrompt});
-    console::read_key(0);
+    console::read_whole_key();
   }
   ++console::shadow_recording_level();
   runtime::console_open_flag() = 1;
   if (state.page_line_count != 0) console::clear_line(kStreamRow);
-  while (console::read_key(-1) != 0) console::read_key(0);
+  console::discard_waiting_keys();
 }
 
 bool report_file_open() {

@@ -151,7 +151,7 @@ int executable_start(const ExecutableIdentity& identity, int argc, char** argv) 
       runtime::fatal_exit(0);
     }
     console::print_text("\nTouch any key to continue:");
-    console::read_key(0);
+    console::read_whole_key();
     runtime::ProgramContext& context = runtime::program_context();
     if (context.module_code[0] != '\0') {
       console::format_text(next_program, runtime::kNextProgramSize, "%s00%02d.OVR",

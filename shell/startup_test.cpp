@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/console_io.h"
 #include "platform/dos_system_fake.h"
@@ -106,6 +107,48 @@ TEST_F(StartupTest, ConsoleNumberFromMachineNameOrTermno) {
   dos.fake.environment["TERMNO"] = "33";
   EXPECT_EQ(start(), std::nullopt);
   EXPECT_EQ(console_number(), 1);
+}
+
+// TERMNO is a decimal number from 0 to 32767, counted by its remainder of 32; a
+// negative number, one too large for a console number or no number at all is refused
+// at start-up with a line saying so, before any record number is made from it.
+TEST_F(StartupTest, TermnoIsAConsoleNumberOrRefused) {
+  const std::pair<const char*, int> accepted[] = {{"0", 0}, {"5", 5}, {"31", 31}, {"33", 1}, {" 7 ", 7}, {"32767", 31}};
+  for (const auto& [termno, console_wanted] : accepted) {
+    startup_reset_for_tests();
+    dos.fake.environment["TERMNO"] = termno;
+    EXPECT_EQ(start(), std::nullopt) << termno;
+    EXPECT_EQ(console_number(), console_wanted) << termno;
+  }
+  for (const char* termno : {"-1", "-5", "32768", "99999999999999999999", "abc", "3x", "", "[2J"}) {
+    startup_reset_for_tests();
+    console.fake.output.clear();
+    dos.fake.environment["TERMNO"] = termno;
+    EXPECT_EQ(start(), 0) << termno;
+    EXPECT_NE(console.fake.output.find("is not a console number: 0 to 31"), std::string::npos) << termno;
+    EXPECT_EQ(console.fake.output.find('\x1b'), std::string::npos) << "the value is shown without its controls";
+  }
+}
+
+// A directory longer than the system's paths leave room for is refused with a line
+// naming the variable and the limit, instead of being cut and its files not found.
+TEST_F(StartupTest, ADirectoryTooLongForThePathsIsRefused) {
+  const std::string base = std::filesystem::temp_directory_path().string() + "/";
+  for (const char* name : {"AUSER", "APROGS", "AFILES"}) {
+    startup_reset_for_tests();
+    console.fake.output.clear();
+    dos.fake.environment.clear();
+    dos.fake.environment[name] = base + std::string(90 - base.size(), 'x') + "/";
+    EXPECT_EQ(start(), 0) << name;
+    EXPECT_NE(console.fake.output.find(std::string(name) + " is 91 characters long; a directory of the system can "
+                                                          "have at most 67."),
+              std::string::npos)
+        << console.fake.output;
+  }
+  startup_reset_for_tests();
+  dos.fake.environment.clear();
+  dos.fake.environment["AFILES"] = base.size() <= 67 ? base : "/tmp/";
+  EXPECT_EQ(start(), std::nullopt) << "a directory within the limit passes";
 }
 
 TEST_F(StartupTest, SignalsAreIgnoredOrRoutedToTheFatalExit) {

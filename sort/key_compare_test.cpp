@@ -40,6 +40,25 @@ TEST(KeyCompare, UntypedKeysCompareUnsignedBytesUpToTheKeyLength) {
   EXPECT_EQ(compare(keys, "abcX", "abcY"), 0) << "bytes behind the key are not looked at";
 }
 
+// Every length up to three words and a bit, each byte position changed up and down
+// (0x00 and 0xFF, so a signed or a byte-swapped word would show), and bytes past the
+// length changed too, which must not count: the word loop, the overlapping last word
+// and the short areas all agree with memcmp.
+TEST(KeyCompare, BytesAgreeWithMemcmpAtEveryLengthAndPosition) {
+  for (size_t length = 0; length <= 27; ++length) {
+    for (size_t at = 0; at < length + 4; ++at) {
+      for (const uint8_t changed : {uint8_t{0x00}, uint8_t{0xFF}}) {
+        std::vector<uint8_t> a(length + 4, 0x5A);
+        std::vector<uint8_t> b = a;
+        b[at] = changed;
+        const int expected = sign(std::memcmp(a.data(), b.data(), length));
+        EXPECT_EQ(compare_bytes(a.data(), b.data(), length), expected) << "length " << length << " at " << at;
+        EXPECT_EQ(compare_bytes(b.data(), a.data(), length), -expected) << "length " << length << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(KeyCompare, EachTypeLetterAndDirection) {
   struct Case {
     const char* what;

@@ -35,11 +35,13 @@ int32_t byte_offset(int64_t position, uint16_t element) {
   return static_cast<int32_t>(static_cast<uint32_t>(position * element));
 }
 
+// `Order` compares two elements as KeyCompare::compare does.
+template <typename Order>
 class Merge {
  public:
-  Merge(uint8_t* area, uint16_t area_size, uint16_t element, const KeyCompare& compare, int16_t input,
+  Merge(uint8_t* area, uint16_t area_size, uint16_t element, const Order& order, int16_t input,
         const MergeGroup& group)
-      : area_(area), element_(element), compare_(compare), input_(input), runs_(group.runs) {
+      : area_(area), element_(element), order_(order), input_(input), runs_(group.runs) {
     const uint32_t descriptors = uint32_t{dl::kSize} * group.runs;
     buffer_elements_ = static_cast<uint16_t>((area_size - descriptors) / group.runs / element);
     for (int32_t run = 0; run < runs_; ++run) {
@@ -80,10 +82,10 @@ class Merge {
 
  private:
   RunDescriptor descriptor(int32_t run) const { return RunDescriptor(area_ + dl::kSize * run); }
-  int32_t node(int32_t index) const { return descriptor(index).get<uint16_t>(dl::kTreeNode); }
-  void set_node(int32_t index, int32_t run) const { descriptor(index).set<uint16_t>(dl::kTreeNode, static_cast<uint16_t>(run)); }
-  const uint8_t* current(int32_t run) const { return area_ + descriptor(run).get<uint16_t>(dl::kCurrent); }
-  bool exhausted(int32_t run) const { return descriptor(run).get<uint16_t>(dl::kInBuffer) == 0; }
+  int32_t node(int32_t index) const { return descriptor(index).template get<uint16_t>(dl::kTreeNode); }
+  void set_node(int32_t index, int32_t run) const { descriptor(index).template set<uint16_t>(dl::kTreeNode, static_cast<uint16_t>(run)); }
+  const uint8_t* current(int32_t run) const { return area_ + descriptor(run).template get<uint16_t>(dl::kCurrent); }
+  bool exhausted(int32_t run) const { return descriptor(run).template get<uint16_t>(dl::kInBuffer) == 0; }
 
   // Reads the next elements of a run into its buffer (none when it has none left).
   int16_t refill(int32_t run, MergeFailure& failure) {
@@ -116,39 +118,48 @@ class Merge {
   }
 
   // Whether run a goes before run b: a smaller current element, or an equal one of an
-  // earlier run. A run with nothing left goes after every other; `runs_` stands for a
-  // run before all others while the tree is built.
+  // earlier run. A run with nothing left goes after every other. While the tree is
+  // built, `runs_` stands for a run before all others.
+  template <bool kBuilding>
   bool before(int32_t a, int32_t b) const {
-    if (a == runs_) return true;
-    if (b == runs_) return false;
-    if (exhausted(a)) return false;
-    if (exhausted(b)) return true;
-    const int order = compare_.compare(current(a), current(b));
-    return order < 0 || (order == 0 && a < b);
+    if constexpr (kBuilding) {
+      if (a == runs_) return true;
+      if (b == runs_) return false;
+    }
+    const bool a_done = exhausted(a);
+    if (a_done || exhausted(b)) return !a_done;
+    const int order = order_(current(a), current(b));
+    // Without branches: which run wins is as good as random, so a branch on it would
+    // be mispredicted half the time.
+    return (order < 0) | ((order == 0) & (a < b));
   }
 
   // Plays run r's new element up from its leaf: at each node the loser stays, the
-  // winner goes on; the overall winner lands in node 0.
+  // winner goes on; the overall winner lands in node 0. The node is written either
+  // way (with the value it held when the held run stays the winner), and the two
+  // runs change places by arithmetic, again so that the outcome chooses no path.
+  template <bool kBuilding = false>
   void replay(int32_t run) {
     int32_t winner = run;
     for (int32_t parent = (run + runs_) / 2; parent > 0; parent /= 2) {
       const int32_t held = node(parent);
-      if (before(held, winner)) {
-        set_node(parent, winner);
-        winner = held;
-      }
+      // All ones when the held run wins: the two runs then change places.
+      const int32_t change = -static_cast<int32_t>(before<kBuilding>(held, winner));
+      const int32_t both = held ^ winner;
+      set_node(parent, held ^ (both & change));
+      winner ^= both & change;
     }
     set_node(0, winner);
   }
 
   void build_tree() {
     for (int32_t index = 0; index < runs_; ++index) set_node(index, runs_);
-    for (int32_t run = runs_ - 1; run >= 0; --run) replay(run);
+    for (int32_t run = runs_ - 1; run >= 0; --run) replay<true>(run);
   }
 
   uint8_t* area_;
   uint16_t element_;
-  const KeyCompare& compare_;
+  const Order& order_;
   int16_t input_;
   int32_t runs_;
   uint16_t buffer_elements_ = 0;
@@ -158,8 +169,9 @@ class Merge {
 
 int16_t merge_group(uint8_t* area, uint16_t area_size, uint16_t element, const KeyCompare& compare,
                     int16_t input, const MergeGroup& group, const MergeTarget& target, MergeFailure& failure) {
-  Merge merge(area, area_size, element, compare, input, group);
-  return merge.run(group.first_element, target, failure);
+  return with_element_order(compare, [&](const auto& order) {
+    return Merge(area, area_size, element, order, input, group).run(group.first_element, target, failure);
+  });
 }
 
 }  // namespace sort

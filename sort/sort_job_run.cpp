@@ -87,7 +87,7 @@ class JobRun {
       std::memcpy(element + e - sizeof record, &record, sizeof record);
     }
     run_status(2, run);
-    sort_elements(area_, elements, e, [this](const uint8_t* a, const uint8_t* b) { return compare_.compare(a, b); });
+    with_element_order(compare_, [&](const auto& order) { sort_elements(area_, elements, e, order); });
     run_status(3, run);
     int16_t s = files::fs_seek(temp_.run, byte_offset(start, e));
     if (s == 0) s = files::fs_write(area_, -1, static_cast<uint16_t>(elements * e), temp_.run);

@@ -114,6 +114,36 @@ TEST_F(SortProgramTest, SortsRecordsInPlaceAroundThemAndGoesToTheNextProgram) {
   EXPECT_EQ(shown.substr(shown.size() - 54), "\r" + std::string(52, ' ') + "\r") << "the status line erased";
 }
 
+TEST_F(SortProgramTest, UntypedKeysInsideLongerRecordsOrderTheWholeRecords) {
+  // The key of the work-comp. audit (30 bytes) and an odd one (13 bytes), each inside
+  // 40-byte records, over several runs: the records move with their keys (phases 5
+  // and 6). The keys share all but their last four bytes, which are all different,
+  // so every comparison runs to the key's last byte.
+  struct Case {
+    uint16_t key_length;
+    int16_t key_offset;
+  };
+  for (const Case c : {Case{30, 6}, Case{13, 3}}) {
+    std::vector<std::string> records = random_records(1500, 40, c.key_length);
+    std::vector<uint32_t> tails(records.size());
+    for (size_t i = 0; i < tails.size(); ++i) tails[i] = static_cast<uint32_t>(i);
+    std::shuffle(tails.begin(), tails.end(), std::mt19937(c.key_length));
+    for (size_t i = 0; i < records.size(); ++i) {
+      std::string key(c.key_length - 4u, 'K');
+      for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>(tails[i] >> shift);
+      records[i].replace(static_cast<size_t>(c.key_offset), c.key_length, key);
+    }
+    write_data(std::string(40, 'H') + joined(records));
+    write_jobs({job(1, 1501, 40, c.key_length, c.key_offset)});
+    EXPECT_EQ(run_sort(), std::nullopt);
+    std::sort(records.begin(), records.end(), [&c](const std::string& a, const std::string& b) {
+      return a.compare(c.key_offset, c.key_length, b, c.key_offset, c.key_length) < 0;
+    });
+    EXPECT_TRUE(read_data() == std::string(40, 'H') + joined(records)) << "key of " << c.key_length;
+    take_output();
+  }
+}
+
 TEST_F(SortProgramTest, TheStatusLineOfEveryPhase) {
   // Block 104, 8-byte records with a typed 4-byte key: area 96, element 8, runs of 12,
   // fan-in 4. 50 records are 5 runs in two groups, whose outputs a second level merges.

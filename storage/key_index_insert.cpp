@@ -110,6 +110,11 @@ int16_t Insert::run() {
     if (level == h.height - 1) break;
     path.push_back({number, pos, pos > 0 ? node.child(pos - 1) : 0, pos < count ? node.child(pos + 1) : 0});
     number = node.child(pos);
+    // A child that is already on the path is a damaged tree: the walk would come back
+    // to a node it is about to change.
+    for (const Level& above : path) {
+      if (above.node == number) return kIndexDamaged;
+    }
   }
 
   // The entry going in: the new key with child 0, then each middle key carried up.
@@ -153,6 +158,9 @@ int16_t Insert::run() {
     status = w_.read_node(number, node);
     if (status != 0) return status;
     pos = up.pos;
+    // The parent must still hold the position the descent found in it (a damaged file
+    // can hand out a node of the path as the new one of a split).
+    if (pos > node.count()) return kIndexDamaged;
   }
 }
 

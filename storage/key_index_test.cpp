@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <random>
 #include <set>
 #include <string>
@@ -285,6 +288,28 @@ TEST_F(KeyIndexTest, FailuresInsideTheTreeMarkTheIndexDamaged) {
   }
 }
 
+// Bytes of a damaged tree that a fuzzing run found: a node's count and a child pointer
+// changed in a tree of three levels. The inserts that meet them give statuses (the
+// damaged one among them); none moves entries by a position the node does not have.
+TEST_F(KeyIndexTest, InsertsIntoATreeWithAChangedCountAndChildStayInsideTheirNodes) {
+  for (int v = 1; v <= 40; ++v) ASSERT_EQ(insert(v * 7 % 41), 0);
+  std::string b = bytes();
+  const std::pair<size_t, uint8_t> patches[] = {{0x006a, 0x04}, {0x00e9, 0x03}, {0xfb30, 0x30}, {0x3030, 0x31},
+                                                {0x3600, 0x00}};
+  for (const auto& [at, byte] : patches) {
+    const size_t offset = at % (b.size() + 1);
+    if (offset == b.size()) {
+      b.push_back(static_cast<char>(byte));
+    } else {
+      b[offset] = static_cast<char>(byte);
+    }
+  }
+  fixture.write_file(test_support::kPrimaryIndex, b);
+  std::vector<int16_t> statuses;
+  for (int v : {16, 3, 45, 46}) statuses.push_back(insert(v));
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), storage::kIndexDamaged), statuses.end());
+}
+
 TEST_F(KeyIndexTest, HeaderThatDisagreesWithTheDictionaryIsDamaged) {
   ASSERT_EQ(insert(1), 0);
   std::string b = bytes();
@@ -371,6 +396,7 @@ TEST_P(KeyIndexModelTest, HundredThousandOperationsAgreeWithAnOrderedModel) {
   EXPECT_TRUE(messages.shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(MaximumKeys, KeyIndexModelTest, ::testing::Values(uint16_t{4}, uint16_t{36}));
+INSTANTIATE_TEST_SUITE_P(MaximumKeys, KeyIndexModelTest, ::testing::Values(uint16_t{4}, uint16_t{36}),
+                         [](const auto& info) { return std::to_string(info.param) + "KeysANode"; });
 
 }  // namespace

@@ -65,9 +65,23 @@ int16_t header_lock(int16_t handle) {
 }
 
 int16_t header_read(files::FileHeader& header, int16_t handle) {
+  return header_read(header, handle, record_file_name(handle).c_str());
+}
+
+int16_t header_read(files::FileHeader& header, int16_t handle, const char* name) {
+  uint8_t bytes[record_layout::kHeaderSize];
+  const int16_t status = files::fs_read(bytes, 0, sizeof bytes, handle);
+  if (status != 0) return storage_message(kHeaderReadLocation, status, name);
+  header = files::decode_file_header(bytes);
+  return 0;
+}
+
+int16_t header_read_waiting(files::FileHeader& header, int16_t handle) {
   uint8_t bytes[record_layout::kHeaderSize];
   int16_t status;
-  while ((status = files::fs_read(bytes, 0, sizeof bytes, handle)) == kLocked) std::this_thread::sleep_for(kLockedRecordPause);
+  while ((status = files::fs_read(bytes, 0, sizeof bytes, handle)) == kLocked) {
+    std::this_thread::sleep_for(kLockedRecordPause);
+  }
   if (status != 0) return storage_message(kHeaderReadLocation, status, record_file_name(handle).c_str());
   header = files::decode_file_header(bytes);
   return 0;

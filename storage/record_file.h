@@ -65,13 +65,18 @@ int16_t record_unlock(int32_t record_number, int16_t handle);
 int16_t record_unlock_pair(int32_t first, int32_t second, int16_t handle);
 // Locks record 0 (the header region), retrying at once while another station holds it.
 int16_t header_lock(int16_t handle);
-// How long a read of a record another station holds pauses before it reads again.
-inline constexpr std::chrono::milliseconds kLockedRecordPause{10};
-
+// How long a waiting read pauses before it reads a locked record (or header) again.
+constexpr auto kLockedRecordPause = std::chrono::milliseconds(10);
 // Reads and converts the 16 header bytes; a failure shows its status at location 72.
-// While another station holds the header (its add or delete, a moment) the read
-// waits, as a get does: the header is never reported in use to a reader.
 int16_t header_read(files::FileHeader& header, int16_t handle);
+// The same for a file the program's file list did not open (help, the application
+// table, the screen formats): its failure names `name`, which the open-file table
+// does not know.
+int16_t header_read(files::FileHeader& header, int16_t handle, const char* name);
+// The same for a reader that does not hold record 0: while another station's add or
+// delete holds it, the read waits (as a waiting get does for a record), so a report or
+// a count taken beside a posting station never stops on a locked header.
+int16_t header_read_waiting(files::FileHeader& header, int16_t handle);
 // Writes the header and, on success, unlocks record 0; a failure goes through
 // record_error.
 int16_t header_write(const files::FileHeader& header, int16_t handle);

@@ -268,24 +268,30 @@ TEST_F(RecordFileTest, GetWithoutWaitingReturnsLockedQuietlyAndGetWaits) {
   EXPECT_STREQ(number, "000001");
 }
 
-// Another station's add holds the header for a moment: a reader of the counts (an
-// audit sizing its scan) waits for it instead of showing "in use".
-TEST_F(RecordFileTest, HeaderReadWaitsWhileAnotherStationHoldsTheHeader) {
+// A report reading the counts beside a posting station: while the other station's add
+// holds record 0 the plain read fails with the lock status, the waiting read waits for
+// the release and then sees the counts the add wrote.
+TEST_F(RecordFileTest, HeaderReadWaitingWaitsForAnotherStationsAdd) {
   add("000001", "A");
+  add("000002", "B");
   const int16_t other = other_station();
-  ASSERT_EQ(files::fs_lock(0, record_length(), other), 0);
+  ASSERT_EQ(files::fs_lock(0, files::kFileHeaderSize, other), 0);
   messages.clear();
+  files::FileHeader seen;
+  EXPECT_EQ(storage::header_read(seen, fixture.data), storage::kLocked);
+
   const auto start = std::chrono::steady_clock::now();
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    files::fs_unlock(0, record_length(), other);
+    files::fs_unlock(0, files::kFileHeaderSize, other);
   });
-  FileHeader read;
-  EXPECT_EQ(storage::header_read(read, fixture.data), 0);
+  messages.clear();
+  EXPECT_EQ(storage::header_read_waiting(seen, fixture.data), 0);
   release.join();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
-  EXPECT_EQ(read.in_use, 1);
   EXPECT_TRUE(messages.shown().empty());
+  EXPECT_EQ(seen.in_use, 2);
+  EXPECT_EQ(seen.highest, 2);
 }
 
 TEST_F(RecordFileTest, PutRekeysOnlyIndexesWhoseKeyFieldChanged) {

@@ -62,6 +62,36 @@ uint16_t record_length_of(int16_t handle) {
   return slot != nullptr ? slot->record_length : 0;
 }
 
+// Whether byte `offset` of the file can be read.
+bool byte_readable(int16_t handle, int64_t offset) {
+  uint8_t byte;
+  return offset >= 0 && offset <= INT32_MAX && files::fs_seek(handle, static_cast<int32_t>(offset)) == 0 &&
+         files::fs_read(&byte, -1, 1, handle) == 0;
+}
+
+// The whole records after record 0 that the file holds, found by reading single bytes
+// (a bisection of at most 31 reads): no count of a header decides how far a check
+// reads, however large it claims the file to be.
+int32_t records_held(int16_t handle) {
+  const uint16_t length = record_length_of(handle);
+  if (length == 0) return 0;
+  int64_t low = 0;  // record `low` is held (record 0, the header, counts as held)
+  int64_t high = INT32_MAX / length;
+  while (low < high) {
+    const int64_t middle = low + (high - low + 1) / 2;
+    if (byte_readable(handle, (middle + 1) * length - 1)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return static_cast<int32_t>(low);
+}
+
+// The last record a walk over the file's records visits: the capacity, never beyond
+// what the file holds.
+int32_t last_record_to_walk(int16_t handle, int32_t capacity) { return std::min(capacity, records_held(handle)); }
+
 // The capacity must be exactly the records laid out after record 0: record `capacity`
 // is readable, nothing follows it. false when the file is shorter.
 bool check_laid_out(int16_t handle, int32_t capacity, const std::string& name, CheckReport& report) {
@@ -246,7 +276,8 @@ void TreeCheck::run() {
     report_.problem(name_, "header", "nodes in use " + num(header_.in_use) + " but the tree holds " +
                                          num(static_cast<int64_t>(in_tree_.size())));
   }
-  for (int32_t node = 1; node <= header_.capacity; ++node) {
+  const int32_t last = last_record_to_walk(handle_, header_.capacity);
+  for (int32_t node = 1; node <= last; ++node) {
     if (in_tree_.count(node) != 0) continue;
     const int16_t in_use = record_in_use(node, handle_);
     if (in_use == kRecordInUse) report_.problem(name_, node_name(node), "is not in the tree and not marked free");
@@ -268,7 +299,8 @@ void check_record_file(int16_t handle, CheckReport& report) {
   if (!check_laid_out(handle, header.capacity, name, report)) return;
   int32_t in_use = 0;
   int32_t highest = 0;
-  for (int32_t record = 1; record <= header.capacity; ++record) {
+  const int32_t last = last_record_to_walk(handle, header.capacity);
+  for (int32_t record = 1; record <= last; ++record) {
     const int16_t state = record_in_use(record, handle);
     if (state == kRecordInUse) {
       ++in_use;
@@ -311,7 +343,8 @@ void check_index_against_data(int16_t data_handle, int16_t index_handle, const s
   std::map<IndexKey, bool> seen;
   for (const IndexKey& key : keys) seen.emplace(key, false);
   std::set<int32_t> in_use;
-  for (int32_t record = 1; record <= header.capacity; ++record) {
+  const int32_t last = last_record_to_walk(data_handle, header.capacity);
+  for (int32_t record = 1; record <= last; ++record) {
     if (record_in_use(record, data_handle) != kRecordInUse) continue;
     in_use.insert(record);
     if (files::fs_read(first.data_bytes(), record, length, data_handle) != 0) continue;
@@ -358,7 +391,10 @@ int16_t open_or_stop(const std::string& name, const char* what, CheckReport& rep
   std::string opened = name;
   int16_t handle = -1;
   const int16_t status = files::fs_open(opened.data(), 0, &handle);
-  if (status != 0) report.stopped_at(name, std::string(what) + " cannot be opened (status " + num(status) + ")");
+  if (status != 0) {
+    report.stopped_at(files::name_as_on_disk(name.c_str()), std::string(what) + " cannot be opened (status " +
+                                                               num(status) + ")");
+  }
   return status == 0 ? handle : int16_t{-1};
 }
 
@@ -386,7 +422,7 @@ bool read_dictionary(const char* module, const char* company, std::vector<Dictio
   }
   files::fs_close(handle);
   if (status != 0) {
-    report.stopped_at(name, "the dictionary cannot be read (status " + num(status) + ")");
+    report.stopped_at(files::name_as_on_disk(name.c_str()), "the dictionary cannot be read (status " + num(status) + ")");
     return false;
   }
   return true;
@@ -406,7 +442,7 @@ bool read_path_table(CheckReport& report) {
   }
   files::fs_close(handle);
   if (status != 0) {
-    report.stopped_at(name, "the path table cannot be read (status " + num(status) + ")");
+    report.stopped_at(files::name_as_on_disk(name.c_str()), "the path table cannot be read (status " + num(status) + ")");
     return false;
   }
   return true;
@@ -487,9 +523,16 @@ int check_installation(const char* module, const char* company, CheckReport& rep
   for (const DictionaryFile& file : dictionary) {
     for (const auto& reference : file.indexes) indexes.insert(reference.first);
   }
+  std::vector<const DictionaryFile*> groups;
   for (const DictionaryFile& file : dictionary) {
-    if (indexes.count(file.number) != 0) continue;  // checked with its data file
-    check_file_group(module, company, file, known, report);
+    if (indexes.count(file.number) == 0) groups.push_back(&file);  // an index is checked with its data file
+  }
+  for (size_t k = 0; k < groups.size(); ++k) {
+    if (report.on_file) {
+      report.on_file(files::open_failure_name(module, company, groups[k]->number), static_cast<int>(k + 1),
+                     static_cast<int>(groups.size()));
+    }
+    check_file_group(module, company, *groups[k], known, report);
   }
   return report.exit_status();
 }

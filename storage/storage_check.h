@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class CheckReport {
   bool stopped() const { return stopped_; }
   // 0 clean, 1 problems found, 2 something could not be read.
   int exit_status() const { return unreadable_ ? 2 : problems_ > 0 ? 1 : 0; }
+  // Told as each data file (with its indexes) is taken up: its name, its number from 1
+  // and how many there are. A tool's progress line; nothing when unset.
+  std::function<void(const std::string& file, int number, int count)> on_file;
 
  private:
   std::vector<std::string> lines_;

@@ -12,6 +12,7 @@
 #include "storage/field_access.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
+#include "tests/support/kernel_calls.h"
 #include "tests/support/storage_fixture.h"
 
 namespace {
@@ -133,6 +134,22 @@ TEST_F(StorageCheckTest, HeaderCountsThatAreOffAreNamed) {
       << run.output;
   EXPECT_NE(run.output.find("ZPAY0102.DAT header: highest record in use 4 but it is 9"), std::string::npos);
   EXPECT_NE(run.output.find("ZPAY0102.DAT header: next-free hint 0"), std::string::npos);
+}
+
+// A data file's header that claims the largest capacity there is: reported at once, and
+// the walk of its indexes against it goes no further than the records the file holds
+// (it used to read two thousand million records, for minutes).
+TEST_F(StorageCheckTest, CountsBeyondTheFileAreReportedAndNoWalkGoesPastTheFile) {
+  std::string bytes = fixture.read_file(test_support::kDataFile);
+  runtime::put_be32(reinterpret_cast<uint8_t*>(bytes.data()) + 8, INT32_MAX);  // the capacity
+  fixture.write_file(test_support::kDataFile, bytes);
+  storage::CheckReport report;
+  const test_support::KernelCalls calls =
+      test_support::kernel_calls_of([&] { storage::check_installation("ZPAY", "01", report); });
+  EXPECT_LT(calls.reads, 2000u) << "the files hold a few dozen records";
+  std::string lines;
+  for (const std::string& line : report.lines()) lines += line + "\n";
+  EXPECT_NE(lines.find("ZPAY0102.DAT header: capacity 2147483647 is beyond any file"), std::string::npos) << lines;
 }
 
 TEST_F(StorageCheckTest, TreeFaultsAreEachNamed) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_names.h"
 #include "values/format_engine.h"
 
 namespace values {
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"%d", {"42"}, "42"}, Case{"%s", {17}, "17"}, Case{"%d", {3.9}, "3"}, Case{"%f", {2}, "2.000000"},
         Case{"%s", {static_cast<const char*>(nullptr)}, ""},
         // A format that ends inside a conversion ends there.
-        Case{"abc%", {}, "abc"}, Case{"abc%-5", {}, "abc"}, Case{"abc%.*", {3}, "abc"}));
+        Case{"abc%", {}, "abc"}, Case{"abc%-5", {}, "abc"}, Case{"abc%.*", {3}, "abc"}),
+    [](const auto& info) { return test_support::numbered_name(info.index, info.param.format); });
 
 // "%c" with no argument left produces the character 0.
 TEST(FormatEngine, CharacterAndRepeatWithoutArgumentUseTheZeroCharacter) {
@@ -145,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"%.19e", 1.0, "1.0000000000000000000e+00"},
         // The result is not cut by the precision, and width still applies.
         FloatCase{"%10.2f", 3.14159, "      3.14"}, FloatCase{"%-8.1f|", 2.5, "2.5     |"},
-        FloatCase{"%.4lf", 1234.5, "1234.5000"}));
+        FloatCase{"%.4lf", 1234.5, "1234.5000"}),
+    [](const auto& info) { return test_support::numbered_name(info.index, info.param.format); });
 
 TEST(FloatingConversion, NonFiniteValuesGiveAShortTextInsteadOfScalingForEver) {
   EXPECT_EQ(format("%f", {std::numeric_limits<double>::infinity()}), "inf");

@@ -83,7 +83,7 @@ ExpectedScreen with_both_windows() {
 }
 
 // How each personality shows the flags. PC screen: the demo station's attributes
-// (flags 0: 07, 1: 70, 2: 1F, 4: 4E) as SGR colours. ANSI terminal: the station's
+// (flags 0: 07, 1: 70, 2: 1F, 4: 4E) as SGR colours, 07 as the terminal's own. ANSI terminal: the station's
 // sequences (bit 0 reverse, bit 1 bold, bit 2 underline).
 using LookCheck = std::string (*)(const Cell& cell, int flags);
 
@@ -91,7 +91,11 @@ std::string pc_look(const Cell& cell, int flags) {
   struct Colours {
     int fg, bg;
   };
-  Colours wanted = flags == 1 ? Colours{0, 7} : flags == 2 ? Colours{15, 4} : flags == 4 ? Colours{11, 1} : Colours{7, 0};
+  // Flags 0 is the PC's normal grey on black: the terminal's own colours.
+  Colours wanted = flags == 1   ? Colours{0, 7}
+                   : flags == 2 ? Colours{15, 4}
+                   : flags == 4 ? Colours{11, 1}
+                                : Colours{kDefaultColor, kDefaultColor};
   if (cell.fg == wanted.fg && cell.bg == wanted.bg && !cell.reverse && !cell.bold) return "";
   return "colours " + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + ", want " + std::to_string(wanted.fg) +
          "/" + std::to_string(wanted.bg);

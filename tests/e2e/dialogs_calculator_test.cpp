@@ -1,7 +1,8 @@
 // The calculator on a real terminal: control-C at the start of a field opens it in its
 // window over the screen; 12 + 3 = shows 15, = again repeats the last operation and
 // shows 18, and "S" closes it and puts the value into the field, which the program
-// then receives. Control-C anywhere else in a field does nothing.
+// then receives; the tape shows every key's whole label. Control-C anywhere else in a
+// field does nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +45,19 @@ TEST_F(Calculator, RepeatedEqualsThenSHandsTheValueToTheField) {
   EXPECT_TRUE(wait_for_cursor(station, {kAmountField.row, kAmountField.col + 7})) << "the cursor at the text's end";
   station.key(Key::Enter);
   EXPECT_TRUE(wait_for_text_at(station, 16, 2, "Amount 0: [18.0000]")) << station.dump();
+}
+
+// The tape (window column 28 on, 21 columns) shows each key's whole label: the memory
+// keys' M+ and MR, not "M".
+TEST_F(Calculator, TheTapeShowsTheMemoryKeysWholeLabels) {
+  station.key(Key::CtrlC);
+  ASSERT_TRUE(station.wait_for_text("Calculator-")) << station.dump();
+  station.type("7=M+MR");
+  constexpr int kTapeColumn = 12 + 28;
+  EXPECT_TRUE(wait_for_text_at(station, 4 + 2, kTapeColumn, "           7.0000  M+")) << station.dump();
+  EXPECT_TRUE(wait_for_text_at(station, 4 + 3, kTapeColumn, "           7.0000  MR")) << station.dump();
+  station.type("Q");
+  ASSERT_TRUE(station.wait_for([&] { return !station.find_text("Calculator-"); })) << station.dump();
 }
 
 TEST_F(Calculator, ControlCPastTheFieldsFirstPositionDoesNothing) {

@@ -53,14 +53,15 @@ TEST(FirstStart, StationSetupThenTheMenusAProgramJumpAndQuit) {
 
   // By its number on the menu, and by a program jump: each program runs in its own
   // overlay, with a menu of its own, and Q goes back to the payroll menu.
-  for (const char* run : {"10", "P14"}) {
-    const char* menu = std::string(run) == "10" ? "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:"
-                                                : "Select- Quit,Pay,Deduction,Turn Sure Off,Status Off:";
-    station.type(std::string(run) + "\r");
-    ASSERT_TRUE(wait_for_text_at(station, 22, 0, menu)) << run << "\n" << station.dump();
-    station.type("Q\r");
-    ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << run << "\n" << station.dump();
-  }
+  station.type("10\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:")) << station.dump();
+  station.type("Q\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
+  // Post Payroll, by a program jump; Q at its menu goes back.
+  station.type("P14\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Pay,Deduction,Turn Sure Off,Status Off:")) << station.dump();
+  station.type("Q\r");
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
   // Autopost Payroll, in overlay 03, has a menu of its own; Q goes back.
   station.type("P13\r");
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Autopost:")) << station.dump();

@@ -4,6 +4,9 @@
 // stays until escape. Either way the screen comes back as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -103,11 +106,70 @@ TEST_P(Help, FunctionKeyOneShowsTheTextOrWithAhelpTheFourValues) {
   expect_screen_as_before();
 }
 
+// A help file that is missing: the message names it whole, on as many lines of the
+// window as it takes, with its directories in the case they have on disk (the file
+// service upper-cases the name it opens).
+TEST(HelpFileMissing, TheMessageNamesTheWholePathInItsCaseOnDisk) {
+  DialogsInstallation install({0});
+  ASSERT_EQ(install.error(), "");
+  const std::filesystem::path help_file = install.root() / "FILES" / "ORAXHELP.DAT";
+  ASSERT_TRUE(std::filesystem::remove(help_file));
+  Terminal station(install.main_program(0));
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, kMainMenuPrompt)) << station.dump();
+  station.key(Key::F1);
+  ASSERT_TRUE(station.wait_for_text("File or directory not found: ")) << station.dump();
+  ASSERT_TRUE(station.wait_for_quiet());
+  // The window's text lines, from the first up to the separator, joined.
+  const Position first = *station.find_text("File or directory not found: ");
+  std::string shown;
+  for (int row = first.row; row < 24; ++row) {
+    const std::string line = row_part(station, row, first.col, 60);
+    if (line.find("\u2500\u2500\u2500") != std::string::npos) break;
+    shown += line.substr(0, line.find_last_not_of(' ') + 1);
+  }
+  EXPECT_EQ(shown, "File or directory not found: " + help_file.string()) << station.dump();
+  EXPECT_GT(shown.size(), 60u) << "the case is one of a path longer than a window line";
+  station.type(" ");
+  ASSERT_TRUE(station.wait_for([&] { return !station.find_text("File or directory"); })) << station.dump();
+}
+
+// A zero-length help file or application table: the message of its header read
+// names the file itself, not a file number the program's file list never had.
+TEST(EmptyFiles, TheirMessageNamesTheFile) {
+  struct Case {
+    const char* folder;
+    const char* file;
+    bool help_key;  // the text is asked for with F1 on the main menu
+  };
+  for (const Case c : {Case{"FILES", "ORAXHELP.DAT", true}, Case{"USER", "UTAPPLTB.DAT", false}}) {
+    SCOPED_TRACE(c.file);
+    DialogsInstallation install({0});
+    ASSERT_EQ(install.error(), "");
+    const std::filesystem::path path = install.root() / c.folder / c.file;
+    std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+    Terminal station(c.help_key ? install.main_program(0) : install.station(0, "ZPAY0002.EXE", "ZPAY0002.OVR"));
+    if (c.help_key) {
+      ASSERT_TRUE(wait_for_text_at(station, 22, 0, kMainMenuPrompt)) << station.dump();
+      station.key(Key::F1);
+    }
+    ASSERT_TRUE(station.wait_for_text("End of file reached")) << station.dump();
+    ASSERT_TRUE(station.wait_for_quiet());
+    const Position at = *station.find_text("End of file reached");
+    std::string shown = row_part(station, at.row, at.col, 60) + row_part(station, at.row + 1, at.col, 60);
+    shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+    std::string wanted = "Endoffilereached" + path.string();
+    wanted.erase(std::remove(wanted.begin(), wanted.end(), ' '), wanted.end());
+    EXPECT_NE(shown.find(wanted), std::string::npos) << station.dump();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, Help,
     ::testing::Values(
         HelpCase{.name = "PayrollMenu", .screen = Screen::PayrollMenu, .ahelp = false,
-                 .text = "Payroll module menu. Type the beginning of a program's name,"},
+                 .text = "Payroll module menu. Type a program's number as the menu"},
+        HelpCase{.name = "MainMenu", .screen = Screen::MainMenu, .ahelp = false,
+                 .text = "Main menu. Type the beginning of a choice and press RTN:"},
         HelpCase{.name = "PayrollMenuWithAhelp", .screen = Screen::PayrollMenu, .ahelp = true, .module = "ZPAY",
                  .program = 0, .section = 0, .code = 'O', .number = 0},
         HelpCase{.name = "MainMenuWithAhelp", .screen = Screen::MainMenu, .ahelp = true, .module = "ORAX",

@@ -99,5 +99,28 @@ INSTANTIATE_TEST_SUITE_P(Programs, ScreenFrame,
                                                      "Dialogs Demo"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A company file whose name fills its field to the end, with line ends in it: the
+// heading stays within the rule of row 1 and the program area below is untouched.
+TEST(DamagedCompanyFile, TheNameStaysWithinItsRow) {
+  DialogsInstallation install({0});
+  ASSERT_EQ(install.error(), "");
+  {
+    std::fstream file(install.root() / "USER" / "ZPAY01DS.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    std::string name(186, 'N');
+    name[30] = '\n';
+    name[31] = '\r';
+    file.seekp(3);
+    file.write(name.data(), static_cast<std::streamsize>(name.size()));
+  }
+  Terminal station(install.station(0, "ZPAY0002.EXE", "ZPAY0002.OVR"));
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
+  ASSERT_TRUE(station.wait_for_quiet());
+  const std::string rule_row = station.row(1);
+  EXPECT_NE(rule_row.find(" 01-NNNN"), std::string::npos) << station.dump();
+  EXPECT_EQ(rule_row.substr(0, 3), "\u2500") << "the rule still begins the row\n" << station.dump();
+  for (int row : {2, 3, 4}) EXPECT_EQ(station.row(row), "") << row << "\n" << station.dump();
+  EXPECT_EQ(station.row(5).substr(24), "10  Work Order/Cost Center") << station.dump();
+}
+
 }  // namespace
 }  // namespace e2e

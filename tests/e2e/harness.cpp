@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -227,6 +228,24 @@ void Terminal::drain_after_end() {
   }
   if (end != std::string::npos) tail.erase(end, kEndOfOutput.size());
   feed(tail);
+}
+
+void Terminal::resize(ScreenSize size) {
+  read_available();
+  winsize window{};
+  window.ws_row = static_cast<unsigned short>(size.rows);
+  window.ws_col = static_cast<unsigned short>(size.cols);
+  ::ioctl(state_->master, TIOCSWINSZ, &window);
+  vterm_set_size(state_->vterm, size.rows, size.cols);
+  state_->size = size;
+}
+
+void Terminal::hang_up() {
+  read_available();
+  if (state_->slave_keeper >= 0) ::close(state_->slave_keeper);
+  state_->slave_keeper = -1;
+  if (state_->master >= 0) ::close(state_->master);
+  state_->master = -1;
 }
 
 void Terminal::pump() {

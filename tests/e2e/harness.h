@@ -170,6 +170,13 @@ class Terminal {
 
   // Sends the signal to the program; false when it has already ended.
   bool send_signal(int signal_number);
+  // The terminal window takes a new size: the screen is resized and the program gets
+  // SIGWINCH, as from a terminal emulator.
+  void resize(ScreenSize size);
+  // The terminal goes away (its master side is closed, as when an emulator or a
+  // connection ends): the program meets a hung-up terminal. Nothing more can be read
+  // or typed; wait_for_exit still reaps the program.
+  void hang_up();
 
   // `stty -a` of the pseudo-terminal now (also after the program ended: the harness
   // holds the terminal open), and as it was before the program started.

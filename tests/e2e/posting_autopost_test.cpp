@@ -111,7 +111,8 @@ TEST_F(AutopostScenario, HandComputedPostingsFieldByField) {
     EXPECT_EQ(l.rule, 'N');
   }
   // An hours-times-rate code of a salaried employee keeps its rate per hour.
-  for (const LineSeen& l : files.headers("900003")[0].pay) EXPECT_DOUBLE_EQ(l.rate, 20);
+  const std::vector<HeaderSeen> hourly_salary = files.headers("900003");
+  for (const LineSeen& l : hourly_salary[0].pay) EXPECT_DOUBLE_EQ(l.rate, 20);
   // Pay type 3: 10 overtime hours at 8.00 (pay code 2, first in the chain's order), the
   // salary on 40 hours.
   const std::vector<LineSeen> overtime = files.headers("900004")[0].pay;
