@@ -195,9 +195,15 @@ std::string post_payroll_round(Station& station) {
     }
     if (!full && !reached({9, 3})) return station.failure("the line after the vacation");
     if (full) {
+      // The entry run ends there: back at the program's menu.
       terminal.wait_for_quiet();
       terminal.type(" ");
       station.log("full " + std::to_string(station.console()) + " " + number);
+      station.set_doing({});
+      if (std::string failed = station.wait_for_prompt(menu, "the Post Payroll menu after a full file"); !failed.empty())
+        return failed;
+      terminal.type("Q\r");
+      return "";
     } else {
       station.log("vacation " + std::to_string(station.console()) + " " + number);
       terminal.type("Q\r");
