@@ -32,7 +32,7 @@ std::string Station::start_at_main_menu() {
   terminal_.emplace(install_.main_program(console_));
   {
     std::lock_guard<std::mutex> hold(moment_lock_);
-    moment_ = {terminal_->pid(), {}};
+    moment_ = {terminal_->pid(), {}, ""};
   }
   return wait_for_prompt(e2e::kMainMenuPrompt, "the main menu");
 }

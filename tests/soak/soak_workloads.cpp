@@ -65,7 +65,7 @@ std::string autopost_round(Station& station) {
   if (!e2e::wait_for_text_at(terminal, 22, 60, "ARE YOU SURE", kScreenWait)) return station.failure("the confirmation");
   std::vector<std::string> employees;
   for (int employee = from; employee < from + kAutopostRangeSize; ++employee) {
-    char number[8];
+    char number[12];
     std::snprintf(number, sizeof number, "%06d", employee);
     employees.push_back(number);
   }
@@ -149,7 +149,7 @@ std::string post_payroll_round(Station& station) {
   if (!e2e::wait_for_cursor(terminal, date, kScreenWait)) return station.failure("the posting date");
   terminal.type("\r");
   if (!e2e::wait_for_cursor(terminal, employee, kScreenWait)) return station.failure("the employee");
-  char number[8];
+  char number[12];
   std::snprintf(number, sizeof number, "%06d", kFirstPostPayrollEmployee + static_cast<int>(station.random()() % kPostPayrollEmployees));
   station.set_doing({number});
   terminal.type(std::string(number) + "\r");
