@@ -61,6 +61,8 @@ class PostingFiles {
     storage::set_messages_off(false);
   }
   bool ok() const { return ok_; }
+  // A chain longer than this is a loop (no posting of the demo's files is near it).
+  static constexpr size_t kMostLines = 100000;
 
   int32_t employee(const std::string& number) {
     uint8_t key[storage::kMaxKeyLength] = {};
@@ -73,7 +75,7 @@ class PostingFiles {
     const int32_t e = employee(number);
     if (e == 0 || !get(employees_, e)) return out;
     using namespace posting;
-    for (int32_t h = whole_field(employees_, employee_field::kFirstHeader); h != 0 && out.size() < 50;
+    for (int32_t h = whole_field(employees_, employee_field::kFirstHeader); h != 0 && out.size() < kMostLines;
          h = whole_field(headers_, header_field::kNext)) {
       if (!get(headers_, h)) break;
       HeaderSeen seen;
@@ -158,7 +160,7 @@ class PostingFiles {
   std::vector<LineSeen> lines(int32_t first) {
     using namespace posting;
     std::vector<LineSeen> out;
-    for (int32_t l = first; l != 0 && out.size() < 100; l = whole_field(lines_, line_field::kNext)) {
+    for (int32_t l = first; l != 0 && out.size() < kMostLines; l = whole_field(lines_, line_field::kNext)) {
       if (!get(lines_, l)) break;
       out.push_back({static_cast<int16_t>(whole_field(lines_, line_field::kCode)), whole_field(lines_, line_field::kWorkDate),
                      real_field(lines_, line_field::kHours), real_field(lines_, line_field::kRate),

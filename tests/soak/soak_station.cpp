@@ -12,9 +12,28 @@ void Station::log(const std::string& line) {
   log_.flush();
 }
 
+void Station::set_doing(std::vector<std::string> employees) {
+  std::lock_guard<std::mutex> hold(moment_lock_);
+  moment_.doing = std::move(employees);
+}
+
+void Station::set_round(const char* name) {
+  std::lock_guard<std::mutex> hold(moment_lock_);
+  moment_.round = name;
+}
+
+Station::Moment Station::moment() const {
+  std::lock_guard<std::mutex> hold(moment_lock_);
+  return moment_;
+}
+
 std::string Station::start_at_main_menu() {
   terminal_.reset();
   terminal_.emplace(install_.main_program(console_));
+  {
+    std::lock_guard<std::mutex> hold(moment_lock_);
+    moment_ = {terminal_->pid(), {}, ""};
+  }
   return wait_for_prompt(e2e::kMainMenuPrompt, "the main menu");
 }
 

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 #include "tests/e2e/dialogs_installation.h"
 
@@ -19,6 +22,8 @@ namespace soak {
 // How long a station waits for a screen. Longer than any lock wait a station shows:
 // another station holds a file exclusively for one screen of setup at most.
 constexpr e2e::milliseconds kScreenWait{30000};
+// How long a station waits for an audit to print (and sort) every posting line.
+constexpr e2e::milliseconds kPrintWait{300000};
 
 class Station {
  public:
@@ -32,6 +37,20 @@ class Station {
 
   // One committed action.
   void log(const std::string& line);
+
+  // The employees whose records the round is about to change (an autopost range, the
+  // employee of a pay line), set before the confirmation and cleared once the round
+  // has logged: what a kill at this moment may leave half done. Read by another
+  // thread together with the process to kill (0 while none runs).
+  void set_doing(std::vector<std::string> employees);
+  // The workload whose round runs (for the figures of the kills).
+  void set_round(const char* name);
+  struct Moment {
+    pid_t pid = 0;
+    std::vector<std::string> doing;
+    std::string round;
+  };
+  Moment moment() const;
 
   // Starts the main program (again, after the previous one ended or was killed) and
   // waits for its menu: "" or what the screen showed instead.
@@ -54,6 +73,8 @@ class Station {
   std::ofstream log_;
   std::mt19937 random_;
   std::optional<e2e::Terminal> terminal_;
+  mutable std::mutex moment_lock_;
+  Moment moment_;
 };
 
 }  // namespace soak

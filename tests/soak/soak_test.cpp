@@ -1,7 +1,8 @@
 // The soak: stations as real processes, each on its own console and pseudo-terminal,
 // loop over the workloads of soak_workloads.h on one company for a while; afterwards
 // zpaycheck finds the files clean and every station's record holds what its own log
-// says it set last. CI runs 4 stations for 60 seconds; by hand,
+// says it set last, and every line posted is accounted for by the logs of the stations
+// (soak_accounting.h). CI runs 4 stations for 60 seconds; by hand,
 //   ZPAY_SOAK_STATIONS=8 ZPAY_SOAK_SECONDS=600 build/tests/soak_tests
 // runs the long soak.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "console/station_record.h"
+#include "tests/soak/soak_accounting.h"
 #include "tests/soak/soak_station.h"
 #include "tests/soak/soak_workloads.h"
 
@@ -40,6 +42,8 @@ TEST(Soak, StationsLoopOverTheWorkloadsAndTheFilesStayConsistent) {
   e2e::DialogsInstallation install;
   ASSERT_EQ(install.error(), "");
   for (const int console : consoles) ASSERT_TRUE(install.add_station(console, "pc-colour")) << install.error();
+
+  const PostingCensus before = take_census(install.root());
 
   std::mutex results_lock;
   std::vector<std::string> failures;
@@ -66,7 +70,18 @@ TEST(Soak, StationsLoopOverTheWorkloadsAndTheFilesStayConsistent) {
   for (std::thread& thread : threads) thread.join();
   for (const std::string& failed : failures) ADD_FAILURE() << failed;
   for (const auto& [name, count] : rounds) std::printf("soak: %s: %d rounds\n", name.c_str(), count);
-  EXPECT_GT(rounds["station setup"], 0);
+  for (const Workload& workload : workloads()) EXPECT_GT(rounds[workload.name], 0) << workload.name;
+
+  std::vector<std::filesystem::path> logs;
+  for (const int console : consoles) logs.push_back(install.root() / ("soak" + std::to_string(console) + ".log"));
+  const LoggedPostings logged = read_logs(logs);
+  const PostingCensus after = take_census(install.root());
+  int vacations = 0, headers = 0;
+  for (const auto& [number, count] : logged.vacations) vacations += count;
+  for (const auto& [key, count] : after.autopost_headers) headers += count;
+  std::printf("soak: %d vacation lines and %zu distinct autopost runs logged, %d audits printed; %d autopost headers\n",
+              vacations, logged.autopost_runs.size(), logged.audits, headers);
+  for (const std::string& difference : account(before, after, logged)) ADD_FAILURE() << difference;
 
   e2e::CommandResult check = e2e::run_command(install.station(0, e2e::bin_path("zpaycheck"), ""));
   EXPECT_EQ(check.status, e2e::ExitStatus::exited(0)) << check.out << check.err;

@@ -3,9 +3,9 @@
 // - station setup: a new date of the day (and the preset, name and printers as shown)
 //   written under the exclusive hold of the configuration file, logged as
 //   "date <console> MM/DD/YY" once the main menu is back (the record is written then);
-// - the payroll menu: one of the module's programs chosen by its number; a program
-//   that is not built says so and the station goes back; a built program runs the
-//   round of its driver below.
+// - one of the module's programs, each a workload of its own: the payroll menu, the
+//   program chosen by its number, the round of its driver below, and back; a program
+//   that is not built says so and the station goes back.
 // A program's driver is the round that works its screens (autopost over an employee
 // range, a pay line of Post Payroll, an audit with its sort) and logs what it posted.
 // A program that is built but has no driver here fails the soak, so that no program
