@@ -30,16 +30,16 @@ namespace {
 namespace key = compensation_key;
 
 enum Section : uint8_t {
-  kPageHeading = 4,
-  kDeductionCaptions = 6,
-  kPayCaptions = 7,
-  kDeductionDetail = 8,
-  kPayDetail = 9,
+  kPageHeading = AuditPages::kPageHeading,
+  kDeductionCaptions = AuditPages::kDeductionCaptions,
+  kPayCaptions = AuditPages::kPayCaptions,
+  kDeductionDetail = AuditPages::kDeductionDetail,
+  kPayDetail = AuditPages::kPayDetail,
   kEmployeeHeading = 10,
-  kPayGroupTotals = 11,
+  kPayGroupTotals = AuditPages::kPayGroupTotals,
   kCodeTotals = 12,
-  kDeductionGroupTotals = 13,
-  kReportTotals = 14,
+  kDeductionGroupTotals = AuditPages::kDeductionGroupTotals,
+  kReportTotals = AuditPages::kReportTotals,
 };
 constexpr int16_t kNoKind = -1;
 
@@ -86,17 +86,9 @@ void CompensationAudit::bind() {
   bind_heading(kPageHeading, heading_);
   line_.bind();
   bind_group_totals(group_, group_hours_);
-  report::bind_print_variable(kCodeTotals, 1, code_hours_.text);
-  report::bind_print_variable(kCodeTotals, 2, &code_totals_.line_amount);
-  report::bind_print_variable(kCodeTotals, 3, &code_totals_.amount1);
-  report::bind_print_variable(kCodeTotals, 4, &code_totals_.amount2);
-  report::bind_print_variable(kCodeTotals, 5, &code_totals_.units);
+  bind_running_totals(kCodeTotals, code_totals_, code_hours_);
   report::bind_print_variable(kCodeTotals, 6, code_);
-  report::bind_print_variable(kReportTotals, 1, report_hours_.text);
-  report::bind_print_variable(kReportTotals, 2, &report_.line_amount);
-  report::bind_print_variable(kReportTotals, 3, &report_.amount1);
-  report::bind_print_variable(kReportTotals, 4, &report_.amount2);
-  report::bind_print_variable(kReportTotals, 5, &report_.units);
+  bind_running_totals(kReportTotals, report_, report_hours_);
 }
 
 int16_t CompensationAudit::print(WorkKeys& keys) {

@@ -27,14 +27,14 @@ namespace {
 namespace key = cost_center_key;
 
 enum Section : uint8_t {
-  kPageHeading = 4,
-  kDeductionCaptions = 6,
-  kPayCaptions = 7,
-  kDeductionDetail = 8,
-  kPayDetail = 9,
-  kPayGroupTotals = 11,
-  kDeductionGroupTotals = 13,
-  kReportTotals = 14,
+  kPageHeading = AuditPages::kPageHeading,
+  kDeductionCaptions = AuditPages::kDeductionCaptions,
+  kPayCaptions = AuditPages::kPayCaptions,
+  kDeductionDetail = AuditPages::kDeductionDetail,
+  kPayDetail = AuditPages::kPayDetail,
+  kPayGroupTotals = AuditPages::kPayGroupTotals,
+  kDeductionGroupTotals = AuditPages::kDeductionGroupTotals,
+  kReportTotals = AuditPages::kReportTotals,
   kKeyTotals = 22,
   kEmployeeHeading = 23,
   kSummaryHeading = 24,
@@ -129,11 +129,7 @@ void CostCenterAudit::bind() {
   report::bind_print_variable(kKeyTotals, 7, key_);
   report::bind_print_variable(kKeyTotals, 8, &key_totals_.base);
   report::bind_print_variable(kKeyTotals, 9, &key_totals_.unit_amount);
-  report::bind_print_variable(kReportTotals, 1, report_hours_.text);
-  report::bind_print_variable(kReportTotals, 2, &report_.line_amount);
-  report::bind_print_variable(kReportTotals, 3, &report_.amount1);
-  report::bind_print_variable(kReportTotals, 4, &report_.amount2);
-  report::bind_print_variable(kReportTotals, 5, &report_.units);
+  bind_running_totals(kReportTotals, report_, report_hours_);
   report::bind_print_variable(kReportTotals, 6, &report_.base);
   report::bind_print_variable(kReportTotals, 7, &report_.unit_amount);
   report::bind_print_variable(kSummaryLine, 1, summary_entry_.job_code);

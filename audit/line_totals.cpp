@@ -61,4 +61,12 @@ void bind_group_totals(LineTotals& group, HoursText& hours_text) {
   report::bind_print_variable(AuditPages::kDeductionGroupTotals, 2, &group.amount2);
 }
 
+void bind_running_totals(uint8_t section, LineTotals& totals, HoursText& hours_text) {
+  report::bind_print_variable(section, 1, hours_text.text);
+  report::bind_print_variable(section, 2, &totals.line_amount);
+  report::bind_print_variable(section, 3, &totals.amount1);
+  report::bind_print_variable(section, 4, &totals.amount2);
+  report::bind_print_variable(section, 5, &totals.units);
+}
+
 }  // namespace audit

@@ -55,5 +55,9 @@ struct PayLineVariables {
 // section 11 (1 the hours text, 2 the line amounts) and section 13 (1 and 2 amounts 1
 // and 2).
 void bind_group_totals(LineTotals& group, HoursText& hours_text);
+// Binds a running total to the first five variables of a totals section as both audits
+// lay them out (the report totals of section 14, the W.C. code totals): 1 the hours
+// text, 2 the line amounts, 3 and 4 amounts 1 and 2, 5 the units.
+void bind_running_totals(uint8_t section, LineTotals& totals, HoursText& hours_text);
 
 }  // namespace audit

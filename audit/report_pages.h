@@ -74,6 +74,7 @@ class AuditPages {
   static constexpr uint8_t kPayDetail = 9;
   static constexpr uint8_t kPayGroupTotals = 11;
   static constexpr uint8_t kDeductionGroupTotals = 13;
+  static constexpr uint8_t kReportTotals = 14;
 
  private:
   const SectionSizes& sizes_;
