@@ -23,10 +23,12 @@ class HeldLock {
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
   ~HeldLock() { release(); }
-  // 0, kLockedElsewhere, or another status.
+  // 0, kLocked (another station holds it), or another status (shown: a lock call that
+  // failed says nothing about other stations).
   int16_t take(int16_t handle, int32_t record) {
     release();
     const int16_t status = storage::record_lock(record, handle);
+    if (status != 0 && status != storage::kLocked) return storage::record_error(status, handle);
     if (status == 0) {
       handle_ = handle;
       record_ = record;
