@@ -29,6 +29,7 @@
 #include "posting/record_fields.h"
 #include "storage/record_file.h"
 #include "storage/storage_check.h"
+#include "tests/support/host_fault_names.h"
 #include "tests/support/payroll_fixture.h"
 #include "tests/support/storage_fixture.h"
 #include "values/calendar.h"
@@ -91,16 +92,6 @@ void write_whole(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-const char* error_name(int error) {
-  switch (error) {
-    case EIO: return "EIO";
-    case ENOSPC: return "ENOSPC";
-    case EACCES: return "EACCES";
-    case platform::kShortWrite: return "short write";
-  }
-  return "?";
-}
-
 // What a posting under test reports: done, refused as another station's (a lock
 // refused looks the same), or failed.
 enum class Outcome { done, locked, failed };
@@ -140,6 +131,15 @@ class PostingFaultsTest : public ::testing::Test {
     check_posting("ZPAY", "01", report);
     test_support::reset_storage_state();
     return report.lines();
+  }
+  AutopostFiles autopost_files() const {
+    AutopostFiles autopost;
+    autopost.chains = files;
+    autopost.employee_index = fixture->handle(file_number::kEmployeeNumberIndex);
+    autopost.pay_codes = fixture->handle(file_number::kPayCodes);
+    autopost.deductions = fixture->handle(file_number::kDeductions);
+    autopost.entries = fixture->handle(file_number::kDeductionEntries);
+    return autopost;
   }
   // The entry holds the employee's header in file 13's buffer.
   void read_header() {
@@ -252,12 +252,12 @@ class PostingFaultsTest : public ::testing::Test {
                    line.find(" header: highest record in use ") != std::string::npos;
           });
         }
-        std::printf("call %3d %-9s %-11s -> %-6s", call, platform::host_call_name(kind), error_name(error),
+        std::printf("call %3d %-9s %-11s -> %-6s", call, platform::host_call_name(kind), test_support::host_fault_name(error),
                     outcome_name(outcome));
         if (!shown.empty()) std::printf(" shown status %d", shown.front().status);
         std::printf(", files %s\n", !problems.empty() ? "NOT CLEAN" : of_the_add > 0 ? "clean but the add's counts" : "clean");
         SCOPED_TRACE(std::string(what) + ", call " + std::to_string(call) + " (" + platform::host_call_name(kind) +
-                     "), " + error_name(error));
+                     "), " + test_support::host_fault_name(error));
         for (const std::string& line : problems) ADD_FAILURE() << line;
         switch (outcome) {
           case Outcome::done:
@@ -296,12 +296,7 @@ TEST_F(PostingFaultsTest, EveryHostCallOfAnAutopostEmployeeFailing) {
     ASSERT_EQ(read_payroll_control(files.employees, PostingProgram::automatic, control), 0);
   };
   every_call_failing("autopost employee", read_control, [&] {
-    AutopostFiles autopost;
-    autopost.chains = files;
-    autopost.employee_index = fixture->handle(file_number::kEmployeeNumberIndex);
-    autopost.pay_codes = fixture->handle(file_number::kPayCodes);
-    autopost.deductions = fixture->handle(file_number::kDeductions);
-    autopost.entries = fixture->handle(file_number::kDeductionEntries);
+    const AutopostFiles autopost = autopost_files();
     const EmployeeOutcome outcome = AutopostRun(autopost, control, selection, kDateOfDay).post_employee(1, observer);
     if (outcome == EmployeeOutcome::posted) return Outcome::done;
     if (outcome == EmployeeOutcome::locked_elsewhere) return Outcome::locked;
@@ -314,12 +309,7 @@ TEST_F(PostingFaultsTest, AFailedEmployeeEndsTheRunAndTheNextIsNotPosted) {
   open();
   PayrollControl control;
   ASSERT_EQ(read_payroll_control(files.employees, PostingProgram::automatic, control), 0);
-  AutopostFiles autopost;
-  autopost.chains = files;
-  autopost.employee_index = fixture->handle(file_number::kEmployeeNumberIndex);
-  autopost.pay_codes = fixture->handle(file_number::kPayCodes);
-  autopost.deductions = fixture->handle(file_number::kDeductions);
-  autopost.entries = fixture->handle(file_number::kDeductionEntries);
+  const AutopostFiles autopost = autopost_files();
   AutopostSelection selection;
   selection.posting_date = kFriday;
   selection.what_to_post = 'B';
