@@ -268,7 +268,9 @@ class PostingFaultsTest : public ::testing::Test {
             break;
           case Outcome::failed:
             EXPECT_FALSE(shown.empty()) << "a failure with no message";
-            if (!shown.empty()) EXPECT_NE(shown.front().status, 0);
+            if (!shown.empty()) {
+              EXPECT_NE(shown.front().status, 0);
+            }
             if (of_the_add > 0) break;  // the add's own record: see above
             EXPECT_EQ(headers, before_headers) << "a header of the failed posting is left";
             EXPECT_EQ(lines, before_lines) << "a line of the failed posting is left";
