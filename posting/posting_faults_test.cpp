@@ -242,20 +242,11 @@ class PostingFaultsTest : public ::testing::Test {
         const std::string held = contents();
         test_support::reset_storage_state();
         const std::map<std::string, std::string> after = save();
-        std::vector<std::string> problems = check();
-        // A record add whose data write failed still leaves its record marked in use
-        // beside counts that do not count it; nothing of the posting's chains.
-        size_t of_the_add = 0;
-        if (outcome == Outcome::failed && kind == platform::HostCall::kWrite) {
-          of_the_add = std::erase_if(problems, [](const std::string& line) {
-            return line.find(" header: records in use ") != std::string::npos ||
-                   line.find(" header: highest record in use ") != std::string::npos;
-          });
-        }
+        const std::vector<std::string> problems = check();
         std::printf("call %3d %-9s %-11s -> %-6s", call, platform::host_call_name(kind), test_support::host_fault_name(error),
                     outcome_name(outcome));
         if (!shown.empty()) std::printf(" shown status %d", shown.front().status);
-        std::printf(", files %s\n", !problems.empty() ? "NOT CLEAN" : of_the_add > 0 ? "clean but the add's counts" : "clean");
+        std::printf(", files %s\n", problems.empty() ? "clean" : "NOT CLEAN");
         SCOPED_TRACE(std::string(what) + ", call " + std::to_string(call) + " (" + platform::host_call_name(kind) +
                      "), " + test_support::host_fault_name(error));
         for (const std::string& line : problems) ADD_FAILURE() << line;
@@ -271,7 +262,6 @@ class PostingFaultsTest : public ::testing::Test {
             if (!shown.empty()) {
               EXPECT_NE(shown.front().status, 0);
             }
-            if (of_the_add > 0) break;  // the add's own record: see above
             EXPECT_EQ(headers, before_headers) << "a header of the failed posting is left";
             EXPECT_EQ(lines, before_lines) << "a line of the failed posting is left";
             break;
