@@ -145,7 +145,8 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 // sort, an audit printing): the victim's next round is one that passes it, and the
 // kill comes after a delay drawn within how long the moment lasted the last time;
 // the screen the program left tells where the kill landed. Each moment must be hit:
-// once in CI's 15 kills, three times in a run of 50 or more. The fifth is at a random
+// once in CI's 15 kills, three times in a run of 50 or more (a moment still short of
+// its hits after that gets further kills aimed at it). The fifth is at a random
 // time, wherever the station is. The others go on: each comes back to its main menu
 // within the screen wait after the kill (every screen wait of a round is at most that
 // long, so a lock the killed station kept would fail them), and then no file of the
@@ -217,14 +218,25 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
   std::vector<std::string> left;         // what zpaycheck reported new after each kill
   double longest_return = 0;             // seconds from a kill to every station at its menu
   int next_moment = 0, misses = 0, kills_made = 0, counts_one_short = 0;
-  for (int kill = 0; kill < kills && failures.empty(); ++kill) {
+  // Each moment aimed at is hit: at least once in a short run, three times in a long.
+  const int wanted = kills >= 50 ? 3 : 1;
+  const auto moment_short_of_hits = [&]() -> const char* {
+    for (const char* moment : kMoments)
+      if (killed_in[moment] < wanted) return moment;
+    return nullptr;
+  };
+  // On a loaded machine an aimed kill lands outside its moment more often: past the
+  // number of kills asked for, the kills go on, aimed only at a moment still short of
+  // its hits, up to three times as many kills again.
+  for (int kill = 0; (kill < kills || (moment_short_of_hits() != nullptr && kill < 4 * kills)) && failures.empty();
+       ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill + 1));
     ++kills_made;
     const int victim = static_cast<int>(random() % kStations);
     soak::Station& station = *stations[victim];
     // The aim moves on to the next moment once a kill landed in it, or after three
     // kills aimed at it landed outside it.
-    const std::string aim = kill % 5 == 4 ? "" : kMoments[next_moment % 4];
+    const std::string aim = kill >= kills ? moment_short_of_hits() : kill % 5 == 4 ? "" : kMoments[next_moment % 4];
     if (!aim.empty()) station.aim_kill(aim);
     running = true;
     soak::Station::Moment moment;
@@ -291,8 +303,6 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
   stop = true;
   for (std::thread& thread : threads) thread.join();
   for (const std::string& failed : failures) ADD_FAILURE() << failed;
-  // Each moment aimed at is hit: at least once in a short run, three times in a long.
-  const int wanted = kills >= 50 ? 3 : 1;
   for (const char* moment : kMoments)
     EXPECT_GE(killed_in[moment], wanted) << "kills that landed " << moment << " of " << aimed_at[moment] << " aimed at it";
   std::printf("kills: %d in %.0f seconds; every station back at its menu at most %.2f s after a kill\n", kills_made,
