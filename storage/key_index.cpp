@@ -203,6 +203,13 @@ void NodeCopies::forget(int32_t node) {
   }
 }
 
+bool IndexWork::on_path(int32_t node) const {
+  for (const Level& level : store_->levels) {
+    if (level.node == node) return true;
+  }
+  return false;
+}
+
 int16_t IndexWork::read_node(int32_t node, const Node& into, bool cap) {
   if (!valid_node(node)) return kIndexDamaged;
   if (const uint8_t* copy = copies_.find(node)) {

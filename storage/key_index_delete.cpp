@@ -64,7 +64,10 @@ int16_t Delete::descend(int& remove_at) {
       successor_level = level;
     }
     path_.push_back({number, pos, pos > 0 ? node.child(pos - 1) : 0, pos < count ? node.child(pos + 1) : 0});
-    if (level + 1 < h.height) number = node.child(pos);
+    if (level + 1 < h.height) {
+      number = node.child(pos);
+      if (w_.on_path(number)) return kIndexDamaged;
+    }
   }
   if (match_level < 0) return kKeyNotFound;
   const int leaf = h.height - 1;
@@ -183,6 +186,8 @@ int16_t Delete::run() {
   int level = h.height - 1;
   for (;;) {
     const int32_t number = path_[static_cast<size_t>(level)].node;
+    // The node must still hold the entry the descent (or the merge below it) found.
+    if (remove_at < 1 || remove_at > node.count()) return kIndexDamaged;
     node.remove_entry(remove_at);
     const int count = node.count();
     if (count >= w_.min_keys() || (level == 0 && count > 0)) return w_.write_node(number, node);

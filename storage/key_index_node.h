@@ -152,6 +152,9 @@ class IndexWork {
   // The levels of this operation's descent, empty at its start (storage kept from one
   // operation to the next).
   std::vector<Level>& path() { return store_->levels; }
+  // Whether a node is already on the path: a child pointer that leads there is a damaged
+  // tree, whose walk would come back to a node it is about to change.
+  bool on_path(int32_t node) const;
 
   // A node number a tree may hold (1 to the capacity).
   bool valid_node(int32_t node) const { return node >= 1 && node <= header_.capacity; }
