@@ -212,7 +212,7 @@ int16_t Delete::run() {
 int16_t index_delete_key(const uint8_t* key, int key_length, int16_t handle) {
   IndexWork work(handle, kIndexDeleteLocation);
   const int16_t status = work.begin();
-  if (status != 0) return status;
+  if (status != 0) return storage_message(kIndexDeleteLocation, status);
   if (work.header().damaged == index_layout::kDamagedMark || !work.usable_geometry()) {
     return work.finish(kIndexDamaged);
   }
