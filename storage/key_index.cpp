@@ -60,9 +60,6 @@ int16_t lock_node_zero(int16_t handle) {
 }
 
 namespace {
-// A status of the file service (a host call that failed), not of the tree.
-bool host_failure(int16_t status) { return status >= runtime::status::kNotFound && status < kRecordInUse; }
-
 uint16_t node_size_of(int16_t handle) {
   const files::OpenFileSlot* slot = files::open_file_slot(handle);
   return slot != nullptr ? slot->record_length : 0;
@@ -134,10 +131,10 @@ int16_t IndexWork::write_header() {
 
 int16_t IndexWork::finish(int16_t status) {
   bool failed = status > 0 && status != kKeyNotFound;
-  // A host call that failed before the operation wrote a node leaves the tree as it
-  // was: the failure is shown, but a sound index is not marked for a rebuild. Damage
-  // found in the tree, a full index, and any failure after a write mark it.
-  if (failed && (wrote_node_ || !host_failure(status))) {
+  // Even a failed read before any node was written marks the index: a put or a delete
+  // of the data record does not undo, and the mark is what says that the index may no
+  // longer agree with its data file.
+  if (failed) {
     header_.damaged = il::kDamagedMark;
     header_changed_ = true;
   }
@@ -203,6 +200,13 @@ void NodeCopies::forget(int32_t node) {
   }
 }
 
+bool IndexWork::on_path(int32_t node) const {
+  for (const Level& level : store_->levels) {
+    if (level.node == node) return true;
+  }
+  return false;
+}
+
 int16_t IndexWork::read_node(int32_t node, const Node& into, bool cap) {
   if (!valid_node(node)) return kIndexDamaged;
   if (const uint8_t* copy = copies_.find(node)) {
@@ -220,7 +224,6 @@ int16_t IndexWork::read_node(int32_t node, const Node& into, bool cap) {
 
 int16_t IndexWork::write_node(int32_t node, const Node& from) {
   if (!valid_node(node)) return kIndexDamaged;
-  wrote_node_ = true;
   const int16_t status = files::fs_write_node(from.bytes(), node, node_size_, handle_);
   // A failed write may have changed some of the node's bytes: its copy is no longer known.
   if (status == 0) {

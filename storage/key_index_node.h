@@ -137,9 +137,9 @@ class IndexWork {
   // Allocates the three work buffers, each a node and `extra` bytes (fatal when the
   // arena has no room).
   void allocate_buffers(int extra);
-  // Marks the index damaged for a failure (not for a failed host call before any node
-  // was written), writes a changed header, unlocks node 0, shows a failure and returns
-  // the status; a failed write of the header is the operation's failure.
+  // Marks the index damaged for a failure, writes a changed header, unlocks node 0,
+  // shows a failure and returns the status; a failed write of the header is the
+  // operation's failure.
   int16_t finish(int16_t status);
 
   IndexHeader& header() { return header_; }
@@ -152,6 +152,9 @@ class IndexWork {
   // The levels of this operation's descent, empty at its start (storage kept from one
   // operation to the next).
   std::vector<Level>& path() { return store_->levels; }
+  // Whether a node is already on the path: a child pointer that leads there is a damaged
+  // tree, whose walk would come back to a node it is about to change.
+  bool on_path(int32_t node) const;
 
   // A node number a tree may hold (1 to the capacity).
   bool valid_node(int32_t node) const { return node >= 1 && node <= header_.capacity; }
@@ -176,7 +179,6 @@ class IndexWork {
   NodeCopies copies_;
   uint8_t raw_header_[index_layout::kHeaderSize] = {};
   bool header_changed_ = false;
-  bool wrote_node_ = false;  // a node write was tried (it may have changed bytes even when it failed)
   bool locked_ = false;
   runtime::FarPtr blocks_[3] = {runtime::kNullFar, runtime::kNullFar, runtime::kNullFar};
   uint8_t* buffers_[3] = {nullptr, nullptr, nullptr};

@@ -4,7 +4,7 @@
 // short write), once into leaves with room and once where the add splits the full
 // root leaf of both indexes. A failed add gives back what it did: the data file's
 // header says what it said before, the record is free again, and zpaycheck reports
-// nothing but an index whose own failed node write marked it damaged. A failure shows
+// nothing but an index whose own failed insert marked it damaged. A failure shows
 // one message, with the status the add returns; a success has the employee in the
 // files, which are clean. The table of (call, error) -> outcome is printed for the
 // record.
@@ -106,11 +106,20 @@ TEST(RecordFileFaults, EveryHostCallOfAnAddFailingLeavesTheFilesAsTheyWere) {
     const std::string header_before = data_header(fixture);
 
     int calls = 0;
+    // The add writes the record first and the header last; the calls between them are
+    // those of the index inserts.
+    int record_write = 0;
+    int header_write = 0;
     {
       ASSERT_EQ(fixture.open(), 0);
       platform::ScopedHostFileFaults counting;
       ASSERT_EQ(add_employee(fixture, "000099", "NEWNAME"), 0);
       calls = counting.calls();
+      for (int call = 1; call <= calls; ++call) {
+        if (counting.kind_of(call) != platform::HostCall::kWrite) continue;
+        if (record_write == 0) record_write = call;
+        header_write = call;
+      }
     }
     test_support::reset_storage_state();
     ASSERT_GT(calls, 3);
@@ -153,15 +162,81 @@ TEST(RecordFileFaults, EveryHostCallOfAnAddFailingLeavesTheFilesAsTheyWere) {
           EXPECT_EQ(record_in_use(record, fixture.data), 0) << "the claimed record is not free";
           test_support::reset_storage_state();
         }
-        // Only a node write can change an index; one whose write failed is marked damaged
-        // (and may hold anything), every other index is as it was.
+        // An index insert that failed marks its index damaged (which may then hold
+        // anything); every other index is as it was, and a failure outside the inserts
+        // marks none.
         const std::vector<std::string> damaged = damaged_indexes(report);
-        EXPECT_LE(damaged.size(), kind == platform::HostCall::kWrite ? 1u : 0u);
+        EXPECT_LE(damaged.size(), call > record_write && call < header_write ? 1u : 0u);
         for (const std::string& line : report.lines()) {
           const std::string file = line.substr(0, line.find(' '));
           EXPECT_TRUE(!damaged.empty() && file == damaged[0]) << line;
         }
       }
+    }
+  }
+}
+
+// A delete of employee 3 whose n-th host call fails, for every call up to its header
+// write: until the header is written the delete either stands whole (the files clean,
+// the record free and uncounted) or gives back what it wrote, leaving all three files
+// byte for byte as they were, with one message of the status it returns.
+TEST(RecordFileFaults, ADeleteThatFailsBeforeItsHeaderIsWrittenLeavesTheFilesAsTheyWere) {
+  StorageFixture fixture;
+  test_support::MessageRecorder messages;
+  platform::ScopedFakeConsole console;
+  ASSERT_EQ(fixture.open(), 0);
+  for (int i = 1; i <= 6; ++i) ASSERT_EQ(add_employee(fixture, "00000" + std::to_string(i), "N" + std::to_string(i)), 0);
+  test_support::reset_storage_state();
+  const SavedFiles before = save(fixture);
+  auto delete_employee_3 = [&fixture] {
+    int32_t record = 3;
+    return record_op(kDataRecordType, record, fixture.data, 'D');
+  };
+
+  // The delete writes the record free, then the header.
+  int header_write = 0;
+  {
+    ASSERT_EQ(fixture.open(), 0);
+    platform::ScopedHostFileFaults counting;
+    ASSERT_EQ(delete_employee_3(), 0);
+    int writes = 0;
+    for (int call = 1; call <= counting.calls() && header_write == 0; ++call) {
+      if (counting.kind_of(call) == platform::HostCall::kWrite && ++writes == 2) header_write = call;
+    }
+  }
+  test_support::reset_storage_state();
+  ASSERT_GT(header_write, 0);
+
+  for (int call = 1; call <= header_write; ++call) {
+    for (const int error : {EIO, ENOSPC, EACCES, platform::kShortWrite}) {
+      restore(fixture, before);
+      ASSERT_EQ(fixture.open(), 0);
+      messages.clear();
+      int16_t status = 0;
+      platform::HostCall kind;
+      {
+        platform::ScopedHostFileFaults faults;
+        faults.fail(call, error);
+        status = delete_employee_3();
+        kind = faults.kind_of(call);
+      }
+      const std::vector<test_support::ShownMessage> shown = messages.shown();
+      test_support::reset_storage_state();
+      CheckReport report;
+      const int check = check_installation("ZPAY", "01", report);
+      std::printf("call %2d %-9s %-11s -> status %2d%s, files %s\n", call, platform::host_call_name(kind),
+                  error_name(error), status, shown.empty() ? "" : " shown", check == 0 ? "clean" : "NOT CLEAN");
+      SCOPED_TRACE(std::string("call ") + std::to_string(call) + " (" + platform::host_call_name(kind) + "), " +
+                   error_name(error));
+      for (const std::string& line : report.lines()) ADD_FAILURE() << line;
+      if (status == 0) {
+        EXPECT_EQ(records_in_use(fixture), 5);
+        continue;
+      }
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].status, status);
+      const SavedFiles after = save(fixture);
+      EXPECT_TRUE(after.data == before.data && after.primary == before.primary && after.secondary == before.secondary);
     }
   }
 }

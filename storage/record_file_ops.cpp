@@ -175,6 +175,21 @@ int16_t add_record(const Operation& o) {
   return 0;
 }
 
+// A delete whose free mark or header write failed (a short write may have laid down
+// part of either) writes the record back as it was read, and the header as read when
+// its own write failed, before it releases record 0: no add can claim the record
+// meanwhile. Silent like the undo of an add; a step that fails leaves what it could not
+// give back. Once the header is written the delete stands, and a failed removal of its
+// keys is the index's own failure.
+int16_t give_back_delete(int16_t status, const Operation& o, const files::FileHeader* header_as_read) {
+  {
+    const QuietMessages quiet;
+    if (header_as_read != nullptr) header_write_holding_lock(*header_as_read, o.handle);
+    files::fs_write(o.buffer, o.number, o.slot.record_length, o.handle);
+  }
+  return release_and_fail(status, o.handle, o.number);
+}
+
 int16_t delete_record(const Operation& o) {
   if (record_in_use(o.number, o.handle) == 0) return 0;
   int16_t status = header_lock(o.handle);
@@ -188,8 +203,9 @@ int16_t delete_record(const Operation& o) {
   status = files::fs_read(o.buffer, o.number, length, o.handle);
   if (status != 0) return release_and_fail(record_error(status, o.handle), o.handle, o.number);
   // The buffer keeps the record as read: its keys are removed from it below.
+  const files::FileHeader header_as_read = header;
   status = write_free_record(o.buffer, o.number, o.handle);
-  if (status != 0) return release_and_fail(status, o.handle, o.number);
+  if (status != 0) return give_back_delete(status, o, nullptr);
   record_unlock(o.number, o.handle);
 
   if (o.number == header.highest) {
@@ -200,7 +216,7 @@ int16_t delete_record(const Operation& o) {
   if (o.number < header.next_free) header.next_free = o.number;
   header.in_use = step_count(header.in_use, -1);
   status = header_write(header, o.handle);
-  if (status != 0) return release_and_fail(status, o.handle, 0);
+  if (status != 0) return give_back_delete(status, o, &header_as_read);
   return index_update(o.number, o.handle, kAllAutomaticIndexes, kDeleteCurrent);
 }
 
