@@ -23,6 +23,7 @@
 //   build/tests/soak_tests --gtest_filter='ProgramKeystrokeFuzz.*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -49,7 +50,9 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kRestless{20000};  // drawing for this long without rest is a fault
 constexpr milliseconds kHang{10000};      // neither drawing nor reading keys: a hang
-constexpr int kBurstsPerVisit = 6;
+// Bursts on a screen before the driver goes on to the next one: a few in the short
+// run, so that it visits every screen, more in a long one.
+int bursts_per_visit(size_t quota) { return static_cast<int>(std::clamp<size_t>(quota / 2000, 6, 24)); }
 
 size_t setting(const char* name, size_t otherwise) {
   const char* value = std::getenv(name);
@@ -141,10 +144,17 @@ class FuzzStation {
   // Keys until `quota` are typed and each path of `paths` was visited once.
   void run(size_t quota, const std::vector<size_t>& paths) {
     std::set<size_t> visited;
+    bursts_per_visit_ = bursts_per_visit(quota);
+    size_t reported = 0;
     for (size_t visit = 0; failure_.empty() && (figures_.keys < quota || visited.size() < paths.size()); ++visit) {
       const size_t path = paths[visit % paths.size()];
       visited.insert(path);
       this->visit(screen_paths()[path]);
+      if (quota >= 50000 && figures_.keys >= reported + quota / 10) {
+        reported = figures_.keys;
+        std::printf("console %d: %zu keys\n", console_, reported);
+        std::fflush(stdout);
+      }
     }
     quit();
   }
@@ -182,7 +192,7 @@ class FuzzStation {
       return;
     }
     ++figures_.reached[name];
-    for (int burst = 0; burst < kBurstsPerVisit && failure_.empty(); ++burst) {
+    for (int burst = 0; burst < bursts_per_visit_ && failure_.empty(); ++burst) {
       if (!at_rest("the driver's answers")) return;
       if (!answer_confirmations(*terminal_, random_, figures_.answers)) {
         fail("the screen does not rest after an answer");
@@ -211,23 +221,20 @@ class FuzzStation {
 
   // The path's steps; false (and the screen noted) when a step's screen did not come.
   bool follow(const ScreenPath& path) {
-    for (const PathStep& step : path.steps) {
-      if (!step.keys.empty()) terminal_->type(step.keys);
-      bool shown = false;
-      switch (step.wait) {
-        case PathStep::Wait::Prompt: shown = e2e::wait_for_text_at(*terminal_, 22, 0, step.text, kRestless); break;
-        case PathStep::Wait::Text: shown = terminal_->wait_for_text(step.text, kRestless); break;
-        case PathStep::Wait::Cursor: shown = e2e::wait_for_cursor(*terminal_, step.at, kRestless); break;
+    bool shown = reach_program_menu(*terminal_, path);
+    for (size_t step = 0; shown && step < path.steps.size(); ++step) {
+      const PathStep& to = path.steps[step];
+      if (!to.keys.empty()) terminal_->type(to.keys);
+      switch (to.wait) {
+        case PathStep::Wait::Prompt: shown = e2e::wait_for_text_at(*terminal_, 22, 0, to.text, kRestless); break;
+        case PathStep::Wait::Text: shown = terminal_->wait_for_text(to.text, kRestless); break;
+        case PathStep::Wait::Cursor: shown = e2e::wait_for_cursor(*terminal_, to.at, kRestless); break;
         case PathStep::Wait::Quiet: shown = terminal_->wait_for_quiet(milliseconds(150), kRestless); break;
       }
-      if (!shown) {
-        if (std::getenv("ZPAY_PROGRAM_KEYSTROKE_VERBOSE"))
-          std::printf("console %d: %s: %s not reached\n%s\n", console_, path.program, path.screen,
-                      terminal_->dump().c_str());
-        return false;
-      }
     }
-    return at_rest("the path");
+    if (!shown && std::getenv("ZPAY_PROGRAM_KEYSTROKE_VERBOSE") != nullptr)
+      std::printf("console %d: %s: %s not reached\n%s\n", console_, path.program, path.screen, terminal_->dump().c_str());
+    return shown && at_rest("the path");
   }
 
   // The station at rest: quiet, and waiting for keys or ended. false after a failure.
@@ -298,6 +305,7 @@ class FuzzStation {
   std::map<std::string, int> described_changes_;
   std::string last_keys_;
   size_t mark_ = 0;
+  int bursts_per_visit_ = 6;
   std::string failure_;
 };
 

@@ -109,6 +109,31 @@ const std::vector<ScreenPath>& screen_paths() {
   return all;
 }
 
+bool reach_program_menu(e2e::Terminal& terminal, const ScreenPath& path) {
+  const std::string& menu = path.steps.front().text;
+  for (int answered = 0; answered < 4; ++answered) {
+    std::string seen;
+    const bool shown = terminal.wait_for(
+        [&] {
+          if (terminal.row(22).rfind(menu, 0) == 0) seen = "menu";
+          else if (terminal.row(22).find(kDevicePrompt) != std::string::npos) seen = "device";
+          else if (terminal.row(22).find("File already exists - Delete") != std::string::npos) seen = "exists";
+          else if (terminal.find_text("Touch any key")) seen = "message";
+          return !seen.empty();
+        },
+        std::chrono::milliseconds(20000));
+    if (!shown) return false;
+    if (seen == "menu") return true;
+    if (!terminal.wait_for_quiet(std::chrono::milliseconds(60), std::chrono::milliseconds(20000))) return false;
+    if (seen == "device") terminal.type("F\rLEFTOVER.TXT\r");
+    else if (seen == "exists") terminal.type("Y\r");
+    else terminal.type(" ");
+    // The answer takes the prompt away before the next one is looked for.
+    terminal.wait_for_quiet(std::chrono::milliseconds(100), std::chrono::milliseconds(20000));
+  }
+  return false;
+}
+
 std::string program_on_screen(const e2e::Terminal& terminal) {
   const std::string header = terminal.row(0);
   const size_t version = header.find("Ver.");

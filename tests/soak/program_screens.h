@@ -32,6 +32,12 @@ struct ScreenPath {
 // Every screen the fuzz works in, program by program.
 const std::vector<ScreenPath>& screen_paths();
 
+// Brings a program just started to its menu: an audit that finds the work file a
+// previous visit left (its keys sorted, the report not printed) asks for the device
+// first, and prints it to a report file of the installation here, or says why it
+// cannot. false when the menu did not come.
+bool reach_program_menu(e2e::Terminal& terminal, const ScreenPath& path);
+
 // The program named in the screen header ("ZPAY14"), "menu" at the main or payroll
 // menu, or "" when the header is not on the screen (a report scrolling by).
 std::string program_on_screen(const e2e::Terminal& terminal);
