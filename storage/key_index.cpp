@@ -60,6 +60,9 @@ int16_t lock_node_zero(int16_t handle) {
 }
 
 namespace {
+// A status of the file service (a host call that failed), not of the tree.
+bool host_failure(int16_t status) { return status >= runtime::status::kNotFound && status < kRecordInUse; }
+
 uint16_t node_size_of(int16_t handle) {
   const files::OpenFileSlot* slot = files::open_file_slot(handle);
   return slot != nullptr ? slot->record_length : 0;
@@ -124,16 +127,30 @@ void IndexWork::allocate_buffers(int extra) {
   }
 }
 
+int16_t IndexWork::write_header() {
+  encode_index_header(header_, raw_header_);
+  return files::fs_write(raw_header_, 0, sizeof raw_header_, handle_);
+}
+
 int16_t IndexWork::finish(int16_t status) {
-  const bool failed = status > 0 && status != kKeyNotFound;
-  if (failed) {
+  bool failed = status > 0 && status != kKeyNotFound;
+  // A host call that failed before the operation wrote a node leaves the tree as it
+  // was: the failure is shown, but a sound index is not marked for a rebuild. Damage
+  // found in the tree, a full index, and any failure after a write mark it.
+  if (failed && (wrote_node_ || !host_failure(status))) {
     header_.damaged = il::kDamagedMark;
     header_changed_ = true;
   }
   if (header_changed_) {
-    encode_index_header(header_, raw_header_);
-    const int16_t written = files::fs_write(raw_header_, 0, sizeof raw_header_, handle_);
-    if (status == 0) status = written;
+    const int16_t written = write_header();
+    if (status == 0 && written != 0) {
+      // The nodes are written but not the header that counts them: the index no longer
+      // agrees with itself, and the mark is written with one more try.
+      status = written;
+      failed = true;
+      header_.damaged = il::kDamagedMark;
+      write_header();
+    }
   }
   record_unlock(0, handle_);
   locked_ = false;
@@ -203,6 +220,7 @@ int16_t IndexWork::read_node(int32_t node, const Node& into, bool cap) {
 
 int16_t IndexWork::write_node(int32_t node, const Node& from) {
   if (!valid_node(node)) return kIndexDamaged;
+  wrote_node_ = true;
   const int16_t status = files::fs_write_node(from.bytes(), node, node_size_, handle_);
   // A failed write may have changed some of the node's bytes: its copy is no longer known.
   if (status == 0) {

@@ -137,8 +137,9 @@ class IndexWork {
   // Allocates the three work buffers, each a node and `extra` bytes (fatal when the
   // arena has no room).
   void allocate_buffers(int extra);
-  // Marks the index damaged for a failure, writes a changed header, unlocks node 0 and
-  // returns the status.
+  // Marks the index damaged for a failure (not for a failed host call before any node
+  // was written), writes a changed header, unlocks node 0, shows a failure and returns
+  // the status; a failed write of the header is the operation's failure.
   int16_t finish(int16_t status);
 
   IndexHeader& header() { return header_; }
@@ -165,6 +166,7 @@ class IndexWork {
  private:
   // 0 when the node is free (first 6 bytes FFh), 14 when in use, or the read status.
   int16_t node_in_use(int32_t node) const;
+  int16_t write_header();
   int16_t handle_;
   runtime::MessageLocation location_;
   uint16_t node_size_;
@@ -174,6 +176,7 @@ class IndexWork {
   NodeCopies copies_;
   uint8_t raw_header_[index_layout::kHeaderSize] = {};
   bool header_changed_ = false;
+  bool wrote_node_ = false;  // a node write was tried (it may have changed bytes even when it failed)
   bool locked_ = false;
   runtime::FarPtr blocks_[3] = {runtime::kNullFar, runtime::kNullFar, runtime::kNullFar};
   uint8_t* buffers_[3] = {nullptr, nullptr, nullptr};

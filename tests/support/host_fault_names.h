@@ -1,0 +1,20 @@
+// The names fault tables print for the errors a test makes a host call fail with.
+#pragma once
+
+#include <cerrno>
+
+#include "platform/host_files_fault.h"
+
+namespace test_support {
+
+inline const char* host_fault_name(int error) {
+  switch (error) {
+    case EIO: return "EIO";
+    case ENOSPC: return "ENOSPC";
+    case EACCES: return "EACCES";
+    case platform::kShortWrite: return "short write";
+  }
+  return "?";
+}
+
+}  // namespace test_support
