@@ -101,7 +101,6 @@ KeyCensus census_of(const std::string& bytes) {
   decoder.set_utf8(true);
   KeyCensus census;
   for (int key = decoder.next_key(0); key >= 0; key = decoder.next_key(0)) {
-    ++census.keys;
     if (key == 0) {
       // An extended key: its scan code is an ordinary key when the station defines no
       // key for it.

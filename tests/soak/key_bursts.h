@@ -28,9 +28,8 @@ namespace soak {
 
 // What the keys of some bytes come to on the station's keyboard.
 struct KeyCensus {
-  size_t keys = 0;     // PC keys (an extended key, 0 and its scan code, counts once)
-  int leaving = 0;     // keys that can leave a field or a prompt
-  bool yes = false;    // a key reads as "Y" or "y"
+  int leaving = 0;   // keys that can leave a field or a prompt (an extended key counts once)
+  bool yes = false;  // a key reads as "Y" or "y"
 };
 KeyCensus census_of(const std::string& bytes);
 

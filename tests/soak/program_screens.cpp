@@ -28,18 +28,15 @@ PathStep quiet(std::string keys) { return {std::move(keys), Wait::Quiet, "", {}}
 
 std::string enters(int count) { return std::string(static_cast<size_t>(count), '\r'); }
 
-const std::string kUp = e2e::key_bytes(e2e::Key::Up, e2e::Encoding::Xterm);
-
-}  // namespace
-
-const std::vector<ScreenPath>& screen_paths() {
-  // Post Payroll: the posting date, the employee, then the pay or deduction lines of
-  // the posting that is there (entry starts at the first line); back from the first
-  // item of a line is the posting's own fields.
+// The screens, program by program. Post Payroll's go through the posting date and the
+// employee to the pay or deduction lines of the posting that is there (entry starts at
+// the first line); back from the first item of a line is the posting's own fields.
+std::vector<ScreenPath> make_screen_paths() {
+  const std::string up = e2e::key_bytes(e2e::Key::Up, e2e::Encoding::Xterm);
   const std::string pay = "P\r" + std::string(kPostingDate) + "\r" + kEmployee + "\r";
   const std::string deduction = "D\r" + std::string(kPostingDate) + "\r" + kEmployee + "\r";
   const e2e::Position first_code{8, 3};
-  static const std::vector<ScreenPath> all = {
+  return {
       {"ZPAY10", "menu", kAuditsExecutable, "ZPAY1002.OVR", {prompt("", kCostCenterMenu)}},
       {"ZPAY10", "cost center selection", kAuditsExecutable, "ZPAY1002.OVR",
        {prompt("", kCostCenterMenu), text("C\r", "Report Format:")}},
@@ -91,7 +88,7 @@ const std::vector<ScreenPath>& screen_paths() {
        {prompt("", kPostPayrollMenu), cursor("P\r", {2, 16}), cursor("12.29.26\r", {2, 37}),
         cursor(std::string(kEmployee) + "\r", {3, 10}), text("\r\r", "ARE YOU SURE")}},
       {"ZPAY14", "posting fields", kPostingExecutable, "ZPAY1402.OVR",
-       {prompt("", kPostPayrollMenu), cursor(pay, first_code), cursor(kUp, {3, 10})}},
+       {prompt("", kPostPayrollMenu), cursor(pay, first_code), cursor(up, {3, 10})}},
       {"ZPAY14", "pay line code", kPostingExecutable, "ZPAY1402.OVR", {prompt("", kPostPayrollMenu), cursor(pay, first_code)}},
       {"ZPAY14", "pay line items", kPostingExecutable, "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor(pay, first_code), cursor("1\r", {8, 8})}},
@@ -106,6 +103,12 @@ const std::vector<ScreenPath>& screen_paths() {
        {prompt("", kPostPayrollMenu), cursor(deduction, first_code), cursor("1\r", {8, 8}),
         cursor(enters(7), {8, 75})}},
   };
+}
+
+}  // namespace
+
+const std::vector<ScreenPath>& screen_paths() {
+  static const std::vector<ScreenPath> all = make_screen_paths();
   return all;
 }
 
