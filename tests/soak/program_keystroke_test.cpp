@@ -33,6 +33,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,7 +172,16 @@ class FuzzStation {
     std::string wrong;
     for (const std::string& change : differences(before_, files_of(install_.root()))) wrong += change + "\n";
     e2e::CommandResult check = e2e::run_command(install_.station(console_, e2e::bin_path("zpaycheck"), ""));
-    if (check.status != e2e::ExitStatus::exited(0)) wrong += "zpaycheck: " + check.out + check.err;
+    // An audit left before it printed keeps its work file (and a sort left in the
+    // middle its job and temporaries) for this console's next start, which zpaycheck
+    // names with the console: not a record changed, and the only problem allowed.
+    const std::string own = std::string(" console ") + (console_ < 10 ? "0" : "") + std::to_string(console_) + ": ";
+    std::string other_lines;
+    std::istringstream lines(check.out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("zpaycheck:", 0) != 0 && line.find(own) == std::string::npos) other_lines += line + "\n";
+    const bool only_own_files = check.status == e2e::ExitStatus::exited(1) && other_lines.empty();
+    if (check.status != e2e::ExitStatus::exited(0) && !only_own_files) wrong += "zpaycheck: " + check.out + check.err;
     return wrong;
   }
 
