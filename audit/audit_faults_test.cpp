@@ -4,8 +4,8 @@
 // summary file, the report file) while the n-th host call fails, for every call and
 // four kinds of failure. Whatever fails, a report is either whole and no failure was
 // shown, or a failure was shown and the report file holds at most the lines before
-// it, in order (never lines after a hole, never its totals over a missing line); the
-// company's files stay clean, and a summary file stays behind only when its delete
+// it, in order (never lines after a hole, never its totals over a missing line); a
+// work file stays only with a message; the company's files stay clean, and a summary file stays behind only when its delete
 // failed and said so. The table of (call, kind,
 // error) -> outcome is printed for the record.
 #include <gtest/gtest.h>
@@ -182,6 +182,8 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
       if (!shown) {
         EXPECT_TRUE(whole_report) << "a report cut short with no message:\n" << report;
       }
+      // A work file kept is printed at the next start: never unsaid.
+      if (dir.exists(work_path(kWorkFile))) EXPECT_TRUE(shown) << "the work file kept, unsaid";
       if (dir.exists(work_path(kSummaryFile))) {
         EXPECT_TRUE(shown) << "the summary file left, unsaid";
         std::filesystem::remove(dir / work_path(kSummaryFile));

@@ -28,9 +28,15 @@ void short_name(char (&name)[16]) {
                 static_cast<int>(shell::console_number()) % 100);
 }
 
+// A work file that stays behind would be printed again at the next start: a delete
+// that fails is said.
 void close_and_delete(int16_t handle) {
   files::fs_close(handle);
-  delete_work_file();
+  if (const int16_t status = delete_work_file(); status != 0) {
+    char shown[16];
+    short_name(shown);
+    storage::storage_message(kWorkFileLocation, status, shown);
+  }
 }
 
 // Creates the work file, writes the keys and the header with their count; the file
