@@ -162,7 +162,7 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
           print_pending();
         } catch (const std::exception& hang) {
           // The console's script ran out: a question asked for ever.
-          ADD_FAILURE() << "call " << call << " " << test_support::fault_name(error) << ": " << hang.what()
+          ADD_FAILURE() << "call " << call << " " << test_support::host_fault_name(error) << ": " << hang.what()
                         << "\n" << watching.output.substr(0, 6000);
         }
         kind = faults.kind_of(call);
@@ -173,11 +173,11 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
       const bool prefix = whole.compare(0, report.size(), report) == 0;
       const char* state = whole_report ? "whole" : report.empty() ? "none" : prefix ? "cut short" : "WITH A HOLE";
       std::printf("call %3d %-9s %-11s -> report %s%s%s%s\n", call, platform::host_call_name(kind),
-                  test_support::fault_name(error), state, shown ? ", shown" : "",
+                  test_support::host_fault_name(error), state, shown ? ", shown" : "",
                   dir.exists(work_path(kWorkFile)) ? ", work file kept" : "",
                   dir.exists(work_path(kSummaryFile)) ? ", summary file left" : "");
       SCOPED_TRACE("call " + std::to_string(call) + " (" + platform::host_call_name(kind) + "), " +
-                   test_support::fault_name(error));
+                   test_support::host_fault_name(error));
       EXPECT_TRUE(prefix) << "lines after a hole:\n" << report;
       if (!shown) {
         EXPECT_TRUE(whole_report) << "a report cut short with no message:\n" << report;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "posting/posting_fields.h"
+#include "posting/posting_undo.h"
 #include "posting/record_fields.h"
 #include "storage/field_access.h"
 #include "storage/key_index.h"
@@ -22,10 +23,12 @@ class HeldLock {
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
   ~HeldLock() { release(); }
-  // 0, kLockedElsewhere, or another status.
+  // 0, kLocked (another station holds it), or another status (shown: a lock call that
+  // failed says nothing about other stations).
   int16_t take(int16_t handle, int32_t record) {
     release();
     const int16_t status = storage::record_lock(record, handle);
+    if (status != 0 && status != storage::kLocked) return storage::record_error(status, handle);
     if (status == 0) {
       handle_ = handle;
       record_ = record;
@@ -42,8 +45,15 @@ class HeldLock {
   int32_t record_ = 0;
 };
 
-bool in_use(int16_t handle, int32_t record) {
-  return record > 0 && storage::record_in_use(record, handle) == storage::kRecordInUse;
+// Whether a table record is in use: 0 with the answer, or the status of a mark that
+// cannot be read (shown): a read failure is no "not in use".
+int16_t in_use(int16_t handle, int32_t record, bool& used) {
+  used = false;
+  if (record <= 0) return 0;
+  const int16_t status = storage::record_in_use(record, handle);
+  if (status != 0 && status != storage::kRecordInUse) return storage::record_error(status, handle);
+  used = status == storage::kRecordInUse;
+  return 0;
 }
 
 int16_t read(int16_t handle, int32_t record, char op = 'G') {
@@ -85,7 +95,8 @@ EmployeeData employee_of(int16_t employees, int32_t record) {
 // A pay code or deduction record, read without a lock; one not in use stays empty.
 int16_t read_pay_code(int16_t pay_codes, int16_t code, PayCodeData& out) {
   out = PayCodeData{};
-  if (!in_use(pay_codes, code)) return 0;
+  bool used = false;
+  if (const int16_t status = in_use(pay_codes, code, used); status != 0 || !used) return status;
   if (const int16_t status = read(pay_codes, code); status != 0) return status;
   out.in_use = true;
   out.code_class = char_field(pay_codes, pay_code_field::kClass);
@@ -98,7 +109,8 @@ int16_t read_pay_code(int16_t pay_codes, int16_t code, PayCodeData& out) {
 
 int16_t read_deduction(int16_t deductions, int16_t number, DeductionData& out) {
   out = DeductionData{};
-  if (!in_use(deductions, number)) return 0;
+  bool used = false;
+  if (const int16_t status = in_use(deductions, number, used); status != 0 || !used) return status;
   if (const int16_t status = read(deductions, number); status != 0) return status;
   out.in_use = true;
   out.calculation_code1 = static_cast<int16_t>(whole_field(deductions, deduction_field::kCalculationCode1));
@@ -249,9 +261,14 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
                    entries) != 0) {
     return EmployeeOutcome::failed;
   }
+  // Whatever the employee's posting writes is kept, to be taken back whole when a later
+  // write of it fails: no header with totals its lines do not give, no broken chain, no
+  // line outside a chain.
+  PostingUndo undo;
   HeaderTotals totals;
   if (search.header != 0) {
     if (read(f.headers, search.header) != 0) return EmployeeOutcome::failed;
+    undo.keep(f.headers, search.header);
     totals = totals_of(f.headers);
     for (DeductionEntry& entry : entries) {
       if (deduction_line_exists(f, entry.deduction, entry.department.c_str(), entry.union_number,
@@ -263,10 +280,22 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   const PostingPlan plan = plan_employee_posting(
       {control_, selection_, date_of_day_, planned, entries, linked, search.header != 0, totals});
 
-  // Room for all of it, or nothing is written.
-  if (plan.create_header && free_header_records(f) < 1) return EmployeeOutcome::header_file_full;
-  if (free_line_records(f) < static_cast<int32_t>(plan.lines.size())) return EmployeeOutcome::line_file_full;
+  // Room for all of it, or nothing is written. Counts that cannot be read are a
+  // failure (shown), not a full file.
+  if (plan.create_header) {
+    const int32_t free_headers = free_header_records(f);
+    if (free_headers < 0) return EmployeeOutcome::failed;
+    if (free_headers < 1) return EmployeeOutcome::header_file_full;
+  }
+  const int32_t free_lines = free_line_records(f);
+  if (free_lines < 0) return EmployeeOutcome::failed;
+  if (free_lines < static_cast<int32_t>(plan.lines.size())) return EmployeeOutcome::line_file_full;
 
+  // The first failure was shown where it happened; the run ends with it.
+  const auto taken_back = [&undo] {
+    undo.undo();
+    return EmployeeOutcome::failed;
+  };
   int32_t header = search.header;
   if (plan.create_header) {
     storage::clear_record(kData, f.headers);
@@ -278,17 +307,18 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
     put_real(f.headers, header_field::kWeeks, plan.header.weeks);
     put_real(f.headers, header_field::kWorkDays, plan.header.work_days);
     put_whole(f.headers, header_field::kPostingDate, selection_.posting_date);
-    if (link_new_header(f, search.insert_after, employee_record, header) != 0) return EmployeeOutcome::failed;
+    if (link_new_header(f, search.insert_after, employee_record, header, &undo) != 0) return taken_back();
     status = header_lock.take(f.headers, header);
-    if (status != 0 && status != storage::kLocked) return EmployeeOutcome::failed;
+    if (status != 0 && status != storage::kLocked) return taken_back();
   }
   for (const PlannedLine& line : plan.lines) {
     int32_t after = 0, added = 0;
-    if (find_insert_position(f, line.deduction, line.code, line.work_date, after) != 0) return EmployeeOutcome::failed;
-    if (fill_line(f, line, header) != 0) return EmployeeOutcome::failed;
-    if (link_new_line(f, line.deduction, after, added) != 0) return EmployeeOutcome::failed;
-    if (put_totals(f.headers, line.totals) != 0 || write(f.headers, header) != 0) return EmployeeOutcome::failed;
+    if (find_insert_position(f, line.deduction, line.code, line.work_date, after) != 0) return taken_back();
+    if (fill_line(f, line, header) != 0) return taken_back();
+    if (link_new_line(f, line.deduction, after, added, &undo) != 0) return taken_back();
+    if (put_totals(f.headers, line.totals) != 0 || write(f.headers, header) != 0) return taken_back();
   }
+  undo.forget();
   return EmployeeOutcome::posted;
 }
 

@@ -7,7 +7,9 @@
 //
 // An employee another station holds locked is skipped (it is being posted or worked
 // on there). A run ends after the to-employee, or at the first employee for whom a file
-// is too full (nothing of that employee written) or a write failed.
+// is too full (nothing of that employee written) or a read or write failed (what had
+// been written for that employee is taken back, so its header, chains and totals are
+// as they were before it).
 #pragma once
 
 #include <cstdint>
@@ -35,7 +37,8 @@ enum class EmployeeOutcome {
   closed,            // its header for the date is closed
   header_file_full,  // file 13 has no room for its header: the run ends
   line_file_full,    // file 14 has no room for all its lines: the run ends
-  failed,            // a read or write failed (shown where it happened): the run ends
+  failed,            // a read or write failed (shown where it happened, the employee's
+                     // posting taken back): the run ends
 };
 // Whether the outcome ends the run.
 bool ends_run(EmployeeOutcome outcome);

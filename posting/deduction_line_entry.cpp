@@ -148,7 +148,12 @@ int16_t enter_deduction_lines(PostPayroll& state) {
   const EntryDecimals decimals{state.control.payroll.rate_decimals, state.control.payroll.amount_decimals};
   for (;;) {
     const int16_t row = state.screen_row;
-    if (free_line_records(state.files.chains) < 1) {
+    const int32_t free = free_line_records(state.files.chains);
+    if (free < 0) {  // the counts cannot be read (shown)
+      clear_line_area(state);
+      return kEntryStop;
+    }
+    if (free < 1) {
       dialogs::show_message(post_location::kDeductionNumber, post_message::kLineFileFull,
                             company_file_text("14").c_str());
       clear_line_area(state);

@@ -57,13 +57,21 @@ bool find_union(const PostPayroll& state, int union_number, int& union_class) {
   return true;
 }
 
-int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, bool quiet, DeductionAmounts& out) {
+int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, bool quiet, DeductionAmounts& out,
+                                  bool* not_on_file) {
   out = DeductionAmounts{};
+  if (not_on_file != nullptr) *not_on_file = true;
   const int16_t deductions = state.files.deductions;
   if (deduction < 1 || deduction > state.control.highest_deduction)
     return dialogs::show_message(post_location::kDeductionNumber, post_message::kInvalidEntry);
-  if (storage::record_in_use(deduction, deductions) != storage::kRecordInUse)
-    return dialogs::show_message(post_location::kDeductionNumber, post_message::kDeductionNotOnFile);
+  const int16_t in_use = storage::record_in_use(deduction, deductions);
+  if (in_use == 0) return dialogs::show_message(post_location::kDeductionNumber, post_message::kDeductionNotOnFile);
+  // A mark that cannot be read says nothing about the deduction: the failure is shown.
+  if (in_use != storage::kRecordInUse) {
+    if (not_on_file != nullptr) *not_on_file = false;
+    return storage::record_error(in_use, deductions);
+  }
+  if (not_on_file != nullptr) *not_on_file = false;
 
   // The employee's entries, from file 16 opened for them alone.
   int16_t entries_handle = -1;

@@ -28,8 +28,10 @@ bool find_union(const PostPayroll& state, int union_number, int& union_class);
 
 // The proposed amounts of deduction `deduction` for the chosen employee. Message 62
 // for a number outside 1 to the highest deduction, 185 for a deduction not in use;
-// then non-zero. The deduction's record is left in file 06's buffer and, unless
-// `quiet`, shown in form 26.
-int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, bool quiet, DeductionAmounts& out);
+// then non-zero, and `not_on_file` (when given) is set; a failed read gives its status
+// (shown where it happened). The deduction's record is left in file 06's buffer and,
+// unless `quiet`, shown in form 26.
+int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, bool quiet, DeductionAmounts& out,
+                                  bool* not_on_file = nullptr);
 
 }  // namespace posting

@@ -4,11 +4,15 @@
 // with net pay reduced by its amount 1; and the position and identity search of
 // deduction lines.
 //
-// The header's totals change only once the line is in: a line that cannot be added
-// (another station can take the last free records) leaves the header as it stands on
-// disk, and its buffer is read back so that nothing of the failed line stays there. The
-// chain writes come first and the header is written last, so a station that stops
-// between two writes leaves every line it had before, and totals without the new line.
+// The header's totals change only once the line is in. A line whose posting fails at
+// any step (another station can take the last free records; a read or write can fail)
+// is taken back whole: what it added is deleted and what it changed written back as it
+// was (posting_undo.h), and the header's buffer is read back, so that nothing of the
+// failed line stays in the files or the buffer. A pay line and its linked deduction are
+// one posting: given one journal, a failure of the deduction takes the pay line back
+// too. The chain writes come first and the header is written last, so a station that
+// stops between two writes leaves every line it had before, and totals without the new
+// line.
 //
 // REQUIRES of every call: the employee is locked by this station and its header for
 // the date is the record `header` of file 13, in that file's buffer. File 14's buffer
@@ -20,6 +24,7 @@
 
 #include "posting/posting_chains.h"
 #include "posting/posting_hours.h"
+#include "posting/posting_undo.h"
 
 namespace posting {
 
@@ -56,7 +61,12 @@ struct DeductionLine {
 // Adds the amounts to the header's identical line (each sum rounded to the rate
 // decimals; `blank_compensation_code` also blanks that line's 49), or links a new line
 // in. Then the header's calculation statuses are cleared and amount 1 is taken from its
-// net pay. `merged` tells which it was. 0 or the status (shown where it happened).
+// net pay. `merged` tells which it was. 0 or the status (shown where it happened);
+// on failure the posting `undo` holds, this line's and any before it, is taken back.
+int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
+                            const EntryDecimals& decimals, bool blank_compensation_code, bool& merged,
+                            PostingUndo& undo);
+// The same for a line posted alone.
 int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
                             const EntryDecimals& decimals, bool blank_compensation_code, bool& merged);
 
@@ -92,7 +102,11 @@ PayLineAmounts pay_line_amounts(const PayLine& line, const HoursRules& hours, co
 // Links the pay line in by (pay code, work date), then adds its amounts to gross, net
 // and tips (each sum rounded to the rate decimals) and its hours to the total of its
 // kind, clears the calculation statuses and writes the header. `new_line` receives the
-// line's record. 0 or the status (shown where it happened).
+// line's record. 0 or the status (shown where it happened); on failure the posting
+// `undo` holds is taken back.
+int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& line, const HoursRules& hours,
+                      const EntryDecimals& decimals, int32_t& new_line, PostingUndo& undo);
+// The same for a line posted alone.
 int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& line, const HoursRules& hours,
                       const EntryDecimals& decimals, int32_t& new_line);
 

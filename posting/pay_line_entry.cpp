@@ -189,7 +189,9 @@ bool take_pay_code(PostPayroll& s, int32_t code) {
 // is full, or 1 when only the linked deduction does not fit (the pay code again).
 int16_t check_room(const PostPayroll& s) {
   const int needed = now.linked_deduction != 0 ? 2 : 1;
-  if (free_line_records(s.files.chains) >= needed) return 0;
+  const int32_t free = free_line_records(s.files.chains);
+  if (free < 0) return kEntryStop;  // the counts cannot be read (shown)
+  if (free >= needed) return 0;
   if (needed == 2) {
     dialogs::show_message(post_location::kPayCode, post_message::kNoRoomForLinkedDeduction,
                           company_file_text("14", false).c_str());
@@ -566,12 +568,18 @@ PayLine confirmed_line(const PostPayroll& s) {
   return out;
 }
 
-// The pay code's linked deduction, posted with its line: into an identical deduction
-// line of the posting, or as a new one. 0, or the status of a failed write.
-int16_t post_linked_deduction(PostPayroll& s, const PayLine& posted, const EntryDecimals& decimals) {
+// The pay code's linked deduction of the line, to go into an identical deduction line
+// of the posting or in as a new one. Its amounts are computed before anything of the
+// line is written: 0, 1 when the deduction is not on file (shown: the line goes in
+// without it), or the status of a failed read (shown: nothing is posted).
+int16_t linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDecimals& decimals,
+                            DeductionLine& deduction) {
   DeductionAmounts amounts;
-  if (compute_deduction_amounts(s, now.linked_deduction, true, amounts) != 0) return 0;  // shown: no deduction
-  DeductionLine deduction;
+  bool not_on_file = false;
+  if (const int16_t status = compute_deduction_amounts(s, now.linked_deduction, true, amounts, &not_on_file);
+      status != 0) {
+    return not_on_file ? 1 : status;
+  }
   deduction.key.deduction = now.linked_deduction;
   deduction.employee_number = s.employee.number;
   if (tip_class()) {
@@ -587,8 +595,7 @@ int16_t post_linked_deduction(PostPayroll& s, const PayLine& posted, const Entry
       deduction.amount1 = on(8) ? posted.rate : pay_line_amounts(posted, hours_rules(s), decimals).gross;
     deduction.amount2 = amounts.amount2;
   }
-  bool merged = false;
-  return post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged);
+  return 0;
 }
 
 int16_t stop_entry(PostPayroll& s) {
@@ -602,11 +609,18 @@ int16_t post_line(PostPayroll& s, int16_t row) {
   cut_confirmed_line(s, row);
   const EntryDecimals decimals{s.control.payroll.rate_decimals, s.control.payroll.amount_decimals};
   const PayLine posted = confirmed_line(s);
+  DeductionLine deduction;
+  const int16_t linked = now.linked_deduction != 0 ? linked_deduction_of(s, posted, decimals, deduction) : 1;
+  if (linked != 0 && linked != 1) return stop_entry(s);
+  // The line and its linked deduction go in together or not at all.
+  PostingUndo undo;
   int32_t added = 0;
-  if (post_pay_line(s.files.chains, s.header, posted, hours_rules(s), decimals, added) != 0) return stop_entry(s);
+  if (post_pay_line(s.files.chains, s.header, posted, hours_rules(s), decimals, added, undo) != 0) return stop_entry(s);
+  bool merged = false;
+  if (linked == 0 && post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged, undo) != 0)
+    return stop_entry(s);
   if (hours_total_field(now.kind) == header_field::kRegularHours)
     s.counted.add(PeriodHours::day_index(s.posting_date, now.work_date), decimal(s, now.hours));
-  if (now.linked_deduction != 0 && post_linked_deduction(s, posted, decimals) != 0) return stop_entry(s);
   s.next_line_date = now.work_date;
   now.last_pay_code = static_cast<int16_t>(now.pay_code);
   forms::show_form_fields(kHeader, 0);

@@ -367,9 +367,14 @@ int16_t create_header(PostPayroll& s, int32_t insert_after) {
   put_text(chains.headers, header_field::kEmployeeNumber, s.employee.number);
   put_whole(chains.headers, header_field::kSelection3, s.employee.selection3);
   put_whole(chains.headers, header_field::kPostingDate, s.posting_date);
+  // A header half linked in is taken back: no orphan, no broken chain of the employee.
+  PostingUndo undo;
   int32_t created = 0;
-  status = link_new_header(chains, insert_after, s.employee.record, created);
-  if (status != 0) return status;
+  status = link_new_header(chains, insert_after, s.employee.record, created, &undo);
+  if (status != 0) {
+    undo.undo();
+    return status;
+  }
   s.header = created;
   return 0;
 }

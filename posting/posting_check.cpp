@@ -24,6 +24,24 @@ namespace {
 
 std::string num(int64_t value) { return std::to_string(value); }
 
+// An employee number as a finding shows it: in quotes, printable bytes as they are and
+// any other byte (a quote and a backslash included) as \xNN, so that a number of any
+// bytes stays one word of the line.
+std::string quoted_number(const std::string& number) {
+  std::string out = "\"";
+  for (const char c : number) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
+      out += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    }
+  }
+  return out + "\"";
+}
+
 std::string money(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.4f", value);
@@ -114,8 +132,14 @@ class PostingChecks {
   void run();
 
  private:
-  void problem(const LoadedFile& file, int32_t record, int16_t field, const std::string& what) {
-    report_.problem(file.name, "record " + num(record) + (field != 0 ? " field " + num(field) : ""), what);
+  // A finding, with the employee whose posting it belongs to: the one whose chain it
+  // was found in, or for a record in no chain the number it carries itself.
+  void problem(const LoadedFile& file, int32_t record, int16_t field, const std::string& employee,
+               const std::string& what) {
+    report_.problem(file.name,
+                    "record " + num(record) + (field != 0 ? " field " + num(field) : "") + ", employee " +
+                        quoted_number(employee),
+                    what);
   }
   bool load_all();
   // Walks one chain; returns its members in order.
@@ -126,10 +150,11 @@ class PostingChecks {
     int32_t head, tail;
     LoadedFile* members;
     int expected_kind;  // -1 headers, 0 pay lines, 1 deduction lines
+    std::string whose;  // the employee number of the employee the chain hangs from
   };
   std::vector<int32_t> walk(const Chain& chain, const std::string& number);
   void check_order(const Chain& chain, const std::vector<int32_t>& members);
-  void check_totals(int32_t header, const Member& h, const std::vector<int32_t>& pay,
+  void check_totals(int32_t header, const Member& h, const std::string& whose, const std::vector<int32_t>& pay,
                     const std::vector<int32_t>& deductions);
 
   const PostingCheckFiles& f_;
@@ -205,7 +230,7 @@ std::vector<int32_t> PostingChecks::walk(const Chain& c, const std::string& numb
   LoadedFile& file = *c.members;
   const int16_t next_field = header_field::kNext, previous_field = header_field::kPrevious;
   if ((c.head == 0) != (c.tail == 0)) {
-    problem(*c.owner_file, c.owner, c.head == 0 ? c.head_field : c.tail_field,
+    problem(*c.owner_file, c.owner, c.head == 0 ? c.head_field : c.tail_field, c.whose,
             "head " + num(c.head) + " and tail " + num(c.tail) + ": one of them is empty");
   }
   int32_t previous = 0;
@@ -215,28 +240,28 @@ std::vector<int32_t> PostingChecks::walk(const Chain& c, const std::string& numb
   for (int32_t record = c.head; record != 0;) {
     auto found = file.members.find(record);
     if (found == file.members.end()) {
-      problem(*link_file, link_owner, link_field,
+      problem(*link_file, link_owner, link_field, c.whose,
               "links to record " + num(record) + " of " + file.name + ", which is not in use");
       return order;
     }
     Member& m = found->second;
     if (m.reached_by != 0) {
-      problem(*link_file, link_owner, link_field,
+      problem(*link_file, link_owner, link_field, c.whose,
               "links to record " + num(record) + ", which is already in a chain (of record " + num(m.reached_by) + ")");
       return order;
     }
     m.reached_by = c.owner;
     order.push_back(record);
     if (m.previous != previous)
-      problem(file, record, previous_field, "previous is " + num(m.previous) + ", the chain comes from " + num(previous));
+      problem(file, record, previous_field, c.whose, "previous is " + num(m.previous) + ", the chain comes from " + num(previous));
     if (m.owner != c.owner)
-      problem(file, record, line_field::kHeader, "names record " + num(m.owner) + " as its owner, the chain is record " +
+      problem(file, record, line_field::kHeader, c.whose, "names record " + num(m.owner) + " as its owner, the chain is record " +
                                                      num(c.owner) + "'s");
     if (m.number != number)
-      problem(file, record, line_field::kEmployeeNumber,
+      problem(file, record, line_field::kEmployeeNumber, c.whose,
               "employee number \"" + m.number + "\", its owner has \"" + number + "\"");
     if (c.expected_kind >= 0 && m.kind != c.expected_kind)
-      problem(file, record, line_field::kKind,
+      problem(file, record, line_field::kKind, c.whose,
               "line kind " + num(m.kind) + " in the " + (c.expected_kind == 0 ? "pay" : "deduction") + " line chain");
     previous = record;
     link_field = next_field;
@@ -245,7 +270,7 @@ std::vector<int32_t> PostingChecks::walk(const Chain& c, const std::string& numb
     record = m.next;
   }
   if (previous != c.tail)
-    problem(*c.owner_file, c.owner, c.tail_field, "tail is " + num(c.tail) + ", the chain ends at " + num(previous));
+    problem(*c.owner_file, c.owner, c.tail_field, c.whose, "tail is " + num(c.tail) + ", the chain ends at " + num(previous));
   check_order(c, order);
   return order;
 }
@@ -269,13 +294,14 @@ void PostingChecks::check_order(const Chain& c, const std::vector<int32_t>& memb
     if (key(m) < key(before)) {
       const char* order = c.expected_kind < 0 ? "ascending posting date"
                           : c.expected_kind == 0 ? "ascending pay code and work date" : "ascending deduction number";
-      problem(*c.members, members[i], c.expected_kind < 0 ? header_field::kPostingDate : line_field::kCode,
+      problem(*c.members, members[i], c.expected_kind < 0 ? header_field::kPostingDate : line_field::kCode, c.whose,
               std::string("stands after record ") + num(members[i - 1]) + " against the " + order);
     }
   }
 }
 
-void PostingChecks::check_totals(int32_t header, const Member& h, const std::vector<int32_t>& pay,
+void PostingChecks::check_totals(int32_t header, const Member& h, const std::string& whose,
+                                 const std::vector<int32_t>& pay,
                                  const std::vector<int32_t>& deductions) {
   const HoursRules& hours = control_.hours;
   double gross = 0, deducted = 0, tips = 0;
@@ -299,19 +325,19 @@ void PostingChecks::check_totals(int32_t header, const Member& h, const std::vec
   const int decimals = std::min<int>({control_.amount_decimals, control_.rate_decimals, 2});
   const double allowed = (static_cast<double>(pay.size() + deductions.size()) + 1) * 0.5 * std::pow(10.0, -decimals) + 1e-9;
   if (std::fabs(h.totals.gross - gross) > allowed)
-    problem(headers_, header, header_field::kGross,
+    problem(headers_, header, header_field::kGross, whose,
             "gross pay " + money(h.totals.gross) + ", its pay lines come to " + money(gross));
   if (std::fabs(h.totals.net - (h.totals.gross - deducted)) > allowed)
-    problem(headers_, header, header_field::kNet,
+    problem(headers_, header, header_field::kNet, whose,
             "net pay " + money(h.totals.net) + ", gross pay less its deduction lines is " + money(h.totals.gross - deducted));
   if (std::fabs(h.tips - tips) > allowed)
-    problem(headers_, header, header_field::kTips, "tips " + money(h.tips) + ", its tip amounts come to " + money(tips));
+    problem(headers_, header, header_field::kTips, whose, "tips " + money(h.tips) + ", its tip amounts come to " + money(tips));
   const double stored[3] = {h.totals.regular_hours, h.totals.overtime_hours, h.totals.premium_hours};
   const char* names[3] = {"regular hours (kinds 0 and 5)", "overtime hours (kinds 1 and 6)", "premium hours (kinds 2 and 7)"};
   const double hours_allowed = (static_cast<double>(pay.size()) + 1) * 0.0001 + 1e-9;
   for (int k = 0; k < 3; ++k) {
     if (std::fabs(hours_to_decimal(hours, stored[k]) - kind_hours[k]) > hours_allowed)
-      problem(headers_, header, static_cast<int16_t>(header_field::kRegularHours + k),
+      problem(headers_, header, static_cast<int16_t>(header_field::kRegularHours + k), whose,
               std::string(names[k]) + " " + money(stored[k]) + ", its pay lines come to " +
                   money(decimal_to_hours(hours, kind_hours[k])));
   }
@@ -322,31 +348,31 @@ void PostingChecks::run() {
   for (const auto& [employee, e] : employees_.members) {
     const std::vector<int32_t> headers =
         walk({&employees_, employee, employee_field::kFirstHeader, employee_field::kLastHeader, e.heads[0], e.tails[0],
-              &headers_, -1},
+              &headers_, -1, e.number},
              e.number);
     for (int32_t header : headers) {
       const Member& h = headers_.members.at(header);
       const std::vector<int32_t> pay = walk({&headers_, header, header_field::kFirstPayLine, header_field::kLastPayLine,
-                                             h.heads[0], h.tails[0], &lines_, kPayLineKind},
+                                             h.heads[0], h.tails[0], &lines_, kPayLineKind, e.number},
                                             h.number);
       const std::vector<int32_t> deductions =
           walk({&headers_, header, header_field::kFirstDeductionLine, header_field::kLastDeductionLine, h.heads[1],
-                h.tails[1], &lines_, kDeductionLineKind},
+                h.tails[1], &lines_, kDeductionLineKind, e.number},
                h.number);
-      check_totals(header, h, pay, deductions);
+      check_totals(header, h, e.number, pay, deductions);
     }
   }
   for (const auto& [record, h] : headers_.members)
     if (h.reached_by == 0)
-      problem(headers_, record, header_field::kEmployee,
+      problem(headers_, record, header_field::kEmployee, h.number,
               "an orphan: in use, in no employee's header chain (names employee record " + num(h.owner) + ")");
   for (const auto& [record, l] : lines_.members)
     if (l.reached_by == 0)
-      problem(lines_, record, line_field::kHeader,
+      problem(lines_, record, line_field::kHeader, l.number,
               "an orphan: in use, in no header's line chain (names header record " + num(l.owner) + ")");
   for (LoadedFile* file : {&headers_, &lines_})
     for (const auto& [record, m] : file->members)
-      for (int16_t field : m.not_numbers) problem(*file, record, field, "holds no number (NaN or infinite)");
+      for (int16_t field : m.not_numbers) problem(*file, record, field, m.number, "holds no number (NaN or infinite)");
 }
 
 }  // namespace

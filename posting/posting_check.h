@@ -12,7 +12,12 @@
 // entry switch 8) goes to the header's tips and counts in gross pay only when its pay
 // code's hours-times-rate switch is "Y"; other lines of rule "N" are flat amounts. A real field of a
 // header or line that holds no number (NaN or infinite) is a finding of its own.
-// Each finding names the file, the record and the field.
+// Each finding names the file, the record and the field, then the employee whose
+// posting it belongs to, so that an operator knows whose posting to look at:
+// "ZPAY0114.DAT record 3 field 6, employee "001005": ...". That is the employee whose
+// chain it was found in or, for an orphan or a value that is no number, the employee
+// number the record carries itself (in quotes; a byte that is not printable, a quote
+// or a backslash as \xNN).
 #pragma once
 
 #include <cstdint>

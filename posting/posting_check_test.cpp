@@ -76,37 +76,87 @@ TEST(PostingCheck, EachDamageIsNamedByFileRecordAndField) {
   auto at = [](kit::CompanyRecords& r, int file, size_t record) -> FieldMap& { return r.files[file][record - 1]; };
   const Case cases[] = {
       {"a wrong previous link", [&](auto& r) { at(r, 14, 2)[7] = int64_t{3}; },
-       "ZPAY0114.DAT record 2 field 7: previous is 3, the chain comes from 1"},
+       "ZPAY0114.DAT record 2 field 7, employee \"001001\": previous is 3, the chain comes from 1"},
       {"a wrong tail", [&](auto& r) { at(r, 13, 1)[9] = int64_t{2}; },
-       "ZPAY0113.DAT record 1 field 9: tail is 2, the chain ends at 3"},
+       "ZPAY0113.DAT record 1 field 9, employee \"001001\": tail is 2, the chain ends at 3"},
       {"a line outside every chain", [&](auto& r) { at(r, 14, 3)[6] = int64_t{0}; at(r, 14, 2)[6] = int64_t{0}; at(r, 13, 1)[9] = int64_t{2}; },
-       "ZPAY0114.DAT record 3 field 5: an orphan"},
+       "ZPAY0114.DAT record 3 field 5, employee \"001001\": an orphan"},
       {"a link to a free record", [&](auto& r) { at(r, 14, 3)[6] = int64_t{9}; },
-       "ZPAY0114.DAT record 3 field 6: links to record 9 of ZPAY0114.DAT, which is not in use"},
+       "ZPAY0114.DAT record 3 field 6, employee \"001001\": links to record 9 of ZPAY0114.DAT, which is not in use"},
       {"a chain round in a circle", [&](auto& r) { at(r, 14, 3)[6] = int64_t{1}; },
-       "ZPAY0114.DAT record 3 field 6: links to record 1, which is already in a chain"},
+       "ZPAY0114.DAT record 3 field 6, employee \"001001\": links to record 1, which is already in a chain"},
       {"a line of another header", [&](auto& r) { at(r, 14, 2)[5] = int64_t{7}; },
-       "ZPAY0114.DAT record 2 field 5: names record 7 as its owner"},
+       "ZPAY0114.DAT record 2 field 5, employee \"001001\": names record 7 as its owner"},
       {"another employee number", [&](auto& r) { at(r, 14, 4)[16] = std::string("001002"); },
-       "ZPAY0114.DAT record 4 field 16: employee number \"001002\""},
+       "ZPAY0114.DAT record 4 field 16, employee \"001001\": employee number \"001002\""},
       {"a deduction line among pay lines", [&](auto& r) { at(r, 14, 2)[279] = int64_t{1}; },
-       "ZPAY0114.DAT record 2 field 279: line kind 1 in the pay line chain"},
+       "ZPAY0114.DAT record 2 field 279, employee \"001001\": line kind 1 in the pay line chain"},
       {"lines out of order", [&](auto& r) { at(r, 14, 2)[325] = kDate - 1; },
-       "ZPAY0114.DAT record 2 field 280: stands after record 1"},
+       "ZPAY0114.DAT record 2 field 280, employee \"001001\": stands after record 1"},
       {"gross pay", [&](auto& r) { at(r, 13, 1)[268] = 200.0; at(r, 13, 1)[269] = 180.0; },
-       "ZPAY0113.DAT record 1 field 268: gross pay 200.0000, its pay lines come to 210.0000"},
+       "ZPAY0113.DAT record 1 field 268, employee \"001001\": gross pay 200.0000, its pay lines come to 210.0000"},
       {"net pay", [&](auto& r) { at(r, 13, 1)[269] = 210.0; },
-       "ZPAY0113.DAT record 1 field 269: net pay 210.0000, gross pay less its deduction lines is 190.0000"},
+       "ZPAY0113.DAT record 1 field 269, employee \"001001\": net pay 210.0000, gross pay less its deduction lines is 190.0000"},
       {"regular hours with the hours of a kind in no total", [&](auto& r) { at(r, 13, 1)[264] = 20.0; },
-       "ZPAY0113.DAT record 1 field 264: regular hours (kinds 0 and 5) 20.0000"},
+       "ZPAY0113.DAT record 1 field 264, employee \"001001\": regular hours (kinds 0 and 5) 20.0000"},
       {"an employee's header chain", [&](auto& r) { at(r, 1, 2)[334] = int64_t{1}; at(r, 1, 2)[335] = int64_t{1}; },
-       "ZPAY0101.DAT record 2 field 334: links to record 1, which is already in a chain"},
+       "ZPAY0101.DAT record 2 field 334, employee \"001002\": links to record 1, which is already in a chain"},
   };
   for (const Case& c : cases) {
     PayrollSetup setup = consistent();
     c.apply(setup.records);
     const std::string found = joined(findings(setup));
     EXPECT_NE(found.find(c.finding), std::string::npos) << c.damage << ":\n" << found;
+  }
+}
+
+// What a posting stopped half way leaves (a line or header added but not yet linked,
+// a chain linked at one end only) is named by the employee it belongs to, and nothing
+// of the other employee is reported. Employee 2 (001002) has header 2 with pay line 5
+// (8 hours at 10.00); record 6 is a pay line of it on the next day, record 3 a header
+// of it on the next posting date.
+TEST(PostingCheck, WhatAPostingStoppedHalfWayLeavesNamesTheEmployee) {
+  auto second_employee = [] {
+    PayrollSetup s = consistent();
+    s.records.files[1][1][334] = int64_t{2};
+    s.records.files[1][1][335] = int64_t{2};
+    s.records.files[13].push_back({{5, int64_t{2}}, {16, std::string("001002")}, {275, kDate}, {8, int64_t{5}},
+                                   {9, int64_t{5}}, {264, 8.0}, {268, 80.0}, {269, 80.0}});
+    s.records.files[14].push_back({{5, int64_t{2}}, {16, std::string("001002")}, {279, int64_t{0}}, {280, int64_t{1}},
+                                   {325, kDate}, {285, 8.0}, {286, 10.0}, {287, std::string("Y")}});
+    return s;
+  };
+  EXPECT_EQ(joined(findings(second_employee())), "");
+  auto new_line = [](const std::string& number) {
+    return FieldMap{{5, int64_t{2}}, {7, int64_t{5}}, {16, number}, {279, int64_t{0}}, {280, int64_t{1}}, {325, kDate + 1}};
+  };
+  struct Case {
+    const char* stopped;
+    std::function<void(kit::CompanyRecords&)> apply;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"a line added, not linked", [&](auto& r) { r.files[14].push_back(new_line("001002")); },
+       "ZPAY0114.DAT record 6 field 5, employee \"001002\": an orphan: in use, in no header's line chain (names header "
+       "record 2)\n"},
+      {"a line linked from the one before, the tail not yet moved",
+       [&](auto& r) {
+         r.files[14].push_back(new_line("001002"));
+         r.files[14][4][6] = int64_t{6};
+       },
+       "ZPAY0113.DAT record 2 field 9, employee \"001002\": tail is 5, the chain ends at 6\n"},
+      {"a header added, not linked",
+       [&](auto& r) { r.files[13].push_back({{5, int64_t{2}}, {16, std::string("001002")}, {275, kDate + 7}}); },
+       "ZPAY0113.DAT record 3 field 5, employee \"001002\": an orphan: in use, in no employee's header chain (names "
+       "employee record 2)\n"},
+      {"a line whose number holds any bytes", [&](auto& r) { r.files[14].push_back(new_line("0\"\\\x01\xff" "9")); },
+       "ZPAY0114.DAT record 6 field 5, employee \"0\\x22\\x5C\\x01\\xFF9\": an orphan: in use, in no header's line chain "
+       "(names header record 2)\n"},
+  };
+  for (const Case& c : cases) {
+    PayrollSetup setup = second_employee();
+    c.apply(setup.records);
+    EXPECT_EQ(joined(findings(setup)), c.report) << c.stopped;
   }
 }
 
@@ -132,17 +182,17 @@ TEST(PostingCheck, TipAmountsAndValuesThatAreNoNumbers) {
     return s;
   };
   EXPECT_EQ(joined(findings(with_tips(42.5, 222.5))), "");
-  EXPECT_NE(joined(findings(with_tips(30, 222.5))).find("ZPAY0113.DAT record 1 field 274: tips 30.0000, its tip amounts come to 42.5000"),
+  EXPECT_NE(joined(findings(with_tips(30, 222.5))).find("ZPAY0113.DAT record 1 field 274, employee \"001001\": tips 30.0000, its tip amounts come to 42.5000"),
             std::string::npos);
-  EXPECT_NE(joined(findings(with_tips(42.5, 252.5))).find("ZPAY0113.DAT record 1 field 268: gross pay 252.5000, its pay lines come to 222.5000"),
+  EXPECT_NE(joined(findings(with_tips(42.5, 252.5))).find("ZPAY0113.DAT record 1 field 268, employee \"001001\": gross pay 252.5000, its pay lines come to 222.5000"),
             std::string::npos);
 
   PayrollSetup no_number = consistent();
   no_number.records.files[13][0][272] = std::nan("");
   no_number.records.files[14][1][286] = HUGE_VAL;
   const std::string found = joined(findings(no_number));
-  EXPECT_NE(found.find("ZPAY0113.DAT record 1 field 272: holds no number"), std::string::npos) << found;
-  EXPECT_NE(found.find("ZPAY0114.DAT record 2 field 286: holds no number"), std::string::npos) << found;
+  EXPECT_NE(found.find("ZPAY0113.DAT record 1 field 272, employee \"001001\": holds no number"), std::string::npos) << found;
+  EXPECT_NE(found.find("ZPAY0114.DAT record 2 field 286, employee \"001001\": holds no number"), std::string::npos) << found;
 }
 
 }  // namespace

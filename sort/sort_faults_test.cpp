@@ -118,10 +118,10 @@ TEST_F(SortFaultsTest, EveryHostCallOfASortJobFailingLeavesTheDataFileSortedOrAs
         const std::string state = data_state(before, sorted);
         const std::string left = station_files_left();
         std::printf("call %3d %-9s %-11s -> %s, data %s%s%s%s\n", call, platform::host_call_name(kind),
-                    test_support::fault_name(error), went_on ? "next program" : "ended", state.c_str(),
+                    test_support::host_fault_name(error), went_on ? "next program" : "ended", state.c_str(),
                     failure_shown(output) ? ", shown" : "", left.empty() ? "" : ", left: ", left.c_str());
         SCOPED_TRACE(std::string(shape.what) + ", call " + std::to_string(call) + " (" +
-                     platform::host_call_name(kind) + "), " + test_support::fault_name(error));
+                     platform::host_call_name(kind) + "), " + test_support::host_fault_name(error));
         EXPECT_TRUE(state == "sorted" || state == "as before") << state;
         if (went_on) {
           EXPECT_EQ(state, "sorted") << "the next program started without the keys sorted";

@@ -124,16 +124,30 @@ void IndexWork::allocate_buffers(int extra) {
   }
 }
 
+int16_t IndexWork::write_header() {
+  encode_index_header(header_, raw_header_);
+  return files::fs_write(raw_header_, 0, sizeof raw_header_, handle_);
+}
+
 int16_t IndexWork::finish(int16_t status) {
-  const bool failed = status > 0 && status != kKeyNotFound;
+  bool failed = status > 0 && status != kKeyNotFound;
+  // Even a failed read before any node was written marks the index: a put or a delete
+  // of the data record does not undo, and the mark is what says that the index may no
+  // longer agree with its data file.
   if (failed) {
     header_.damaged = il::kDamagedMark;
     header_changed_ = true;
   }
   if (header_changed_) {
-    encode_index_header(header_, raw_header_);
-    const int16_t written = files::fs_write(raw_header_, 0, sizeof raw_header_, handle_);
-    if (status == 0) status = written;
+    const int16_t written = write_header();
+    if (status == 0 && written != 0) {
+      // The nodes are written but not the header that counts them: the index no longer
+      // agrees with itself, and the mark is written with one more try.
+      status = written;
+      failed = true;
+      header_.damaged = il::kDamagedMark;
+      write_header();
+    }
   }
   record_unlock(0, handle_);
   locked_ = false;
@@ -184,6 +198,13 @@ void NodeCopies::forget(int32_t node) {
     }
     return;
   }
+}
+
+bool IndexWork::on_path(int32_t node) const {
+  for (const Level& level : store_->levels) {
+    if (level.node == node) return true;
+  }
+  return false;
 }
 
 int16_t IndexWork::read_node(int32_t node, const Node& into, bool cap) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "runtime/message_location.h"
+#include "files/open_file_table.h"
 #include "files/record_file_header.h"
 #include "runtime/status.h"
 
@@ -94,6 +95,9 @@ int32_t index_find(uint8_t* key, int16_t prefix_length, int16_t mode, int16_t ha
 int16_t index_insert_key(const uint8_t* key, int key_length, int16_t handle);
 int16_t index_delete_key(const uint8_t* key, int key_length, int16_t handle);
 
+// Whether index reference `slot_index` (0 to 6) of a data file is kept by adds and
+// deletes: its kind is 'P' or 'S'.
+bool automatic_index(const files::OpenFileSlot& slot, int slot_index);
 // Maintains the indexes of one data record: slot -1 every reference of kind 'P' or 'S',
 // 0 to 6 that reference. Mode 1 inserts the key of the current values, 0 deletes it,
 // -1 deletes the key of the saved values. Stops at the first non-zero status.

@@ -64,7 +64,10 @@ int16_t Delete::descend(int& remove_at) {
       successor_level = level;
     }
     path_.push_back({number, pos, pos > 0 ? node.child(pos - 1) : 0, pos < count ? node.child(pos + 1) : 0});
-    if (level + 1 < h.height) number = node.child(pos);
+    if (level + 1 < h.height) {
+      number = node.child(pos);
+      if (w_.on_path(number)) return kIndexDamaged;
+    }
   }
   if (match_level < 0) return kKeyNotFound;
   const int leaf = h.height - 1;
@@ -183,6 +186,8 @@ int16_t Delete::run() {
   int level = h.height - 1;
   for (;;) {
     const int32_t number = path_[static_cast<size_t>(level)].node;
+    // The node must still hold the entry the descent (or the merge below it) found.
+    if (remove_at < 1 || remove_at > node.count()) return kIndexDamaged;
     node.remove_entry(remove_at);
     const int count = node.count();
     if (count >= w_.min_keys() || (level == 0 && count > 0)) return w_.write_node(number, node);
@@ -207,7 +212,7 @@ int16_t Delete::run() {
 int16_t index_delete_key(const uint8_t* key, int key_length, int16_t handle) {
   IndexWork work(handle, kIndexDeleteLocation);
   const int16_t status = work.begin();
-  if (status != 0) return status;
+  if (status != 0) return storage_message(kIndexDeleteLocation, status);
   if (work.header().damaged == index_layout::kDamagedMark || !work.usable_geometry()) {
     return work.finish(kIndexDamaged);
   }

@@ -110,11 +110,7 @@ int16_t Insert::run() {
     if (level == h.height - 1) break;
     path.push_back({number, pos, pos > 0 ? node.child(pos - 1) : 0, pos < count ? node.child(pos + 1) : 0});
     number = node.child(pos);
-    // A child that is already on the path is a damaged tree: the walk would come back
-    // to a node it is about to change.
-    for (const Level& above : path) {
-      if (above.node == number) return kIndexDamaged;
-    }
+    if (w_.on_path(number)) return kIndexDamaged;
   }
 
   // The entry going in: the new key with child 0, then each middle key carried up.

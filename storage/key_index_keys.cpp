@@ -57,6 +57,11 @@ int16_t index_key(int32_t record_number, int16_t data_handle, int16_t index_hand
   return 0;
 }
 
+bool automatic_index(const files::OpenFileSlot& slot, int slot_index) {
+  const uint8_t kind = slot.index_refs[2 * slot_index + 1];
+  return kind == 'P' || kind == 'S';
+}
+
 int16_t index_update(int32_t record_number, int16_t handle, int16_t slot_index, int16_t mode) {
   const files::OpenFileSlot* slot = files::open_file_slot(handle);
   if (slot == nullptr) return record_error(kBadHandle, handle);
@@ -66,8 +71,7 @@ int16_t index_update(int32_t record_number, int16_t handle, int16_t slot_index, 
   if (first < 0 || last >= dictionary_layout::kIndexRefCount) return 0;
   for (int i = first; i <= last; ++i) {
     const uint8_t number = slot->index_refs[2 * i];
-    const uint8_t kind = slot->index_refs[2 * i + 1];
-    if (automatic_only && kind != 'P' && kind != 'S') continue;
+    if (automatic_only && !automatic_index(*slot, i)) continue;
     if (number == 0 || number == 0xFF) continue;
     const int16_t index_handle = find_open_file(slot->module_code, slot->company_code, number);
     if (index_handle < 0) return record_error(kBadHandle, handle);

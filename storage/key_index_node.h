@@ -137,8 +137,9 @@ class IndexWork {
   // Allocates the three work buffers, each a node and `extra` bytes (fatal when the
   // arena has no room).
   void allocate_buffers(int extra);
-  // Marks the index damaged for a failure, writes a changed header, unlocks node 0 and
-  // returns the status.
+  // Marks the index damaged for a failure, writes a changed header, unlocks node 0,
+  // shows a failure and returns the status; a failed write of the header is the
+  // operation's failure.
   int16_t finish(int16_t status);
 
   IndexHeader& header() { return header_; }
@@ -151,6 +152,9 @@ class IndexWork {
   // The levels of this operation's descent, empty at its start (storage kept from one
   // operation to the next).
   std::vector<Level>& path() { return store_->levels; }
+  // Whether a node is already on the path: a child pointer that leads there is a damaged
+  // tree, whose walk would come back to a node it is about to change.
+  bool on_path(int32_t node) const;
 
   // A node number a tree may hold (1 to the capacity).
   bool valid_node(int32_t node) const { return node >= 1 && node <= header_.capacity; }
@@ -165,6 +169,7 @@ class IndexWork {
  private:
   // 0 when the node is free (first 6 bytes FFh), 14 when in use, or the read status.
   int16_t node_in_use(int32_t node) const;
+  int16_t write_header();
   int16_t handle_;
   runtime::MessageLocation location_;
   uint16_t node_size_;

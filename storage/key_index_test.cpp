@@ -310,6 +310,33 @@ TEST_F(KeyIndexTest, InsertsIntoATreeWithAChangedCountAndChildStayInsideTheirNod
   EXPECT_NE(std::find(statuses.begin(), statuses.end(), storage::kIndexDamaged), statuses.end());
 }
 
+// A child pointer of the tree's second level that leads back up the path, to the root
+// or to the node itself: a delete whose descent takes it is the damaged status (message
+// 36), before it writes any node.
+TEST_F(KeyIndexTest, DeleteThroughAChildThatLeadsBackUpThePathIsDamaged) {
+  for (int v = 1; v <= 40; ++v) ASSERT_EQ(insert(v * 7 % 41), 0);
+  ASSERT_EQ(header().height, 3);
+  const std::string sound = bytes();
+  const int32_t root = header().root;
+  const int32_t second = child_of(root, 0);
+  const V leftmost_leaf = keys_of(child_of(second, 0));
+  ASSERT_FALSE(leftmost_leaf.empty());
+  for (const int32_t back_to : {root, second}) {
+    std::string b = sound;
+    runtime::put_be32(reinterpret_cast<uint8_t*>(b.data()) + node_size() * static_cast<size_t>(second) + 2, back_to);
+    for (const int32_t value : leftmost_leaf) {
+      SCOPED_TRACE("key " + std::to_string(value) + ", back to node " + std::to_string(back_to));
+      fixture.write_file(test_support::kPrimaryIndex, b);
+      messages.clear();
+      EXPECT_EQ(remove(value), storage::kIndexDamaged);
+      EXPECT_EQ(header().damaged, 'Y');
+      ASSERT_EQ(messages.shown().size(), 1u);
+      EXPECT_EQ(messages.shown()[0].location, storage::kIndexDeleteLocation.number);
+      EXPECT_EQ(bytes().substr(il::kHeaderSize), b.substr(il::kHeaderSize)) << "a node was written";
+    }
+  }
+}
+
 TEST_F(KeyIndexTest, HeaderThatDisagreesWithTheDictionaryIsDamaged) {
   ASSERT_EQ(insert(1), 0);
   std::string b = bytes();

@@ -3,7 +3,9 @@
 #include "storage/record_file.h"
 
 #include <cstdint>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "files/file_names.h"
 #include "files/file_service.h"
@@ -87,25 +89,33 @@ int16_t header_read_waiting(files::FileHeader& header, int16_t handle) {
   return 0;
 }
 
-namespace {
-int16_t write_header_bytes(const files::FileHeader& header, int16_t handle) {
+int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handle) {
   uint8_t bytes[record_layout::kHeaderSize];
   files::encode_file_header(header, bytes);
   const int16_t status = files::fs_write(bytes, 0, sizeof bytes, handle);
   return status != 0 ? record_error(status, handle) : 0;
 }
-}  // namespace
 
 int16_t header_write(const files::FileHeader& header, int16_t handle) {
-  const int16_t status = write_header_bytes(header, handle);
+  const int16_t status = header_write_holding_lock(header, handle);
   if (status == 0) record_unlock(0, handle);
   return status;
 }
 
 int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle) {
-  const int16_t status = write_header_bytes(header, handle);
+  const int16_t status = header_write_holding_lock(header, handle);
   if (status == 0) record_unlock_pair(0, record, handle);
   return status;
+}
+
+int16_t write_free_record(const uint8_t* record, int32_t record_number, int16_t handle) {
+  const uint16_t length = record_length_of(handle);
+  thread_local std::vector<uint8_t> freed;
+  freed.assign(record, record + length);
+  std::memset(freed.data(), record_layout::kFreeByte,
+              length < record_layout::kFreeMarkSize ? length : record_layout::kFreeMarkSize);
+  const int16_t status = files::fs_write(freed.data(), record_number, length, handle);
+  return status != 0 ? record_error(status, handle) : 0;
 }
 
 int32_t claim_free_record(const files::FileHeader& header, int16_t handle) {

@@ -80,6 +80,8 @@ int16_t header_read_waiting(files::FileHeader& header, int16_t handle);
 // Writes the header and, on success, unlocks record 0; a failure goes through
 // record_error.
 int16_t header_write(const files::FileHeader& header, int16_t handle);
+// The same without releasing record 0: for a writer that goes on under the lock.
+int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handle);
 // header_write that on success also releases `record` after record 0, in the same
 // call where the host allows it. On failure nothing is released.
 int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle);
@@ -88,6 +90,9 @@ std::string record_file_name(int16_t handle);
 // Shows the status as a message at location 58 with the file's name, unless messages
 // are switched off; returns the status.
 int16_t record_error(int16_t status, int16_t handle);
+// Writes a record free, as a delete leaves it: `record` (the record length of the file)
+// with its first 6 bytes FFh. A failure goes through record_error.
+int16_t write_free_record(const uint8_t* record, int32_t record_number, int16_t handle);
 // With the header in hand: finds a free record and locks it. The record number, or
 // minus a status (31 when a full pass found no free record).
 int32_t claim_free_record(const files::FileHeader& header, int16_t handle);

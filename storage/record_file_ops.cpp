@@ -12,6 +12,7 @@
 #include "storage/key_index.h"
 #include "files/open_file_table.h"
 #include "storage/record_file.h"
+#include "storage/storage_messages.h"
 
 namespace storage {
 namespace {
@@ -89,6 +90,47 @@ int16_t release_and_fail(int16_t status, int16_t handle, int32_t locked_record) 
   return status;
 }
 
+// Switches the messages off while it lives, and back to what they were.
+class QuietMessages {
+ public:
+  QuietMessages() : were_off_(messages_off()) { set_messages_off(true); }
+  ~QuietMessages() { set_messages_off(were_off_); }
+  QuietMessages(const QuietMessages&) = delete;
+  QuietMessages& operator=(const QuietMessages&) = delete;
+
+ private:
+  bool were_off_;
+};
+
+// What an add has done to the files so far, under the locks on record 0 and the new
+// record.
+struct AddDone {
+  int32_t record = 0;
+  bool record_written = false;
+  int16_t keyed_slots[dictionary_layout::kIndexRefCount] = {};
+  int keyed = 0;  // the first `keyed` slots hold the record's key
+  bool header_written = false;
+  files::FileHeader header_as_read;
+};
+
+// A failed add gives back what it did, in reverse order, and only then releases its
+// locks, so no other station sees a half-made record: the header as it was read (only
+// when its own write failed, which may have left some of its bytes), the record's keys
+// in the indexes that took them, and the record written free. The caller gets the
+// first failure, already shown; the steps of the undo are silent, and one that fails
+// leaves what it could not give back (a key pointing to a free record, the record
+// looking in use, or the header as the failed write left it) for the storage check to
+// find.
+int16_t give_back_add(int16_t status, const Operation& o, const AddDone& done) {
+  {
+    const QuietMessages quiet;
+    if (done.header_written) header_write_holding_lock(done.header_as_read, o.handle);
+    for (int i = done.keyed - 1; i >= 0; --i) index_update(done.record, o.handle, done.keyed_slots[i], kDeleteCurrent);
+    if (done.record_written) write_free_record(o.buffer, done.record, o.handle);
+  }
+  return release_and_fail(status, o.handle, done.record);
+}
+
 int16_t add_record(const Operation& o) {
   int16_t status = header_lock(o.handle);
   if (status != 0) return record_error(status, o.handle);
@@ -104,21 +146,48 @@ int16_t add_record(const Operation& o) {
   }
   o.number = claimed;
   if (o.buffer == nullptr) return release_and_fail(record_error(kNotInDictionary, o.handle), o.handle, claimed);
+  AddDone done;
+  done.record = claimed;
+  done.header_as_read = header;
+  // A failed write may have laid down some of the record's bytes.
+  done.record_written = true;
   status = files::fs_write(o.buffer, claimed, o.slot.record_length, o.handle);
-  if (status != 0) return release_and_fail(record_error(status, o.handle), o.handle, claimed);
+  if (status != 0) return give_back_add(record_error(status, o.handle), o, done);
 
   if (claimed > header.highest) header.highest = claimed;
   header.in_use = step_count(header.in_use, 1);
   header.next_free = step_count(claimed, 1);
 
-  status = index_update(claimed, o.handle, kAllAutomaticIndexes, kInsertCurrent);
-  if (status != 0) return release_and_fail(status, o.handle, claimed);
+  for (int16_t i = 0; i < dictionary_layout::kIndexRefCount; ++i) {
+    if (!automatic_index(o.slot, i)) continue;
+    // An index whose own insert failed has nothing to give back: it is as it was, or
+    // marked damaged.
+    status = index_update(claimed, o.handle, i, kInsertCurrent);
+    if (status != 0) return give_back_add(status, o, done);
+    done.keyed_slots[done.keyed++] = i;
+  }
 
   // Record 0 is released with the new record, after the header is written.
+  done.header_written = true;
   status = header_write_releasing(header, claimed, o.handle);
-  if (status != 0) record_unlock_pair(0, claimed, o.handle);
+  if (status != 0) return give_back_add(status, o, done);
   reset_change_tracking(o.type, o.handle);
-  return status;
+  return 0;
+}
+
+// A delete whose free mark or header write failed (a short write may have laid down
+// part of either) writes the record back as it was read, and the header as read when
+// its own write failed, before it releases record 0: no add can claim the record
+// meanwhile. Silent like the undo of an add; a step that fails leaves what it could not
+// give back. Once the header is written the delete stands, and a failed removal of its
+// keys is the index's own failure.
+int16_t give_back_delete(int16_t status, const Operation& o, const files::FileHeader* header_as_read) {
+  {
+    const QuietMessages quiet;
+    if (header_as_read != nullptr) header_write_holding_lock(*header_as_read, o.handle);
+    files::fs_write(o.buffer, o.number, o.slot.record_length, o.handle);
+  }
+  return release_and_fail(status, o.handle, o.number);
 }
 
 int16_t delete_record(const Operation& o) {
@@ -134,12 +203,9 @@ int16_t delete_record(const Operation& o) {
   status = files::fs_read(o.buffer, o.number, length, o.handle);
   if (status != 0) return release_and_fail(record_error(status, o.handle), o.handle, o.number);
   // The buffer keeps the record as read: its keys are removed from it below.
-  thread_local std::vector<uint8_t> freed;
-  freed.assign(o.buffer, o.buffer + length);
-  std::memset(freed.data(), record_layout::kFreeByte,
-              length < record_layout::kFreeMarkSize ? length : record_layout::kFreeMarkSize);
-  status = files::fs_write(freed.data(), o.number, length, o.handle);
-  if (status != 0) return release_and_fail(record_error(status, o.handle), o.handle, o.number);
+  const files::FileHeader header_as_read = header;
+  status = write_free_record(o.buffer, o.number, o.handle);
+  if (status != 0) return give_back_delete(status, o, nullptr);
   record_unlock(o.number, o.handle);
 
   if (o.number == header.highest) {
@@ -150,7 +216,7 @@ int16_t delete_record(const Operation& o) {
   if (o.number < header.next_free) header.next_free = o.number;
   header.in_use = step_count(header.in_use, -1);
   status = header_write(header, o.handle);
-  if (status != 0) return release_and_fail(status, o.handle, 0);
+  if (status != 0) return give_back_delete(status, o, &header_as_read);
   return index_update(o.number, o.handle, kAllAutomaticIndexes, kDeleteCurrent);
 }
 

@@ -17,6 +17,7 @@
 #include "posting/posting_check.h"
 #include "storage/storage_check.h"
 #include "storage/storage_messages.h"
+#include "tools/station_files_left.h"
 
 namespace {
 
@@ -51,7 +52,13 @@ constexpr const char* kUsage =
     "                a header or line that holds no number;\n"
     "                and its hours by the pay code's hours kind: 264 kinds 0 and 5, 265\n"
     "                kinds 1 and 6, 266 kinds 2 and 7; hours of kinds 3, 4, 8 and 9\n"
-    "                enter no total and are not checked against one.\n"
+    "                enter no total and are not checked against one;\n"
+    "                each finding names the employee whose posting it belongs to\n"
+    "                (employee \"001005\", odd bytes as \\xNN).\n"
+    "  station files the work directory (the dictionary's last record) holds no audit\n"
+    "                work file CODE+NN+\"WK.DAT\" or summary CODE+NN+\"W2.DAT\", sort job\n"
+    "                WORKNN.DAT or sort file SORTDNN.DAT: each is the unfinished work of\n"
+    "                console NN, and is named with it.\n"
     "The dictionary's last record is the work-directory record and names no file.\n"
     "Prints one line per problem (file, then record or node) and a summary; a dictionary\n"
     "or path table that cannot be read is the one line.\n"
@@ -136,6 +143,7 @@ int main(int argc, char** argv) {
   };
   storage::check_installation(module.c_str(), company.c_str(), report);
   if (!report.any_unreadable()) posting::check_posting(module.c_str(), company.c_str(), report);
+  if (!report.stopped()) tools::check_station_files(module.c_str(), company.c_str(), report);
   progress.finish();
   const int status = report.exit_status();
   for (const std::string& line : report.lines()) std::printf("%s\n", line.c_str());

@@ -97,6 +97,24 @@ TEST_F(Zpaycheck, AHeaderClaimingTheLargestCapacityIsReportedAtOnce) {
   EXPECT_NE(run.out.find("ZPAY0101.DAT header: capacity 2147483647 is beyond any file"), std::string::npos) << run.out;
 }
 
+// An audit or a sort that did not finish leaves its station's files in the work
+// directory: each is named with its console, and names like them that no station makes
+// are left alone.
+TEST_F(Zpaycheck, NamesTheStationOfEachFileAnUnfinishedAuditOrSortLeft) {
+  for (const char* name : {"ZPAY03WK.DAT", "zpay03w2.dat", "WORK07.DAT", "SORT107.DAT", "ZPAY3WK.DAT", "XPAY03WK.DAT",
+                           "WORKXX.DAT", "SORT307.DAT", "SORT10.DAT", "ZPAY03WK.TXT"})
+    std::ofstream(install.root() / "WORK" / name) << "keys";
+  const ToolRun run = run_tool(install, "zpaycheck", {});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_EQ(run.out,
+            "SORT107.DAT console 07: a temporary file of the sort of console 07, left by a sort that did not finish\n"
+            "WORK07.DAT console 07: the sort job of console 07, left by a sort that did not finish\n"
+            "ZPAY03WK.DAT console 03: the audit work file of console 03, left by an audit or its sort that did not "
+            "finish (the audit prints it when console 03 starts it again)\n"
+            "zpay03w2.dat console 03: the work-order summary file of console 03, left by an audit that did not finish\n"
+            "zpaycheck: ZPAY 01: 4 problems found\n");
+}
+
 TEST(Zpaykit, SaysWhatItMade) {
   TempDir directory{"zpay-kit"};
   const std::string root = (directory / "inst").string();

@@ -3,11 +3,14 @@
 // exclusively), leaves no lock and no torn file behind: the station in setup beside it
 // finishes its own setup, the file keeps its size, and the company's files stay clean.
 // CI kills 10 times; ZPAY_KILLS=100 by hand. The same for a station killed in any of
-// the payroll programs (6 kills in CI, ZPAY_PROGRAM_KILLS=100 by hand).
+// the payroll programs (15 kills in CI, ZPAY_PROGRAM_KILLS=100 by hand).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -25,7 +28,6 @@
 #include <vector>
 
 #include "tests/e2e/dialogs_installation.h"
-#include "tests/e2e/posting_files.h"
 #include "tests/soak/soak_station.h"
 #include "tests/soak/soak_workloads.h"
 
@@ -71,35 +73,90 @@ TEST(Kills, AStationKilledInStationSetupLeavesNoLockAndNoTornFile) {
 
 namespace {
 
-// A problem line of zpaycheck that names a record: "ZPAY0114.DAT record 123 ...".
-struct NamedRecord {
-  int file = 0;
-  int32_t record = 0;
+// What a problem line of zpaycheck names as whose it is: the employee of a posting
+// finding ('ZPAY0114.DAT record 12 field 6, employee "001005": ...') or the console of
+// a station's file ("ZPAY02WK.DAT console 02: ..."); neither for any other line.
+struct Whose {
+  std::string employee;  // as zpaycheck quotes it
+  int console = -1;
 };
-std::optional<NamedRecord> named_record(const std::string& line) {
-  int file = 0;
-  long record = 0;
-  if (std::sscanf(line.c_str(), "ZPAY01%2d.DAT record %ld", &file, &record) != 2) return std::nullopt;
-  return NamedRecord{file, static_cast<int32_t>(record)};
+Whose whose(const std::string& line) {
+  Whose out;
+  const size_t colon = line.find(": ");
+  const std::string where = line.substr(0, colon);
+  if (const size_t at = where.find(", employee \""); at != std::string::npos && where.back() == '"')
+    out.employee = where.substr(at + 12, where.size() - at - 13);
+  int console = 0;
+  char file[32];
+  if (std::sscanf(where.c_str(), "%31s console %2d", file, &console) == 2) out.console = console;
+  return out;
+}
+
+// A record file's header count against the records in use ("ZPAY0114.DAT header:
+// records in use 322 but 323 are in use"). A station killed while it adds a record,
+// after the record and before the header is written, leaves the count one short; the
+// line's figures then change with every record another station adds, so it is known
+// by its words alone.
+std::string count_line_words(const std::string& line) {
+  if (line.find(" header: records in use ") == std::string::npos) return "";
+  std::string words;
+  for (const char c : line)
+    if (!std::isdigit(static_cast<unsigned char>(c))) words += c;
+  return words;
+}
+
+bool count_is_one_short(const std::string& line) {
+  long counted = 0, in_use = 0;
+  const size_t at = line.find("records in use ");
+  return std::sscanf(line.c_str() + at, "records in use %ld but %ld are in use", &counted, &in_use) == 2 &&
+         in_use == counted + 1;
 }
 
 std::set<std::string> problem_lines(const e2e::CommandResult& check) {
   std::set<std::string> out;
   std::istringstream lines(check.out);
   for (std::string line; std::getline(lines, line);)
-    if (line.rfind("ZPAY", 0) == 0) out.insert(line);
+    if (line.rfind("zpaycheck:", 0) != 0) out.insert(line);
   return out;
 }
 
+// A file of the directory on which some process holds a record lock (or the sharing
+// lock of an open): "" when none does.
+std::string locked_file(const std::filesystem::path& directory) {
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const int fd = ::open(entry.path().c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+    ::close(fd);
+    if (held) return entry.path().filename().string();
+  }
+  return "";
+}
+
+using Clock = std::chrono::steady_clock;
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
 // Stations loop over every program's workload (autopost, pay lines, the audits with
-// their sort) while one of them, at random, is killed at a random moment. The others
-// go on: each comes back to its main menu within the screen wait, so nobody waited
-// for a lock the killed station held. Then, with every station at its main menu,
-// zpaycheck may report nothing new but records of the employees the killed station
-// was posting (an audit or its sort changes no posting file: nothing at all).
+// their sort) while one of them, at random, is killed. Four kills in five are aimed at
+// a moment (an autopost run posting its range, a pay line being posted, an audit's
+// sort, an audit printing): the victim's next round is one that passes it, and the
+// kill comes after a delay drawn within how long the moment lasted the last time;
+// the screen the program left tells where the kill landed. Each moment must be hit:
+// once in CI's 15 kills, three times in a run of 50 or more (a moment still short of
+// its hits after that gets further kills aimed at it). The fifth is at a random
+// time, wherever the station is. The others go on: each comes back to its main menu
+// within the screen wait after the kill (every screen wait of a round is at most that
+// long, so a lock the killed station kept would fail them), and then no file of the
+// data directory is locked by anyone. zpaycheck may then report nothing new but
+// what the killed station was in the middle of, by its own naming: the employees it
+// was posting, or its console's audit and sort files.
 TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
   const char* setting = std::getenv("ZPAY_PROGRAM_KILLS");
-  const int kills = setting != nullptr && std::atoi(setting) > 0 ? std::atoi(setting) : 6;
+  const int kills = setting != nullptr && std::atoi(setting) > 0 ? std::atoi(setting) : 15;
+  const auto started = Clock::now();
   constexpr int kStations = 3;
   e2e::DialogsInstallation install{{1, 2, 3}};
   ASSERT_EQ(install.error(), "");
@@ -125,12 +182,15 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
         while (!running && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         --at_menu;
         if (stop) break;
-        const soak::Workload& workload = soak::workloads()[station.random()() % soak::workloads().size()];
+        const std::string aimed = station.aimed_moment();
+        const soak::Workload& workload = aimed.empty()
+                                             ? soak::workloads()[station.random()() % soak::workloads().size()]
+                                             : soak::workload_through(aimed, station.random());
         const pid_t pid = station.moment().pid;
         station.set_round(workload.name);
         failed = workload.round(station);
         station.set_round("the main menu");
-        if (!failed.empty() && killed_pid[s] == pid) {
+        if (!failed.empty() && (killed_pid[s] == pid || failed == soak::kKilledAtKillPoint)) {
           station.set_doing({});
           failed = station.start_at_main_menu();
         }
@@ -143,9 +203,8 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
     });
   }
   const auto all_at_menu = [&](e2e::milliseconds within) {
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (at_menu < kStations && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto deadline = Clock::now() + within;
+    while (at_menu < kStations && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return at_menu == kStations;
   };
   const auto zpaycheck = [&] { return e2e::run_command(install.station(0, e2e::bin_path("zpaycheck"), "")); };
@@ -153,38 +212,104 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
   EXPECT_TRUE(all_at_menu(soak::kScreenWait));
   std::set<std::string> known = problem_lines(zpaycheck());
   EXPECT_TRUE(known.empty()) << *known.begin();
-  std::map<std::string, int> killed_while;
-  for (int kill = 0; kill < kills && failures.empty(); ++kill) {
+  const char* const kMoments[] = {soak::kAutopostPosting, soak::kPayLinePosting, soak::kSort, soak::kAuditPrinting};
+  std::map<std::string, int> killed_in;  // where each kill landed
+  std::map<std::string, int> aimed_at;
+  std::vector<std::string> left;         // what zpaycheck reported new after each kill
+  double longest_return = 0;             // seconds from a kill to every station at its menu
+  int next_moment = 0, misses = 0, kills_made = 0, counts_one_short = 0;
+  // Each moment aimed at is hit: at least once in a short run, three times in a long.
+  const int wanted = kills >= 50 ? 3 : 1;
+  const auto moment_short_of_hits = [&]() -> const char* {
+    for (const char* moment : kMoments)
+      if (killed_in[moment] < wanted) return moment;
+    return nullptr;
+  };
+  // On a loaded machine an aimed kill lands outside its moment more often: past the
+  // number of kills asked for, the kills go on, aimed only at a moment still short of
+  // its hits, up to three times as many kills again.
+  for (int kill = 0; (kill < kills || (moment_short_of_hits() != nullptr && kill < 4 * kills)) && failures.empty();
+       ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill + 1));
-    running = true;
+    ++kills_made;
     const int victim = static_cast<int>(random() % kStations);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300 + random() % 2500));
-    const soak::Station::Moment moment = stations[victim]->moment();
-    killed_pid[victim] = moment.pid;
-    EXPECT_EQ(::kill(moment.pid, SIGKILL), 0);
-    ++killed_while[moment.round + (moment.doing.empty() ? "" : ", posting")];
+    soak::Station& station = *stations[victim];
+    // The aim moves on to the next moment once a kill landed in it, or after three
+    // kills aimed at it landed outside it.
+    const std::string aim = kill >= kills ? moment_short_of_hits() : kill % 5 == 4 ? "" : kMoments[next_moment % 4];
+    if (!aim.empty()) station.aim_kill(aim);
+    running = true;
+    soak::Station::Moment moment;
+    std::string where;
+    if (aim.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300 + random() % 2500));
+      killed_pid[victim] = station.moment().pid;
+      moment = station.kill_program();
+      where = "at random, " + (moment.round.empty() ? std::string("the main menu") : moment.round) +
+              (moment.doing.empty() ? "" : ", posting");
+    } else {
+      ++aimed_at[aim];
+      // The rounds that pass the moment may not reach it (an employee held elsewhere,
+      // an audit without lines): the aim stands for a while.
+      const auto deadline = Clock::now() + std::chrono::seconds(120);
+      std::optional<soak::Station::AimedKill> made;
+      while (!(made = station.aimed_kill_made()) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!made && station.cancel_aim()) {
+        running = false;
+        ADD_FAILURE() << "console " << victim + 1 << " never reached the moment " << aim;
+        break;
+      }
+      made = station.aimed_kill_made();
+      moment = made->killed_in;
+      where = made->landed_in.empty() ? "aimed at " + aim + ", landed outside it" : made->landed_in;
+      misses = made->landed_in.empty() ? misses + 1 : 0;
+      if (misses == 0 || misses == 3) {
+        ++next_moment;
+        misses = 0;
+      }
+    }
+    const auto killed_at = Clock::now();
+    ++killed_in[where];
     running = false;
     if (!all_at_menu(soak::kScreenWait)) {
       ADD_FAILURE() << "a station did not come back to its main menu after console " << victim + 1 << " was killed";
       break;
     }
+    longest_return = std::max(longest_return, seconds_since(killed_at));
+    EXPECT_EQ(locked_file(install.root() / "DATA"), "") << "locked after console " << victim + 1 << " was killed";
 
     const std::set<std::string> lines = problem_lines(zpaycheck());
-    e2e::PostingFiles files(install.root());
     for (const std::string& line : lines) {
-      if (known.count(line) != 0) continue;
-      const std::optional<NamedRecord> named = named_record(line);
-      const std::string employee = named ? files.number_of(named->file, named->record) : "";
-      const bool doing = std::find(moment.doing.begin(), moment.doing.end(), employee) != moment.doing.end();
-      EXPECT_TRUE(doing) << "console " << victim + 1 << " was killed while posting " << moment.doing.size()
-                         << " employees; zpaycheck: " << line;
+      const std::string words = count_line_words(line);
+      if (known.count(line) != 0 || (!words.empty() && known.count(words) != 0)) continue;
+      left.push_back("kill " + std::to_string(kill + 1) + " (" + where + "): " + line);
+      const Whose named = whose(line);
+      const bool doing = !named.employee.empty() &&
+                         std::find(moment.doing.begin(), moment.doing.end(), named.employee) != moment.doing.end();
+      const bool own_file = named.console == victim + 1;
+      // zpaycheck cannot tell whose a count is: one short is the killed station's add
+      // when it was posting.
+      const bool own_add = !words.empty() && !moment.doing.empty() && line.find(" but ") != std::string::npos &&
+                           count_is_one_short(line);
+      if (own_add) ++counts_one_short;
+      EXPECT_TRUE(doing || own_file || own_add) << "console " << victim + 1 << " was killed (" << where
+                                                << ") while posting " << moment.doing.size()
+                                                << " employees; zpaycheck: " << line;
+      if (!words.empty()) known.insert(words);
     }
     known.insert(lines.begin(), lines.end());
   }
   stop = true;
   for (std::thread& thread : threads) thread.join();
   for (const std::string& failed : failures) ADD_FAILURE() << failed;
-  for (const auto& [what, count] : killed_while) std::printf("kills: %d in %s\n", count, what.empty() ? "the main menu" : what.c_str());
+  for (const char* moment : kMoments)
+    EXPECT_GE(killed_in[moment], wanted) << "kills that landed " << moment << " of " << aimed_at[moment] << " aimed at it";
+  std::printf("kills: %d in %.0f seconds; every station back at its menu at most %.2f s after a kill\n", kills_made,
+              seconds_since(started), longest_return);
+  std::printf("kills: %d left a record file's count one short\n", counts_one_short);
+  for (const auto& [what, count] : killed_in) std::printf("kills: %d %s\n", count, what.c_str());
+  for (const std::string& line : left) std::printf("kills: left by %s\n", line.c_str());
   std::printf("kills: zpaycheck lines left at the end: %zu\n", known.size());
 }
 

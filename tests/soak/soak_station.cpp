@@ -1,6 +1,10 @@
 // One station of the soak (see soak_station.h).
 #include "tests/soak/soak_station.h"
 
+#include <signal.h>
+
+#include <thread>
+
 namespace soak {
 
 Station::Station(const e2e::DialogsInstallation& install, int console, const std::filesystem::path& log_path,
@@ -25,6 +29,67 @@ void Station::set_round(const char* name) {
 Station::Moment Station::moment() const {
   std::lock_guard<std::mutex> hold(moment_lock_);
   return moment_;
+}
+
+Station::Moment Station::kill_program() {
+  std::lock_guard<std::mutex> hold(moment_lock_);
+  ::kill(moment_.pid, SIGKILL);
+  return moment_;
+}
+
+void Station::aim_kill(const std::string& moment) {
+  std::lock_guard<std::mutex> hold(moment_lock_);
+  aim_ = moment;
+  made_.reset();
+}
+
+std::string Station::aimed_moment() const {
+  std::lock_guard<std::mutex> hold(moment_lock_);
+  return aim_;
+}
+
+bool Station::cancel_aim() {
+  std::lock_guard<std::mutex> hold(moment_lock_);
+  aim_.clear();
+  return !made_.has_value();
+}
+
+std::optional<Station::AimedKill> Station::aimed_kill_made() const {
+  std::lock_guard<std::mutex> hold(moment_lock_);
+  return made_;
+}
+
+bool Station::kill_point(const std::string& moment,
+                         const std::function<std::string(const e2e::Terminal&)>& landed_in) {
+  const auto now = std::chrono::steady_clock::now();
+  std::chrono::microseconds delay{0};
+  {
+    std::lock_guard<std::mutex> hold(moment_lock_);
+    moment_started_[moment] = now;
+    // The aimed kill waits until the moment has run whole once, for its length.
+    const auto length = moment_length_.find(moment);
+    if (aim_ != moment || length == moment_length_.end()) return false;
+    const int64_t within = std::max<int64_t>(1, length->second.count());
+    delay = std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, within - 1)(random_));
+  }
+  std::this_thread::sleep_for(delay);
+  AimedKill made{moment, "", delay, kill_program(), ""};
+  terminal_->wait_for_exit(kScreenWait);
+  made.landed_in = landed_in(*terminal_);
+  made.screen = terminal_->dump();
+  std::lock_guard<std::mutex> hold(moment_lock_);
+  aim_.clear();
+  made_ = made;
+  return true;
+}
+
+void Station::moment_done(const std::string& moment) {
+  std::lock_guard<std::mutex> hold(moment_lock_);
+  const auto started = moment_started_.find(moment);
+  if (started == moment_started_.end()) return;
+  moment_length_[moment] =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started->second);
+  moment_started_.erase(started);
 }
 
 std::string Station::start_at_main_menu() {

@@ -5,8 +5,11 @@
 // station is driven by one thread; stations never share anything but the files.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -52,6 +55,37 @@ class Station {
   };
   Moment moment() const;
 
+  // Kills the program (SIGKILL) and returns the moment it was killed in, taken under
+  // the same hold as set_doing, so that what it was doing cannot change in between.
+  Moment kill_program();
+
+  // A kill aimed at one moment of the rounds (e.g. "autopost posting"), set by the
+  // thread that kills: the round that reaches the moment next calls kill_point, which
+  // (once the moment has run whole at this station, so that its length is known)
+  // waits a delay drawn within how long the moment lasted the last time it ran whole,
+  // kills the program, reads its last output and tells by the screen which moment the
+  // kill landed in (`landed_in` of the screen the program left: "" when none, e.g. the
+  // program had not yet read the key that starts it, or had already ended it). Every
+  // round passing a kill point notes the moment's start there, and calls moment_done
+  // where it sees the moment end, for its duration.
+  void aim_kill(const std::string& moment);
+  // The moment aimed at ("" none), for the round to choose its workload.
+  std::string aimed_moment() const;
+  // Clears an aim not reached; false when the kill has already been made.
+  bool cancel_aim();
+  // True when the program was killed here (the round then ends with a failure).
+  bool kill_point(const std::string& moment, const std::function<std::string(const e2e::Terminal&)>& landed_in);
+  void moment_done(const std::string& moment);
+  struct AimedKill {
+    std::string moment;
+    std::string landed_in;
+    std::chrono::microseconds delay{0};
+    Moment killed_in;
+    std::string screen;  // the screen the program left
+  };
+  // The last kill made at a kill point (its moment "" until one is made).
+  std::optional<AimedKill> aimed_kill_made() const;
+
   // Starts the main program (again, after the previous one ended or was killed) and
   // waits for its menu: "" or what the screen showed instead.
   std::string start_at_main_menu();
@@ -75,6 +109,12 @@ class Station {
   std::optional<e2e::Terminal> terminal_;
   mutable std::mutex moment_lock_;
   Moment moment_;
+  // The aimed kill: what is aimed at, what was made, and how long each moment lasted
+  // (from its kill point to its end) the last time it ran whole.
+  std::string aim_;
+  std::optional<AimedKill> made_;
+  std::map<std::string, std::chrono::steady_clock::time_point> moment_started_;
+  std::map<std::string, std::chrono::microseconds> moment_length_;
 };
 
 }  // namespace soak

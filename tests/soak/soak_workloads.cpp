@@ -71,6 +71,17 @@ std::string autopost_round(Station& station) {
   }
   station.set_doing(employees);
   terminal.type("Y\r");
+  const auto run_ended = [](const e2e::Terminal& t) {
+    return t.find_text("Touch any key").has_value() || t.row(22).rfind("Please Enter RTN To Continue:", 0) == 0;
+  };
+  if (station.kill_point(kAutopostPosting, [&](const e2e::Terminal& t) {
+        // The run form shows each employee as the run takes it up.
+        const std::string posting = t.row(19);
+        const size_t at = posting.find("Posting Employee:");
+        const bool started = at != std::string::npos && posting.find_first_not_of(' ', at + 17) < posting.find("Posted:");
+        return started && !run_ended(t) ? kAutopostPosting : "";
+      }))
+    return kKilledAtKillPoint;
   // A file too full for the next employee ends the run with its message first.
   bool message = false;
   const bool ended = terminal.wait_for(
@@ -79,6 +90,7 @@ std::string autopost_round(Station& station) {
         return message || terminal.row(22).rfind("Please Enter RTN To Continue:", 0) == 0;
       },
       kScreenWait);
+  if (ended) station.moment_done(kAutopostPosting);
   if (ended && message) {
     terminal.wait_for_quiet();
     terminal.type(" ");
@@ -102,12 +114,28 @@ std::string autopost_round(Station& station) {
 std::string print_to_file(Station& station, const std::string& menu, const char* report) {
   e2e::Terminal& terminal = station.terminal();
   bool device = false;
+  const auto device_or_menu = [&](const e2e::Terminal& t) {
+    return t.row(22).find("Select- Screen,Printer") != std::string::npos || t.row(22).rfind(menu, 0) == 0;
+  };
+  // The sort's status line, once it shows, is the kill point of the sort; it ends when
+  // the audit asks for the device (or, without keys, at the menu).
+  bool sort_seen = false;
+  const auto sorting = [&](const e2e::Terminal& t) { return t.find_text("SORT Ver.").has_value() && !device_or_menu(t); };
   const bool shown = terminal.wait_for(
       [&] {
+        if (!sort_seen && sorting(terminal)) return sort_seen = true;
         device = terminal.row(22).find("Select- Screen,Printer") != std::string::npos;
-        return device || terminal.row(22).rfind(menu, 0) == 0;
+        return device_or_menu(terminal);
       },
       kScreenWait);
+  if (shown && sort_seen) {
+    if (station.kill_point(kSort, [&](const e2e::Terminal& t) { return sorting(t) ? kSort : ""; }))
+      return kKilledAtKillPoint;
+    if (!terminal.wait_for([&] { return device_or_menu(terminal); }, kScreenWait))
+      return station.failure(std::string("the device or the menu after the sort of the ") + report);
+    station.moment_done(kSort);
+    device = terminal.row(22).find("Select- Screen,Printer") != std::string::npos;
+  }
   if (!shown) return station.failure(std::string("the device or the menu after the ") + report);
   if (device) {
     char file[16];
@@ -123,8 +151,15 @@ std::string print_to_file(Station& station, const std::string& menu, const char*
         kScreenWait);
     if (!answered) return station.failure(std::string("the printing of the ") + report);
     if (exists) terminal.type("Y\r");
+    if (station.kill_point(kAuditPrinting, [&](const e2e::Terminal& t) {
+          return t.row(22).rfind(menu, 0) != 0 && t.row(22).find("File already exists") == std::string::npos
+                     ? kAuditPrinting
+                     : "";
+        }))
+      return kKilledAtKillPoint;
     // Printing every posting line of a long soak takes a while.
     if (!e2e::wait_for_text_at(terminal, 22, 0, menu, kPrintWait)) return station.failure("the menu after the audit");
+    station.moment_done(kAuditPrinting);
     station.log(std::string("audit ") + std::to_string(station.console()) + " " + report);
   }
   return station.wait_for_prompt(menu, "the menu after the audit");
@@ -193,7 +228,14 @@ std::string post_payroll_round(Station& station) {
       if (full) break;
       terminal.type(item.text);
     }
+    // The last answer posts the line; the cursor goes to the next line once it is.
+    if (!full && station.kill_point(kPayLinePosting, [&](const e2e::Terminal& t) {
+          const bool posted = t.cursor().row == 9 && t.cursor().col == 3;
+          return !posted && t.cell(8, 78).text == "Y" ? kPayLinePosting : "";
+        }))
+      return kKilledAtKillPoint;
     if (!full && !reached({9, 3})) return station.failure("the line after the vacation");
+    if (!full) station.moment_done(kPayLinePosting);
     if (full) {
       // The entry run ends there: back at the program's menu.
       terminal.wait_for_quiet();
@@ -240,7 +282,9 @@ std::string reach_audit_menu(Station& station, const std::string& menu) {
     if (seen == "device") {
       if (std::string failed = print_to_file(station, menu, "LEFTOVR"); !failed.empty()) return failed;
     } else {
+      // One key for the message: the screen still shows it until the program reads it.
       terminal.type(" ");
+      if (!terminal.wait_for([&] { return !terminal.find_text("Touch any key"); }, kScreenWait)) break;
     }
   }
   return station.failure("the audit menu");
@@ -320,6 +364,18 @@ const std::vector<Workload>& workloads() {
   static const std::vector<Workload> all = {{"station setup", station_setup_round}, {"ZPAY10", program_round<0>}, {"ZPAY11", program_round<1>},
                                             {"ZPAY13", program_round<2>}, {"ZPAY14", program_round<3>}};
   return all;
+}
+
+const Workload& workload_through(const std::string& moment, std::mt19937& random) {
+  const std::vector<Workload>& all = workloads();
+  const auto named = [&](const char* name) -> const Workload& {
+    for (const Workload& w : all)
+      if (std::string(w.name) == name) return w;
+    return all.front();
+  };
+  if (moment == kAutopostPosting) return named("ZPAY13");
+  if (moment == kPayLinePosting) return named("ZPAY14");
+  return named(random() % 2 ? "ZPAY10" : "ZPAY11");
 }
 
 const std::vector<PayrollProgram>& payroll_programs() {

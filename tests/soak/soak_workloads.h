@@ -28,6 +28,19 @@ struct Workload {
 // Every workload of the soak.
 const std::vector<Workload>& workloads();
 
+// The moments of the rounds a kill can be aimed at (Station::aim_kill): an autopost
+// run posting its range (from the confirmation to the end of the run), a pay line of
+// Post Payroll being posted (from its last answer to the next line), the sort of an
+// audit (while its status line shows) and an audit printing its report file.
+inline constexpr const char* kAutopostPosting = "autopost posting";
+inline constexpr const char* kPayLinePosting = "pay line posting";
+inline constexpr const char* kSort = "sort";
+inline constexpr const char* kAuditPrinting = "audit printing";
+// What a round returns when its program was killed at a kill point.
+inline constexpr const char* kKilledAtKillPoint = "killed at a kill point";
+// A workload whose rounds pass the moment (of the audits, either).
+const Workload& workload_through(const std::string& moment, std::mt19937& random);
+
 // A program of the payroll menu and the round that drives it once it is built
 // (nullptr while the soak has none).
 struct PayrollProgram {

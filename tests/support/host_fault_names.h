@@ -1,5 +1,4 @@
-// The names the fault tables of the tests print for the failures they make a host
-// call answer with: an error number, or the short write of platform/host_files_fault.h.
+// The names fault tables print for the errors a test makes a host call fail with.
 #pragma once
 
 #include <cerrno>
@@ -8,7 +7,7 @@
 
 namespace test_support {
 
-inline const char* fault_name(int error) {
+inline const char* host_fault_name(int error) {
   switch (error) {
     case EIO: return "EIO";
     case ENOSPC: return "ENOSPC";

@@ -43,7 +43,8 @@ constexpr int16_t kOpened[] = {posting::file_number::kEmployees,  posting::file_
 
 }  // namespace
 
-PayrollFixture::PayrollFixture(const PayrollSetup& setup) : directory_(std::make_unique<TempDirectory>()) {
+PayrollFixture::PayrollFixture(const PayrollSetup& setup)
+    : directory_(setup.parent.empty() ? std::make_unique<TempDirectory>() : std::make_unique<TempDirectory>(setup.parent)) {
   if (const char* auser = std::getenv("AUSER")) {
     had_auser_ = true;
     saved_auser_ = auser;

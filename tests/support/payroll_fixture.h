@@ -23,6 +23,9 @@ struct PayrollSetup {
   std::map<uint16_t, kit::FieldValue> control;
   // Records per file over the small defaults of the fixture.
   std::map<uint8_t, int32_t> capacity;
+  // The directory the temporary installation is made in (with a trailing separator);
+  // empty: /tmp.
+  std::string parent;
 };
 
 class PayrollFixture {

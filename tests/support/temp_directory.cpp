@@ -13,12 +13,14 @@ namespace test_support {
 
 // The name has no upper-case letter: the system upper-cases whole paths, and two
 // directories that differ only in case must never meet under /tmp.
-TempDirectory::TempDirectory() {
+TempDirectory::TempDirectory(const std::string& parent) {
   static unsigned counter = 0;
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = "/tmp/zpay-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" +
-                            std::to_string(random() % 1000000u);
+    // Under /tmp the process makes it unique; a parent of its own needs a short name
+    // only (the path table holds directories of 51 characters).
+    const std::string name = parent == "/tmp/" ? "zpay-" + std::to_string(::getpid()) + "-" : "z";
+    std::string candidate = parent + name + std::to_string(++counter) + "-" + std::to_string(random() % 1000000u);
     if (::mkdir(candidate.c_str(), 0700) == 0) {
       path_ = candidate + "/";
       return;

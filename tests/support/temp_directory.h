@@ -8,12 +8,14 @@ namespace test_support {
 
 class TempDirectory {
  public:
-  TempDirectory();
+  TempDirectory() : TempDirectory("/tmp/") {}
+  // Under another directory (its path with a trailing separator, in lower case).
+  explicit TempDirectory(const std::string& parent);
   ~TempDirectory();
   TempDirectory(const TempDirectory&) = delete;
   TempDirectory& operator=(const TempDirectory&) = delete;
 
-  // "/tmp/zpay-<process>-<n>-<random>/"
+  // "/tmp/zpay-<process>-<n>-<random>/" (or under the parent given)
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + name; }
   // Writes or reads a whole file of the directory (bytes as they are).

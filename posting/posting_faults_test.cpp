@@ -1,0 +1,377 @@
+// The postings over a host whose calls fail: one employee of an automatic run, one pay
+// line with its linked deduction, and one deduction line merged into an identical line,
+// each while the n-th host call of the posting fails, for every call the posting makes
+// and four kinds of failure (an I/O error, a full disk, a refused access, a short
+// write). Whatever fails, a posting reported as done left exactly the files the posting
+// without a fault leaves; a failure shows a message with its status and leaves the
+// files as zpaycheck finds them clean, the posting taken back whole. The table of
+// (call, kind, error) -> outcome is printed for the record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console_io.h"
+#include "platform/host_files_fault.h"
+#include "posting/autopost_run.h"
+#include "posting/line_posting.h"
+#include "posting/posting_check.h"
+#include "posting/posting_fields.h"
+#include "posting/record_fields.h"
+#include "storage/record_file.h"
+#include "storage/storage_check.h"
+#include "tests/support/host_fault_names.h"
+#include "tests/support/payroll_fixture.h"
+#include "tests/support/storage_fixture.h"
+#include "values/calendar.h"
+
+namespace posting {
+namespace {
+
+using kit::FieldMap;
+using test_support::PayrollFixture;
+using test_support::PayrollSetup;
+
+const int32_t kFriday = values::date_to_days("03.14.25");
+const int32_t kDateOfDay = values::date_to_days("03.17.25");
+
+// Pay codes 1 regular and 2 overtime (hours x rate, kinds 0 and 1), 2 linking deduction
+// 1; deductions 1 and 2. Employee 001001 (record 1): hourly, 40 hours at 15.00, one
+// deduction entry (withholding, 72.00), and a header of two weeks before (header 1)
+// holding pay line 1 (code 1, 8 hours at 50.00) and deduction line 2 (deduction 2,
+// 100.00): gross 400, net 300, 8 regular hours. Employee 001002 (record 2) as 001001,
+// without a header or entries.
+PayrollSetup company() {
+  PayrollSetup setup;
+  setup.records.files[5] = {
+      {{108, std::string("Regular")}, {146, std::string("Y")}, {358, int64_t{0}}},
+      {{108, std::string("Overtime")}, {146, std::string("Y")}, {358, int64_t{1}}, {117, int64_t{1}}}};
+  setup.records.files[6] = {{{108, std::string("Withholding")}, {149, 5.0}}, {{108, std::string("Union dues")}}};
+  setup.records.files[16] = {{{6, int64_t{0}}, {294, int64_t{1}}, {301, std::string("FWH")}, {302, 72.0}}};
+  auto person = [](const char* number) {
+    return FieldMap{{16, std::string(number)}, {17, std::string("Person ") + number}, {41, int64_t{1}},
+                    {43, std::string(" ")}, {48, std::string("MACH")}, {328, int64_t{52}}, {337, int64_t{1}},
+                    {72, int64_t{1}}, {73, 15.0}, {76, 40.0}};
+  };
+  setup.records.files[1] = {person("001001"), person("001002")};
+  setup.records.files[1][0][8] = int64_t{1};
+  setup.records.files[1][0][334] = setup.records.files[1][0][335] = int64_t{1};
+  setup.records.files[13] = {{{5, int64_t{1}}, {8, int64_t{1}}, {9, int64_t{1}}, {10, int64_t{2}}, {11, int64_t{2}},
+                              {16, std::string("001001")}, {262, std::string("    AUTO")},
+                              {275, int64_t{kFriday - 14}}, {264, 8.0}, {268, 400.0}, {269, 300.0}}};
+  auto line = [](int64_t kind, int64_t code) {
+    return FieldMap{{5, int64_t{1}}, {16, std::string("001001")}, {279, kind}, {280, code},
+                    {48, std::string("MACH")}, {325, int64_t{kFriday - 14}}};
+  };
+  setup.records.files[14] = {line(0, 1), line(1, 2)};
+  setup.records.files[14][0][285] = 8.0;
+  setup.records.files[14][0][286] = 50.0;
+  setup.records.files[14][0][287] = std::string("Y");
+  setup.records.files[14][1][291] = 100.0;
+  return setup;
+}
+
+using test_support::ShownMessage;
+
+std::string read_whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_whole(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// What a posting under test reports: done, refused as another station's (a lock
+// refused looks the same), or failed.
+enum class Outcome { done, locked, failed };
+const char* outcome_name(Outcome outcome) {
+  return outcome == Outcome::done ? "done" : outcome == Outcome::locked ? "locked" : "FAILED";
+}
+
+class PostingFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture = std::make_unique<PayrollFixture>(company());
+    messages = std::make_unique<test_support::MessageRecorder>();
+    before = save();
+  }
+
+  std::map<std::string, std::string> save() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(fixture->root() + "DATA/")) {
+      files[entry.path().string()] = read_whole(entry.path().string());
+    }
+    return files;
+  }
+  void restore(const std::map<std::string, std::string>& files) const {
+    for (const auto& [path, bytes] : files) write_whole(path, bytes);
+  }
+  // The files open as a program opens them, with the posting files' handles.
+  void open() {
+    ASSERT_EQ(fixture->open(), 0);
+    files = fixture->posting_files();
+  }
+  // What zpaycheck says of the installation: its record files and indexes, and the
+  // posting files' chains and totals.
+  std::vector<std::string> check() const {
+    storage::CheckReport report;
+    storage::check_installation("ZPAY", "01", report);
+    test_support::reset_storage_state();
+    check_posting("ZPAY", "01", report);
+    test_support::reset_storage_state();
+    return report.lines();
+  }
+  AutopostFiles autopost_files() const {
+    AutopostFiles autopost;
+    autopost.chains = files;
+    autopost.employee_index = fixture->handle(file_number::kEmployeeNumberIndex);
+    autopost.pay_codes = fixture->handle(file_number::kPayCodes);
+    autopost.deductions = fixture->handle(file_number::kDeductions);
+    autopost.entries = fixture->handle(file_number::kDeductionEntries);
+    return autopost;
+  }
+  // The entry holds the employee's header in file 13's buffer.
+  void read_header() {
+    int32_t number = 1;
+    ASSERT_EQ(storage::record_op(kData, number, files.headers, 'G'), 0);
+  }
+  // What the posting files hold, without the record numbers: each employee's headers
+  // along its chain, and each header's pay lines and deduction lines along theirs, with
+  // the fields the postings write, and the records in use. Two postings that took other
+  // free records for the same lines give the same text.
+  std::string contents() {
+    std::string out;
+    auto add = [&out](double value) { out += std::to_string(value) + " "; };
+    auto walk = [](int16_t handle, int32_t first, const std::function<void()>& visit) {
+      for (int32_t record = first, steps = 0; record != 0 && steps < 100; ++steps) {
+        int32_t number = record;
+        if (storage::record_op(kData, number, handle, 'G') != 0) return;
+        visit();
+        record = whole_field(handle, line_field::kNext);
+      }
+    };
+    add(in_use(file_number::kHeaders));
+    add(in_use(file_number::kLines));
+    for (int32_t employee = 1; employee <= 2; ++employee) {
+      int32_t number = employee;
+      if (storage::record_op(kData, number, files.employees, 'G') != 0) return "unreadable";
+      out += "\nemployee " + trimmed_text_field(files.employees, employee_field::kNumber);
+      walk(files.headers, whole_field(files.employees, employee_field::kFirstHeader), [&] {
+        out += "\n header ";
+        for (int16_t field : {header_field::kPostingDate, header_field::kGross, header_field::kNet,
+                              header_field::kRegularHours, header_field::kOvertimeHours, header_field::kPremiumHours,
+                              header_field::kWeeks, header_field::kWorkDays, header_field::kCalculationStatus1}) {
+          add(real_field(files.headers, field));
+        }
+        out += text_field(files.headers, header_field::kSource);
+        const int32_t heads[] = {whole_field(files.headers, header_field::kFirstPayLine),
+                                 whole_field(files.headers, header_field::kFirstDeductionLine)};
+        for (const int32_t head : heads) {
+          walk(files.lines, head, [&] {
+            out += "\n  line ";
+            for (int16_t field : {line_field::kKind, line_field::kCode, line_field::kWorkDate, line_field::kHours,
+                                  line_field::kRate, line_field::kUnits, line_field::kUnitRate, line_field::kUnion,
+                                  line_field::kAmount1, line_field::kAmount2}) {
+              add(real_field(files.lines, field));
+            }
+            out += text_field(files.lines, line_field::kDepartment) + text_field(files.lines, line_field::kAmountRule);
+          });
+        }
+      });
+    }
+    return out;
+  }
+  int32_t in_use(int16_t file_number) {
+    files::FileHeader header;
+    EXPECT_EQ(storage::header_read(header, fixture->handle(file_number)), 0);
+    return header.in_use;
+  }
+
+  // Runs `post` on the saved files once without a fault (what a done posting must
+  // leave), then once for every host call it makes and every kind of failure. `prepare`
+  // runs before each, on the open files and without faults: what the program did
+  // before the posting began.
+  void every_call_failing(const char* what, const std::function<void()>& prepare,
+                          const std::function<Outcome()>& post) {
+    // The "Unknown Error" prompt of an error no table lists waits for a key.
+    platform::ScopedFakeConsole console;
+    open();
+    prepare();
+    int calls = 0;
+    {
+      platform::ScopedHostFileFaults counting;
+      ASSERT_EQ(post(), Outcome::done);
+      calls = counting.calls();
+    }
+    ASSERT_TRUE(messages->shown().empty());
+    const std::string done = contents();
+    test_support::reset_storage_state();
+    ASSERT_NE(save(), before) << "the posting changed nothing";
+    ASSERT_TRUE(check().empty()) << "the posting without a fault leaves the files clean";
+    std::printf("%s: %d host calls\n", what, calls);
+
+    for (int call = 1; call <= calls; ++call) {
+      for (const int error : {EIO, ENOSPC, EACCES, platform::kShortWrite}) {
+        restore(before);
+        open();
+        prepare();
+        messages->clear();
+        Outcome outcome;
+        platform::HostCall kind;
+        {
+          platform::ScopedHostFileFaults faults;
+          faults.fail(call, error);
+          outcome = post();
+          kind = faults.kind_of(call);
+        }
+        // A short write fails only a write; on other calls it is no fault at all.
+        if (error == platform::kShortWrite && kind != platform::HostCall::kWrite) continue;
+        const std::vector<ShownMessage> shown = messages->shown();
+        const int32_t headers = in_use(file_number::kHeaders), lines = in_use(file_number::kLines);
+        const std::string held = contents();
+        test_support::reset_storage_state();
+        const std::map<std::string, std::string> after = save();
+        const std::vector<std::string> problems = check();
+        std::printf("call %3d %-9s %-11s -> %-6s", call, platform::host_call_name(kind), test_support::host_fault_name(error),
+                    outcome_name(outcome));
+        if (!shown.empty()) std::printf(" shown status %d", shown.front().status);
+        std::printf(", files %s\n", problems.empty() ? "clean" : "NOT CLEAN");
+        SCOPED_TRACE(std::string(what) + ", call " + std::to_string(call) + " (" + platform::host_call_name(kind) +
+                     "), " + test_support::host_fault_name(error));
+        for (const std::string& line : problems) ADD_FAILURE() << line;
+        switch (outcome) {
+          case Outcome::done:
+            EXPECT_EQ(held, done) << "done, but the files are not what the posting leaves";
+            break;
+          case Outcome::locked:
+            EXPECT_TRUE(after == before) << "refused, but the files changed";
+            break;
+          case Outcome::failed:
+            EXPECT_FALSE(shown.empty()) << "a failure with no message";
+            if (!shown.empty()) {
+              EXPECT_NE(shown.front().status, 0);
+            }
+            EXPECT_EQ(headers, before_headers) << "a header of the failed posting is left";
+            EXPECT_EQ(lines, before_lines) << "a line of the failed posting is left";
+            break;
+        }
+      }
+    }
+  }
+
+  std::unique_ptr<PayrollFixture> fixture;
+  std::unique_ptr<test_support::MessageRecorder> messages;
+  std::map<std::string, std::string> before;
+  PostingFiles files;
+  int32_t before_headers = 1, before_lines = 2;
+};
+
+TEST_F(PostingFaultsTest, EveryHostCallOfAnAutopostEmployeeFailing) {
+  // 001001 gets a new header after its old one, a pay line and a deduction line.
+  PayrollControl control;
+  AutopostSelection selection;
+  selection.posting_date = kFriday;
+  selection.what_to_post = 'B';
+  RunObserver observer;
+  const auto read_control = [&] {
+    ASSERT_EQ(read_payroll_control(files.employees, PostingProgram::automatic, control), 0);
+  };
+  every_call_failing("autopost employee", read_control, [&] {
+    const AutopostFiles autopost = autopost_files();
+    const EmployeeOutcome outcome = AutopostRun(autopost, control, selection, kDateOfDay).post_employee(1, observer);
+    if (outcome == EmployeeOutcome::posted) return Outcome::done;
+    if (outcome == EmployeeOutcome::locked_elsewhere) return Outcome::locked;
+    EXPECT_TRUE(ends_run(outcome));
+    return Outcome::failed;
+  });
+}
+
+TEST_F(PostingFaultsTest, AFailedEmployeeEndsTheRunAndTheNextIsNotPosted) {
+  open();
+  PayrollControl control;
+  ASSERT_EQ(read_payroll_control(files.employees, PostingProgram::automatic, control), 0);
+  const AutopostFiles autopost = autopost_files();
+  AutopostSelection selection;
+  selection.posting_date = kFriday;
+  selection.what_to_post = 'B';
+  RunObserver observer;
+  RunSummary summary;
+  {
+    // The last write of 001001's posting: its header's totals after the deduction line.
+    platform::ScopedHostFileFaults counting;
+    ASSERT_EQ(AutopostRun(autopost, control, selection, kDateOfDay).post_employee(1, observer),
+              EmployeeOutcome::posted);
+    int last_write = 0;
+    for (int call = 1; call <= counting.calls(); ++call)
+      if (counting.kind_of(call) == platform::HostCall::kWrite) last_write = call;
+    test_support::reset_storage_state();
+    restore(before);
+    open();
+    platform::ScopedHostFileFaults faults;
+    // The run's own calls before 001001 (the index search) come first.
+    faults.fail_kind(platform::HostCall::kWrite, EIO,
+                     static_cast<int>(std::count(counting.kinds().begin(), counting.kinds().begin() + last_write,
+                                                 platform::HostCall::kWrite)));
+    summary = AutopostRun(autopost, control, selection, kDateOfDay).run(observer);
+  }
+  EXPECT_EQ(summary.ended_by, EmployeeOutcome::failed);
+  EXPECT_EQ(summary.last_employee, "001001");
+  EXPECT_EQ(summary.posted, 0);
+  ASSERT_FALSE(messages->shown().empty());
+  EXPECT_EQ(in_use(file_number::kHeaders), 1) << "001001's new header is taken back, 001002 gets none";
+  EXPECT_EQ(in_use(file_number::kLines), 2);
+  test_support::reset_storage_state();
+  for (const std::string& line : check()) ADD_FAILURE() << line;
+}
+
+TEST_F(PostingFaultsTest, EveryHostCallOfAPayLineWithItsLinkedDeductionFailing) {
+  // An overtime line after line 1, and its deduction 1 at the head of the deduction
+  // chain, before line 2: both neighbours change.
+  const HoursRules hours{false, false, PostingProgram::interactive};
+  const EntryDecimals decimals{2, 2};
+  every_call_failing("pay line and linked deduction", [&] { read_header(); }, [&] {
+    PayLine line;
+    line.pay_code = 2;
+    line.work_date = kFriday - 14;
+    line.hours = 2;
+    line.rate = 75;
+    line.amount_rule = 'Y';
+    line.hours_kind = 1;
+    line.department = "MACH";
+    line.employee_number = "001001";
+    DeductionLine deduction{{1, "MACH", "", "", "", 0}, 5, 0, "001001"};
+    PostingUndo undo;
+    int32_t added = 0;
+    bool merged = false;
+    if (post_pay_line(files, 1, line, hours, decimals, added, undo) != 0 ||
+        post_deduction_line(files, 1, deduction, decimals, true, merged, undo) != 0) {
+      return Outcome::failed;
+    }
+    return Outcome::done;
+  });
+}
+
+TEST_F(PostingFaultsTest, EveryHostCallOfADeductionLineMergedIntoItsIdenticalLineFailing) {
+  const EntryDecimals decimals{2, 2};
+  every_call_failing("merged deduction line", [&] { read_header(); }, [&] {
+    DeductionLine deduction{{2, "MACH", "", "", "", 0}, 12.5, 0, "001001"};
+    bool merged = false;
+    if (post_deduction_line(files, 1, deduction, decimals, false, merged) != 0) return Outcome::failed;
+    EXPECT_TRUE(merged);
+    return Outcome::done;
+  });
+}
+
+}  // namespace
+}  // namespace posting

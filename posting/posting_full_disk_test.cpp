@@ -1,0 +1,263 @@
+// Posting with the data directory on a small file system that is full. The record
+// files are laid out to their capacity and every free record carries its free mark, so
+// every block of them is allocated when the company is made (a hole would read as
+// zeros, a record in use): posting writes only into blocks the files already have, and
+// creates no file. So a full disk does not stop a posting; what stops it is a posting
+// file at its capacity, with the file-full status, every file consistent. This test
+// measures both on a tmpfs: the blocks of the files and of the file system before and
+// after, the run on the full disk, and the run into a line file that fills up.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "posting/autopost_run.h"
+#include "posting/line_posting.h"
+#include "posting/posting_check.h"
+#include "posting/posting_fields.h"
+#include "posting/record_fields.h"
+#include "runtime/status.h"
+#include "storage/record_file.h"
+#include "storage/storage_check.h"
+#include "tests/support/payroll_fixture.h"
+#include "tests/support/storage_fixture.h"
+#include "values/calendar.h"
+
+namespace posting {
+namespace {
+
+using kit::FieldMap;
+using test_support::PayrollFixture;
+using test_support::PayrollSetup;
+
+const int32_t kFriday = values::date_to_days("03.14.25");
+constexpr int kEmployees = 20;
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+}
+
+// A tmpfs of `bytes` mounted on a fresh directory under /tmp: as root directly, else in
+// a user and mount namespace of the process's own. Empty, with the reason, when neither
+// is allowed.
+std::string mount_small_tmpfs(size_t bytes, std::string& refused) {
+  // Short, and in lower case: the path table holds directories of 51 characters, and
+  // the system upper-cases whole paths.
+  const std::string directory = "/tmp/zd" + std::to_string(::getpid());
+  if (::mkdir(directory.c_str(), 0700) != 0) {
+    refused = std::string("no directory for the mount: ") + std::strerror(errno);
+    return "";
+  }
+  const char* pattern = directory.c_str();
+  const std::string options = "size=" + std::to_string(bytes);
+  if (::mount("tmpfs", pattern, "tmpfs", 0, options.c_str()) == 0) return directory;
+  const int as_is = errno;
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+    write_text("/proc/self/setgroups", "deny");
+    write_text("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    write_text("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    if (::mount("tmpfs", pattern, "tmpfs", 0, options.c_str()) == 0) return directory;
+  }
+  refused = std::string("mounting a tmpfs was refused (") + std::strerror(as_is) +
+            ") and no user namespace allows it (" + std::strerror(errno) + ")";
+  ::rmdir(pattern);
+  return "";
+}
+
+// Fills the file system with one file until a write fails; the error of that write.
+int fill(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return errno;
+  const std::vector<char> block(4096, 'x');
+  int error = 0;
+  for (;;) {
+    const ssize_t written = ::write(fd, block.data(), block.size());
+    if (written < 0) {
+      error = errno;
+      break;
+    }
+  }
+  ::close(fd);
+  return error;
+}
+
+uint64_t free_bytes(const std::string& directory) {
+  struct statvfs info{};
+  if (::statvfs(directory.c_str(), &info) != 0) return UINT64_MAX;
+  return uint64_t{info.f_bfree} * info.f_frsize;
+}
+
+// Employees 000001 to 000020, hourly, 40 hours at 15.00, with one deduction entry each
+// (withholding 72.00): a posting of two lines and a header each.
+PayrollSetup company(const std::string& parent, int32_t line_capacity) {
+  PayrollSetup setup;
+  setup.parent = parent;
+  setup.records.files[5] = {{{108, std::string("Regular")}, {146, std::string("Y")}, {358, int64_t{0}}}};
+  setup.records.files[6] = {{{108, std::string("Withholding")}}};
+  for (int e = 1; e <= kEmployees; ++e) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%06d", e);
+    setup.records.files[1].push_back({{16, std::string(number)}, {17, std::string("Person ") + number},
+                                      {41, int64_t{1}}, {43, std::string(" ")}, {48, std::string("MACH")},
+                                      {328, int64_t{52}}, {337, int64_t{1}}, {72, int64_t{1}}, {73, 15.0},
+                                      {76, 40.0}, {8, int64_t{e}}});
+    setup.records.files[16].push_back({{6, int64_t{0}}, {294, int64_t{1}}, {301, std::string("FWH")}, {302, 72.0}});
+  }
+  setup.capacity[1] = kEmployees;
+  setup.capacity[14] = line_capacity;
+  setup.capacity[16] = kEmployees;
+  return setup;
+}
+
+class FullDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string refused;
+    mount_point = mount_small_tmpfs(kFileSystemBytes, refused);
+    if (mount_point.empty()) GTEST_SKIP() << refused;
+  }
+  void TearDown() override {
+    fixture.reset();
+    if (mount_point.empty()) return;
+    ::umount2(mount_point.c_str(), MNT_DETACH);
+    ::rmdir(mount_point.c_str());
+  }
+
+  // The company on the tmpfs, and then the disk filled: the last write before the
+  // posting fails with ENOSPC.
+  void full_disk_company(int32_t line_capacity) {
+    fixture = std::make_unique<PayrollFixture>(company(mount_point + "/", line_capacity));
+    messages = std::make_unique<test_support::MessageRecorder>();
+    ASSERT_EQ(fill(mount_point + "/filler"), ENOSPC);
+    ASSERT_LT(free_bytes(mount_point), 4096u) << "the disk is not full";
+    ASSERT_EQ(fixture->open(), 0);
+    files.chains = fixture->posting_files();
+    files.employee_index = fixture->handle(file_number::kEmployeeNumberIndex);
+    files.pay_codes = fixture->handle(file_number::kPayCodes);
+    files.deductions = fixture->handle(file_number::kDeductions);
+    files.entries = fixture->handle(file_number::kDeductionEntries);
+    ASSERT_EQ(read_payroll_control(files.chains.employees, PostingProgram::automatic, control), 0);
+  }
+  RunSummary run() {
+    AutopostSelection selection;
+    selection.posting_date = kFriday;
+    selection.what_to_post = 'B';
+    RunObserver observer;
+    return AutopostRun(files, control, selection, kFriday + 3).run(observer);
+  }
+  int32_t in_use(int16_t handle) {
+    files::FileHeader header;
+    EXPECT_EQ(storage::header_read(header, handle), 0);
+    return header.in_use;
+  }
+  std::vector<std::string> check() {
+    test_support::reset_storage_state();
+    storage::CheckReport report;
+    storage::check_installation("ZPAY", "01", report);
+    test_support::reset_storage_state();
+    check_posting("ZPAY", "01", report);
+    test_support::reset_storage_state();
+    return report.lines();
+  }
+  // The files of the data directory with their sizes and allocated bytes.
+  struct Allocation {
+    uint64_t size = 0, allocated = 0;
+    int files = 0;
+    int with_holes = 0;  // files with fewer bytes allocated than their size
+  };
+  Allocation allocation() const {
+    Allocation a;
+    for (const auto& entry : std::filesystem::directory_iterator(fixture->root() + "DATA/")) {
+      struct stat info{};
+      if (::stat(entry.path().c_str(), &info) != 0) continue;
+      a.size += static_cast<uint64_t>(info.st_size);
+      a.allocated += static_cast<uint64_t>(info.st_blocks) * 512;
+      if (static_cast<uint64_t>(info.st_blocks) * 512 < static_cast<uint64_t>(info.st_size)) ++a.with_holes;
+      ++a.files;
+    }
+    return a;
+  }
+
+  static constexpr size_t kFileSystemBytes = 8u << 20;
+  std::string mount_point;
+  std::unique_ptr<PayrollFixture> fixture;
+  std::unique_ptr<test_support::MessageRecorder> messages;
+  AutopostFiles files;
+  PayrollControl control;
+};
+
+TEST_F(FullDiskTest, APostingRunOnAFullDiskPostsEverythingAndAllocatesNothing) {
+  full_disk_company(400);
+  const Allocation before = allocation();
+  std::printf("data files: %d, %llu bytes, %llu allocated\n", before.files,
+              static_cast<unsigned long long>(before.size), static_cast<unsigned long long>(before.allocated));
+  EXPECT_EQ(before.with_holes, 0) << "a data file with holes";
+  const uint64_t free_before = free_bytes(mount_point);
+
+  const RunSummary summary = run();
+  EXPECT_EQ(summary.ended_by, EmployeeOutcome::posted);
+  EXPECT_EQ(summary.posted, kEmployees);
+  EXPECT_EQ(in_use(files.chains.headers), kEmployees);
+  EXPECT_EQ(in_use(files.chains.lines), 2 * kEmployees);
+  EXPECT_TRUE(messages->shown().empty());
+  const Allocation after = allocation();
+  std::printf("after %d employees posted: %d files, %llu allocated; free bytes %llu before, %llu after\n",
+              summary.posted, after.files, static_cast<unsigned long long>(after.allocated),
+              static_cast<unsigned long long>(free_before),
+              static_cast<unsigned long long>(free_bytes(mount_point)));
+  EXPECT_EQ(after.files, before.files) << "posting made a file";
+  EXPECT_EQ(after.allocated, before.allocated);
+  for (const std::string& line : check()) ADD_FAILURE() << line;
+}
+
+TEST_F(FullDiskTest, ALineFileAtItsCapacityStopsTheRunCleanly) {
+  // Room for 15 lines: seven employees of two lines each, and not the eighth's two.
+  full_disk_company(15);
+  const RunSummary summary = run();
+  EXPECT_EQ(summary.ended_by, EmployeeOutcome::line_file_full);
+  EXPECT_EQ(summary.last_employee, "000008");
+  EXPECT_EQ(summary.posted, 7);
+  EXPECT_EQ(in_use(files.chains.lines), 14);
+  EXPECT_EQ(in_use(files.chains.headers), 7) << "no header for the employee that did not fit";
+
+  // A pay line of the interactive entry into the last free record, then one more: the
+  // record manager's file-full status, shown, and the header as it was.
+  int32_t header = 1;
+  ASSERT_EQ(storage::record_op(kData, header, files.chains.headers, 'G'), 0);
+  PayLine line;
+  line.pay_code = 1;
+  line.work_date = kFriday;
+  line.hours = 2;
+  line.rate = 15;
+  line.amount_rule = 'Y';
+  line.employee_number = "000001";
+  const HoursRules hours{false, false, PostingProgram::interactive};
+  int32_t added = 0;
+  ASSERT_EQ(post_pay_line(files.chains, 1, line, hours, {2, 2}, added), 0);
+  const double gross = real_field(files.chains.headers, header_field::kGross);
+  EXPECT_DOUBLE_EQ(gross, 630);  // 600 + 2 x 15
+  EXPECT_NE(post_pay_line(files.chains, 1, line, hours, {2, 2}, added), 0);
+  ASSERT_FALSE(messages->shown().empty());
+  EXPECT_EQ(messages->shown().back().status, runtime::status::kFileFull);
+  EXPECT_DOUBLE_EQ(real_field(files.chains.headers, header_field::kGross), gross);
+  for (const std::string& line_found : check()) ADD_FAILURE() << line_found;
+}
+
+}  // namespace
+}  // namespace posting
