@@ -94,14 +94,17 @@ inline void write_whole(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline Installation& installation() {
-  static Installation* made = [] {
+// The first call makes the installation with the kit's `command` ("install", or "demo"
+// for the demo company) and its `options`; later calls return it whatever they name.
+inline Installation& installation(const char* command = "install", const char* options = "") {
+  static Installation* made = [&] {
     auto* made = new Installation;
     char pattern[] = "/tmp/zpay-fuzz-XXXXXX";
     made->root = std::string(::mkdtemp(pattern)) + "/";
     const std::string directory = made->root + "inst";
-    const std::string commands = std::string(ZPAYKIT) + " install " + directory + " >/dev/null && " + ZPAYKIT +
-                                 " station " + directory + " --console 0 --preset pc-colour >/dev/null";
+    const std::string commands = std::string(ZPAYKIT) + " " + command + " " + directory + options +
+                                 " >/dev/null && " + ZPAYKIT + " station " + directory +
+                                 " --console 0 --preset pc-colour >/dev/null";
     if (std::system(commands.c_str()) != 0) {
       std::fprintf(stderr, "the kit could not make the installation in %s\n", directory.c_str());
       std::abort();

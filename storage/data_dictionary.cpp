@@ -120,6 +120,11 @@ class FileBlock {
   uint8_t* bytes_;
 };
 
+// The largest descriptor list or record buffer a dictionary may ask for: the arena
+// holds less than 64 KB, and the out-of-memory message carries a block's size as a
+// signed 16-bit number.
+constexpr uint32_t kLargestLayoutBlock = 0x7FFF;
+
 runtime::FarPtr allocate_or_die(uint32_t size) {
   const runtime::FarPtr block = size <= 0xFFFF ? runtime::arena_alloc(static_cast<uint16_t>(size)) : runtime::kNullFar;
   if (block == runtime::kNullFar) runtime::out_of_memory(kOpenFilesLocation, static_cast<uint16_t>(size > 0xFFFF ? 0xFFFF : size));
@@ -195,9 +200,17 @@ bool Opening::build_descriptors(int entry, const uint8_t* header, int32_t header
   const bool tracked = item.access != 1;
   const uint16_t saved_size = tracked ? static_cast<uint16_t>(runtime::get_be16(header + dl::kSavedSize)) : 0;
 
-  slot.descriptors = allocate_or_die((uint32_t{field_count} + 1) * descriptor_layout::kSize);
+  // Descriptors or a record buffer larger than a layout's block can be come from a
+  // damaged header, not from a shortage of memory.
+  const uint32_t descriptor_bytes = (uint32_t{field_count} + 1) * descriptor_layout::kSize;
+  const uint32_t buffer_bytes = data_file ? uint32_t{record_length} + saved_size : 0;
+  if (descriptor_bytes > kLargestLayoutBlock || buffer_bytes > kLargestLayoutBlock) {
+    status_ = kNotInDictionary;
+    return false;
+  }
+  slot.descriptors = allocate_or_die(descriptor_bytes);
   target.set_slot(slot);
-  if (data_file) target.set_record_buffer(allocate_or_die(uint32_t{record_length} + saved_size));
+  if (data_file) target.set_record_buffer(allocate_or_die(buffer_bytes));
   const runtime::FarPtr record_area = target.record_buffer();
   const runtime::FarPtr saved_area = record_area + record_length;
 

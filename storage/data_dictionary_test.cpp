@@ -172,24 +172,31 @@ TEST_F(DataDictionaryTest, EntryCountAboveTwentyThreeCountsAsTwentyThree) {
 TEST_F(DataDictionaryTest, LayoutsThatLeaveTheirBuffersAreRefused) {
   struct Case {
     const char* what;
+    uint16_t record_length;
     uint16_t field_count;
     uint16_t saved_size;
     std::vector<test_support::DictionaryField> fields;
   };
+  // The last three are damaged headers: they once went to the allocator and ended the
+  // program with an out-of-memory message whose size was negative.
   const Case cases[] = {
-      {"a field past the record", 2, 0, {{1, ' ', 'T', 60}, {2, ' ', 'T', 10}}},
-      {"saved values past their area", 1, 4, {{1, 'S', 'T', 6}}},
-      {"more entries than the header counts", 1, 0, {{1, ' ', 'T', 6}, {2, ' ', 'T', 6}}},
+      {"a field past the record", 64, 2, 0, {{1, ' ', 'T', 60}, {2, ' ', 'T', 10}}},
+      {"saved values past their area", 64, 1, 4, {{1, 'S', 'T', 6}}},
+      {"more entries than the header counts", 64, 1, 0, {{1, ' ', 'T', 6}, {2, ' ', 'T', 6}}},
+      {"a field count of FFFFh", 64, 0xFFFF, 0, {{1, ' ', 'T', 6}}},
+      {"a record buffer of 2 x FFFFh bytes", 0xFFFF, 1, 0xFFFF, {{1, 'S', 'T', 6}}},
+      {"a record buffer of 40000 bytes", 40000, 1, 0, {{1, ' ', 'T', 6}}},
   };
   for (const Case& c : cases) {
     DictionaryBuilder dictionary;
-    dictionary.add_file(2, 64, 'M', 1, c.field_count, c.saved_size, {});
+    dictionary.add_file(2, c.record_length, 'M', 1, c.field_count, c.saved_size, {});
     dictionary.add_fields(2, 2, false, c.fields);
     dictionary.add_closing_record(1);
     fixture.write_dictionary(dictionary.bytes());
     messages.clear();
     EXPECT_EQ(open_list({{-2, 0}}), -1) << c.what;
     ASSERT_EQ(messages.shown().size(), 1u) << c.what;
+    EXPECT_EQ(messages.shown()[0].status, storage::kNotInDictionary) << c.what;
     EXPECT_EQ(messages.shown()[0].text, "ZPAY01FR.DAT") << c.what;
     test_support::reset_storage_state();
   }

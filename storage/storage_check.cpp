@@ -20,6 +20,21 @@
 #include "runtime/arena.h"
 
 namespace storage {
+namespace {
+
+// Keys ordered byte by byte as unsigned values, a shorter key below the longer one it
+// begins (as the vector's own order, written out: gcc 12 warns on that at -O3).
+bool key_below(const IndexKey& left, const IndexKey& right) {
+  const size_t common = std::min(left.size(), right.size());
+  const int compared = common == 0 ? 0 : std::memcmp(left.data(), right.data(), common);
+  return compared != 0 ? compared < 0 : left.size() < right.size();
+}
+
+struct KeyBelow {
+  bool operator()(const IndexKey& left, const IndexKey& right) const { return key_below(left, right); }
+};
+
+}  // namespace
 
 void CheckReport::problem(const std::string& file, const std::string& where, const std::string& what) {
   lines_.push_back(file + " " + where + ": " + what);
@@ -157,7 +172,7 @@ class TreeCheck {
 
 void TreeCheck::emit(const uint8_t* key, int32_t node, int position) {
   IndexKey current(key, key + header_.key_length);
-  if (have_previous_ && !(previous_ < current)) {
+  if (have_previous_ && !key_below(previous_, current)) {
     report_.problem(name_, node_name(node), "key " + num(position) + " " + describe_key(current) +
                                                 " is not above the key before it " + describe_key(previous_));
   }
@@ -340,7 +355,7 @@ void check_index_against_data(int16_t data_handle, int16_t index_handle, const s
   if (files::fs_read(raw, 0, sizeof raw, data_handle) != 0) return;  // reported by the record file check
   const files::FileHeader header = files::decode_file_header(raw);
 
-  std::map<IndexKey, bool> seen;
+  std::map<IndexKey, bool, KeyBelow> seen;
   for (const IndexKey& key : keys) seen.emplace(key, false);
   std::set<int32_t> in_use;
   const int32_t last = last_record_to_walk(data_handle, header.capacity);

@@ -98,18 +98,26 @@ Whose whose(const std::string& line) {
 // line's figures then change with every record another station adds, so it is known
 // by its words alone.
 std::string count_line_words(const std::string& line) {
-  if (line.find(" header: records in use ") == std::string::npos) return "";
+  if (line.find(" header: records in use ") == std::string::npos &&
+      line.find(" header: highest record in use ") == std::string::npos)
+    return "";
   std::string words;
   for (const char c : line)
     if (!std::isdigit(static_cast<unsigned char>(c))) words += c;
   return words;
 }
 
+// A count of the header one short of the records: those in use, or the highest.
 bool count_is_one_short(const std::string& line) {
-  long counted = 0, in_use = 0;
-  const size_t at = line.find("records in use ");
-  return std::sscanf(line.c_str() + at, "records in use %ld but %ld are in use", &counted, &in_use) == 2 &&
-         in_use == counted + 1;
+  long counted = 0, on_disk = 0;
+  size_t at = line.find("highest record in use ");
+  if (at != std::string::npos)
+    return std::sscanf(line.c_str() + at, "highest record in use %ld but it is %ld", &counted, &on_disk) == 2 &&
+           on_disk == counted + 1;
+  at = line.find("records in use ");
+  return at != std::string::npos &&
+         std::sscanf(line.c_str() + at, "records in use %ld but %ld are in use", &counted, &on_disk) == 2 &&
+         on_disk == counted + 1;
 }
 
 std::set<std::string> problem_lines(const e2e::CommandResult& check) {
@@ -216,6 +224,7 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
   std::map<std::string, int> killed_in;  // where each kill landed
   std::map<std::string, int> aimed_at;
   std::vector<std::string> left;         // what zpaycheck reported new after each kill
+  std::set<std::string> posted_by_killed;  // the employees killed stations were posting
   double longest_return = 0;             // seconds from a kill to every station at its menu
   int next_moment = 0, misses = 0, kills_made = 0, counts_one_short = 0;
   // Each moment aimed at is hit: at least once in a short run, three times in a long.
@@ -279,14 +288,19 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
     longest_return = std::max(longest_return, seconds_since(killed_at));
     EXPECT_EQ(locked_file(install.root() / "DATA"), "") << "locked after console " << victim + 1 << " was killed";
 
+    posted_by_killed.insert(moment.doing.begin(), moment.doing.end());
     const std::set<std::string> lines = problem_lines(zpaycheck());
     for (const std::string& line : lines) {
       const std::string words = count_line_words(line);
       if (known.count(line) != 0 || (!words.empty() && known.count(words) != 0)) continue;
       left.push_back("kill " + std::to_string(kill + 1) + " (" + where + "): " + line);
       const Whose named = whose(line);
+      // A record a killed add wrote but did not count lies past the highest record in
+      // use until another station's add moves the highest beyond it: it may show after
+      // a later kill, naming an employee a station killed earlier was posting.
       const bool doing = !named.employee.empty() &&
-                         std::find(moment.doing.begin(), moment.doing.end(), named.employee) != moment.doing.end();
+                         (std::find(moment.doing.begin(), moment.doing.end(), named.employee) != moment.doing.end() ||
+                          posted_by_killed.count(named.employee) != 0);
       const bool own_file = named.console == victim + 1;
       // zpaycheck cannot tell whose a count is: one short is the killed station's add
       // when it was posting.

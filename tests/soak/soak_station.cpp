@@ -2,6 +2,8 @@
 #include "tests/soak/soak_station.h"
 
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -10,6 +12,10 @@ namespace soak {
 Station::Station(const e2e::DialogsInstallation& install, int console, const std::filesystem::path& log_path,
                  uint32_t seed)
     : install_(install), console_(console), log_path_(log_path), log_(log_path, std::ios::app), random_(seed) {}
+
+Station::~Station() {
+  if (program_fd_ >= 0) ::close(program_fd_);
+}
 
 void Station::log(const std::string& line) {
   log_ << line << '\n';
@@ -33,7 +39,9 @@ Station::Moment Station::moment() const {
 
 Station::Moment Station::kill_program() {
   std::lock_guard<std::mutex> hold(moment_lock_);
-  ::kill(moment_.pid, SIGKILL);
+  // The program may have ended (and been waited for) since its number was noted: the
+  // signal goes through the process's own descriptor, never to a number reused since.
+  if (program_fd_ >= 0) ::syscall(SYS_pidfd_send_signal, program_fd_, SIGKILL, nullptr, 0);
   return moment_;
 }
 
@@ -98,6 +106,9 @@ std::string Station::start_at_main_menu() {
   {
     std::lock_guard<std::mutex> hold(moment_lock_);
     moment_ = {terminal_->pid(), {}, ""};
+    if (program_fd_ >= 0) ::close(program_fd_);
+    // Taken while the program cannot yet have been waited for: this thread alone waits.
+    program_fd_ = static_cast<int>(::syscall(SYS_pidfd_open, terminal_->pid(), 0));
   }
   return wait_for_prompt(e2e::kMainMenuPrompt, "the main menu");
 }

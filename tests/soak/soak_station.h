@@ -32,6 +32,9 @@ class Station {
  public:
   Station(const e2e::DialogsInstallation& install, int console, const std::filesystem::path& log_path,
           uint32_t seed);
+  ~Station();
+  Station(const Station&) = delete;
+  Station& operator=(const Station&) = delete;
 
   int console() const { return console_; }
   e2e::Terminal& terminal() { return *terminal_; }
@@ -109,6 +112,9 @@ class Station {
   std::optional<e2e::Terminal> terminal_;
   mutable std::mutex moment_lock_;
   Moment moment_;
+  // A process file descriptor of the program: a signal sent through it reaches that
+  // process or none, even once it has ended and its number was given to another.
+  int program_fd_ = -1;
   // The aimed kill: what is aimed at, what was made, and how long each moment lasted
   // (from its kill point to its end) the last time it ran whole.
   std::string aim_;
