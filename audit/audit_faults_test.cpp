@@ -183,7 +183,9 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
         EXPECT_TRUE(whole_report) << "a report cut short with no message:\n" << report;
       }
       // A work file kept is printed at the next start: never unsaid.
-      if (dir.exists(work_path(kWorkFile))) EXPECT_TRUE(shown) << "the work file kept, unsaid";
+      if (dir.exists(work_path(kWorkFile))) {
+        EXPECT_TRUE(shown) << "the work file kept, unsaid";
+      }
       if (dir.exists(work_path(kSummaryFile))) {
         EXPECT_TRUE(shown) << "the summary file left, unsaid";
         std::filesystem::remove(dir / work_path(kSummaryFile));
