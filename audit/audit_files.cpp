@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "report/page_writer.h"
 #include "audit/audit_fields.h"
 #include "files/record_file_header.h"
 #include "runtime/program_context.h"
@@ -83,9 +84,14 @@ int32_t read_by_code(int16_t index_handle, int16_t data_handle, const char* code
   std::memcpy(key, code, strnlen(code, static_cast<size_t>(length)));
   const int32_t found = index_handle < 0 ? -storage::kKeyNotFound
                                          : storage::index_find(key, static_cast<int16_t>(length), 0, index_handle);
-  if (found > 0 && read_data_record(data_handle, found) == 0) return found;
+  if (found > 0) {
+    const int16_t status = read_data_record(data_handle, found);
+    if (status == 0) return found;
+    // Shown by the record file manager. A report would print the line without it.
+    report::stop_report_run(status);
+  }
   if (found < 0 && found != -storage::kKeyNotFound) {
-    storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found));
+    report::stop_report_run(storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found)));
   }
   clear_data_record(data_handle);
   return 0;

@@ -40,7 +40,8 @@ void clear_data_record(int16_t handle);
 
 // Finds `code` (blank-padded to `length`) through the index and reads its record into
 // the data file's buffer; the record number, or 0 with the buffer cleared when the
-// code is not there. Another failure of the index is shown at location 0.
+// code is not there. Another failure of the index is shown at location 0; it, and a
+// failed read of the record, stop a report that is running (report_run_failed).
 int32_t read_by_code(int16_t index_handle, int16_t data_handle, const char* code, int length);
 
 // An index in key order from the first key whose code (its first `length` bytes) is

@@ -144,7 +144,11 @@ int16_t CostCenterAudit::print(WorkKeys& keys) {
                kPayGroupTotals, kDeductionGroupTotals, kReportTotals, kKeyTotals, kEmployeeHeading,
                kSummaryHeading, kSummaryLine});
   if (const int16_t status = report::begin_report_output(); status != 0) return status;
-  if (work_order_ && header_.summary == 'Y') summary_.create();
+  // The summary is part of the report asked for: one that cannot be kept stops the
+  // report rather than leave it out unsaid.
+  if (work_order_ && header_.summary == 'Y') {
+    if (const int16_t status = summary_.create(); status != 0) report::stop_report_run(summary_.fail(status));
+  }
   walk_key_groups(keys, key::kSize, key::kEmployee, [this](const uint8_t* work_key) { print_key(work_key); },
                   [this] { close_key(); });
   if (heading_.page != 0) {
@@ -252,7 +256,9 @@ void CostCenterAudit::pay_line(const PostingLine& line, bool counted) {
 void CostCenterAudit::add_to_summary(const PostingLine& line, double hours, double first_amount,
                                      double second_amount) {
   if (!summary_.active() || blank_text(line.work_order) || blank_text(line.job_code) || line.line_code == 9) return;
-  if (summary_.add(line.job_code, hours, first_amount, second_amount, minutes_) != 0) summary_.remove();
+  if (const int16_t status = summary_.add(line.job_code, hours, first_amount, second_amount, minutes_); status != 0) {
+    report::stop_report_run(summary_.fail(status));
+  }
 }
 
 // The totals of the employee's group of lines that ends: each kind with a line prints.
@@ -274,12 +280,15 @@ void CostCenterAudit::close_key() {
 
 
 void CostCenterAudit::print_summary() {
-  if (summary_.count() > 0) {
+  if (summary_.count() > 0 && !report::report_run_failed()) {
     if (heading_.page != 0) report::end_page();
     heading_.page += 1;
     print(kSummaryHeading);
     for (int32_t index = 0; index < summary_.count(); ++index) {
-      if (summary_.read(index, summary_entry_) != 0) break;
+      if (const int16_t status = summary_.read(index, summary_entry_); status != 0) {
+        report::stop_report_run(summary_.fail(status));
+        break;
+      }
       summary_hours_.set(summary_entry_.hours);
       if (!sizes_.fit(sizes_.lines(kSummaryLine))) {
         report::end_page();

@@ -1,6 +1,7 @@
 // The work-order summary by job code (see job_summary.h).
 #include "audit/job_summary.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "audit/audit_hours.h"
@@ -9,6 +10,9 @@
 #include "audit/work_file.h"
 #include "audit/work_file_layout.h"
 #include "files/file_service.h"
+#include "runtime/program_context.h"
+#include "shell/startup.h"
+#include "storage/storage_messages.h"
 
 namespace audit {
 namespace {
@@ -35,11 +39,26 @@ void decode(const uint8_t* bytes, SummaryEntry& entry) {
 
 }  // namespace
 
-bool JobSummary::create() {
+int16_t JobSummary::create() {
   char name[kWorkFileNameSize] = "";
-  if (summary_file_name(name) != 0 || files::fs_create(name, kExclusive, &handle_) != 0) handle_ = -1;
   count_ = 0;
-  return active();
+  int16_t status = summary_file_name(name);
+  if (status == 0) status = files::fs_create(name, kExclusive, &handle_);
+  if (status != 0) handle_ = -1;
+  return status;
+}
+
+int16_t JobSummary::show(int16_t status) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%.4s%02dW2.DAT", runtime::program_context().module_code,
+                static_cast<int>(shell::console_number()) % 100);
+  return storage::storage_message(kWorkFileLocation, status, name);
+}
+
+int16_t JobSummary::fail(int16_t status) {
+  // Also a file that a create failing half way made.
+  delete_file(false);
+  return show(status);
 }
 
 int16_t JobSummary::read(int32_t index, SummaryEntry& entry) const {
@@ -84,13 +103,17 @@ int16_t JobSummary::add(const char* job_code, double hours, double first_amount,
   return 0;
 }
 
-void JobSummary::remove() {
-  if (!active()) return;
-  files::fs_close(handle_);
+void JobSummary::remove() { delete_file(active()); }
+
+void JobSummary::delete_file(bool made) {
+  if (active()) files::fs_close(handle_);
   handle_ = -1;
   count_ = 0;
   char name[kWorkFileNameSize] = "";
-  if (summary_file_name(name) == 0) files::fs_delete(name);
+  if (summary_file_name(name) != 0) return;
+  // A file this run made that stays behind is said (the next summary empties it).
+  const int16_t status = files::fs_delete(name);
+  if (made && status != 0) show(status);
 }
 
 }  // namespace audit

@@ -17,9 +17,9 @@ struct SummaryEntry {
 
 class JobSummary {
  public:
-  // Creates the station's summary file exclusively (emptying an old one): false when
-  // it cannot be made (the audit then goes without a summary).
-  bool create();
+  // Creates the station's summary file exclusively (emptying an old one): 0, or the
+  // status when it cannot be made (not shown).
+  int16_t create();
   bool active() const { return handle_ >= 0; }
   int32_t count() const { return count_; }
 
@@ -28,10 +28,16 @@ class JobSummary {
   int16_t add(const char* job_code, double hours, double first_amount, double second_amount, bool minutes_flag);
   // Record `index` (0 to count - 1): 0 or the status.
   int16_t read(int32_t index, SummaryEntry& entry) const;
-  // Closes and deletes the file.
+  // Closes and deletes the file; a delete that fails is shown.
   void remove();
+  // A failure of the summary, shown at location 96 with the summary file's short name
+  // ("%s%02dW2.DAT"); the file is closed and deleted. Returns the status.
+  int16_t fail(int16_t status);
 
  private:
+  void delete_file(bool made);
+  int16_t show(int16_t status);
+
   int16_t handle_ = -1;
   int32_t count_ = 0;
 };

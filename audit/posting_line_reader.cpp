@@ -4,12 +4,50 @@
 #include <cstring>
 
 #include "audit/audit_fields.h"
+#include "report/page_writer.h"
+#include "storage/record_file.h"
+#include "storage/storage_messages.h"
 
 namespace audit {
+namespace {
+
+constexpr runtime::MessageLocation kReadLocation{0};
+
+// Reads data record `record` of the file into its buffer when it is in use: true when
+// it was read. A record that is free or lies past the end of the file is not there.
+// One that another station holds while it posts is waited for, as every read of a
+// record waits, and then looked at again. Any other failure (the disk's) is shown and
+// stops the report, which would otherwise go on without the record.
+bool read_if_in_use(int16_t handle, int32_t record) {
+  if (record < 1) return false;
+  int16_t use = storage::record_in_use(record, handle);
+  if (use == runtime::status::kLocked) {
+    // The record file manager shows a failed read itself.
+    if (const int16_t status = read_data_record(handle, record); status != 0) {
+      report::stop_report_run(status);
+      return false;
+    }
+    use = storage::record_in_use(record, handle);
+    if (use == storage::kRecordInUse || use == runtime::status::kLocked) return true;
+  }
+  if (use != storage::kRecordInUse) {
+    if (use != 0 && use != runtime::status::kShortTransfer) {
+      report::stop_report_run(storage::storage_message(kReadLocation, use));
+    }
+    return false;
+  }
+  if (const int16_t status = read_data_record(handle, record); status != 0) {
+    report::stop_report_run(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool PostingLineReader::read(int32_t record, PostingLine& line) {
   line = PostingLine{};
-  if (!data_record_in_use(files_.lines, record) || read_data_record(files_.lines, record) != 0) return false;
+  if (!read_if_in_use(files_.lines, record)) return false;
   line.record = record;
   field_text(files_.lines, line_field::kEmployee, line.employee, sizeof line.employee);
   line.kind = static_cast<int16_t>(field_number(files_.lines, line_field::kLineKind));
@@ -23,9 +61,7 @@ bool PostingLineReader::read(int32_t record, PostingLine& line) {
   const auto header = static_cast<int32_t>(field_number(files_.lines, line_field::kHeader));
   if (header != header_in_buffer_) {
     header_in_buffer_ = header;
-    if (header == 0 || !data_record_in_use(files_.headers, header) || read_data_record(files_.headers, header) != 0) {
-      clear_data_record(files_.headers);
-    }
+    if (!read_if_in_use(files_.headers, header)) clear_data_record(files_.headers);
     char source[9] = "";
     field_text(files_.headers, header_field::kSource, source, sizeof source);
     header_voided_ = std::strncmp(source, kVoidedSource, 8) == 0;

@@ -28,6 +28,8 @@ class PostingLineReader {
  public:
   explicit PostingLineReader(const AuditFiles& files) : files_(files) {}
   // False when line `record` cannot be read or is not in use (nothing is printed of it).
+  // A read that fails for another reason than a free record or one past the end of the
+  // file is shown and stops the report run (report::report_run_failed).
   bool read(int32_t record, PostingLine& line);
 
  private:

@@ -5,6 +5,7 @@
 
 #include "audit/work_file.h"
 #include "files/file_service.h"
+#include "files/file_service_status.h"
 #include "report/output_device.h"
 #include "report/print_layout.h"
 #include "runtime/program_context.h"
@@ -16,6 +17,8 @@
 namespace audit {
 namespace {
 
+namespace fs_status = files::fs_status;
+
 constexpr int16_t kShared = 0;
 constexpr int kReportFormatByte = 5;
 
@@ -25,9 +28,15 @@ void short_name(char (&name)[16]) {
                 static_cast<int>(shell::console_number()) % 100);
 }
 
+// A work file that stays behind would be printed again at the next start: a delete
+// that fails is said.
 void close_and_delete(int16_t handle) {
   files::fs_close(handle);
-  delete_work_file();
+  if (const int16_t status = delete_work_file(); status != 0) {
+    char shown[16];
+    short_name(shown);
+    storage::storage_message(kWorkFileLocation, status, shown);
+  }
 }
 
 // Creates the work file, writes the keys and the header with their count; the file
@@ -73,14 +82,22 @@ int16_t extract_and_sort(const WorkFileKind& kind, uint8_t* header, const KeyWri
   int32_t written = 0;
   if (const int16_t status = write_work_file(kind, header, write_keys, handle, written); status != 0) return status;
   if (handle < 0) return 0;
-  files::fs_close(handle);
+  // The keys reach the disk when the file is closed (a full disk says so here): a
+  // work file without them is not sorted, and would be taken for one to print.
+  if (const int16_t status = files::fs_close(handle); status != 0) {
+    char name[kWorkFileNameSize] = "";
+    work_file_name(name);
+    delete_work_file();
+    return storage::storage_message(runtime::MessageLocation{0}, status, name);
+  }
   return sort_work_file(written, kind.key_size, kind.next_program);
 }
 
 void print_work_file(const WorkFilePrinter& printer, int16_t handle, const uint8_t* header, uint16_t key_size) {
   report::report_choice().report_number = header[kReportFormatByte];
-  report::open_print_layout();
-  if (report::select_output_device() == 0) {
+  // Without its layout (the loader showed why) the report would come out as empty
+  // pages: nothing is printed, as when the operator escapes from the device.
+  if (report::open_print_layout() == 0 && report::select_output_device() == 0) {
     WorkKeys keys(handle, work_file_key_count(header), key_size);
     printer.print(header, keys);
     report::release_output_device();
@@ -92,12 +109,25 @@ void print_work_file(const WorkFilePrinter& printer, int16_t handle, const uint8
 bool print_pending_work_file(const WorkFilePrinter& printer) {
   char name[kWorkFileNameSize] = "";
   if (work_file_name(name) != 0 || runtime::all_blank(name) != 0) return false;
+  // A work file that is there but cannot be opened or read (an I/O error) is said and
+  // stays for the next start; one too short for its header is nobody's.
+  char shown[16];
+  short_name(shown);
   int16_t handle = -1;
-  if (files::fs_open(name, kShared, &handle) != 0) return false;
+  if (const int16_t status = files::fs_open(name, kShared, &handle); status != 0) {
+    if (status != fs_status::kNotFound) storage::storage_message(kWorkFileLocation, status, shown);
+    return false;
+  }
   uint8_t header[kLargestWorkHeader] = {};
   WorkFileVerdict verdict;
-  if (printer.header_size <= sizeof header && read_work_header(handle, header, printer.header_size) == 0) {
-    verdict = printer.classify(header);
+  if (printer.header_size <= sizeof header) {
+    const int16_t status = read_work_header(handle, header, printer.header_size);
+    if (status != 0 && status != fs_status::kShortTransfer) {
+      storage::storage_message(kWorkFileLocation, status, shown);
+      files::fs_close(handle);
+      return false;
+    }
+    if (status == 0) verdict = printer.classify(header);
   }
   if (verdict.owner == WorkFileOwner::kOtherAudit) {
     files::fs_close(handle);
@@ -111,8 +141,6 @@ bool print_pending_work_file(const WorkFilePrinter& printer) {
   const int16_t order = printer.key_order ? printer.key_order(handle, count, header)
                                           : check_key_order(handle, count, verdict.key_size);
   if (order != 0) {
-    char shown[16];
-    short_name(shown);
     storage::storage_message(kWorkFileLocation, order, shown);
     close_and_delete(handle);
     return true;

@@ -75,9 +75,10 @@ int16_t create_work_file(const void* header, uint16_t header_size, int16_t* hand
   return 0;
 }
 
-void delete_work_file() {
+int16_t delete_work_file() {
   char name[kWorkFileNameSize];
-  if (work_file_name(name) == 0 && runtime::all_blank(name) == 0) files::fs_delete(name);
+  if (work_file_name(name) != 0 || runtime::all_blank(name) != 0) return 0;
+  return files::fs_delete(name);
 }
 
 int16_t sort_work_file(int32_t key_count, uint16_t key_size, const char* next_program) {

@@ -27,8 +27,9 @@ int16_t summary_file_name(char* name_out /* kWorkFileNameSize */);
 // the name; a failed header write closes and deletes the file. 0 or the status.
 int16_t create_work_file(const void* header, uint16_t header_size, int16_t* handle);
 
-// Deletes the station's work file, if its name can be built; the result is ignored.
-void delete_work_file();
+// Deletes the station's work file, if its name can be built: 0, or the status of a
+// delete that failed (not shown).
+int16_t delete_work_file();
 
 // The last step of an extraction: the sort of keys 1 .. key_count of the (closed) work
 // file, each key_size bytes long, after which the sort starts `next_program`

@@ -75,7 +75,9 @@ const uint8_t* WorkKeys::next() {
 }
 
 void report_key_read_failure(const WorkKeys& keys) {
-  if (keys.status() != 0) storage::storage_message(kKeyWriteLocation, keys.status());
+  if (keys.status() == 0) return;
+  storage::storage_message(kKeyWriteLocation, keys.status());
+  report::stop_report_run(keys.status());
 }
 
 int16_t check_key_order(int16_t handle, int32_t count, uint16_t key_size) {

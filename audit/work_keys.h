@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "report/page_writer.h"
+
 namespace audit {
 
 // Status of keys that are not in ascending order.
@@ -52,16 +54,18 @@ class WorkKeys {
   std::vector<uint8_t> block_;
 };
 
-// A read that ended the keys early, shown at location 0.
+// A read that ended the keys early, shown at location 0; it stops the report run, so
+// that no totals print over the keys not read.
 void report_key_read_failure(const WorkKeys& keys);
 
 // Walks the keys in order: `line(key)` for each (a copy of it, valid during the call),
 // and `close()` after the last key of each run of keys that agree in their first
-// `group_bytes` bytes; then any read failure is shown.
+// `group_bytes` bytes; then any read failure is shown. A report run stopped by a
+// failure (report::report_run_failed) ends the walk.
 template <typename Line, typename Close>
 void walk_key_groups(WorkKeys& keys, uint16_t key_size, size_t group_bytes, Line&& line, Close&& close) {
   std::vector<uint8_t> current(key_size);
-  while (const uint8_t* key = keys.next()) {
+  while (const uint8_t* key = report::report_run_failed() ? nullptr : keys.next()) {
     std::copy(key, key + key_size, current.begin());
     line(current.data());
     const uint8_t* next = keys.peek();

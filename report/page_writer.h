@@ -28,6 +28,11 @@ struct PageWriterState {
   int16_t keyboard_check = 0;  // 1 while the stop key is watched
   int16_t stop_keys = 0;       // consecutive '!' keys seen
   int16_t poll_switch = 0;     // 1 when the current print_section watches the keyboard
+  // The status of the failure that stopped the run (a report line that could not be
+  // written, or what a program gave stop_report_run); 0 while it goes on. From then
+  // on until the next run starts nothing more is written, so a report never goes on,
+  // and never ends with its totals, past a hole.
+  int16_t failed_status = 0;
 };
 PageWriterState& page_writer();
 
@@ -47,6 +52,11 @@ int16_t section_page_info(int16_t section, int16_t* available, int16_t* current,
 void write_report_line(const char* line);
 // Completes the current page. 0.
 int16_t end_page();
+
+// Stops the report run after a failure the caller has shown: nothing more is written.
+void stop_report_run(int16_t status);
+// Whether the run was stopped by a failure.
+bool report_run_failed();
 
 // Takes the waiting keys while the keyboard check is on: "!!" ends the check for the
 // run, 's' or 'S' stops the output and asks whether to continue or abort.

@@ -59,8 +59,18 @@ void clear_report_line() {
   line_buffer[width] = '\0';
 }
 
+void stop_report_run(int16_t status) {
+  if (writer.failed_status == 0) writer.failed_status = status;
+}
+
+bool report_run_failed() { return writer.failed_status != 0; }
+
 void write_report_line(const char* line) {
   OutputState& output = output_state();
+  if (report_run_failed()) {
+    clear_report_line();
+    return;
+  }
   char text[kLineCapacity + 3];
   size_t length = strnlen(line, kLineCapacity);
   std::memcpy(text, line, length);
@@ -78,7 +88,12 @@ void write_report_line(const char* line) {
       files::fs_printer_write(text, size);
     } else if (target == device::kFile) {
       const int16_t status = files::fs_write(text, -1, size, output.report_file_handle);
-      if (status != 0) dialogs::show_message(kReportWriteLocation, status);
+      if (status != 0) {
+        // The line is lost (a full disk): the report stops here rather than go on
+        // past the hole.
+        dialogs::show_message(kReportWriteLocation, status);
+        stop_report_run(status);
+      }
     }
   }
   ++output.page_line_count;

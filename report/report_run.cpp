@@ -77,6 +77,7 @@ int16_t begin_report_output() {
   PageWriterState& writer = page_writer();
   writer.keyboard_check = 1;
   writer.stop_keys = 0;
+  writer.failed_status = 0;
   switch (state.output_device) {
     case device::kAuxiliaryPort:
       send_station_text(console::station::kAuxiliaryOn);
@@ -108,9 +109,15 @@ int16_t end_report() {
       break;
     case device::kFile:
       if (report_file_open()) {
-        if (state.page_line_count != 0) end_page();
-        files::fs_close(state.report_file_handle);
+        if (state.page_line_count != 0 && !report_run_failed()) end_page();
+        // The report's last lines reach the disk when the file is closed: a failure
+        // there is a failed write of the report.
+        const int16_t status = files::fs_close(state.report_file_handle);
         state.report_file_handle = kReportFileChosen;
+        if (status != 0 && !report_run_failed()) {
+          dialogs::show_message(kReportWriteLocation, status);
+          stop_report_run(status);
+        }
       }
       break;
     case device::kScreen:

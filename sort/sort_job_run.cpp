@@ -49,8 +49,37 @@ class JobRun {
     }
     int16_t sorted = temp_.run;
     if (!merge_levels(sorted)) return false;
-    if (whole_records_) return plan_.levels.empty() ? copy_elements_to_data(sorted) : true;
-    return gather_records(sorted) && copy_records_back();
+    if (whole_records_) {
+      if (!plan_.levels.empty()) return true;
+      originals_ = sorted;
+      return copy_elements_to_data(sorted);
+    }
+    if (!gather_records(sorted)) return false;
+    originals_ = sorted;
+    originals_in_record_file_ = true;
+    return copy_records_back();
+  }
+
+  // Whether the data file has been written to (so a failure may have left it part
+  // sorted).
+  bool data_written() const { return originals_ >= 0; }
+
+  // Writes every record of the range back where it was before the sort, into `data`
+  // (the data file open again): each element of the originals file names a record's
+  // place, and holds the record itself or, past phase 5, the position of its copy in
+  // the record file. 0 or the status of the read or write that failed.
+  int16_t put_back(int16_t data) {
+    int16_t failed = 0;
+    each_element(originals_, [&](const uint8_t* element, int32_t position) {
+      const uint8_t* record = element;
+      if (originals_in_record_file_) {
+        failed = files::fs_read(record_, position, job_.record_length, temp_.record);
+        record = record_;
+      }
+      if (failed == 0) failed = files::fs_write(record, record_of(element, plan_.element), job_.record_length, data);
+      return failed == 0;
+    }, &failed);
+    return failed;
   }
 
  private:
@@ -108,6 +137,9 @@ class JobRun {
       const bool last = l + 1 == plan_.levels.size();
       const MergeTarget target = last && whole_records_ ? MergeTarget{data_, job_.first_record, job_.record_length}
                                                         : MergeTarget{output, 0, plan_.element};
+      // The last level's input holds every record with its place: what a failed
+      // write into the data file is put back from.
+      if (last && whole_records_) originals_ = input;
       const int64_t group_elements = level.run_elements * level.runs_per_group;
       for (int32_t g = 0; g < level.groups; ++g) {
         if (total > 1) status(4, ++counted, total);
@@ -133,12 +165,17 @@ class JobRun {
     return s != 0 ? s : files::fs_read(area_, -1, static_cast<uint16_t>(count * plan_.element), file);
   }
 
-  // Each sorted element of `file`, in order, in the sort area: visit(element, position).
+  // Each element of `file`, in order, in the sort area: visit(element, position). A
+  // failed read is shown, or, with `read_status`, only kept there.
   template <typename Visit>
-  bool each_sorted_element(int16_t file, const Visit& visit) {
+  bool each_element(int16_t file, const Visit& visit, int16_t* read_status = nullptr) {
     for (int64_t position = 0; position < plan_.count; position += plan_.run_elements) {
       const auto count = static_cast<int32_t>(std::min<int64_t>(plan_.run_elements, plan_.count - position));
       if (int16_t s = read_elements(file, position, count); s != 0) {
+        if (read_status != nullptr) {
+          *read_status = s;
+          return false;
+        }
         return read_failed(static_cast<int32_t>(position), s);
       }
       for (int32_t i = 0; i < count; ++i) {
@@ -152,7 +189,7 @@ class JobRun {
 
   // Whole-record mode with a single run: the run file's elements into the data file.
   bool copy_elements_to_data(int16_t sorted) {
-    return each_sorted_element(sorted, [this](const uint8_t* element, int32_t position) {
+    return each_element(sorted, [this](const uint8_t* element, int32_t position) {
       int16_t s = files::fs_write(element, job_.first_record + position, job_.record_length, data_);
       return s == 0 || write_failed(s);
     });
@@ -161,7 +198,7 @@ class JobRun {
   // Phase 5: the data records in element order into the record file.
   bool gather_records(int16_t sorted) {
     status(5, 0, 0);
-    return each_sorted_element(sorted, [this](const uint8_t* element, int32_t position) {
+    return each_element(sorted, [this](const uint8_t* element, int32_t position) {
       const int32_t record = record_of(element, plan_.element);
       if (int16_t s = files::fs_read(record_, record, job_.record_length, data_); s != 0) {
         return read_failed(record, s);
@@ -195,6 +232,10 @@ class JobRun {
   int16_t data_;
   const SortTempFiles& temp_;
   SortProgress& progress_;
+  // The file whose elements say where each record of the range was (-1 until the
+  // data file is first written), and whether the records are in the record file.
+  int16_t originals_ = -1;
+  bool originals_in_record_file_ = false;
 };
 
 // A job whose key lies in its record and whose first record is a record number.
@@ -231,12 +272,25 @@ JobEnd run_sort_job(const SortJob& job, uint8_t* block, uint16_t block_size, con
   // The data file's last records reach the disk when it is closed: a failure there is a
   // failed write.
   const int16_t closed = files::fs_close(data);
-  if (!sorted) return JobEnd::Failed;
-  if (closed != 0) {
-    progress.write_failed(closed);
-    return JobEnd::Failed;
+  if (sorted && closed == 0) return JobEnd::Sorted;
+  if (sorted) progress.write_failed(closed);
+  if (run.data_written()) {
+    // The data file may hold some records sorted and others as they were, some twice
+    // and others not at all: every record goes back to its place. A file that cannot
+    // be put back is deleted rather than left with records lost or doubled.
+    int16_t status = files::fs_open(name, kExclusive, &data);
+    if (status == 0) {
+      status = run.put_back(data);
+      const int16_t put_back_closed = files::fs_close(data);
+      if (status == 0) status = put_back_closed;
+    }
+    if (status != 0) {
+      std::memcpy(name, job.data_file, sizeof name);
+      files::fs_delete(name);
+      progress.put_back_failed(job.data_file, status);
+    }
   }
-  return JobEnd::Sorted;
+  return JobEnd::Failed;
 }
 
 }  // namespace sort

@@ -6,6 +6,11 @@
 // file and phase 6 copies them back). Everything happens in the one block given; the
 // three temporary files are open and empty. What is shown on the way goes to the
 // caller's SortProgress, so this core knows nothing of the console.
+//
+// A job that fails once it has begun writing into the data file puts every record of
+// the range back where it was (the temporary files hold each one with its place), so
+// the data file is left sorted or as it was, never a mix; one that cannot be put back
+// is deleted.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +29,9 @@ class SortProgress {
   virtual void open_failed(const char* data_file, int16_t status) = 0;
   virtual void read_failed(int32_t record, int16_t status) = 0;
   virtual void write_failed(int16_t status) = 0;
+  // A failed job's data file, part rewritten, could not be put back as it was, and
+  // was deleted.
+  virtual void put_back_failed(const char* data_file, int16_t status) = 0;
   // A job the block cannot hold, or whose key lies outside its record.
   virtual void unusable_job(const SortJob& job) = 0;
 };

@@ -56,6 +56,9 @@ class ConsoleProgress final : public SortProgress {
     console::print_text("\nRead fail. record %ld. sts=%d.\n", {static_cast<long>(record), status});
   }
   void write_failed(int16_t status) override { console::print_text("\nWrite fail %d.\n", {status}); }
+  void put_back_failed(const char* data_file, int16_t status) override {
+    console::print_text("\nCan't put back '%s'; it is deleted. sts=%d.\n", {data_file, status});
+  }
   void unusable_job(const SortJob& job) override {
     console::print_text("\nCan't sort '%s': record length %d, key length %d at %d.\n",
                         {job.data_file, job.record_length, job.key_length, job.key_offset});
@@ -68,6 +71,8 @@ struct SortFiles {
   std::string temp_names[kTempFiles];
   int16_t job = -1;
   SortTempFiles temp;
+  bool made[kTempFiles] = {};
+  bool job_opened = false;
   int16_t* temp_handle(int digit) { return digit == 0 ? &temp.run : digit == 1 ? &temp.merge : &temp.record; }
 };
 
@@ -96,13 +101,20 @@ void job_owner(const char* own_module, std::string& module, std::string& company
 // Closes and deletes the four files, then goes to the next program or ends.
 [[noreturn]] void finish(SortFiles& files, bool normal, const std::string& next) {
   for (int digit = 0; digit < kTempFiles; ++digit) {
-    if (*files.temp_handle(digit) >= 0) files::fs_close(*files.temp_handle(digit));
+    files.made[digit] = *files.temp_handle(digit) >= 0;
+    if (files.made[digit]) files::fs_close(*files.temp_handle(digit));
   }
-  if (files.job >= 0) files::fs_close(files.job);
-  for (const std::string& name : files.temp_names) {
-    if (!name.empty()) files::fs_delete(writable(name).data());
-  }
-  if (!files.job_name.empty()) files::fs_delete(writable(files.job_name).data());
+  files.job_opened = files.job >= 0;
+  if (files.job_opened) files::fs_close(files.job);
+  // A file this run opened or made that cannot be deleted is said (the next sort
+  // empties it); one it never found may not be there at all.
+  const auto remove = [](const std::string& name, bool there) {
+    if (name.empty()) return;
+    const int16_t status = files::fs_delete(writable(name).data());
+    if (status != 0 && there) console::print_text("Can't delete temp file (%s). sts=%d.\n", {name.c_str(), status});
+  };
+  for (int digit = 0; digit < kTempFiles; ++digit) remove(files.temp_names[digit], files.made[digit]);
+  remove(files.job_name, files.job_opened);
   if (normal && !next.empty()) {
     console::print_text("\r%52r\r", {' '});
     if (next[0] == 'P') shell::go_to_program(next.c_str());

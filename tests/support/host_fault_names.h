@@ -17,4 +17,7 @@ inline const char* host_fault_name(int error) {
   return "?";
 }
 
+// The four failures every fault table runs through.
+inline constexpr int kHostFaults[] = {EIO, ENOSPC, EACCES, platform::kShortWrite};
+
 }  // namespace test_support
