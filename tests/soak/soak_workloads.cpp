@@ -1,7 +1,9 @@
 // The soak's workloads (see soak_workloads.h).
 #include "tests/soak/soak_workloads.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 
@@ -196,9 +198,14 @@ std::string post_payroll_round(Station& station) {
     held = terminal.find_text("Record in use at another station").has_value();
     return held || at(source) || at(pay_code);
   };
+  // One screen wait in all: a station whose screen never settles fails within it (the
+  // tries are for a screen still drawing when it first looked settled).
   bool answered = false;
-  for (int tries = 0; !answered && tries < 100; ++tries)
-    answered = terminal.wait_for(settled, kScreenWait) && terminal.wait_for_quiet() && settled();
+  const auto give_up = std::chrono::steady_clock::now() + kScreenWait;
+  for (int tries = 0; !answered && tries < 100 && std::chrono::steady_clock::now() < give_up; ++tries) {
+    const auto left = std::chrono::duration_cast<e2e::milliseconds>(give_up - std::chrono::steady_clock::now());
+    answered = terminal.wait_for(settled, std::max(left, e2e::milliseconds(1))) && terminal.wait_for_quiet() && settled();
+  }
   if (!answered) return station.failure("the posting of " + std::string(number));
   if (held) {
     terminal.type(" ");
