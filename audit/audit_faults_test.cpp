@@ -247,10 +247,8 @@ TEST_F(FullDiskAuditTest, AFullDiskStopsTheAuditWithItsMessageAndLeavesNoHalfFil
                                             [&](int16_t handle, int32_t& written) {
                                               return extract_cost_center_keys(chosen, files, handle, written);
                                             });
-    // The failed close reaches the file service's close, whose table has no full disk:
-    // an unmapped error (11) after the "Unknown Error" prompt. Left to the file
-    // service; what counts here is that the extraction stops and says so.
-    EXPECT_NE(status, 0) << "no sort started";
+    // The failed close (the work file's cached blocks going back) is the disk full.
+    EXPECT_EQ(status, 4) << "the disk is full, and no sort started";
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].status, status);
     std::printf("extraction on a full disk: status %d\n", status);
@@ -274,9 +272,9 @@ TEST_F(FullDiskAuditTest, AFullDiskStopsTheAuditWithItsMessageAndLeavesNoHalfFil
   leave_free(0);
   open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
   print_pending();
-  // As for the work file, the failed close comes back unmapped (11).
+  // As for the work file, the failed close is the disk full (4).
   std::smatch shown;
-  EXPECT_TRUE(std::regex_search(watching.output, shown, std::regex("66/ *[0-9]+R"))) << "the report's failure";
+  EXPECT_TRUE(std::regex_search(watching.output, shown, std::regex("66/ *4R"))) << "the report's failure";
   std::printf("report on a full disk: message %s\n", shown.empty() ? "none" : shown.str().c_str());
   EXPECT_EQ(report_text().find("Report Totals"), std::string::npos) << "a report that looks whole";
   EXPECT_FALSE(dir.exists(work_path(kWorkFile)));

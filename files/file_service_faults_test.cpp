@@ -130,9 +130,32 @@ TEST_F(FileServiceFaultsTest, AFileHeldExclusivelyReportsAFullDiskWhenItsCacheGo
   platform::ScopedHostFileFaults faults;
   faults.fail_kind(HostCall::kWrite, ENOSPC);
   EXPECT_EQ(fs_write("changed", 0, 7, handle), 0) << "the bytes wait in the handle's cache";
-  // Close has no row for a full disk: the prompt, and 11, never success.
-  EXPECT_EQ(fs_close(handle), 11);
+  // The write-back's full disk is the close's: 4, the disk is full, with no prompt.
+  EXPECT_EQ(fs_close(handle), 4);
+  EXPECT_EQ(console.fake.output.find("Unknown Error"), std::string::npos) << console.fake.output;
   EXPECT_EQ(dir.read("HELD.DAT"), std::string(64, 'k'));
+}
+
+TEST_F(FileServiceFaultsTest, AnExclusiveOpenWhoseSizeCannotBeLearntFailsAndLeavesNothingHeld) {
+  dir.write("HELD.DAT", std::string(64, 'k'));
+  auto name = name_of("HELD.DAT");
+  int16_t handle = -1;
+  int16_t status = 0;
+  {
+    platform::ScopedHostFileFaults faults;
+    faults.fail_kind(HostCall::kSize, EIO);
+    status = fs_open(name.data(), 1, &handle);
+    EXPECT_EQ(faults.failed(), 1) << "the fault was reached";
+  }
+  // Not a handle whose cache takes the file for empty: EIO has no row, so 11.
+  EXPECT_EQ(status, 11);
+  EXPECT_EQ(handle, -1);
+  // Nothing of the failed open is held: the file opens exclusively again, whole.
+  ASSERT_EQ(fs_open(name.data(), 1, &handle), 0);
+  char buffer[64];
+  EXPECT_EQ(fs_read(buffer, 0, sizeof buffer, handle), 0);
+  EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(64, 'k'));
+  EXPECT_EQ(fs_close(handle), 0);
 }
 
 }  // namespace

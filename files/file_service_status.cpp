@@ -28,7 +28,9 @@ constexpr ErrorRow kRunTimeErrors[] = {
     {FS_OPEN, ENOENT, kNotFound},     {FS_OPEN, EEXIST, kExists},         {FS_OPEN, EACCES, kAccessDenied},
     {FS_OPEN, EMFILE, kTooManyOpen},  {FS_OPEN, ENOSPC, kDiskFull},       {FS_OPEN, EBADF, kAccessDenied},
     {FS_OPEN, EXDEV, kInvalidDevice},
-    {FS_CLOSE, EBADF, kBadHandle},
+    // A file held exclusively writes its cached blocks back at the close: a full disk
+    // met there is the write's full disk.
+    {FS_CLOSE, EBADF, kBadHandle},    {FS_CLOSE, ENOSPC, kDiskFull},      {FS_CLOSE, EFBIG, kDiskFull},
     {FS_READ, EBADF, kBadHandle},     {FS_READ, ENOSPC, kDiskFull},       {FS_READ, EACCES, kLocked},
     {FS_READ, EAGAIN, kLocked},
     {FS_WRITE, EBADF, kBadHandle},    {FS_WRITE, EFBIG, kDiskFull},       {FS_WRITE, ENOSPC, kDiskFull},

@@ -132,8 +132,12 @@ int16_t open_into_handle(const char* dos_path, int flags, bool exclusive, bool t
     host_files().close(fd);
     return -1;
   }
+  if (exclusive && !cache_attach(handle, fd)) {
+    set_dos_error_from_linux(errno);
+    host_files().close(fd);
+    return -1;
+  }
   handles[handle] = HandleEntry{HandleKind::File, fd, {}, 0, {}};
-  if (exclusive) cache_attach(handle, fd);
   return handle;
 }
 

@@ -48,11 +48,7 @@ uint8_t* FileBlockCache::BlockStore::bytes_of(uint32_t slot) {
   return bytes;
 }
 
-FileBlockCache::FileBlockCache(int fd) : fd_(fd) {
-  struct stat info {};
-  if (host_files().fstat(fd, &info) == 0) disk_size_ = info.st_size;
-  size_ = disk_size_;
-}
+FileBlockCache::FileBlockCache(int fd, int64_t disk_size) : fd_(fd), size_(disk_size), disk_size_(disk_size) {}
 
 int FileBlockCache::write_block(Block& b) {
   const int64_t start = b.number * kCacheBlockSize;
@@ -197,8 +193,12 @@ bool valid(int16_t handle) { return handle >= 0 && handle < kDosHandleCount; }
 
 }  // namespace
 
-void cache_attach(int16_t handle, int fd) {
-  if (valid(handle)) caches.by_handle[handle] = std::make_unique<FileBlockCache>(fd);
+bool cache_attach(int16_t handle, int fd) {
+  if (!valid(handle)) return true;
+  struct stat info {};
+  if (host_files().fstat(fd, &info) != 0) return false;
+  caches.by_handle[handle] = std::make_unique<FileBlockCache>(fd, info.st_size);
+  return true;
 }
 
 FileBlockCache* cache_of(int16_t handle) { return valid(handle) ? caches.by_handle[handle].get() : nullptr; }

@@ -31,8 +31,8 @@ static_assert(kCacheBlockSize <= 0xFFFF, "a block goes back to the file in one w
 
 class FileBlockCache {
  public:
-  // `fd` is the handle's descriptor; the file's size is taken from it now.
-  explicit FileBlockCache(int fd);
+  // `fd` is the handle's descriptor and `disk_size` the file's size on disk now.
+  FileBlockCache(int fd, int64_t disk_size);
   FileBlockCache(const FileBlockCache&) = delete;
   FileBlockCache& operator=(const FileBlockCache&) = delete;
 
@@ -135,8 +135,10 @@ class FileBlockCache {
 };
 
 // The caches of the DOS handles.
-// After an exclusive open of a file into `handle`.
-void cache_attach(int16_t handle, int fd);
+// After an exclusive open of a file into `handle`. False, with errno set, when the
+// file's size cannot be learnt: a cache that took the file as empty would hide its
+// bytes and write blocks back over bytes it never read.
+bool cache_attach(int16_t handle, int fd);
 // The handle's cache, or nullptr.
 FileBlockCache* cache_of(int16_t handle);
 // Before the handle is closed: writes back and forgets the cache. 0, or -1 with the

@@ -129,15 +129,7 @@ TEST_F(SortFaultsTest, EveryHostCallOfASortJobFailingLeavesTheDataFileSortedOrAs
           // directory); when they fail it goes to the module menu instead.
           EXPECT_TRUE(next_program() == "ZPAY10" || next_program() == "ZPAY00") << next_program();
         } else {
-          // Known and left to the file services: a failed size query when the job
-          // file is opened makes its cache take the file for empty, so the run finds
-          // no job and ends as a run without one does, saying nothing (no program
-          // started, nothing written).
-          const bool job_file_taken_for_empty =
-              kind == platform::HostCall::kSize && output.find("Phase") == std::string::npos;
-          if (!job_file_taken_for_empty) {
-            EXPECT_TRUE(failure_shown(output)) << "a failure with no line: " << output;
-          }
+          EXPECT_TRUE(failure_shown(output)) << "a failure with no line: " << output;
           EXPECT_EQ(next_program(), "SORT00") << "a failed run starts no program";
         }
         if (left == "WORK07.DAT" && (output.find("Can't open work file (WORK07.DAT)") != std::string::npos ||
