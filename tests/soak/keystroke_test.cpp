@@ -2,12 +2,13 @@
 // menu, station setup, the payroll menu and whatever program its numbers and program
 // jumps reach): printable bytes, control bytes, function and cursor keys of the xterm
 // and Linux-console encodings, fragments of escape sequences and long pastes, typed in
-// bursts. After every burst the station must answer as a station at rest does: it has
-// not crashed (a station that quits ends with status 0 and is started again), and it
-// does not spin (no more than a little processor time while it waits for keys). In
-// the end the company's files are byte for byte what they were, since none of these
-// screens may change them without the confirmation a program asks for, and zpaycheck
-// finds them clean. CI types 20,000 keys; ZPAY_KEYSTROKES=1000000 by hand.
+// bursts, none of which holds a key that reads as "Y". After every burst the station
+// must answer as a station at rest does: it has not crashed (a station that quits ends
+// with status 0 and is started again), and it does not spin (no more than a little
+// processor time while it waits for keys). In the end the company's files are byte for
+// byte what they were, since none of these screens may change them without the
+// confirmation a program asks for, and zpaycheck finds them clean but for the work file
+// an audit left for its next start. CI types 20,000 keys; ZPAY_KEYSTROKES=1000000 by hand.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,11 +16,13 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "tests/e2e/dialogs_installation.h"
+#include "tests/soak/key_bursts.h"
 
 namespace {
 
@@ -60,31 +63,41 @@ std::string burst(std::mt19937& random, size_t& keys) {
                                    e2e::Key::F7,     e2e::Key::F8,    e2e::Key::F9,    e2e::Key::F10,
                                    e2e::Key::Escape, e2e::Key::Tab,   e2e::Key::Enter, e2e::Key::Backspace,
                                    e2e::Key::CtrlC,  e2e::Key::CtrlZ};
-  static const char* const answers[] = {"P\r", "S\r", "10\r", "11\r", "13\r", "14\r", "P13\r", "P00\r", "Q\r"};
+  // The posting programs' screens are the program keystroke fuzz's, whose driver
+  // answers their questions: here the numbers reach the audits and the menus.
+  static const char* const answers[] = {"P\r", "S\r", "10\r", "11\r", "P00\r", "Q\r"};
   std::string bytes;
   const int count = 1 + static_cast<int>(random() % 40);
   for (int i = 0; i < count; ++i) {
+    std::string piece;
     const unsigned kind = random() % 100;
     if (kind < 35) {
-      bytes += static_cast<char>(' ' + random() % 95);
+      piece += static_cast<char>(' ' + random() % 95);
     } else if (kind < 45) {
-      bytes += static_cast<char>(random() % 32);
+      piece += static_cast<char>(random() % 32);
     } else if (kind < 47) {
-      bytes += static_cast<char>(0x7F + random() % 129);
+      piece += static_cast<char>(0x7F + random() % 129);
     } else if (kind < 75) {
       const e2e::Encoding encoding = random() % 2 ? e2e::Encoding::Xterm : e2e::Encoding::LinuxConsole;
-      bytes += e2e::key_bytes(named[random() % (sizeof named / sizeof named[0])], encoding);
+      piece += e2e::key_bytes(named[random() % (sizeof named / sizeof named[0])], encoding);
     } else if (kind < 85) {
       // The start of an escape sequence that never ends.
       const std::string sequence = e2e::key_bytes(named[random() % 20], e2e::Encoding::Xterm);
-      bytes += sequence.substr(0, 1 + random() % sequence.size());
+      piece += sequence.substr(0, 1 + random() % sequence.size());
     } else if (kind < 98) {
-      bytes += answers[random() % (sizeof answers / sizeof answers[0])];
+      piece += answers[random() % (sizeof answers / sizeof answers[0])];
     } else {
-      // A long paste.
+      // A long paste, of every printable character but the yes.
       const size_t length = 200 + random() % 2000;
-      for (size_t j = 0; j < length; ++j) bytes += static_cast<char>(' ' + random() % 95);
+      while (piece.size() < length) {
+        const char c = static_cast<char>(' ' + random() % 95);
+        if (c != 'Y' && c != 'y') piece += c;
+      }
     }
+    // No key of a burst reads as "Y", whatever bytes make it (a piece can join the
+    // one before it into an Alt key): a question that random keys reach is never
+    // answered yes.
+    if (!soak::census_of(bytes + piece).yes) bytes += piece;
   }
   keys += bytes.size();
   return bytes;
@@ -131,8 +144,16 @@ TEST(KeystrokeFuzz, EveryScreenTakesRandomKeysWithoutCrashingSpinningOrChangingT
   std::printf("keystroke fuzz: %zu keys in %d bursts, %d starts of the suite\n", keys, bursts, starts);
   for (const auto& [header, count] : screens) std::printf("  %5d bursts ended on: %s\n", count, header.c_str());
   EXPECT_EQ(files_of(data), before) << "a data file changed";
+  // An audit left before it printed keeps its work file for console 1's next start,
+  // which zpaycheck names with the console: the only problem allowed.
   e2e::CommandResult check = e2e::run_command(install.station(0, e2e::bin_path("zpaycheck"), ""));
-  EXPECT_EQ(check.status, e2e::ExitStatus::exited(0)) << check.out << check.err;
+  std::string other_lines;
+  std::istringstream lines(check.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("zpaycheck:", 0) != 0 && line.find(" console 01: ") == std::string::npos) other_lines += line + "\n";
+  EXPECT_TRUE(check.status == e2e::ExitStatus::exited(0) ||
+              (check.status == e2e::ExitStatus::exited(1) && other_lines.empty()))
+      << check.out << check.err;
 }
 
 }  // namespace
