@@ -22,6 +22,7 @@
 #include "storage/key_index.h"
 #include "storage/record_file.h"
 #include "storage/storage_check.h"
+#include "tests/support/host_fault_names.h"
 #include "tests/support/storage_fixture.h"
 
 namespace storage {
@@ -72,16 +73,6 @@ std::vector<std::string> damaged_indexes(const CheckReport& report) {
   return files;
 }
 
-const char* error_name(int error) {
-  switch (error) {
-    case EIO: return "EIO";
-    case ENOSPC: return "ENOSPC";
-    case EACCES: return "EACCES";
-    case platform::kShortWrite: return "short write";
-  }
-  return "?";
-}
-
 struct Scenario {
   const char* what;
   int employees;  // in the files before the add
@@ -125,7 +116,7 @@ TEST(RecordFileFaults, EveryHostCallOfAnAddFailingLeavesTheFilesAsTheyWere) {
     ASSERT_GT(calls, 3);
 
     for (int call = 1; call <= calls; ++call) {
-      for (const int error : {EIO, ENOSPC, EACCES, platform::kShortWrite}) {
+      for (const int error : test_support::kHostFaults) {
         restore(fixture, before);
         ASSERT_EQ(fixture.open(), 0);
         messages.clear();
@@ -144,9 +135,9 @@ TEST(RecordFileFaults, EveryHostCallOfAnAddFailingLeavesTheFilesAsTheyWere) {
         CheckReport report;
         const int check = check_installation("ZPAY", "01", report);
         std::printf("call %2d %-9s %-11s -> status %2d%s, files %s\n", call, platform::host_call_name(kind),
-                    error_name(error), status, shown.empty() ? "" : " shown", check == 0 ? "clean" : "NOT CLEAN");
+                    test_support::host_fault_name(error), status, shown.empty() ? "" : " shown", check == 0 ? "clean" : "NOT CLEAN");
         SCOPED_TRACE(std::string("call ") + std::to_string(call) + " (" + platform::host_call_name(kind) + "), " +
-                     error_name(error));
+                     test_support::host_fault_name(error));
         if (status == 0) {
           EXPECT_EQ(records_in_use(fixture), scenario.employees + 1) << "success without the employee in the files";
           EXPECT_TRUE(shown.empty());
@@ -208,7 +199,7 @@ TEST(RecordFileFaults, ADeleteThatFailsBeforeItsHeaderIsWrittenLeavesTheFilesAsT
   ASSERT_GT(header_write, 0);
 
   for (int call = 1; call <= header_write; ++call) {
-    for (const int error : {EIO, ENOSPC, EACCES, platform::kShortWrite}) {
+    for (const int error : test_support::kHostFaults) {
       restore(fixture, before);
       ASSERT_EQ(fixture.open(), 0);
       messages.clear();
@@ -225,9 +216,9 @@ TEST(RecordFileFaults, ADeleteThatFailsBeforeItsHeaderIsWrittenLeavesTheFilesAsT
       CheckReport report;
       const int check = check_installation("ZPAY", "01", report);
       std::printf("call %2d %-9s %-11s -> status %2d%s, files %s\n", call, platform::host_call_name(kind),
-                  error_name(error), status, shown.empty() ? "" : " shown", check == 0 ? "clean" : "NOT CLEAN");
+                  test_support::host_fault_name(error), status, shown.empty() ? "" : " shown", check == 0 ? "clean" : "NOT CLEAN");
       SCOPED_TRACE(std::string("call ") + std::to_string(call) + " (" + platform::host_call_name(kind) + "), " +
-                   error_name(error));
+                   test_support::host_fault_name(error));
       for (const std::string& line : report.lines()) ADD_FAILURE() << line;
       if (status == 0) {
         EXPECT_EQ(records_in_use(fixture), 5);
