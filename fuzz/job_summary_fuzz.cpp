@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (audit::summary_file_name(name) != 0) std::abort();
 
   audit::JobSummary summary;
-  if (!summary.create()) std::abort();
+  if (summary.create() != 0) std::abort();
   bool stopped = false;
   for (int steps = 0; input.more() && steps < 64 && !stopped; ++steps) {
     const uint8_t step = input.byte();
