@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -100,7 +101,18 @@ inline Installation& installation(const char* command = "install", const char* o
   static Installation* made = [&] {
     auto* made = new Installation;
     char pattern[] = "/tmp/zpay-fuzz-XXXXXX";
-    made->root = std::string(::mkdtemp(pattern)) + "/";
+    const char* root = ::mkdtemp(pattern);
+    if (root == nullptr) {
+      std::perror("the fuzz installation's folder");
+      std::abort();
+    }
+    made->root = std::string(root) + "/";
+    // The folder goes with the process (a crash keeps it, beside the input that made it).
+    static const std::string made_root = made->root;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(made_root, ignored);
+    });
     const std::string directory = made->root + "inst";
     const std::string commands = std::string(ZPAYKIT) + " " + command + " " + directory + options +
                                  " >/dev/null && " + ZPAYKIT + " station " + directory +
