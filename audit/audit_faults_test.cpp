@@ -13,9 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -31,6 +29,7 @@
 #include "platform/video.h"
 #include "storage/storage_check.h"
 #include "tests/support/host_fault_names.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/storage_fixture.h"
 
 namespace audit {
@@ -206,28 +205,19 @@ class FullDiskAuditTest : public AuditFaultsTest {
   void SetUp() override {
     AuditFaultsTest::SetUp();
     disk_ = root() + "WORK";
-    const std::string command = "mount -t tmpfs -o size=512k tmpfs '" + disk_ + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "mounting a tmpfs is refused here (needs root)";
+    const std::string refused = test_support::mount_small_disk(disk_, 512 * 1024);
+    if (!refused.empty()) GTEST_SKIP() << refused;
     mounted_ = true;
   }
   void TearDown() override {
     if (mounted_) {
       std::filesystem::current_path("/");
-      EXPECT_EQ(std::system(("umount '" + disk_ + "'").c_str()), 0);
+      EXPECT_TRUE(test_support::unmount_small_disk(disk_));
     }
     AuditFaultsTest::TearDown();
   }
   // Leaves `bytes` free (rounded to the disk's blocks) beside what is there.
-  void leave_free(uint64_t bytes) {
-    const std::string filler = disk_ + "/FILLER";
-    std::filesystem::remove(filler);
-    const std::filesystem::space_info space = std::filesystem::space(disk_);
-    std::ofstream out(filler, std::ios::binary);
-    const std::string block(1024, 'f');
-    for (uint64_t written = 0; written + bytes < space.available && out; written += block.size()) out << block;
-    // Nothing at all left: bytes until the disk refuses them.
-    while (bytes == 0 && out) out << 'f' << std::flush;
-  }
+  void leave_free(uint64_t bytes) { test_support::fill_disk(disk_, bytes); }
   std::string disk_;
   bool mounted_ = false;
 };

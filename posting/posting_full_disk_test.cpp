@@ -8,18 +8,13 @@
 // after, the run on the full disk, and the run into a line file that fills up.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +28,7 @@
 #include "storage/record_file.h"
 #include "storage/storage_check.h"
 #include "tests/support/payroll_fixture.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/storage_fixture.h"
 #include "values/calendar.h"
 
@@ -45,63 +41,6 @@ using test_support::PayrollSetup;
 
 const int32_t kFriday = values::date_to_days("03.14.25");
 constexpr int kEmployees = 20;
-
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream out(path);
-  out << text;
-}
-
-// A tmpfs of `bytes` mounted on a fresh directory under /tmp: as root directly, else in
-// a user and mount namespace of the process's own. Empty, with the reason, when neither
-// is allowed.
-std::string mount_small_tmpfs(size_t bytes, std::string& refused) {
-  // Short, and in lower case: the path table holds directories of 51 characters, and
-  // the system upper-cases whole paths.
-  const std::string directory = "/tmp/zd" + std::to_string(::getpid());
-  if (::mkdir(directory.c_str(), 0700) != 0) {
-    refused = std::string("no directory for the mount: ") + std::strerror(errno);
-    return "";
-  }
-  const char* pattern = directory.c_str();
-  const std::string options = "size=" + std::to_string(bytes);
-  if (::mount("tmpfs", pattern, "tmpfs", 0, options.c_str()) == 0) return directory;
-  const int as_is = errno;
-  const uid_t uid = ::getuid();
-  const gid_t gid = ::getgid();
-  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
-    write_text("/proc/self/setgroups", "deny");
-    write_text("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-    write_text("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-    if (::mount("tmpfs", pattern, "tmpfs", 0, options.c_str()) == 0) return directory;
-  }
-  refused = std::string("mounting a tmpfs was refused (") + std::strerror(as_is) +
-            ") and no user namespace allows it (" + std::strerror(errno) + ")";
-  ::rmdir(pattern);
-  return "";
-}
-
-// Fills the file system with one file until a write fails; the error of that write.
-int fill(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) return errno;
-  const std::vector<char> block(4096, 'x');
-  int error = 0;
-  for (;;) {
-    const ssize_t written = ::write(fd, block.data(), block.size());
-    if (written < 0) {
-      error = errno;
-      break;
-    }
-  }
-  ::close(fd);
-  return error;
-}
-
-uint64_t free_bytes(const std::string& directory) {
-  struct statvfs info{};
-  if (::statvfs(directory.c_str(), &info) != 0) return UINT64_MAX;
-  return uint64_t{info.f_bfree} * info.f_frsize;
-}
 
 // Employees 000001 to 000020, hourly, 40 hours at 15.00, with one deduction entry each
 // (withholding 72.00): a posting of two lines and a header each.
@@ -128,14 +67,21 @@ PayrollSetup company(const std::string& parent, int32_t line_capacity) {
 class FullDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string refused;
-    mount_point = mount_small_tmpfs(kFileSystemBytes, refused);
-    if (mount_point.empty()) GTEST_SKIP() << refused;
+    // Short, and in lower case: the path table holds directories of 51 characters, and
+    // the system upper-cases whole paths.
+    const std::string directory = "/tmp/zd" + std::to_string(::getpid());
+    if (::mkdir(directory.c_str(), 0700) != 0) GTEST_SKIP() << "no directory for the mount: " << std::strerror(errno);
+    const std::string refused = test_support::mount_small_disk(directory, kFileSystemBytes);
+    if (!refused.empty()) {
+      ::rmdir(directory.c_str());
+      GTEST_SKIP() << refused;
+    }
+    mount_point = directory;
   }
   void TearDown() override {
     fixture.reset();
     if (mount_point.empty()) return;
-    ::umount2(mount_point.c_str(), MNT_DETACH);
+    test_support::unmount_small_disk(mount_point);
     ::rmdir(mount_point.c_str());
   }
 
@@ -144,8 +90,8 @@ class FullDiskTest : public ::testing::Test {
   void full_disk_company(int32_t line_capacity) {
     fixture = std::make_unique<PayrollFixture>(company(mount_point + "/", line_capacity));
     messages = std::make_unique<test_support::MessageRecorder>();
-    ASSERT_EQ(fill(mount_point + "/filler"), ENOSPC);
-    ASSERT_LT(free_bytes(mount_point), 4096u) << "the disk is not full";
+    ASSERT_EQ(test_support::fill_disk(mount_point, 0), ENOSPC);
+    ASSERT_LT(test_support::free_bytes(mount_point), 4096u) << "the disk is not full";
     ASSERT_EQ(fixture->open(), 0);
     files.chains = fixture->posting_files();
     files.employee_index = fixture->handle(file_number::kEmployeeNumberIndex);
@@ -208,7 +154,7 @@ TEST_F(FullDiskTest, APostingRunOnAFullDiskPostsEverythingAndAllocatesNothing) {
   std::printf("data files: %d, %llu bytes, %llu allocated\n", before.files,
               static_cast<unsigned long long>(before.size), static_cast<unsigned long long>(before.allocated));
   EXPECT_EQ(before.with_holes, 0) << "a data file with holes";
-  const uint64_t free_before = free_bytes(mount_point);
+  const uint64_t free_before = test_support::free_bytes(mount_point);
 
   const RunSummary summary = run();
   EXPECT_EQ(summary.ended_by, EmployeeOutcome::posted);
@@ -220,7 +166,7 @@ TEST_F(FullDiskTest, APostingRunOnAFullDiskPostsEverythingAndAllocatesNothing) {
   std::printf("after %d employees posted: %d files, %llu allocated; free bytes %llu before, %llu after\n",
               summary.posted, after.files, static_cast<unsigned long long>(after.allocated),
               static_cast<unsigned long long>(free_before),
-              static_cast<unsigned long long>(free_bytes(mount_point)));
+              static_cast<unsigned long long>(test_support::free_bytes(mount_point)));
   EXPECT_EQ(after.files, before.files) << "posting made a file";
   EXPECT_EQ(after.allocated, before.allocated);
   for (const std::string& line : check()) ADD_FAILURE() << line;
