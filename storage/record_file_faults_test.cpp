@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,39 @@ std::vector<std::string> damaged_indexes(const CheckReport& report) {
   return files;
 }
 
+// One operation while the `call`-th host call fails with `error`: its status, the kind
+// of the call that failed, the messages it showed and what the storage check then
+// finds. The row of the table is printed.
+struct FaultedRun {
+  int16_t status = 0;
+  platform::HostCall kind{};
+  std::vector<test_support::ShownMessage> shown;
+  CheckReport report;
+  int check = 0;
+  std::string trace;  // for SCOPED_TRACE
+};
+
+FaultedRun run_with_fault(int call, int error, test_support::MessageRecorder& messages,
+                          const std::function<int16_t()>& operation) {
+  FaultedRun run;
+  messages.clear();
+  {
+    platform::ScopedHostFileFaults faults;
+    faults.fail(call, error);
+    run.status = operation();
+    run.kind = faults.kind_of(call);
+  }
+  run.shown = messages.shown();
+  test_support::reset_storage_state();
+  run.check = check_installation("ZPAY", "01", run.report);
+  std::printf("call %2d %-9s %-11s -> status %2d%s, files %s\n", call, platform::host_call_name(run.kind),
+              test_support::host_fault_name(error), run.status, run.shown.empty() ? "" : " shown",
+              run.check == 0 ? "clean" : "NOT CLEAN");
+  run.trace = std::string("call ") + std::to_string(call) + " (" + platform::host_call_name(run.kind) + "), " +
+              test_support::host_fault_name(error);
+  return run;
+}
+
 struct Scenario {
   const char* what;
   int employees;  // in the files before the add
@@ -119,25 +153,16 @@ TEST(RecordFileFaults, EveryHostCallOfAnAddFailingLeavesTheFilesAsTheyWere) {
       for (const int error : test_support::kHostFaults) {
         restore(fixture, before);
         ASSERT_EQ(fixture.open(), 0);
-        messages.clear();
-        int16_t status = 0;
         int32_t record = 0;
-        platform::HostCall kind;
-        {
-          platform::ScopedHostFileFaults faults;
-          faults.fail(call, error);
+        const FaultedRun run = run_with_fault(call, error, messages, [&] {
           fixture.set_employee("000099", "NEWNAME");
-          status = record_op(kDataRecordType, record, fixture.data, 'A');
-          kind = faults.kind_of(call);
-        }
-        const std::vector<test_support::ShownMessage> shown = messages.shown();
-        test_support::reset_storage_state();
-        CheckReport report;
-        const int check = check_installation("ZPAY", "01", report);
-        std::printf("call %2d %-9s %-11s -> status %2d%s, files %s\n", call, platform::host_call_name(kind),
-                    test_support::host_fault_name(error), status, shown.empty() ? "" : " shown", check == 0 ? "clean" : "NOT CLEAN");
-        SCOPED_TRACE(std::string("call ") + std::to_string(call) + " (" + platform::host_call_name(kind) + "), " +
-                     test_support::host_fault_name(error));
+          return record_op(kDataRecordType, record, fixture.data, 'A');
+        });
+        SCOPED_TRACE(run.trace);
+        const int16_t status = run.status;
+        const std::vector<test_support::ShownMessage>& shown = run.shown;
+        const CheckReport& report = run.report;
+        const int check = run.check;
         if (status == 0) {
           EXPECT_EQ(records_in_use(fixture), scenario.employees + 1) << "success without the employee in the files";
           EXPECT_TRUE(shown.empty());
@@ -202,24 +227,11 @@ TEST(RecordFileFaults, ADeleteThatFailsBeforeItsHeaderIsWrittenLeavesTheFilesAsT
     for (const int error : test_support::kHostFaults) {
       restore(fixture, before);
       ASSERT_EQ(fixture.open(), 0);
-      messages.clear();
-      int16_t status = 0;
-      platform::HostCall kind;
-      {
-        platform::ScopedHostFileFaults faults;
-        faults.fail(call, error);
-        status = delete_employee_3();
-        kind = faults.kind_of(call);
-      }
-      const std::vector<test_support::ShownMessage> shown = messages.shown();
-      test_support::reset_storage_state();
-      CheckReport report;
-      const int check = check_installation("ZPAY", "01", report);
-      std::printf("call %2d %-9s %-11s -> status %2d%s, files %s\n", call, platform::host_call_name(kind),
-                  test_support::host_fault_name(error), status, shown.empty() ? "" : " shown", check == 0 ? "clean" : "NOT CLEAN");
-      SCOPED_TRACE(std::string("call ") + std::to_string(call) + " (" + platform::host_call_name(kind) + "), " +
-                   test_support::host_fault_name(error));
-      for (const std::string& line : report.lines()) ADD_FAILURE() << line;
+      const FaultedRun run = run_with_fault(call, error, messages, delete_employee_3);
+      SCOPED_TRACE(run.trace);
+      const int16_t status = run.status;
+      const std::vector<test_support::ShownMessage>& shown = run.shown;
+      for (const std::string& line : run.report.lines()) ADD_FAILURE() << line;
       if (status == 0) {
         EXPECT_EQ(records_in_use(fixture), 5);
         continue;
