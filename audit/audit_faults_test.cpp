@@ -1,13 +1,14 @@
-// The work order audit over a host whose calls fail: a sorted station work file of
-// one work order printed as ZPAY10 prints it when it starts (the work file, the
-// device dialog choosing a report file, the posting lines and headers, the job code
-// summary file, the report file) while the n-th host call fails, for every call and
-// four kinds of failure. Whatever fails, a report is either whole and no failure was
-// shown, or a failure was shown and the report file holds at most the lines before
-// it, in order (never lines after a hole, never its totals over a missing line); a
-// work file stays only with a message; the company's files stay clean, and a summary file stays behind only when its delete
-// failed and said so. The table of (call, kind,
-// error) -> outcome is printed for the record.
+// The work order audit over a host whose calls fail: a sorted station work file
+// of one work order printed as ZPAY10 prints it when it starts (the work file,
+// the device dialog choosing a report file, the posting lines and headers, the
+// job code summary file, the report file) while the n-th host call fails, for
+// every call and four kinds of failure. Whatever fails, a report is either
+// whole and no failure was shown, or a failure was shown and the report file
+// holds at most the lines before it, in order (never lines after a hole, never
+// its totals over a missing line); a work file stays only with a message; the
+// company's files stay clean, and a summary file stays behind only when its
+// delete failed and said so. The table of (call, kind, error) -> outcome is
+// printed for the record.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -68,11 +69,7 @@ class AuditFaultsTest : public AuditTest {
     header.summary = 'Y';
     uint8_t bytes[cost_center_header::kSize];
     encode_cost_center_header(header, bytes);
-    EXPECT_THROW(extract_and_sort({cost_center_header::kSize, cost_center_key::kSize, "PZPAY10"}, bytes,
-                                  [&](int16_t handle, int32_t& written) {
-                                    return extract_cost_center_keys(chosen, files, handle, written);
-                                  }),
-                 shell::ProgramLeave);
+    EXPECT_THROW(extract_cost_center(chosen, bytes), shell::ProgramLeave);
   }
   // The same and the sort, as the dialog and SORT00 leave them.
   void extract_and_sort_keys() {
@@ -233,10 +230,7 @@ TEST_F(FullDiskAuditTest, AFullDiskStopsTheAuditWithItsMessageAndLeavesNoHalfFil
     reset_cost_center_selection(chosen, kWorkOrderAudit, 99, 99);
     std::strcpy(chosen.low_codes, "Y");
     uint8_t bytes[cost_center_header::kSize] = {};
-    const int16_t status = extract_and_sort({cost_center_header::kSize, cost_center_key::kSize, "PZPAY10"}, bytes,
-                                            [&](int16_t handle, int32_t& written) {
-                                              return extract_cost_center_keys(chosen, files, handle, written);
-                                            });
+    const int16_t status = extract_cost_center(chosen, bytes);
     // The failed close (the work file's cached blocks going back) is the disk full.
     EXPECT_EQ(status, 4) << "the disk is full, and no sort started";
     ASSERT_EQ(messages.shown().size(), 1u);

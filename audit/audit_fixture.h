@@ -20,8 +20,11 @@
 #include "audit/audit_files.h"
 #include "audit/audit_hours.h"
 #include "audit/audit_programs.h"
+#include "audit/cost_center_selection.h"
 #include "audit/report_pages.h"
+#include "audit/two_phase_audit.h"
 #include "audit/work_file.h"
+#include "audit/work_file_layout.h"
 #include "files/file_service.h"
 #include "kit/company_records_writer.h"
 #include "kit/demo_company.h"
@@ -101,6 +104,9 @@ class AuditTest : public test_support::KitInstallationFixture {
   std::vector<std::string> finish_report(const std::string& file);
   // The station's work file opened shared: its handle, or -1.
   int16_t open_work_file();
+  // ZPAY10's extraction of `chosen`'s keys under the work file header `header` (its
+  // bytes), then the sort: its status, or the leave to SORT00.
+  int16_t extract_cost_center(const CostCenterSelection& chosen, uint8_t* header);
 
   std::string work_path(const std::string& name) const { return "inst/WORK/" + name; }
   // The name an operator types for a report file of the work directory: the dialog takes
@@ -272,6 +278,13 @@ inline int16_t AuditTest::open_work_file() {
   if (work_file_name(name) != 0) return -1;
   int16_t handle = -1;
   return files::fs_open(name, 0, &handle) == 0 ? handle : -1;
+}
+
+inline int16_t AuditTest::extract_cost_center(const CostCenterSelection& chosen, uint8_t* header) {
+  return extract_and_sort({cost_center_header::kSize, cost_center_key::kSize, "PZPAY10"}, header,
+                          [&](int16_t handle, int32_t& written) {
+                            return extract_cost_center_keys(chosen, files, handle, written);
+                          });
 }
 
 inline std::vector<std::string> trimmed(const std::vector<std::string>& lines) {

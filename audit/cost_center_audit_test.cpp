@@ -1,7 +1,7 @@
-// The cost-center and work-order audits on a small company whose figures are worked
-// out by hand: the lines selected into the work file, sorted by the sort program, and
-// printed to a report file with the kit's layouts; the groups, keys, totals, pages and
-// the job code summary read back from the report.
+// The cost-center and work-order audits on a small company whose figures are
+// worked out by hand: the lines selected into the work file, sorted by the sort
+// program, and printed to a report file with the kit's layouts; the groups,
+// keys, totals, pages and the job code summary read back from the report.
 #include "audit/cost_center_audit.h"
 
 #include <gtest/gtest.h>
@@ -66,11 +66,7 @@ class CostCenterAuditTest : public AuditTest {
     header.summary = chosen.summary[0];
     uint8_t bytes[cost_center_header::kSize];
     encode_cost_center_header(header, bytes);
-    EXPECT_THROW(extract_and_sort({cost_center_header::kSize, cost_center_key::kSize, "PZPAY10"}, bytes,
-                                  [&](int16_t handle, int32_t& written) {
-                                    return extract_cost_center_keys(chosen, files, handle, written);
-                                  }),
-                 shell::ProgramLeave);
+    EXPECT_THROW(extract_cost_center(chosen, bytes), shell::ProgramLeave);
     run_next_program();
     EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1002.OVR")) << "the sort starts the audit again";
     return print_work_file(format);

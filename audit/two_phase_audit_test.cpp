@@ -1,9 +1,9 @@
 // The two phases of the audits on a kit installation: a work file found when a
-// program starts is printed at once when it is the program's own, left in place when
-// it is the other audit's, deleted when it is nobody's, empty, cut short or out of
-// order; an extraction that selects nothing leaves no work file and starts no sort;
-// and ZPAY10 started with a sorted work file prints it before its menu, no dialog
-// asked.
+// program starts is printed at once when it is the program's own, left in place
+// when it is the other audit's, deleted when it is nobody's, empty, cut short
+// or out of order; an extraction that selects nothing leaves no work file and
+// starts no sort; and ZPAY10 started with a sorted work file prints it before
+// its menu, no dialog asked.
 #include "audit/two_phase_audit.h"
 
 #include <gtest/gtest.h>
@@ -141,11 +141,7 @@ TEST_F(TwoPhaseAuditTest, AnExtractionThatSelectsNothingLeavesNoWorkFileAndNoSor
   CostCenterSelection chosen;
   reset_cost_center_selection(chosen, kCostCenterAudit, 99, 99);
   uint8_t header[cost_center_header::kSize] = {};
-  EXPECT_EQ(extract_and_sort({cost_center_header::kSize, cost_center_key::kSize, "PZPAY10"}, header,
-                             [&](int16_t handle, int32_t& written) {
-                               return extract_cost_center_keys(chosen, files, handle, written);
-                             }),
-            0);
+  EXPECT_EQ(extract_cost_center(chosen, header), 0);
   EXPECT_FALSE(dir.exists(work_path(kWorkFile)));
   EXPECT_FALSE(dir.exists(work_path("WORK07.DAT")));
 }
@@ -175,11 +171,7 @@ TEST_F(PendingWorkFileTest, TheAuditPrintsAtOnceWithoutADialogAndTheMenuFollows)
   work_header.report_format = 1;
   uint8_t bytes[cost_center_header::kSize];
   encode_cost_center_header(work_header, bytes);
-  EXPECT_THROW(extract_and_sort({cost_center_header::kSize, cost_center_key::kSize, "PZPAY10"}, bytes,
-                                [&](int16_t handle, int32_t& written) {
-                                  return extract_cost_center_keys(chosen, files, handle, written);
-                                }),
-               shell::ProgramLeave);
+  EXPECT_THROW(extract_cost_center(chosen, bytes), shell::ProgramLeave);
   run_next_program();  // the sort, which names ZPAY10 next
   ASSERT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1002.OVR")) << runtime::next_program_name();
 
