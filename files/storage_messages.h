@@ -37,4 +37,17 @@ void set_message_sink(MessageSink sink);
 void set_messages_off(bool off);
 bool messages_off();
 
+// Messages switched off while it lives (the silent steps of an undo, whose first
+// failure has been shown), and back to what they were after, a leave included.
+class ScopedMessagesOff {
+ public:
+  ScopedMessagesOff() : were_off_(messages_off()) { set_messages_off(true); }
+  ~ScopedMessagesOff() { set_messages_off(were_off_); }
+  ScopedMessagesOff(const ScopedMessagesOff&) = delete;
+  ScopedMessagesOff& operator=(const ScopedMessagesOff&) = delete;
+
+ private:
+  bool were_off_;
+};
+
 }  // namespace files

@@ -27,8 +27,7 @@ void PostingUndo::keep(int16_t handle, int32_t record) {
 }
 
 int16_t PostingUndo::undo() {
-  const bool were_off = storage::messages_off();
-  storage::set_messages_off(true);
+  const storage::ScopedMessagesOff quiet;
   int16_t first_failure = 0;
   for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
     int32_t number = change->record;
@@ -46,7 +45,6 @@ int16_t PostingUndo::undo() {
     }
     if (first_failure == 0) first_failure = status;
   }
-  storage::set_messages_off(were_off);
   changes_.clear();
   return first_failure;
 }

@@ -90,18 +90,6 @@ int16_t release_and_fail(int16_t status, int16_t handle, int32_t locked_record) 
   return status;
 }
 
-// Switches the messages off while it lives, and back to what they were.
-class QuietMessages {
- public:
-  QuietMessages() : were_off_(messages_off()) { set_messages_off(true); }
-  ~QuietMessages() { set_messages_off(were_off_); }
-  QuietMessages(const QuietMessages&) = delete;
-  QuietMessages& operator=(const QuietMessages&) = delete;
-
- private:
-  bool were_off_;
-};
-
 // What an add has done to the files so far, under the locks on record 0 and the new
 // record.
 struct AddDone {
@@ -123,7 +111,7 @@ struct AddDone {
 // find.
 int16_t give_back_add(int16_t status, const Operation& o, const AddDone& done) {
   {
-    const QuietMessages quiet;
+    const ScopedMessagesOff quiet;
     if (done.header_written) header_write_holding_lock(done.header_as_read, o.handle);
     for (int i = done.keyed - 1; i >= 0; --i) index_update(done.record, o.handle, done.keyed_slots[i], kDeleteCurrent);
     if (done.record_written) write_free_record(o.buffer, done.record, o.handle);
@@ -183,7 +171,7 @@ int16_t add_record(const Operation& o) {
 // keys is the index's own failure.
 int16_t give_back_delete(int16_t status, const Operation& o, const files::FileHeader* header_as_read) {
   {
-    const QuietMessages quiet;
+    const ScopedMessagesOff quiet;
     if (header_as_read != nullptr) header_write_holding_lock(*header_as_read, o.handle);
     files::fs_write(o.buffer, o.number, o.slot.record_length, o.handle);
   }
