@@ -2,6 +2,7 @@
 // standard error; nothing is written before all sources compiled.
 #include "kit/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "kit/demo_company.h"
+#include "kit/employee_import.h"
 #include "kit/progress.h"
 #include "platform/progress_line.h"
 #include "kit/installation.h"
@@ -25,6 +27,7 @@ struct Command {
   const char* help;
   std::vector<std::string> options;   // "--x" taking a value
   int positional;                     // arguments it needs
+  std::vector<std::string> flags = {};  // "--x" taking none
 };
 
 const Command kCommands[] = {
@@ -55,6 +58,16 @@ const Command kCommands[] = {
      "with their deduction entries, and the department totals. S (default 1) seeds the\n"
      "employees' figures. Files 13 and 14 are sized for 12 pay periods of 10 lines.",
      {"--employees", "--seed", "--programs"}, 1},
+    {"import", "zpaykit import employees FILE.csv [--company CC] [--dry-run]",
+     "Adds the employees of FILE.csv to company CC (default 01) of the installation named by\n"
+     "AUSER, and updates those whose number is on file, stations running or not. The columns\n"
+     "are those of zpayexport employees (the header row names them, in any order; an update\n"
+     "changes only the columns the file has). Every row is checked as the screens check a\n"
+     "typed value, and against the company's tables (departments, codes, unions, pay\n"
+     "codes); a file with any bad row writes nothing and names each bad row with its line,\n"
+     "column and reason. --dry-run checks and writes nothing. Exit status: 0 imported (or\n"
+     "checked), 1 refused, 2 the file or the installation cannot be read.",
+     {"--company"}, 2, {"--dry-run"}},
 };
 
 constexpr const char* kCommonOptions =
@@ -118,7 +131,9 @@ int run_command(int argc, char** argv) {
       std::printf("usage: %s\n\n%s\n\n%s\n", command->usage, command->help, kCommonOptions);
       return 0;
     }
-    if (a.rfind("--", 0) == 0) {
+    if (std::find(command->flags.begin(), command->flags.end(), a) != command->flags.end()) {
+      options[a] = "";
+    } else if (a.rfind("--", 0) == 0) {
       bool known = a == "--sources";
       for (const std::string& o : command->options) known = known || a == o;
       if (!known) return wrong_usage(*command, "unknown option " + a);
@@ -132,6 +147,14 @@ int run_command(int argc, char** argv) {
     return wrong_usage(*command, "expects " + std::to_string(command->positional) + " argument" +
                                      (command->positional > 1 ? "s" : "") + ", got " + std::to_string(positional.size()));
 
+  if (std::string(command->name) == "import") {
+    if (positional[0] != "employees") return wrong_usage(*command, "imports employees, not \"" + positional[0] + "\"");
+    const std::string company = options.count("--company") ? options["--company"] : "01";
+    if (company.size() != 2) return wrong_usage(*command, "--company takes a company code of 2 characters");
+    const ImportRun run = import_employees(positional[1], company, options.count("--dry-run") != 0);
+    for (const std::string& line : run.lines) std::fprintf(run.status == 0 ? stdout : stderr, "zpaykit: %s\n", line.c_str());
+    return run.status;
+  }
   std::string error;
   // Work that takes longer than a second says how far it is, on a terminal.
   platform::ProgressLine progress;

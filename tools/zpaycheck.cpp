@@ -1,17 +1,9 @@
 // zpaycheck: verifies the record files and key indexes of an installation, found as the
 // programs find it (AUSER, the path table, the module's data dictionary of a company).
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 
-#include "files/file_names.h"
-#include "files/host_checks.h"
+#include "kit/tool_installation.h"
 #include "platform/progress_line.h"
 
 #include "posting/posting_check.h"
@@ -65,42 +57,6 @@ constexpr const char* kUsage =
     "Exit status: 0 clean, 1 problems found, 2 something could not be read (the\n"
     "installation itself included: AUSER unset, a directory missing).\n";
 
-// One line naming what of the installation cannot be used, or "" when it can: AUSER
-// set, and each of the environment's directories that is set an existing directory
-// that fits the system's paths and in which a file can be created (what the start-up
-// of every program requires, which would otherwise end the tool with status 0).
-std::string installation_problem() {
-  const char* user = std::getenv("AUSER");
-  if (user == nullptr || user[0] == '\0') {
-    return "AUSER is not set: it names the installation's directory of station and company files "
-           "(eval \"$(zpaykit env DIR)\" sets it)";
-  }
-  if (const char* termno = std::getenv("TERMNO"); termno != nullptr && !files::console_of_termno(termno)) {
-    return std::string("TERMNO=\"") + termno + "\" is not a console number: 0 to 31";
-  }
-  for (const char* name : {"AUSER", "APROGS", "AFILES"}) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) continue;
-    const std::string directory = value;
-    if (directory.size() > static_cast<size_t>(files::kLongestDirectory)) {
-      return std::string(name) + " is " + std::to_string(directory.size()) +
-             " characters long; a directory of the system can have at most " +
-             std::to_string(files::kLongestDirectory);
-    }
-    std::error_code error;
-    if (!std::filesystem::is_directory(directory, error)) {
-      return std::string(name) + " names " + directory + ", which is not a directory";
-    }
-    const std::filesystem::path probe = std::filesystem::path(directory) / (".zpaycheck-" + std::to_string(::getpid()));
-    std::ofstream created(probe);
-    const bool writable = created.is_open();
-    created.close();
-    std::filesystem::remove(probe, error);
-    if (!writable) return std::string(name) + " names " + directory + ", in which no file can be created";
-  }
-  return "";
-}
-
 int refuse(const std::string& line) {
   std::fprintf(stderr, "zpaycheck: %s\n", line.c_str());
   return 2;
@@ -133,7 +89,7 @@ int main(int argc, char** argv) {
     }
     return refuse("unknown argument " + argument + " (zpaycheck --help lists the arguments)");
   }
-  if (const std::string problem = installation_problem(); !problem.empty()) return refuse(problem);
+  if (const std::string problem = kit::installation_problem("zpaycheck"); !problem.empty()) return refuse(problem);
 
   storage::set_messages_off(true);
   storage::CheckReport report;
