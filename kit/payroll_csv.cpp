@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "kit/cp437_text.h"
-#include "posting/posting_fields.h"
-#include "posting/record_fields.h"
+#include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "storage/field_access.h"
 #include "storage/record_file.h"
 #include "values/calendar.h"

@@ -1,11 +1,10 @@
 // The environment the installation tools require (see tool_installation.h).
 #include "kit/tool_installation.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "files/file_names.h"
@@ -35,7 +34,7 @@ std::string installation_problem(const std::string& tool) {
     if (!std::filesystem::is_directory(directory, error)) {
       return std::string(name) + " names " + directory + ", which is not a directory";
     }
-    const std::filesystem::path probe = std::filesystem::path(directory) / ("." + tool + "-" + std::to_string(::getpid()));
+    const std::filesystem::path probe = std::filesystem::path(directory) / ("." + tool + "-" + std::to_string(std::random_device{}()));
     std::ofstream created(probe);
     const bool writable = created.is_open();
     created.close();
