@@ -260,7 +260,14 @@ std::optional<CellValue> checked_cell(const CsvColumn& column, std::string_view 
                                     : storage::find_field(storage::kDataRecordType, column.field, handle);
   value.type = field ? static_cast<char>(field.data_type()) : 'L';
   if (value.type == 'T' || value.type == 'C') {
-    std::optional<std::string> text = cp437_of_utf8(cell, problem);
+    // A field is one line on the screens: a line break in a cell (a spreadsheet's
+    // wrapped text) reads as one blank.
+    std::string one_line;
+    for (size_t i = 0; i < cell.size(); ++i) {
+      if (cell[i] == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') continue;
+      one_line += cell[i] == '\r' || cell[i] == '\n' ? ' ' : cell[i];
+    }
+    std::optional<std::string> text = cp437_of_utf8(one_line, problem);
     if (!text) return std::nullopt;
     if (text->size() > field.length()) {
       problem = "\"" + std::string(cell) + "\" is longer than " + std::to_string(field.length()) + " characters";

@@ -66,7 +66,8 @@ std::string cell_of(const CsvColumn& column, int16_t handle, int32_t record_numb
 std::optional<int32_t> day_number_of(std::string_view cell, std::string& problem);
 
 // A cell checked for a field of the file's data records, in the form it is stored
-// with: the code page's bytes of a text (not longer than the field), the number
+// with: the code page's bytes of a text (not longer than the field; a line break in
+// it reads as one blank), the number
 // rounded to the column's decimals, the day number of a date.
 struct CellValue {
   char type = 'T';  // the field's data type
