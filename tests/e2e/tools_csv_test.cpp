@@ -1,0 +1,192 @@
+// The spreadsheet's way in and out as an administrator meets it on the demo company:
+// zpayexport's employee list imported by zpaykit into a fresh installation (holding
+// the demo's tables) and exported again gives the same bytes, and zpaycheck finds the
+// installation clean; a file as a spreadsheet saves it (byte-order mark, CR LF, quoted
+// cells with commas and a line break, accented names, columns in its own order, some
+// left out) adds and updates employees; a file with bad rows writes nothing and names
+// every bad row with its line, column and reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/dialogs_installation.h"
+
+namespace e2e {
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class SpreadsheetTools : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(install.error(), ""); }
+
+  // A tool of build/bin/ on the demo installation, or on the one `environment` names.
+  ToolRun tool(const std::string& name, std::vector<std::string> arguments, std::vector<EnvVar> environment = {}) {
+    ProcessSpec spec = install.station(0, bin_path(name), "", std::move(environment));
+    spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
+    const CommandResult result = run_command(spec);
+    return {result.status.signaled ? -1 : result.status.code, result.out, result.err};
+  }
+  std::string export_employees(std::vector<EnvVar> environment = {}) {
+    const ToolRun run = tool("zpayexport", {"employees"}, std::move(environment));
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  }
+  std::filesystem::path write(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = directory / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  // The row of employee `number` in an employee list, "" when it has none.
+  static std::string row_of(const std::string& list, const std::string& number) {
+    const size_t at = list.find("\r\n" + number + ",");
+    return at == std::string::npos ? "" : list.substr(at + 2, list.find("\r\n", at + 2) - at - 2);
+  }
+
+  DialogsInstallation install{{0}};
+  TempDir directory{"zpay-csv"};
+};
+
+TEST_F(SpreadsheetTools, EmployeesGoOutAndComeBackIntoAFreshInstallationUnchanged) {
+  const std::string exported = export_employees();
+  ASSERT_NE(row_of(exported, "900001"), "") << exported;
+  // A fresh installation with the demo company's tables: pay codes, deductions, codes,
+  // departments and their indexes, no employee.
+  const std::filesystem::path fresh = directory / "fresh";
+  ASSERT_EQ(run_command({.argv = {bin_path("zpaykit"), "install", fresh.string()}}).status, ExitStatus::exited(0));
+  for (const char* table : {"05", "06", "09", "10", "11", "12"})
+    std::filesystem::copy_file(install.root() / "DATA" / ("ZPAY01" + std::string(table) + ".DAT"),
+                               fresh / "DATA" / ("ZPAY01" + std::string(table) + ".DAT"),
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::string user = (fresh / "USER").string() + "/";
+  const std::vector<EnvVar> fresh_environment = {{"AUSER", user}, {"AFILES", (fresh / "FILES").string() + "/"}};
+
+  const std::filesystem::path file = write("employees.csv", exported);
+  const int employees = static_cast<int>(std::count(exported.begin(), exported.end(), '\n')) - 1;
+  ToolRun run = tool("zpaykit", {"import", "employees", file.string()}, fresh_environment);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "zpaykit: imported " + file.string() + " into company 01: " + std::to_string(employees) +
+                         " added, 0 updated\n");
+  EXPECT_EQ(export_employees(fresh_environment), exported);
+  run = tool("zpaycheck", {}, fresh_environment);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "zpaycheck: ZPAY 01: clean\n");
+  // The same file again updates every employee to what it already holds.
+  run = tool("zpaykit", {"import", "employees", file.string()}, fresh_environment);
+  EXPECT_NE(run.out.find(": 0 added, " + std::to_string(employees) + " updated"), std::string::npos) << run.out;
+  EXPECT_EQ(export_employees(fresh_environment), exported);
+}
+
+TEST_F(SpreadsheetTools, AFileAsASpreadsheetSavesItImports) {
+  const std::string before = export_employees();
+  const std::string file =
+      "\xEF\xBB\xBF"
+      "name,employee number,department,W.C. code,pay type,pay code 1,rate 1,hours 1\r\n"
+      "\"Ren\xC3\xA9 M\xC3\xBCller, Jr.\",004711,MACH,3632,1,1,21.75,40\r\n"
+      "\"Mu\xC3\xB1oz,\r\nIn\xC3\xA9s\",001001,SALES,8742,1,1,30.125,40.00\r\n";
+  const ToolRun run = tool("zpaykit", {"import", "employees", write("staff.csv", file).string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(": 1 added, 1 updated\n"), std::string::npos) << run.out;
+  const std::string after = export_employees();
+  // The new employee: the columns the file has, the others blank or 0.
+  EXPECT_EQ(row_of(after, "004711"),
+            "004711,\"Ren\xC3\xA9 M\xC3\xBCller, Jr.\",1,,MACH,3632,0,0,0,0,0,0,1,21.7500,40.00,0.00,0.0000,0,0.0000,"
+            "0.00,0,0.0000,0.00,0,0.0000,0,0.0000");
+  // The employee on file: name (its line break a blank), department, code and slot 1
+  // changed, the rate rounded to the rate decimals (4); the rest as before.
+  const std::string old_row = row_of(before, "001001"), new_row = row_of(after, "001001");
+  ASSERT_NE(old_row, "");
+  EXPECT_EQ(new_row.substr(0, new_row.find(",52,")),
+            "001001,\"Mu\xC3\xB1oz, In\xC3\xA9s\",1,,SALES,8742," + old_row.substr(old_row.find(",8810,") + 6,
+                                                                             old_row.find(",52,") - old_row.find(",8810,") - 6));
+  EXPECT_NE(new_row.find(",1,30.1250,40.00,"), std::string::npos) << new_row;
+  EXPECT_EQ(new_row.substr(new_row.find(",40.00,") + 7), old_row.substr(old_row.find(",40.00,") + 7));
+  // The name index follows the new names.
+  const ToolRun check = tool("zpaycheck", {});
+  EXPECT_EQ(check.out, "zpaycheck: ZPAY 01: clean\n");
+}
+
+TEST_F(SpreadsheetTools, AFileWithBadRowsWritesNothingAndNamesEachOne) {
+  const std::string header = "employee number,name,pay type,department,pay code 1,rate 1\r\n";
+  const std::string text = header +
+                           "004711,Good Row,1,MACH,1,20.00\r\n"
+                           "0047120,Number Too Long,1,MACH,1,20.00\r\n"
+                           "004713,Unknown Pay Code,1,MACH,77,20.00\r\n"
+                           "004711,Twice,1,MACH,1,20.00\r\n"
+                           "004714,Thousands,1,MACH,1,\"1,250.00\"\r\n"
+                           "004715,Pay Type And Department,5,NOWHERE,1,20.00\r\n"
+                           "004716,Short Row,1\r\n";
+  const std::filesystem::path file = write("bad.csv", text);
+  const std::filesystem::path data = install.root() / "DATA";
+  const std::string employees = file_text(data / "ZPAY0101.DAT"), numbers = file_text(data / "ZPAY0102.DAT"),
+                    names = file_text(data / "ZPAY0103.DAT");
+  for (const bool dry_run : {true, false}) {
+    std::vector<std::string> arguments = {"import", "employees", file.string()};
+    if (dry_run) arguments.push_back("--dry-run");
+    const ToolRun run = tool("zpaykit", arguments);
+    EXPECT_EQ(run.status, 1);
+    const std::string f = "zpaykit: " + file.string();
+    EXPECT_EQ(run.err,
+              f + " line 3, column \"employee number\": \"0047120\" is longer than 6 characters\n" +
+              f + " line 4, column \"pay code 1\": pay code 77 is not in the pay code table\n" +
+              f + " line 5, column \"employee number\": employee number 004711 is on line 2 too\n" +
+              f + " line 6, column \"rate 1\": \"1,250.00\" is not a number from -9999.9999 to 9999.9999 (digits, "
+                  "a sign and a point, without thousands separators)\n" +
+              f + " line 7, column \"pay type\": 5 is no pay type: 1 to 4\n" +
+              f + " line 7, column \"department\": department \"NOWHERE\" is not in the department table\n" +
+              f + " line 8: 3 cells, where the header row has 6 columns\n" +
+              f + ": 6 rows refused; nothing written\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(file_text(data / "ZPAY0101.DAT"), employees);
+  EXPECT_EQ(file_text(data / "ZPAY0102.DAT"), numbers);
+  EXPECT_EQ(file_text(data / "ZPAY0103.DAT"), names);
+
+  const std::pair<std::string, std::string> unreadable[] = {
+      {"name,number\r\nx,y\r\n", " line 1, column \"number\": no column of the employee list ("},
+      {"name\r\nx\r\n", " line 1: no column \"employee number\", by which employees are found"},
+      {header + "004711,\"open quote,1,MACH,1,20.00\r\n", " line 2: a quote inside a cell"},
+      {"", " holds no header row; nothing written"},
+  };
+  for (const auto& [content, line] : unreadable) {
+    const ToolRun run = tool("zpaykit", {"import", "employees", write("odd.csv", content).string()});
+    EXPECT_EQ(run.status, 1) << content;
+    EXPECT_NE(run.err.find("zpaykit: " + (directory / "odd.csv").string() + line), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(file_text(data / "ZPAY0101.DAT"), employees);
+}
+
+TEST_F(SpreadsheetTools, WrongArgumentsGetOneLineAndStatusTwo) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{}, "zpayexport: which list: postings, employees, paycodes or deductions (zpayexport --help)\n"},
+      {{"staff"}, "zpayexport: no list staff: postings, employees, paycodes or deductions\n"},
+      {{"postings", "--from", "2026-02-30"}, "zpayexport: --from: \"2026-02-30\" is no day of the calendar\n"},
+      {{"employees", "--to", "2026-12-18"}, "zpayexport: --from, --to and --employees choose postings only\n"},
+      {{"postings", "--employees", "1-2-3-4567890"},
+       "zpayexport: --employees takes FROM-TO, two employee numbers of at most 6 characters, not \"1-2-3-4567890\"\n"},
+  };
+  for (const auto& [arguments, line] : cases) {
+    const ToolRun run = tool("zpayexport", arguments);
+    EXPECT_EQ(run.status, 2) << line;
+    EXPECT_EQ(run.err, line);
+    EXPECT_EQ(run.out, "");
+  }
+  const ToolRun missing = tool("zpaykit", {"import", "employees", (directory / "none.csv").string()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "zpaykit: " + (directory / "none.csv").string() + " cannot be read\n");
+}
+
+}  // namespace
+}  // namespace e2e
