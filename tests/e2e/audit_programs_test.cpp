@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 
+#include "kit/csv_table.h"
 #include "kit/kit_sources.h"
 #include "tests/e2e/dialogs_installation.h"
 
@@ -340,6 +341,70 @@ TEST_F(AuditScenario, EveryReportOfTheDemoCompanyAgreesWithItsPostingRecords) {
   ASSERT_GE(period.size(), 5u);
   EXPECT_EQ(period[2], fixed(round_to(union_hours, 4), 4));
   EXPECT_EQ(period[4], fixed(round_to(union_gross, 2), 2));
+}
+
+// The postings list of zpayexport beside the cost-center audit: a pivot of its rows by
+// cost center (the rows of a posting that is not voided, with an employee and a cost
+// center, as the audit selects them) gives each cost center's totals as the audit
+// prints them.
+TEST_F(AuditScenario, ThePostingsListPivotsToEachCostCentersAuditTotals) {
+  autopost();
+  enter_by_hand();
+  {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
+    ASSERT_TRUE(answer(station, kZpay10Menu, "C\r")) << station.dump();
+    station.type(enters(1 + 2 + 4 + 2 + 2 + 1));
+    ASSERT_TRUE(answer(station, "ARE YOU SURE", "Y\r")) << station.dump();
+    print_to_file(station, "COSTCTR.TXT", kZpay10Menu);
+  }
+  const CommandResult exported = run_command(install.station(kConsole, bin_path("zpayexport"), "postings"));
+  ASSERT_EQ(exported.status, ExitStatus::exited(0)) << exported.err;
+  const kit::CsvTable table = kit::read_csv(exported.out);
+  ASSERT_EQ(table.error, "");
+  ASSERT_GT(table.rows.size(), 100u) << "the autopost run posted the demo's payroll";
+  std::map<std::string, size_t> column;
+  for (size_t i = 0; i < table.rows[0].cells.size(); ++i) column[table.rows[0].cells[i]] = i;
+  // Each figure summed in units of its last decimal, so that the sums are exact.
+  const std::pair<const char*, int> figures[] = {{"hours", 4},       {"units", 3},       {"line amount", 2},
+                                                 {"base amount", 2}, {"unit amount", 2}, {"amount 1", 2},
+                                                 {"amount 2", 2}};
+  std::map<std::string, std::vector<long long>> pivot;
+  bool voided_seen = false;
+  for (size_t r = 1; r < table.rows.size(); ++r) {
+    const std::vector<std::string>& cells = table.rows[r].cells;
+    ASSERT_EQ(cells.size(), column.size()) << "row " << r;
+    voided_seen = voided_seen || cells[column.at("voided")] == "Y";
+    if (cells[column.at("voided")] == "Y" || cells[column.at("posting date")].empty() ||
+        cells[column.at("employee number")].empty() || cells[column.at("department")].empty())
+      continue;
+    std::vector<long long>& sums = pivot[cells[column.at("department")]];
+    sums.resize(std::size(figures));
+    for (size_t f = 0; f < std::size(figures); ++f) {
+      const std::string& cell = cells[column.at(figures[f].first)];
+      if (!cell.empty()) sums[f] += std::llround(std::stod(cell) * std::pow(10.0, figures[f].second));
+    }
+  }
+  EXPECT_TRUE(voided_seen) << "the lines entered by hand include a voided posting";
+  std::map<std::string, std::vector<std::string>> from_pivot, from_audit;
+  for (const auto& [center, sums] : pivot) {
+    for (size_t f = 0; f < std::size(figures); ++f)
+      from_pivot[center].push_back(fixed(static_cast<double>(sums[f]) / std::pow(10.0, figures[f].second),
+                                         figures[f].second));
+  }
+  // "Total Cost Center KEY", then hours, units and pay amount; base and unit amounts;
+  // amounts 1 and 2.
+  const std::vector<std::string> lines = report_lines(install.root() / "COSTCTR.TXT");
+  for (size_t i = 0; i + 3 < lines.size(); ++i) {
+    if (lines[i].rfind("Total Cost Center", 0) != 0) continue;
+    const std::vector<std::string> first = words_of(lines[i + 1]), second = words_of(lines[i + 2]),
+                                   third = words_of(lines[i + 3]);
+    ASSERT_EQ(first.size(), 7u) << lines[i + 1];
+    ASSERT_EQ(second.size(), 6u) << lines[i + 2];
+    ASSERT_EQ(third.size(), 6u) << lines[i + 3];
+    from_audit[words_of(lines[i]).back()] = {first[1], first[3], first[6], second[2], second[5], third[2], third[5]};
+  }
+  EXPECT_GE(from_audit.size(), 5u);
+  EXPECT_EQ(from_pivot, from_audit);
 }
 
 TEST_F(AuditScenario, EscapeFromTheFirstStepAndFromTheDeviceGoBackToTheMenu) {
