@@ -2,6 +2,7 @@
 // an accepted one shows nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "console/console_fixture.h"
@@ -60,6 +61,31 @@ TEST_F(TypedValueReportTest, AnAcceptedValueShowsNothing) {
   EXPECT_EQ(check_typed_value(text, sizeof text, TypedField{'I', 6, 0, 'N', 'L'}), 0);
   EXPECT_EQ(screen_text(23), std::string(80, ' '));
   EXPECT_EQ(console::message_line_flag(), 0);
+}
+
+// A date that is not one is refused with the text as typed (not "00/00/00"); a date
+// typed as empty stays the empty date, and a valid one is normalized. Today is
+// 12.22.26 on the fake clock.
+TEST_F(TypedValueReportTest, ADateThatIsNoDateIsRefusedAndAnEmptyOneIsNoDate) {
+  struct Case {
+    const char* typed;
+    int16_t status;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"13/45/26", 62, "13/45/26"}, {"02.29.26", 62, "02.29.26"}, {"1231999", 62, "1231999"},
+      {"ab", 62, "ab"},             {"00/45/26", 62, "00/45/26"}, {"", 0, "00/00/00"},
+      {"0", 0, "00/00/00"},         {"00/00/00", 0, "00/00/00"},  {"00.00.00", 0, "00/00/00"},
+      {"0101", 0, "01.01.26"},      {"02/29/00", 0, "02/29/00"},  {".", 0, "12.22.26"},
+  };
+  for (const Case& c : cases) {
+    console::message_line_flag() = 0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%s", c.typed);
+    EXPECT_EQ(check_typed_value(text, sizeof text, TypedField{'J', 8, 0, 'N', 'L'}), c.status) << c.typed;
+    EXPECT_STREQ(text, c.stored) << c.typed;
+    EXPECT_EQ(console::message_line_flag(), c.status == 0 ? 0 : 1) << c.typed;
+  }
 }
 
 }  // namespace

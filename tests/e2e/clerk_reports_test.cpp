@@ -1,0 +1,95 @@
+// The screens of the reports as a payroll clerk meets them on the demo company: a
+// date that is no date is refused where it is typed (in the audits' ranges and in
+// Post Payroll's posting date), and the audits' other fields the same way.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/dialogs_installation.h"
+#include "tests/e2e/post_payroll_scenario.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kConsole = 0;
+constexpr const char* kZpay10Menu = "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:";
+constexpr const char* kZpay11Menu = "Select- Quit,W.C. Audit,Report:";
+constexpr const char* kRefused = "76/62R-Invalid Entry - Try Again.";
+
+class ClerkReports : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(install.error(), ""); }
+
+  bool at_prompt(Terminal& station, const std::string& prompt) {
+    return station.wait_for([&] { return station.row(22).find(prompt) != std::string::npos; });
+  }
+  // The field that follows `caption` on `row` (after the caption's blank).
+  static Position field_after(const Terminal& station, int row, const std::string& caption) {
+    const size_t at = station.row(row, Trim::No).find(caption);
+    return {row, at == std::string::npos ? -1 : static_cast<int>(at + caption.size())};
+  }
+  // Types the text into the field at the cursor and RTN; true when the message line then
+  // shows the refusal and the cursor is back in the same field showing `kept`.
+  bool refused_in_field(Terminal& station, Position field, const std::string& typed, const std::string& kept) {
+    if (!wait_for_cursor(station, field)) return false;
+    station.type(typed + "\r");
+    return station.wait_for([&] {
+      return station.row(23).find(kRefused) != std::string::npos && station.cursor().row == field.row &&
+             station.cursor().col == field.col && row_part(station, field.row, field.col, kept.size()) == kept;
+    });
+  }
+
+  DialogsInstallation install{{kConsole}};
+};
+
+// ZPAY10 and ZPAY11 refuse 13/45/26 and 02.29.26 in their posting dates with message 62
+// and keep the clerk in the field with the date it held; a real date goes on. Post
+// Payroll's posting date does the same and offers its date again.
+TEST_F(ClerkReports, ADateThatIsNoDateIsRefusedWhereItIsTyped) {
+  {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
+    ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+    station.type("C\r" + std::string(1 + 2 + 4 + 2, '\r'));
+    ASSERT_TRUE(station.wait_for_text("Posting Dates")) << station.dump();
+    const int row = station.find_text("Posting Dates")->row;
+    const Position from = field_after(station, row, "From: "), to = field_after(station, row, "To: ");
+    ASSERT_TRUE(refused_in_field(station, from, "13/45/26", "00/00/00")) << station.dump();
+    station.type("\r");
+    ASSERT_TRUE(refused_in_field(station, to, "13/45/26", "12.31.99")) << station.dump();
+    ASSERT_TRUE(refused_in_field(station, to, "02.29.26", "12.31.99")) << station.dump();
+    station.type("12.31.26\r");
+    ASSERT_TRUE(station.wait_for_text("Totals Only")) << station.dump();
+    ASSERT_TRUE(wait_for_cursor(station, field_after(station, station.find_text("Totals Only")->row, "(Y/N):  ")))
+        << station.dump();
+    EXPECT_EQ(row_part(station, to.row, to.col, 8), "12.31.26");
+  }
+  {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1102.OVR"));
+    ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
+    station.type("W\r" + std::string(1 + 2 + 2, '\r'));
+    ASSERT_TRUE(station.wait_for_text("Posting Dates")) << station.dump();
+    const int row = station.find_text("Posting Dates")->row;
+    ASSERT_TRUE(refused_in_field(station, field_after(station, row, "From: "), "0231", "00/00/00")) << station.dump();
+  }
+  {
+    PostStation post(install, kConsole);
+    Terminal& station = post.terminal;
+    ASSERT_TRUE(at_prompt(station, kPostPayrollMenu)) << station.dump();
+    station.type("P\r");
+    ASSERT_TRUE(refused_in_field(station, post_field::kPostingDate, "13/45/26", kScenarioDate)) << station.dump();
+    station.type("\r");
+    ASSERT_NO_FATAL_FAILURE(post.answer(post_field::kEmployeeNumber, "001004", "the employee"));
+    ASSERT_NO_FATAL_FAILURE(post.accept_new_posting());
+    ASSERT_NO_FATAL_FAILURE(post.answer(post_field::pay_code(1), "1", "the pay code"));
+    // The work date: no date is not a date outside the period.
+    ASSERT_TRUE(wait_for_cursor(station, post_field::work_date(1))) << station.dump();
+    station.type("13/45/26\r");
+    ASSERT_NO_FATAL_FAILURE(post.expect_message("/62R-Invalid Entry - Try Again."));
+    station.type("12.01.26\r");
+    ASSERT_NO_FATAL_FAILURE(post.expect_message("/213"));
+    EXPECT_EQ(station.row(23).find("/62R-"), std::string::npos) << station.dump();
+  }
+}
+
+}  // namespace
+}  // namespace e2e
