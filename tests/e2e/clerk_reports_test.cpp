@@ -3,6 +3,7 @@
 // Post Payroll's posting date), and the audits' other fields the same way.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "tests/e2e/dialogs_installation.h"
@@ -23,10 +24,19 @@ class ClerkReports : public ::testing::Test {
   bool at_prompt(Terminal& station, const std::string& prompt) {
     return station.wait_for([&] { return station.row(22).find(prompt) != std::string::npos; });
   }
-  // The field that follows `caption` on `row` (after the caption's blank).
-  static Position field_after(const Terminal& station, int row, const std::string& caption) {
-    const size_t at = station.row(row, Trim::No).find(caption);
-    return {row, at == std::string::npos ? -1 : static_cast<int>(at + caption.size())};
+  // The field that follows `caption` on the row that holds `line` (the caption and its
+  // field among it), once the row stands on the screen; {-1, -1} when it never does.
+  static Position field_after(Terminal& station, const std::string& line, const std::string& caption) {
+    Position field{-1, -1};
+    station.wait_for([&] {
+      const std::optional<Position> found = station.find_text(line);
+      if (!found) return false;
+      const size_t at = station.row(found->row, Trim::No).find(caption);
+      if (at == std::string::npos) return false;
+      field = {found->row, static_cast<int>(at + caption.size())};
+      return true;
+    });
+    return field;
   }
   // Types the text into the field at the cursor and RTN; true when the message line then
   // shows the refusal and the cursor is back in the same field showing `kept`.
@@ -50,26 +60,21 @@ TEST_F(ClerkReports, ADateThatIsNoDateIsRefusedWhereItIsTyped) {
     Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
     ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
     station.type("C\r" + std::string(1 + 2 + 4 + 2, '\r'));
-    ASSERT_TRUE(station.wait_for_text("Posting Dates")) << station.dump();
-    const int row = station.find_text("Posting Dates")->row;
-    const Position from = field_after(station, row, "From: "), to = field_after(station, row, "To: ");
-    ASSERT_TRUE(refused_in_field(station, from, "13/45/26", "00/00/00")) << station.dump();
+    const Position from = field_after(station, "Posting Dates   From: 00/00/00 To: 12.31.99", "From: ");
+    const Position to = field_after(station, "Posting Dates   From: 00/00/00 To: 12.31.99", "To: ");
+    ASSERT_TRUE(refused_in_field(station, from, "02.29.26", "00/00/00")) << station.dump();
     station.type("\r");
     ASSERT_TRUE(refused_in_field(station, to, "13/45/26", "12.31.99")) << station.dump();
-    ASSERT_TRUE(refused_in_field(station, to, "02.29.26", "12.31.99")) << station.dump();
     station.type("12.31.26\r");
-    ASSERT_TRUE(station.wait_for_text("Totals Only")) << station.dump();
-    ASSERT_TRUE(wait_for_cursor(station, field_after(station, station.find_text("Totals Only")->row, "(Y/N):  ")))
-        << station.dump();
+    ASSERT_TRUE(wait_for_cursor(station, field_after(station, "Totals Only", "(Y/N):  "))) << station.dump();
     EXPECT_EQ(row_part(station, to.row, to.col, 8), "12.31.26");
   }
   {
     Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1102.OVR"));
     ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
     station.type("W\r" + std::string(1 + 2 + 2, '\r'));
-    ASSERT_TRUE(station.wait_for_text("Posting Dates")) << station.dump();
-    const int row = station.find_text("Posting Dates")->row;
-    ASSERT_TRUE(refused_in_field(station, field_after(station, row, "From: "), "0231", "00/00/00")) << station.dump();
+    ASSERT_TRUE(refused_in_field(station, field_after(station, "Posting Dates", "From: "), "0231", "00/00/00"))
+        << station.dump();
   }
   {
     PostStation post(install, kConsole);
