@@ -34,9 +34,7 @@ constexpr int16_t kFromLastField = -2;  // in: start at the last field; out: lef
 constexpr int16_t kJumpAlone = -1;      // out: ";" or "@" alone was typed
 
 // Whether `text` may be stored in `field` (values::typed_value_accepted), reporting a
-// refusal: 0, or kInvalidEntry (62) after message 62 at location 76 with the text. A
-// date that is not one is refused with the text as typed; only a date typed as empty
-// (blank, zeros and separators) is taken as no date.
+// refusal: 0, or kInvalidEntry (62) after message 62 at location 76 with the text.
 int16_t check_typed_value(char* text, size_t capacity, const values::TypedField& field);
 
 // Fetches the field's current value: 0, 46 for a variable field with nothing bound, 12

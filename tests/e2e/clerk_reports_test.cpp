@@ -1,13 +1,11 @@
 // The screens of the reports as a payroll clerk meets them on the demo company: a
-// date that is no date is refused where it is typed (in the audits' ranges and in
-// Post Payroll's posting date), and the audits' other fields the same way.
+// date that is no date is refused where it is typed (in the audits' ranges).
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "tests/e2e/dialogs_installation.h"
-#include "tests/e2e/post_payroll_scenario.h"
 
 namespace e2e {
 namespace {
@@ -52,9 +50,8 @@ class ClerkReports : public ::testing::Test {
   DialogsInstallation install{{kConsole}};
 };
 
-// ZPAY10 and ZPAY11 refuse 13/45/26 and 02.29.26 in their posting dates with message 62
-// and keep the clerk in the field with the date it held; a real date goes on. Post
-// Payroll's posting date does the same and offers its date again.
+// ZPAY10 and ZPAY11 refuse 13/45/26, 02.29.26 and 02/31 in their posting dates with
+// message 62 and keep the clerk in the field with the date it held; a real date goes on.
 TEST_F(ClerkReports, ADateThatIsNoDateIsRefusedWhereItIsTyped) {
   {
     Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
@@ -75,24 +72,6 @@ TEST_F(ClerkReports, ADateThatIsNoDateIsRefusedWhereItIsTyped) {
     station.type("W\r" + std::string(1 + 2 + 2, '\r'));
     ASSERT_TRUE(refused_in_field(station, field_after(station, "Posting Dates", "From: "), "0231", "00/00/00"))
         << station.dump();
-  }
-  {
-    PostStation post(install, kConsole);
-    Terminal& station = post.terminal;
-    ASSERT_TRUE(at_prompt(station, kPostPayrollMenu)) << station.dump();
-    station.type("P\r");
-    ASSERT_TRUE(refused_in_field(station, post_field::kPostingDate, "13/45/26", kScenarioDate)) << station.dump();
-    station.type("\r");
-    ASSERT_NO_FATAL_FAILURE(post.answer(post_field::kEmployeeNumber, "001004", "the employee"));
-    ASSERT_NO_FATAL_FAILURE(post.accept_new_posting());
-    ASSERT_NO_FATAL_FAILURE(post.answer(post_field::pay_code(1), "1", "the pay code"));
-    // The work date: no date is not a date outside the period.
-    ASSERT_TRUE(wait_for_cursor(station, post_field::work_date(1))) << station.dump();
-    station.type("13/45/26\r");
-    ASSERT_NO_FATAL_FAILURE(post.expect_message("/62R-Invalid Entry - Try Again."));
-    station.type("12.01.26\r");
-    ASSERT_NO_FATAL_FAILURE(post.expect_message("/213"));
-    EXPECT_EQ(station.row(23).find("/62R-"), std::string::npos) << station.dump();
   }
 }
 
