@@ -1,6 +1,8 @@
 // The audits' files (see audit_files.h).
 #include "audit/audit_files.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
@@ -162,7 +164,8 @@ void field_text(int16_t handle, int16_t field, char* out, size_t capacity) {
 int32_t highest_record(int16_t handle) {
   files::FileHeader header;
   if (handle < 0 || storage::header_read_waiting(header, handle) != 0) return 0;
-  return header.highest;
+  // A header may claim more than the file holds: no walk goes past the file's end.
+  return std::min(header.highest, storage::records_held(handle));
 }
 
 bool blank_text(const char* text) { return runtime::all_blank(text) != 0; }
