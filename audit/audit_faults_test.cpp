@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -249,6 +250,26 @@ TEST_F(AuditFaultsTest, AFailingPrinterIsNamedAndTheWorkFileKeptToBePrintedAgain
     EXPECT_EQ(report_text(), whole);
     EXPECT_FALSE(dir.exists(work_path(kWorkFile)));
   }
+}
+
+// An index marked damaged (its header's byte 28 'Y') is said as damaged with the
+// index file's name, and the report stops there rather than print the key as a code
+// that is not on file.
+TEST_F(AuditFaultsTest, ADamagedIndexIsSaidWithItsName) {
+  write_company();
+  extract_and_sort_keys();
+  {
+    std::fstream index(root() + "DATA/ZPAY0112.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    index.seekp(28);
+    index.put('Y');
+  }
+  open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
+  test_support::MessageRecorder messages;
+  print_pending();
+  ASSERT_FALSE(messages.shown().empty());
+  EXPECT_EQ(messages.shown()[0].status, 32);
+  EXPECT_EQ(messages.shown()[0].text, "ZPAY0112.DAT");
+  EXPECT_EQ(report_text().find("Report Totals"), std::string::npos);
 }
 
 // The work directory (work file, summary file, the sort's files, the report file) on

@@ -93,7 +93,8 @@ int32_t read_by_code(int16_t index_handle, int16_t data_handle, const char* code
     report::stop_report_run(status);
   }
   if (found < 0 && found != -storage::kKeyNotFound) {
-    report::stop_report_run(storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found)));
+    report::stop_report_run(storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found),
+                                                     storage::record_file_name(index_handle).c_str()));
   }
   clear_data_record(data_handle);
   return 0;
@@ -114,7 +115,10 @@ int32_t IndexWalk::next(char* code_out) {
   const int32_t found = storage::index_find(key_, prefix, 1, handle_);
   if (found <= 0) {
     ended_ = true;
-    if (found != -storage::kKeyNotFound) storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found));
+    if (found != -storage::kKeyNotFound) {
+      storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found),
+                               storage::record_file_name(handle_).c_str());
+    }
     return 0;
   }
   std::memcpy(code_out, key_, static_cast<size_t>(length_));
