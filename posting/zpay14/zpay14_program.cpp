@@ -293,7 +293,9 @@ int16_t choose_posting_date(PostPayroll& s) {
     if (status != 0) continue;
     const double date = frame.posting_date;
     if (!(date >= 1 && date <= values::kLastDayNumber)) {
+      // The date offered stands again, so that RTN takes it.
       dialogs::show_message(post_location::kPostingDate, post_message::kInvalidEntry);
+      frame.posting_date = offered != 0 ? offered : date_of_day();
       continue;
     }
     s.posting_date = static_cast<int32_t>(date);
