@@ -322,7 +322,9 @@ void compute_rate(PostPayroll& s) {
   in.header_hours = decimal(s, real_field(headers, header_field::kRegularHours)) +
                     decimal(s, real_field(headers, header_field::kOvertimeHours)) +
                     decimal(s, real_field(headers, header_field::kPremiumHours));
-  if (now.kind == 1 || now.kind == 6) summarize_header_lines(s, in);
+  // The posting's lines matter to an overtime rate only through the tip credit and the
+  // day's regular line of pay type 3; without those the walk of a long posting is spared.
+  if ((now.kind == 1 || now.kind == 6) && (in.pay_type == 3 || in.tips != 0)) summarize_header_lines(s, in);
   line.rate = proposed_line_rate(in);
 }
 
