@@ -225,6 +225,13 @@ int32_t search_employee(const PostPayroll& s, char* item, size_t item_size) {
     std::memcpy(key, typed.data(), typed.size() < length ? typed.size() : length);
     found = storage::index_find(key, static_cast<int16_t>(typed.size() < length ? typed.size() : length), 0, index);
   }
+  // A damaged index (or a failed read of it) is not an employee that is not there:
+  // it is said with the index file's name.
+  if (found < 0 && found != -storage::kKeyNotFound) {
+    dialogs::show_message(post_location::kEmployee, static_cast<int16_t>(-found),
+                          storage::record_file_name(index).c_str());
+    return 0;
+  }
   if (found <= 0) {
     dialogs::show_message(post_location::kEmployee, typed.empty() ? post_message::kNoNextRecord : post_message::kNotFound);
     return 0;
