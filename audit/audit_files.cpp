@@ -1,6 +1,8 @@
 // The audits' files (see audit_files.h).
 #include "audit/audit_files.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
@@ -92,7 +94,8 @@ int32_t read_by_code(int16_t index_handle, int16_t data_handle, const char* code
     report::stop_report_run(status);
   }
   if (found < 0 && found != -storage::kKeyNotFound) {
-    report::stop_report_run(storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found)));
+    report::stop_report_run(storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found),
+                                                     storage::record_file_name(index_handle).c_str()));
   }
   clear_data_record(data_handle);
   return 0;
@@ -113,7 +116,10 @@ int32_t IndexWalk::next(char* code_out) {
   const int32_t found = storage::index_find(key_, prefix, 1, handle_);
   if (found <= 0) {
     ended_ = true;
-    if (found != -storage::kKeyNotFound) storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found));
+    if (found != -storage::kKeyNotFound) {
+      storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found),
+                               storage::record_file_name(handle_).c_str());
+    }
     return 0;
   }
   std::memcpy(code_out, key_, static_cast<size_t>(length_));
@@ -163,7 +169,8 @@ void field_text(int16_t handle, int16_t field, char* out, size_t capacity) {
 int32_t highest_record(int16_t handle) {
   files::FileHeader header;
   if (handle < 0 || storage::header_read_waiting(header, handle) != 0) return 0;
-  return header.highest;
+  // A header may claim more than the file holds: no walk goes past the file's end.
+  return std::min(header.highest, storage::records_held(handle));
 }
 
 bool blank_text(const char* text) { return runtime::all_blank(text) != 0; }

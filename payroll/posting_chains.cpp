@@ -1,6 +1,8 @@
 // The chains of the posting files (see posting_chains.h).
 #include "payroll/posting_chains.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,12 +27,16 @@ void observe_write(int16_t handle, int32_t record) {
   if (write_observer != nullptr) write_observer(handle, record);
 }
 
+// The longest walk in a member file: its capacity, never more than the records the
+// file holds (a header may claim any capacity).
+int32_t capacity_held(int16_t handle, int32_t capacity) { return std::min(capacity, storage::records_held(handle)); }
+
 // The capacity of a member file: as given, else from the file's header.
 int32_t walk_limit_of(int16_t handle, int32_t given) {
   if (given > 0) return given;
   files::FileHeader header;
   if (read_counts(handle, header) != 0) return 0;
-  return header.capacity;
+  return capacity_held(handle, header.capacity);
 }
 
 bool inside(int32_t record, int32_t limit) { return record >= 1 && record <= limit; }
@@ -104,10 +110,10 @@ int16_t load_chain_limits(PostingFiles& files) {
   files::FileHeader header;
   int16_t status = read_counts(files.headers, header);
   if (status != 0) return status;
-  files.header_capacity = header.capacity;
+  files.header_capacity = capacity_held(files.headers, header.capacity);
   status = read_counts(files.lines, header);
   if (status != 0) return status;
-  files.line_capacity = header.capacity;
+  files.line_capacity = capacity_held(files.lines, header.capacity);
   return 0;
 }
 
@@ -223,6 +229,23 @@ int16_t find_insert_position(const PostingFiles& files, bool deductions, int16_t
     insert_after = line;
     return true;
   });
+}
+
+int16_t check_line_chain(const PostingFiles& files, bool deductions) {
+  const int32_t head = whole_field(files.headers, deductions ? header_field::kFirstDeductionLine
+                                                             : header_field::kFirstPayLine);
+  const int32_t tail = whole_field(files.headers, deductions ? header_field::kLastDeductionLine
+                                                             : header_field::kLastPayLine);
+  int32_t before = 0;
+  bool linked = true;
+  const int16_t status = walk_chain(files.lines, head, line_field::kNext, files.line_capacity, [&](int32_t line) {
+    linked = whole_field(files.lines, line_field::kPrevious) == before;
+    before = line;
+    return !linked;
+  });
+  if (status != 0) return status;
+  if (!linked || before != tail) return damaged(files.lines);
+  return 0;
 }
 
 int16_t deduction_line_exists(const PostingFiles& files, int16_t deduction, const char* department,

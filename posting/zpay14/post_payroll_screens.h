@@ -67,6 +67,7 @@ constexpr int16_t kNoRoomForLinkedDeduction = 202;
 constexpr int16_t kOverThreshold = 203;
 constexpr int16_t kWorkOrderIsDepartment = 207;
 constexpr int16_t kOutsidePeriod = 213;
+constexpr int16_t kNotADate = 214;
 constexpr int16_t kUnionClass = 221;
 constexpr int16_t kPassesLimit1 = 312;
 constexpr int16_t kPassesLimit2 = 313;

@@ -209,6 +209,13 @@ int32_t search_employee(const PostPayroll& s, char* item, size_t item_size) {
     std::memcpy(key, typed.data(), typed.size() < length ? typed.size() : length);
     found = storage::index_find(key, static_cast<int16_t>(typed.size() < length ? typed.size() : length), 0, index);
   }
+  // A damaged index (or a failed read of it) is not an employee that is not there:
+  // it is said with the index file's name.
+  if (found < 0 && found != -storage::kKeyNotFound) {
+    dialogs::show_message(post_location::kEmployee, static_cast<int16_t>(-found),
+                          storage::record_file_name(index).c_str());
+    return 0;
+  }
   if (found <= 0) {
     dialogs::show_message(post_location::kEmployee, typed.empty() ? post_message::kNoNextRecord : post_message::kNotFound);
     return 0;
@@ -269,7 +276,9 @@ int16_t choose_posting_date(PostPayroll& s) {
     if (status != 0) continue;
     const double date = frame.posting_date;
     if (!(date >= 1 && date <= values::kLastDayNumber)) {
+      // The date offered stands again, so that RTN takes it.
       dialogs::show_message(post_location::kPostingDate, post_message::kInvalidEntry);
+      frame.posting_date = offered != 0 ? offered : date_of_day();
       continue;
     }
     s.posting_date = static_cast<int32_t>(date);

@@ -31,6 +31,9 @@ int32_t find_key(int16_t index, const std::string& text, size_t length) {
   std::memset(key, ' ', length);
   std::memcpy(key, text.data(), text.size() < length ? text.size() : length);
   const int32_t found = storage::index_find(key, static_cast<int16_t>(length), 0, index);
+  // A damaged index is said with its name; the entry's own "not on file" that follows
+  // stays behind it on the message line.
+  if (found < 0 && found != -storage::kKeyNotFound) storage::record_error(static_cast<int16_t>(-found), index);
   return found > 0 ? found : 0;
 }
 

@@ -68,7 +68,8 @@ int16_t post_deduction_line(const PostingFiles& files, int32_t header, const Ded
   merged = false;
   undo.keep(files.headers, header);
   int32_t position = 0;
-  int16_t status = find_deduction_position(files, line.key, position);
+  int16_t status = check_line_chain(files, true);
+  if (status == 0) status = find_deduction_position(files, line.key, position);
   if (status != 0) return take_back(files, header, undo, status);
   if (position < 0) {
     const int32_t identical = -position;
@@ -130,7 +131,8 @@ int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& 
   new_line = 0;
   undo.keep(files.headers, header);
   int32_t after = 0;
-  int16_t status = find_insert_position(files, false, line.pay_code, line.work_date, after);
+  int16_t status = check_line_chain(files, false);
+  if (status == 0) status = find_insert_position(files, false, line.pay_code, line.work_date, after);
   if (status != 0) return take_back(files, header, undo, status);
   status = storage::clear_record(kData, files.lines);
   if (status != 0) return take_back(files, header, undo, status);

@@ -226,8 +226,8 @@ void show_line_items(const PostPayroll& s, int16_t row) {
 
 // ---- The work date ----
 
-// The work date of the row: "I" moves to the next work day; a date outside the period
-// is refused. 0 with the date taken, 45 back to the pay code.
+// The work date of the row: "I" moves to the next work day; what is no date, and a date
+// outside the period, is refused, each with its own message. 0 with the date taken, 45 back to the pay code.
 int16_t enter_work_date(PostPayroll& s, int16_t row) {
   int32_t current = values::date_to_days(line.work_date);
   if (current == 0) current = s.next_line_date;
@@ -245,7 +245,7 @@ int16_t enter_work_date(PostPayroll& s, int16_t row) {
     values::date_normalize(typed);
     const int32_t date = values::date_to_days(typed);
     if (date == 0 || date < s.period_start || date > s.posting_date) {
-      dialogs::show_message(post_location::kWorkDate, post_message::kOutsidePeriod);
+      dialogs::show_message(post_location::kWorkDate, date == 0 ? post_message::kNotADate : post_message::kOutsidePeriod);
       continue;
     }
     put_variable_text(line.work_date, sizeof line.work_date, typed);
@@ -318,7 +318,9 @@ void compute_rate(PostPayroll& s) {
   in.header_hours = decimal(s, real_field(headers, header_field::kRegularHours)) +
                     decimal(s, real_field(headers, header_field::kOvertimeHours)) +
                     decimal(s, real_field(headers, header_field::kPremiumHours));
-  if (now.kind == 1 || now.kind == 6) summarize_header_lines(s, in);
+  // The posting's lines matter to an overtime rate only through the tip credit and the
+  // day's regular line of pay type 3; without those the walk of a long posting is spared.
+  if ((now.kind == 1 || now.kind == 6) && (in.pay_type == 3 || in.tips != 0)) summarize_header_lines(s, in);
   line.rate = proposed_line_rate(in);
 }
 
