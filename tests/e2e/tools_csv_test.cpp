@@ -4,7 +4,8 @@
 // installation clean; a file as a spreadsheet saves it (byte-order mark, CR LF, quoted
 // cells with commas and a line break, accented names, columns in its own order, some
 // left out) adds and updates employees; a file with bad rows writes nothing and names
-// every bad row with its line, column and reason.
+// every bad row with its line, column and reason; a record another station holds is
+// waited for.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "files/file_service.h"
+#include "payroll/record_fields.h"
 #include "tests/e2e/dialogs_installation.h"
+#include "tests/e2e/posting_files.h"
 
 namespace e2e {
 namespace {
@@ -166,6 +170,34 @@ TEST_F(SpreadsheetTools, AFileWithBadRowsWritesNothingAndNamesEachOne) {
     EXPECT_NE(run.err.find("zpaykit: " + (directory / "odd.csv").string() + line), std::string::npos) << run.err;
   }
   EXPECT_EQ(file_text(data / "ZPAY0101.DAT"), employees);
+}
+
+// A record another station holds (as Post Payroll holds the employee it posts) is
+// waited for: the list is not finished while it is held, and has the employee's row
+// once it is free.
+TEST_F(SpreadsheetTools, TheExportWaitsForAnEmployeeAnotherStationHolds) {
+  int32_t record = 0;
+  uint16_t length = 0;
+  {
+    PostingFiles files(install.root());
+    ASSERT_TRUE(files.ok());
+    record = files.employee("001003");
+    length = posting::record_length(files.employees_handle());
+    ASSERT_GT(record, 0);
+  }
+  int16_t held = -1;
+  std::string name = (install.root() / "DATA" / "ZPAY0101.DAT").string();
+  ASSERT_EQ(files::fs_open(name.data(), 0, &held), 0);
+  ASSERT_EQ(files::fs_lock(record, length, held), 0);
+  const std::filesystem::path list = directory / "employees.csv";
+  ProcessSpec spec = install.station(0, bin_path("zpayexport"), "employees");
+  spec.argv.insert(spec.argv.end(), {"--output", list.string()});
+  Terminal exporting(spec);
+  EXPECT_EQ(exporting.wait_for_exit(std::chrono::milliseconds(500)), std::nullopt) << "it waits for 001003";
+  files::fs_close(held);
+  ASSERT_EQ(exporting.wait_for_exit(), ExitStatus::exited(0)) << exporting.dump();
+  EXPECT_NE(row_of(file_text(list), "001003"), "");
+  EXPECT_EQ(file_text(list), export_employees());
 }
 
 TEST_F(SpreadsheetTools, WrongArgumentsGetOneLineAndStatusTwo) {
