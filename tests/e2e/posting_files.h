@@ -1,7 +1,8 @@
 // What the posting scenarios read back from an installation's posting files, through the
 // framework's own record files as any other station would: an employee's headers with
 // their totals and their pay and deduction lines in chain order, the records in use of
-// a file, and the two changes a scenario makes by hand (closing and voiding a header).
+// a file, and the two changes a scenario makes by hand (closing and voiding a header);
+// an employee's record held as a station holds it.
 // Also the autopost run as a clerk types it on a station.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_service.h"
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
 #include "storage/data_dictionary.h"
@@ -187,6 +189,37 @@ class PostingFiles {
                                      {posting::file_number::kLines, 0, 0, &lines_},
                                      {0, 0, 0, nullptr}};
   bool ok_ = false;
+};
+
+// Employee `number`'s record held by this process, as a station posting the employee
+// holds it, for as long as the object lives. held() is false when it could not be.
+class HeldEmployee {
+ public:
+  HeldEmployee(const std::filesystem::path& installation, const std::string& number) {
+    int32_t record = 0;
+    uint16_t length = 0;
+    {
+      PostingFiles files(installation);
+      if (!files.ok()) return;
+      record = files.employee(number);
+      length = posting::record_length(files.employees_handle());
+    }
+    std::string name = (installation / "DATA" / "ZPAY0101.DAT").string();
+    if (record <= 0 || files::fs_open(name.data(), 0, &handle_) != 0) return;
+    held_ = files::fs_lock(record, length, handle_) == 0;
+  }
+  ~HeldEmployee() { release(); }
+  HeldEmployee(const HeldEmployee&) = delete;
+  HeldEmployee& operator=(const HeldEmployee&) = delete;
+  bool held() const { return held_; }
+  void release() {
+    if (handle_ >= 0) files::fs_close(handle_);
+    handle_ = -1;
+  }
+
+ private:
+  int16_t handle_ = -1;
+  bool held_ = false;
 };
 
 // The menu prompt of Autopost Payroll and the end of its run.

@@ -53,19 +53,8 @@ TEST(AutopostStations, TwoRunsAtOncePostEveryoneOnceAndSkipWhomAThirdHolds) {
   ASSERT_EQ(install.error(), "");
   // The third station: this process holds employee 900005's record, as a station
   // posting it by hand does.
-  int32_t record = 0;
-  uint16_t length = 0;
-  {
-    PostingFiles files(install.root());
-    ASSERT_TRUE(files.ok());
-    record = files.employee("900005");
-    length = posting::record_length(files.employees_handle());
-    ASSERT_GT(record, 0);
-  }
-  int16_t held = -1;
-  std::string name = (install.root() / "DATA" / "ZPAY0101.DAT").string();
-  ASSERT_EQ(files::fs_open(name.data(), 0, &held), 0);
-  ASSERT_EQ(files::fs_lock(record, length, held), 0);
+  HeldEmployee held(install.root(), "900005");
+  ASSERT_TRUE(held.held());
   Terminal one(install.station(1, "ZPAY0302.EXE", "ZPAY1302.OVR"));
   Terminal two(install.station(2, "ZPAY0302.EXE", "ZPAY1302.OVR"));
   const AutopostChoice choice{.from = "", .to = "900005"};
@@ -84,7 +73,7 @@ TEST(AutopostStations, TwoRunsAtOncePostEveryoneOnceAndSkipWhomAThirdHolds) {
     ASSERT_FALSE(count.empty()) << station->dump();
     EXPECT_GE(std::stoi(count[1]), 1) << station->dump();
   }
-  files::fs_close(held);
+  held.release();
 
   CommandResult check = zpaycheck(install);
   EXPECT_EQ(check.out, "zpaycheck: ZPAY 01: clean\n") << check.err;

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "files/file_service.h"
-#include "payroll/record_fields.h"
 #include "tests/e2e/dialogs_installation.h"
 #include "tests/e2e/posting_files.h"
 
@@ -176,25 +174,14 @@ TEST_F(SpreadsheetTools, AFileWithBadRowsWritesNothingAndNamesEachOne) {
 // waited for: the list is not finished while it is held, and has the employee's row
 // once it is free.
 TEST_F(SpreadsheetTools, TheExportWaitsForAnEmployeeAnotherStationHolds) {
-  int32_t record = 0;
-  uint16_t length = 0;
-  {
-    PostingFiles files(install.root());
-    ASSERT_TRUE(files.ok());
-    record = files.employee("001003");
-    length = posting::record_length(files.employees_handle());
-    ASSERT_GT(record, 0);
-  }
-  int16_t held = -1;
-  std::string name = (install.root() / "DATA" / "ZPAY0101.DAT").string();
-  ASSERT_EQ(files::fs_open(name.data(), 0, &held), 0);
-  ASSERT_EQ(files::fs_lock(record, length, held), 0);
+  HeldEmployee held(install.root(), "001003");
+  ASSERT_TRUE(held.held());
   const std::filesystem::path list = directory / "employees.csv";
   ProcessSpec spec = install.station(0, bin_path("zpayexport"), "employees");
   spec.argv.insert(spec.argv.end(), {"--output", list.string()});
   Terminal exporting(spec);
   EXPECT_EQ(exporting.wait_for_exit(std::chrono::milliseconds(500)), std::nullopt) << "it waits for 001003";
-  files::fs_close(held);
+  held.release();
   ASSERT_EQ(exporting.wait_for_exit(), ExitStatus::exited(0)) << exporting.dump();
   EXPECT_NE(row_of(file_text(list), "001003"), "");
   EXPECT_EQ(file_text(list), export_employees());
