@@ -1,4 +1,5 @@
-// The commands of zpaykit: install, company, station, env, demo, each with --help.
+// The commands of zpaykit: install, company, station, env, demo and import, each with
+// --help.
 #pragma once
 
 namespace kit {
