@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "kit/csv_table.h"
+#include "kit/first_message.h"
 #include "kit/payroll_csv.h"
 #include "kit/tool_installation.h"
 #include "platform/progress_line.h"
@@ -23,7 +24,6 @@
 #include "storage/field_access.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
-#include "storage/storage_messages.h"
 
 namespace kit {
 namespace {
@@ -41,13 +41,6 @@ struct Files {
   int16_t employees = -1, number_index = -1, name_index = -1, pay_codes = -1;
   int16_t codes = -1, code_index = -1, departments = -1, department_index = -1;
 };
-
-std::string first_message;
-void keep_first_message(runtime::MessageLocation location, int16_t status, const char* text) {
-  if (first_message.empty())
-    first_message = "status " + std::to_string(status) + " at location " + std::to_string(location.number) + " (" +
-                    text + ")";
-}
 
 // The record whose key, blank-padded to `length`, is `text`; 0 when none.
 int32_t find_key(int16_t index, const std::string& text, size_t length) {
@@ -234,9 +227,7 @@ ImportRun Import::run(bool dry_run) {
   if (!table.error.empty()) return {1, {file_ + " " + table.error + "; nothing written"}};
   if (table.rows.empty()) return {1, {file_ + " holds no header row; nothing written"}};
 
-  storage::set_messages_off(false);
-  first_message.clear();
-  storage::set_message_sink(keep_first_message);
+  FirstMessage message;
   storage::FileListEntry list[] = {{-fn::kEmployees, 0, 0, &f_.employees},
                                    {-fn::kEmployeeNumberIndex, 0, 0, &f_.number_index},
                                    {-fn::kEmployeeNameIndex, 0, 0, &f_.name_index},
@@ -246,14 +237,11 @@ ImportRun Import::run(bool dry_run) {
                                    {-fn::kDepartments, 1, 0, &f_.departments},
                                    {-fn::kDepartmentIndex, 1, 0, &f_.department_index},
                                    {0, 0, 0, nullptr}};
-  if (storage::open_files("ZPAY", company_.c_str(), list) != 0) {
-    storage::set_message_sink(nullptr);
-    return {2, {"the payroll files of company " + company_ + " cannot be opened: " + first_message}};
-  }
+  if (storage::open_files("ZPAY", company_.c_str(), list) != 0)
+    return {2, {"the payroll files of company " + company_ + " cannot be opened: " + message.text()}};
   const auto finish = [&](ImportRun run) {
     storage::close_files(list);
     runtime::arena_reset();
-    storage::set_message_sink(nullptr);
     return run;
   };
   if (const CsvColumn* missing = column_not_in_dictionary(employee_columns(), f_.employees))
@@ -262,7 +250,7 @@ ImportRun Import::run(bool dry_run) {
   decimals_ = read_payroll_decimals(f_.employees);
   files::FileHeader counts;
   if (posting::read_counts(f_.pay_codes, counts) != 0)
-    return finish({2, {"the pay code table cannot be read: " + first_message}});
+    return finish({2, {"the pay code table cannot be read: " + message.text()}});
   pay_code_capacity_ = counts.capacity;
 
   if (read_header(table.rows[0]))
@@ -284,11 +272,11 @@ ImportRun Import::run(bool dry_run) {
   platform::ProgressLine progress;
   int written = 0;
   for (const Employee& employee : employees_) {
-    first_message.clear();
+    message.clear();
     if (const int16_t status = write(employee, progress); status != 0) {
       progress.finish();
       return finish({1, {file_ + " " + lines_of(*employee.row) + ": employee " + employee.shown +
-                         " could not be written (" + (first_message.empty() ? "status " + std::to_string(status) : first_message) +
+                         " could not be written (" + (message.text().empty() ? "status " + std::to_string(status) : message.text()) +
                          "); the " + std::to_string(written) + " employees before it are written, the rest not"}});
     }
     ++written;

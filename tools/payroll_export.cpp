@@ -8,6 +8,7 @@
 #include "audit/audit_hours.h"
 #include "audit/line_totals.h"
 #include "kit/csv_table.h"
+#include "kit/first_message.h"
 #include "kit/payroll_csv.h"
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
@@ -15,7 +16,6 @@
 #include "storage/field_access.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
-#include "storage/storage_messages.h"
 
 namespace tools {
 
@@ -55,7 +55,9 @@ class Export {
     buffer_.clear();
     return !write_failed_;
   }
-  std::string failed(const std::string& what) { return what + (first_message_.empty() ? "" : ": " + first_message_); }
+  std::string failed(const std::string& what) {
+    return what + (message_.text().empty() ? "" : ": " + message_.text());
+  }
   std::string read_counts(int16_t handle, files::FileHeader& counts);
   std::string table(const std::vector<kit::CsvColumn>& columns, int16_t handle, const char* what);
   std::string employees();
@@ -70,17 +72,8 @@ class Export {
   Files f_;
   kit::PayrollDecimals decimals_;
   std::map<int32_t, std::string> pay_code_texts_, deduction_texts_;
-
- public:
-  static std::string first_message_;
+  kit::FirstMessage message_;
 };
-
-std::string Export::first_message_;
-
-void keep_first_message(runtime::MessageLocation location, int16_t status, const char* text) {
-  if (Export::first_message_.empty())
-    Export::first_message_ = "status " + std::to_string(status) + " (" + text + ")";
-}
 
 std::string Export::read_counts(int16_t handle, files::FileHeader& counts) {
   if (posting::read_counts(handle, counts) != 0) return failed(storage::record_file_name(handle) + ": the header cannot be read");
@@ -223,9 +216,6 @@ std::string Export::postings(const ExportChoice& choice) {
 }
 
 std::string Export::run(const ExportChoice& choice) {
-  storage::set_messages_off(false);
-  first_message_.clear();
-  storage::set_message_sink(keep_first_message);
   // Read only, shared: stations work on beside the export.
   storage::FileListEntry list[] = {{-fn::kEmployees, 1, 0, &f_.employees},
                                    {-fn::kEmployeeNumberIndex, 1, 0, &f_.number_index},
@@ -234,10 +224,8 @@ std::string Export::run(const ExportChoice& choice) {
                                    {-fn::kHeaders, 1, 0, &f_.headers},
                                    {-fn::kLines, 1, 0, &f_.lines},
                                    {0, 0, 0, nullptr}};
-  if (storage::open_files("ZPAY", company_.c_str(), list) != 0) {
-    storage::set_message_sink(nullptr);
+  if (storage::open_files("ZPAY", company_.c_str(), list) != 0)
     return failed("the payroll files of company " + company_ + " cannot be opened");
-  }
   std::string problem;
   const auto check_columns = [&](const std::vector<kit::CsvColumn>& columns, int16_t handle) {
     if (const kit::CsvColumn* missing = kit::column_not_in_dictionary(columns, handle))
@@ -260,7 +248,6 @@ std::string Export::run(const ExportChoice& choice) {
   }
   if (problem.empty() && (!flush() || std::fflush(out_) != 0)) problem = "the output cannot be written";
   storage::close_files(list);
-  storage::set_message_sink(nullptr);
   return problem;
 }
 

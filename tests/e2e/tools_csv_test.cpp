@@ -205,6 +205,13 @@ TEST_F(SpreadsheetTools, WrongArgumentsGetOneLineAndStatusTwo) {
   const ToolRun missing = tool("zpaykit", {"import", "employees", (directory / "none.csv").string()});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "zpaykit: " + (directory / "none.csv").string() + " cannot be read\n");
+  // A file of the company that is not there is named in the one line.
+  std::filesystem::remove(install.root() / "DATA" / "ZPAY0114.DAT");
+  const ToolRun unreadable = tool("zpayexport", {"postings"});
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_EQ(unreadable.err,
+            "zpayexport: the payroll files of company 01 cannot be opened: status 1 at location 102 (ZPAY0114.DAT)\n");
+  EXPECT_EQ(tool("zpayexport", {"employees", "--company", "02"}).status, 2);
 }
 
 }  // namespace
