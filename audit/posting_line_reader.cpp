@@ -32,7 +32,7 @@ bool read_if_in_use(int16_t handle, int32_t record) {
   }
   if (use != storage::kRecordInUse) {
     if (use != 0 && use != runtime::status::kShortTransfer) {
-      report::stop_report_run(storage::storage_message(kReadLocation, use));
+      report::stop_report_run(storage::storage_message(kReadLocation, use, storage::record_file_name(handle).c_str()));
     }
     return false;
   }
