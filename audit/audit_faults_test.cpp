@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -286,6 +287,29 @@ TEST_F(AuditFaultsTest, AFailingPrinterIsNamedAndTheWorkFileKeptToBePrintedAgain
     EXPECT_EQ(report_text(), whole);
     EXPECT_FALSE(dir.exists(work_path(kWorkFile)));
   }
+}
+
+// A posting line file whose header claims a capacity and a highest record of
+// 2,000,000,000: the extraction walks the records the file holds, not the header's
+// claim (which took each audit 16 s of CPU), and finds the same keys.
+TEST_F(AuditFaultsTest, AWalkStopsAtTheFilesEndWhateverItsHeaderClaims) {
+  write_company();
+  extract_and_sort_keys();
+  const std::string sorted = dir.read(work_path(kWorkFile));
+  std::filesystem::remove(dir / work_path(kWorkFile));
+  {
+    std::fstream lines(root() + "DATA/ZPAY0114.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    const char claim[4] = {0x77, 0x35, static_cast<char>(0x94), 0x00};  // 2,000,000,000
+    lines.seekp(8);
+    lines.write(claim, 4);
+    lines.write(claim, 4);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  extract_and_sort_keys();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("extraction over a header claiming 2,000,000,000 records: %.3f s\n", seconds);
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_EQ(dir.read(work_path(kWorkFile)), sorted);
 }
 
 // An index marked damaged (its header's byte 28 'Y') is said as damaged with the

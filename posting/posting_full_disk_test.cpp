@@ -69,6 +69,17 @@ PayrollSetup company(const std::string& parent, int32_t line_capacity) {
   return setup;
 }
 
+// The bytes of every file of the data directory, by file name.
+std::map<std::string, std::string> data_bytes(const std::string& directory) {
+  std::map<std::string, std::string> bytes;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    bytes[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return bytes;
+}
+
 // A pay line of the interactive entry: 2 regular hours at 15.00 on the run's date.
 PayLine two_hours_for_000001() {
   PayLine line;
@@ -158,6 +169,34 @@ class FullDiskTest : public ::testing::Test {
     return a;
   }
 
+  // The records whose bytes differ between two copies of the data directory, as
+  // "ZPAY0114.DAT:41"; a file without a record file of the posting open here that
+  // differs at all is named whole.
+  std::set<std::string> changed(const std::map<std::string, std::string>& before,
+                                const std::map<std::string, std::string>& after) const {
+    const std::map<std::string, int16_t> handles = {{"ZPAY0101.DAT", files.chains.employees},
+                                                    {"ZPAY0113.DAT", files.chains.headers},
+                                                    {"ZPAY0114.DAT", files.chains.lines},
+                                                    {"ZPAY0116.DAT", files.entries}};
+    std::set<std::string> records;
+    for (const auto& [name, bytes] : after) {
+      const auto old = before.find(name);
+      if (old != before.end() && old->second == bytes) continue;
+      const auto handle = handles.find(name);
+      if (old == before.end() || handle == handles.end() || old->second.size() != bytes.size()) {
+        records.insert(name);
+        continue;
+      }
+      const uint16_t length = files::open_file_slot(handle->second)->record_length;
+      for (size_t at = 0; at < bytes.size(); at += length) {
+        if (old->second.compare(at, length, bytes, at, length) != 0) {
+          records.insert(name + ":" + std::to_string(at / length));
+        }
+      }
+    }
+    return records;
+  }
+
   static constexpr size_t kFileSystemBytes = 8u << 20;
   std::string mount_point;
   std::unique_ptr<PayrollFixture> fixture;
@@ -168,6 +207,7 @@ class FullDiskTest : public ::testing::Test {
 
 TEST_F(FullDiskTest, APostingRunOnAFullDiskPostsEverythingAndAllocatesNothing) {
   full_disk_company(400);
+  const std::map<std::string, std::string> bytes_before = data_bytes(fixture->root() + "DATA/");
   const Allocation before = allocation();
   std::printf("data files: %d, %llu bytes, %llu allocated\n", before.files,
               static_cast<unsigned long long>(before.size), static_cast<unsigned long long>(before.allocated));
@@ -187,6 +227,14 @@ TEST_F(FullDiskTest, APostingRunOnAFullDiskPostsEverythingAndAllocatesNothing) {
               static_cast<unsigned long long>(test_support::free_bytes(mount_point)));
   EXPECT_EQ(after.files, before.files) << "posting made a file";
   EXPECT_EQ(after.allocated, before.allocated);
+  // Byte for byte, nothing changed but what the run posts: each employee's header
+  // chain (employee records 1 to 20), 20 headers and 40 lines after the header
+  // records of files 13 and 14.
+  std::set<std::string> posted;
+  for (int e = 1; e <= kEmployees; ++e) posted.insert("ZPAY0101.DAT:" + std::to_string(e));
+  for (int h = 0; h <= kEmployees; ++h) posted.insert("ZPAY0113.DAT:" + std::to_string(h));
+  for (int l = 0; l <= 2 * kEmployees; ++l) posted.insert("ZPAY0114.DAT:" + std::to_string(l));
+  EXPECT_EQ(changed(bytes_before, data_bytes(fixture->root() + "DATA/")), posted);
   for (const std::string& line : check()) ADD_FAILURE() << line;
 }
 
@@ -218,17 +266,6 @@ TEST_F(FullDiskTest, ALineFileAtItsCapacityStopsTheRunCleanly) {
   for (const std::string& line_found : check()) ADD_FAILURE() << line_found;
 }
 
-// The bytes of every file of the data directory, by file name.
-std::map<std::string, std::string> data_bytes(const std::string& directory) {
-  std::map<std::string, std::string> bytes;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    bytes[entry.path().filename().string()] =
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return bytes;
-}
-
 // One ZPAY14 pay line and one new deduction line on the full disk, after a run: each
 // goes in with no message, and the installation compared byte for byte with a copy
 // taken before it differs exactly in the records the line posts (the new line, the
@@ -238,27 +275,6 @@ TEST_F(FullDiskTest, OnePayLineAndOneDeductionLineOnAFullDiskChangeOnlyWhatTheyP
   full_disk_company(400);
   ASSERT_EQ(run().posted, kEmployees);
   const std::string data = fixture->root() + "DATA/";
-  const uint16_t line_length = files::open_file_slot(files.chains.lines)->record_length;
-  const uint16_t header_length = files::open_file_slot(files.chains.headers)->record_length;
-  // The records of one file whose bytes differ; a file other than 13 and 14 that
-  // differs at all is named whole.
-  auto changed = [&](const std::map<std::string, std::string>& before,
-                     const std::map<std::string, std::string>& after) {
-    std::set<std::string> records;
-    for (const auto& [name, bytes] : after) {
-      const std::string& old = before.at(name);
-      if (old == bytes) continue;
-      const uint16_t length = name == "ZPAY0114.DAT" ? line_length : name == "ZPAY0113.DAT" ? header_length : 0;
-      if (length == 0 || old.size() != bytes.size()) {
-        records.insert(name);
-        continue;
-      }
-      for (size_t at = 0; at < bytes.size(); at += length) {
-        if (old.compare(at, length, bytes, at, length) != 0) records.insert(name + ":" + std::to_string(at / length));
-      }
-    }
-    return records;
-  };
   const HoursRules hours{false, false, PostingProgram::interactive};
   const EntryDecimals decimals{2, 2};
   auto header_link = [&](int16_t field) {
