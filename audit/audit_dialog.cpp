@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "audit/audit_fields.h"
+#include "payroll/audit_fields.h"
 #include "audit/audit_files.h"
 #include "audit/audit_hours.h"
 #include "console/station_record.h"

@@ -20,8 +20,8 @@
 #include <string>
 
 #include "audit/audit_fixture.h"
-#include "audit/cost_center_audit.h"
-#include "audit/cost_center_selection.h"
+#include "audit/zpay10/cost_center_audit.h"
+#include "audit/zpay10/cost_center_selection.h"
 #include "audit/two_phase_audit.h"
 #include "audit/work_file_layout.h"
 #include "console/field_hooks.h"

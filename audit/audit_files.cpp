@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "report/page_writer.h"
-#include "audit/audit_fields.h"
+#include "payroll/audit_fields.h"
 #include "files/record_file_header.h"
 #include "runtime/program_context.h"
 #include "runtime/text_helpers.h"

@@ -20,7 +20,7 @@
 #include "audit/audit_files.h"
 #include "audit/audit_hours.h"
 #include "audit/audit_programs.h"
-#include "audit/cost_center_selection.h"
+#include "audit/zpay10/cost_center_selection.h"
 #include "audit/report_pages.h"
 #include "audit/two_phase_audit.h"
 #include "audit/work_file.h"

@@ -1,7 +1,7 @@
 // The figures and totals of posting lines (see line_totals.h).
 #include "audit/line_totals.h"
 
-#include "audit/audit_fields.h"
+#include "payroll/audit_fields.h"
 #include "audit/audit_files.h"
 #include "audit/audit_hours.h"
 #include "audit/report_pages.h"

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "audit/audit_fixture.h"
-#include "audit/code_listing.h"
-#include "audit/compensation_selection.h"
-#include "audit/cost_center_listing.h"
-#include "audit/cost_center_selection.h"
+#include "audit/zpay11/code_listing.h"
+#include "audit/zpay11/compensation_selection.h"
+#include "audit/zpay10/cost_center_listing.h"
+#include "audit/zpay10/cost_center_selection.h"
 #include "audit/two_phase_audit.h"
-#include "audit/union_listing.h"
+#include "audit/zpay11/union_listing.h"
 #include "audit/work_file_layout.h"
 
 namespace audit {

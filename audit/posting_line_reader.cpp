@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "audit/audit_fields.h"
+#include "payroll/audit_fields.h"
 #include "report/page_writer.h"
 #include "storage/record_file.h"
 #include "storage/storage_messages.h"

@@ -12,10 +12,10 @@
 #include <filesystem>
 
 #include "audit/audit_fixture.h"
-#include "audit/compensation_selection.h"
-#include "audit/cost_center_audit.h"
-#include "audit/cost_center_selection.h"
-#include "audit/union_listing.h"
+#include "audit/zpay11/compensation_selection.h"
+#include "audit/zpay10/cost_center_audit.h"
+#include "audit/zpay10/cost_center_selection.h"
+#include "audit/zpay11/union_listing.h"
 #include "audit/work_file_layout.h"
 #include "runtime/big_endian.h"
 #include "storage/storage_messages.h"

@@ -29,12 +29,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "audit/audit_fields.h"
 #include "bench/sqlite_statement.h"
+#include "payroll/audit_fields.h"
 #include "audit/audit_files.h"
 #include "audit/audit_hours.h"
-#include "audit/cost_center_audit.h"
-#include "audit/cost_center_selection.h"
+#include "audit/zpay10/cost_center_audit.h"
+#include "audit/zpay10/cost_center_selection.h"
 #include "audit/report_pages.h"
 #include "audit/two_phase_audit.h"
 #include "audit/work_file.h"

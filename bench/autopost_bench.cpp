@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "bench/sqlite_statement.h"
-#include "posting/autopost_run.h"
+#include "posting/zpay13/autopost_run.h"
 #include "posting/payroll_control.h"
-#include "posting/posting_fields.h"
-#include "posting/record_fields.h"
+#include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "storage/data_dictionary.h"
 #include "storage/record_file.h"
 #include "storage/storage_messages.h"

@@ -1,10 +1,11 @@
-# Folder conventions: every *.cpp of a folder that is not a *_test.cpp belongs to the
-# folder's library; every *_test.cpp is a unit test of that folder, labelled by subsystem.
+# Folder conventions: every *.cpp of a folder or of its subfolders (a program's room)
+# that is not a *_test.cpp belongs to the folder's library; every *_test.cpp is a unit
+# test of that folder, labelled by subsystem.
 
 function(zpay_collect_sources out)
   set(result "")
   foreach(folder ${ARGN})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     foreach(f ${found})
       if(NOT f MATCHES "_test\\.cpp$")
         list(APPEND result ${f})
@@ -32,7 +33,7 @@ function(zpay_test_label folder file out)
 endfunction()
 
 function(zpay_folder_tests folder)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*_test.cpp)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*_test.cpp)
   if(NOT tests)
     return()
   endif()

@@ -2,6 +2,7 @@
 // an accepted one shows nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "console/console_fixture.h"
@@ -60,6 +61,31 @@ TEST_F(TypedValueReportTest, AnAcceptedValueShowsNothing) {
   EXPECT_EQ(check_typed_value(text, sizeof text, TypedField{'I', 6, 0, 'N', 'L'}), 0);
   EXPECT_EQ(screen_text(23), std::string(80, ' '));
   EXPECT_EQ(console::message_line_flag(), 0);
+}
+
+// A date field: what is no date is refused where it is typed; a blank text or the
+// empty date clears it; a date is normalized and taken.
+TEST_F(TypedValueReportTest, ADateFieldRefusesWhatIsNoDate) {
+  struct Case {
+    const char* typed;
+    int16_t status;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"13/45/26", 62, nullptr}, {"02.29.26", 62, nullptr}, {"abc", 62, nullptr}, {"1", 62, nullptr},
+      {"", 0, "00/00/00"},       {"   ", 0, "00/00/00"},    {"00/00/00", 0, "00/00/00"},
+      {"122226", 0, nullptr},    {"02/29/00", 0, "02/29/00"},
+  };
+  for (const Case& c : cases) {
+    console::message_line_flag() = 0;
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "%s", c.typed);
+    EXPECT_EQ(check_typed_value(text, sizeof text, TypedField{'J', 8, 0, 'N', 'L'}), c.status) << c.typed;
+    if (c.stored != nullptr) {
+      EXPECT_STREQ(text, c.stored) << c.typed;
+    }
+    EXPECT_EQ(console::message_line_flag(), c.status == 0 ? 0 : 1) << c.typed;
+  }
 }
 
 }  // namespace

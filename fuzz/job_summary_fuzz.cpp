@@ -9,7 +9,7 @@
 #include <string>
 
 #include "audit/audit_hours.h"
-#include "audit/job_summary.h"
+#include "audit/zpay10/job_summary.h"
 #include "audit/report_pages.h"
 #include "audit/work_file.h"
 #include "installation_fuzz_support.h"

@@ -1,7 +1,7 @@
 // Overlay 03 of the payroll module: automatic posting ZPAY13 and posting ZPAY14.
 #include "overlays/payroll_table.h"
-#include "posting/autopost_program.h"
-#include "posting/post_payroll.h"
+#include "posting/zpay13/zpay13_program.h"
+#include "posting/zpay14/zpay14_program.h"
 
 int main(int argc, char** argv) {
   static const std::vector<shell::ProgramRecord> table = overlays::payroll_program_table(

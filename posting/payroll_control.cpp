@@ -1,8 +1,8 @@
 // The payroll control record (see payroll_control.h).
 #include "posting/payroll_control.h"
 
-#include "posting/posting_fields.h"
-#include "posting/record_fields.h"
+#include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "storage/record_file.h"
 #include "values/round_decimal.h"
 #include "values/value_types.h"

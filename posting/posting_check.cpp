@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "posting/autopost_plan.h"
+#include "posting/zpay13/autopost_plan.h"
 #include "posting/payroll_control.h"
-#include "posting/posting_fields.h"
-#include "posting/record_fields.h"
+#include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "runtime/big_endian.h"
 #include "storage/data_dictionary.h"
 #include "storage/record_file.h"

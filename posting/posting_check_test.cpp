@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "posting/posting_fields.h"
+#include "payroll/payroll_fields.h"
 #include "tests/support/payroll_fixture.h"
 
 namespace posting {

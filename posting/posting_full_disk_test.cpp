@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "posting/autopost_run.h"
-#include "posting/line_posting.h"
+#include "posting/zpay13/autopost_run.h"
+#include "posting/zpay14/lines/line_posting.h"
 #include "posting/posting_check.h"
-#include "posting/posting_fields.h"
-#include "posting/record_fields.h"
+#include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "runtime/status.h"
 #include "storage/record_file.h"
 #include "storage/storage_check.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "posting/posting_fields.h"
+#include "payroll/payroll_fields.h"
 #include "tests/e2e/post_payroll_scenario.h"
 
 namespace e2e {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "posting/posting_fields.h"
-#include "posting/record_fields.h"
+#include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "storage/data_dictionary.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "files/file_service.h"
-#include "posting/record_fields.h"
+#include "payroll/record_fields.h"
 #include "tests/e2e/posting_files.h"
 #include "values/calendar.h"
 

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,51 @@ TEST(DemoScript, RefusesAConsoleThatIsNoneOrAlreadyRunning) {
   EXPECT_FALSE(first.wait_for_exit(milliseconds(0))) << "the first station goes on";
   Terminal other(demo_on("4"));
   EXPECT_TRUE(other.wait_for_text("Station setup of console 04")) << other.dump();
+}
+
+// ./zpay: ZPAY_JOBS caps the jobs of the build and of the tests (every processor
+// without it), and a value that is no number of jobs is refused before anything runs.
+// cmake and ctest are stand-ins on PATH that write down how they were called.
+TEST(ZpayScript, TakesItsJobCountFromZpayJobs) {
+  TempDir directory{"zpay-jobs"};
+  const std::filesystem::path tools = directory / "tools", build = directory / "build", calls = directory / "calls";
+  std::filesystem::create_directories(tools);
+  std::filesystem::create_directories(build);
+  for (const char* tool : {"cmake", "ctest"}) {
+    const std::filesystem::path stand_in = tools / tool;
+    std::ofstream(stand_in) << "#!/bin/sh\necho \"" << tool << " $*\" >>'" << calls.string() << "'\n";
+    std::filesystem::permissions(stand_in, std::filesystem::perms::owner_all);
+  }
+  const auto zpay_test = [&](std::optional<std::string> jobs) {
+    std::filesystem::remove(calls);
+    return run_command({.argv = {source_path("zpay"), "test"},
+                        .env = {{"PATH", tools.string() + ":" + std::getenv("PATH")},
+                                {"ZPAY_BUILD_DIR", build.string()},
+                                {"ZPAY_JOBS", jobs}}});
+  };
+  const auto called = [&] {
+    std::ifstream in(calls);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  CommandResult run = zpay_test("3");
+  ASSERT_EQ(run.status, ExitStatus::exited(0)) << run.out << run.err;
+  EXPECT_NE(called().find("cmake --build " + build.string() + " -j 3\n"), std::string::npos) << called();
+  EXPECT_NE(called().find("ctest -j 3 "), std::string::npos) << called();
+  run = zpay_test(std::nullopt);
+  ASSERT_EQ(run.status, ExitStatus::exited(0)) << run.out << run.err;
+  const CommandResult processors = run_command({.argv = {"/usr/bin/nproc"}});
+  const std::string every = " -j " + processors.out.substr(0, processors.out.find('\n'));
+  EXPECT_NE(called().find("cmake --build " + build.string() + every + "\n"), std::string::npos) << called();
+  for (const char* jobs : {"0", "abc", "-2", "4x", ""}) {
+    run = zpay_test(std::string(jobs));
+    if (std::string(jobs).empty()) {
+      EXPECT_EQ(run.status, ExitStatus::exited(0)) << "an empty value is unset";
+      continue;
+    }
+    EXPECT_EQ(run.status, ExitStatus::exited(2)) << jobs;
+    EXPECT_EQ(run.err, std::string("zpay: ZPAY_JOBS=\"") + jobs + "\" is not a number of jobs (1 or more, ZPAY_JOBS=4).\n");
+    EXPECT_EQ(called(), "") << jobs << ": nothing runs";
+  }
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "posting/posting_chains.h"
-#include "posting/posting_fields.h"
-#include "posting/record_fields.h"
+#include "payroll/posting_chains.h"
+#include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "runtime/program_context.h"
 #include "runtime/text_helpers.h"
 #include "shell/startup.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "files/record_file_header.h"
-#include "posting/posting_fields.h"
-#include "posting/record_fields.h"
+#include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "storage/data_dictionary.h"
 #include "storage/record_file.h"
 #include "storage/storage_messages.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "posting/posting_fields.h"
+#include "payroll/payroll_fields.h"
 #include "tests/e2e/posting_files.h"
 #include "values/calendar.h"
 

@@ -11,7 +11,7 @@
 #include "kit/company_records_writer.h"
 #include "kit/installation.h"
 #include "kit/kit_sources.h"
-#include "posting/posting_fields.h"
+#include "payroll/payroll_fields.h"
 #include "runtime/big_endian.h"
 #include "storage/data_dictionary.h"
 #include "storage/field_access.h"

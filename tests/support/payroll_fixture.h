@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kit/demo_company.h"
-#include "posting/posting_chains.h"
+#include "payroll/posting_chains.h"
 #include "storage/data_dictionary.h"
 #include "tests/support/temp_directory.h"
 

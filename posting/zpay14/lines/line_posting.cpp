@@ -1,0 +1,189 @@
+// One line of the interactive posting and its header's totals (see line_posting.h).
+#include "posting/zpay14/lines/line_posting.h"
+
+#include "posting/zpay13/autopost_plan.h"
+#include "posting/payroll_control.h"
+#include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
+#include "storage/field_access.h"
+#include "storage/record_file.h"
+
+namespace posting {
+namespace {
+
+int16_t read(int16_t handle, int32_t record) {
+  int32_t number = record;
+  return storage::record_op(kData, number, handle, 'G');
+}
+
+int16_t write(int16_t handle, int32_t record) {
+  int32_t number = record;
+  return storage::record_op(kData, number, handle, 'P');
+}
+
+std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// Whether the line in file 14's buffer is the key's line.
+bool is_identical(int16_t lines, const DeductionLineKey& key) {
+  return whole_field(lines, line_field::kCode) == key.deduction &&
+         trimmed_text_field(lines, line_field::kDepartment) == trimmed(key.department) &&
+         trimmed_text_field(lines, line_field::kCompensationCode) == trimmed(key.compensation_code) &&
+         trimmed_text_field(lines, line_field::kWorkOrder) == trimmed(key.work_order) &&
+         trimmed_text_field(lines, line_field::kJobCode) == trimmed(key.job_code) &&
+         whole_field(lines, line_field::kUnion) == key.union_number;
+}
+
+// Adds to a real field of the header's buffer, the sum rounded.
+int16_t add_to_field(int16_t handle, int16_t field, double amount, uint8_t decimals) {
+  return put_real(handle, field, round_to(real_field(handle, field) + amount, decimals));
+}
+
+// A line was linked in: the calculations of the header must be made again.
+int16_t clear_calculation_statuses(int16_t headers) {
+  int16_t status = put_whole(headers, header_field::kCalculationStatus1, 0);
+  if (status == 0) status = put_char(headers, header_field::kCalculationStatus2, 0);
+  return status;
+}
+
+// A line that did not get in: what its posting wrote is taken back, and the header's
+// buffer is read back as it stands on disk again.
+int16_t take_back(const PostingFiles& files, int32_t header, PostingUndo& undo, int16_t status) {
+  undo.undo();
+  read(files.headers, header);
+  return status;
+}
+
+}  // namespace
+
+int16_t find_deduction_position(const PostingFiles& files, const DeductionLineKey& key, int32_t& position) {
+  position = 0;
+  bool placed = false;
+  const int32_t tail = whole_field(files.headers, header_field::kLastDeductionLine);
+  return walk_chain_members(files.lines, tail, line_field::kPrevious, files.line_capacity, [&](int32_t line) {
+    if (is_identical(files.lines, key)) {
+      position = -line;
+      return true;
+    }
+    const int32_t code = whole_field(files.lines, line_field::kCode);
+    if (code > key.deduction) return false;
+    if (!placed) position = line;
+    placed = true;
+    // The other lines of the same deduction may still hold an identical one.
+    return code < key.deduction;
+  });
+}
+
+int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
+                            const EntryDecimals& decimals, bool blank_compensation_code, bool& merged,
+                            PostingUndo& undo) {
+  merged = false;
+  undo.keep(files.headers, header);
+  int32_t position = 0;
+  int16_t status = find_deduction_position(files, line.key, position);
+  if (status != 0) return take_back(files, header, undo, status);
+  if (position < 0) {
+    const int32_t identical = -position;
+    status = read(files.lines, identical);
+    if (status == 0) undo.keep(files.lines, identical);
+    if (status == 0) status = add_to_field(files.lines, line_field::kAmount1, line.amount1, decimals.rate);
+    if (status == 0) status = add_to_field(files.lines, line_field::kAmount2, line.amount2, decimals.rate);
+    if (status == 0 && blank_compensation_code) status = put_text(files.lines, line_field::kCompensationCode, "");
+    if (status == 0) status = write(files.lines, identical);
+    if (status != 0) return take_back(files, header, undo, status);
+    merged = true;
+  } else {
+    status = storage::clear_record(kData, files.lines);
+    if (status != 0) return take_back(files, header, undo, status);
+    put_whole(files.lines, line_field::kHeader, header);
+    put_whole(files.lines, line_field::kKind, kDeductionLineKind);
+    put_whole(files.lines, line_field::kCode, line.key.deduction);
+    put_text(files.lines, line_field::kWorkOrder, line.key.work_order);
+    put_text(files.lines, line_field::kJobCode, line.key.job_code);
+    put_text(files.lines, line_field::kDepartment, line.key.department);
+    put_text(files.lines, line_field::kCompensationCode, line.key.compensation_code);
+    put_whole(files.lines, line_field::kUnion, line.key.union_number & 0xFF);
+    put_text(files.lines, line_field::kEmployeeNumber, line.employee_number);
+    put_real(files.lines, line_field::kAmount1, line.amount1);
+    status = put_real(files.lines, line_field::kAmount2, line.amount2);
+    int32_t added = 0;
+    if (status == 0) status = link_new_line(files, true, position, added, &undo);
+    if (status != 0) return take_back(files, header, undo, status);
+  }
+  status = clear_calculation_statuses(files.headers);
+  if (status == 0) status = add_to_field(files.headers, header_field::kNet, -line.amount1, decimals.rate);
+  if (status == 0) status = write(files.headers, header);
+  if (status != 0) return take_back(files, header, undo, status);
+  return 0;
+}
+
+int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
+                            const EntryDecimals& decimals, bool blank_compensation_code, bool& merged) {
+  PostingUndo undo;
+  return post_deduction_line(files, header, line, decimals, blank_compensation_code, merged, undo);
+}
+
+PayLineAmounts pay_line_amounts(const PayLine& line, const HoursRules& hours, const EntryDecimals& decimals) {
+  PayLineAmounts amounts;
+  if (line.tip_amount) {
+    amounts.tips = line.rate;
+    if (line.tip_amount_in_gross) amounts.gross = line.rate;
+  } else if (line.amount_rule == 'Y') {
+    amounts.gross = round_to(hours_to_decimal(hours, line.hours) * line.rate, decimals.amount);
+  } else {
+    amounts.gross = line.rate;
+  }
+  amounts.gross += round_to(line.units * line.unit_rate, decimals.amount);
+  return amounts;
+}
+
+int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& line, const HoursRules& hours,
+                      const EntryDecimals& decimals, int32_t& new_line, PostingUndo& undo) {
+  new_line = 0;
+  undo.keep(files.headers, header);
+  int32_t after = 0;
+  int16_t status = find_insert_position(files, false, line.pay_code, line.work_date, after);
+  if (status != 0) return take_back(files, header, undo, status);
+  status = storage::clear_record(kData, files.lines);
+  if (status != 0) return take_back(files, header, undo, status);
+  put_whole(files.lines, line_field::kHeader, header);
+  put_whole(files.lines, line_field::kKind, kPayLineKind);
+  put_whole(files.lines, line_field::kCode, line.pay_code);
+  put_text(files.lines, line_field::kWorkOrder, line.work_order);
+  put_text(files.lines, line_field::kJobCode, line.job_code);
+  put_text(files.lines, line_field::kDepartment, line.department);
+  put_text(files.lines, line_field::kCompensationCode, line.compensation_code);
+  put_real(files.lines, line_field::kTimeIn, line.time_in);
+  put_real(files.lines, line_field::kTimeOut, line.time_out);
+  put_real(files.lines, line_field::kHours, line.hours);
+  put_real(files.lines, line_field::kRate, line.rate);
+  put_char(files.lines, line_field::kAmountRule, line.amount_rule);
+  put_real(files.lines, line_field::kUnits, line.units);
+  put_real(files.lines, line_field::kUnitRate, line.unit_rate);
+  put_whole(files.lines, line_field::kUnion, line.union_number & 0xFF);
+  put_whole(files.lines, line_field::kWorkDate, line.work_date);
+  status = put_text(files.lines, line_field::kEmployeeNumber, line.employee_number);
+  if (status == 0) status = link_new_line(files, false, after, new_line, &undo);
+  if (status != 0) return take_back(files, header, undo, status);
+
+  const PayLineAmounts amounts = pay_line_amounts(line, hours, decimals);
+  status = add_to_field(files.headers, header_field::kGross, amounts.gross, decimals.rate);
+  if (status == 0) status = add_to_field(files.headers, header_field::kNet, amounts.gross, decimals.rate);
+  if (status == 0 && amounts.tips != 0) status = add_to_field(files.headers, header_field::kTips, amounts.tips, decimals.rate);
+  if (const int16_t total = hours_total_field(line.hours_kind); status == 0 && total != 0)
+    status = put_real(files.headers, total, add_hours(hours, real_field(files.headers, total), line.hours));
+  if (status == 0) status = clear_calculation_statuses(files.headers);
+  if (status == 0) status = write(files.headers, header);
+  if (status != 0) return take_back(files, header, undo, status);
+  return 0;
+}
+
+int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& line, const HoursRules& hours,
+                      const EntryDecimals& decimals, int32_t& new_line) {
+  PostingUndo undo;
+  return post_pay_line(files, header, line, hours, decimals, new_line, undo);
+}
+
+}  // namespace posting
