@@ -24,6 +24,15 @@ uint16_t record_length_of(int16_t handle) {
 
 }  // namespace
 
+int32_t records_held(int16_t handle) {
+  const uint16_t length = record_length_of(handle);
+  const int64_t bytes = files::file_length(handle);
+  if (length == 0 || bytes < 0) return 0;
+  // Records past 2 GB cannot be reached (offsets are 32-bit): they are not held.
+  const int64_t records = std::min<int64_t>(bytes, INT32_MAX) / length - 1;
+  return records < 0 ? 0 : static_cast<int32_t>(records);
+}
+
 std::string record_file_name(int16_t handle) {
   const files::OpenFileSlot* slot = files::open_file_slot(handle);
   if (slot == nullptr) return "";

@@ -92,6 +92,10 @@ int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handl
 // header_write that on success also releases `record` after record 0, in the same
 // call where the host allows it. On failure nothing is released.
 int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle);
+// The whole data records the file holds after record 0, from its length: what bounds
+// every walk over a file's records, whatever its header claims (0 when the length
+// cannot be learnt).
+int32_t records_held(int16_t handle);
 // "%s%s%02d.DAT" of the file's module, company and file number: its name in messages.
 std::string record_file_name(int16_t handle);
 // Shows the status as a message at location 58 with the file's name, unless messages
