@@ -77,6 +77,11 @@ bool data_record_in_use(int16_t handle, int32_t record) {
   return record >= 1 && storage::record_in_use(record, handle) == storage::kRecordInUse;
 }
 
+bool read_in_use_record(int16_t handle, int32_t record) {
+  return record >= 1 && handle >= 0 &&
+         storage::record_get_in_use(storage::kDataRecordType, record, handle) == storage::kRecordInUse;
+}
+
 void clear_data_record(int16_t handle) {
   if (handle >= 0) storage::clear_record(storage::kDataRecordType, handle);
 }
