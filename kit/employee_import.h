@@ -8,9 +8,10 @@
 // keep the employee-number and name indexes.
 //
 // All or nothing holds for bad rows, not for a process that dies while it writes: the
-// employees written before that stay written, each one whole (its record and its
-// keys, as the record file manager leaves an add or a put), the rest untouched. Run the
-// same file again to finish: a row already written is an update to the same values.
+// employees written before that stay written, whole; the one being written is left as
+// the record file manager leaves an add or a put cut short (zpaycheck names what is
+// out of step); the rest are untouched. The same file imported again writes what is
+// missing, a row already written being an update to the same values.
 #pragma once
 
 #include <string>
