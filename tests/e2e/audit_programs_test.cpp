@@ -405,6 +405,37 @@ TEST_F(AuditScenario, ThePostingsListPivotsToEachCostCentersAuditTotals) {
   }
   EXPECT_GE(from_audit.size(), 5u);
   EXPECT_EQ(from_pivot, from_audit);
+
+  // The choices of rows: exactly the rows of the whole list whose posting date and
+  // employee number lie in the ranges given, both ends included.
+  struct Choice {
+    std::vector<std::string> arguments;
+    std::string from_date, to_date, from_employee, to_employee;
+  };
+  const Choice choices[] = {
+      {{"--employees", "001003-001010"}, "", "9999-12-31", "001003", "001010"},
+      {{"--from", "2026-12-18", "--to", "12.18.26"}, "2026-12-18", "2026-12-18", "", "zzzzzz"},
+      {{"--from", "2026-12-19"}, "2026-12-19", "9999-12-31", "", "zzzzzz"},
+      {{"--to", "2026-12-17", "--employees", "900001-900009"}, "", "2026-12-17", "900001", "900009"},
+  };
+  for (const Choice& choice : choices) {
+    ProcessSpec spec = install.station(kConsole, bin_path("zpayexport"), "postings");
+    spec.argv.insert(spec.argv.end(), choice.arguments.begin(), choice.arguments.end());
+    const CommandResult chosen = run_command(spec);
+    ASSERT_EQ(chosen.status, ExitStatus::exited(0)) << chosen.err;
+    std::string expected;
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+      const std::vector<std::string>& cells = table.rows[r].cells;
+      const std::string& date = cells[column.at("posting date")];
+      const std::string& employee = cells[column.at("employee number")];
+      // A line without its posting has no date: it is left out only by a first date.
+      const bool in_dates = date.empty() ? choice.from_date.empty() : date >= choice.from_date && date <= choice.to_date;
+      if (r == 0 || (in_dates && employee >= choice.from_employee && employee <= choice.to_employee)) {
+        kit::append_csv_row(expected, cells);
+      }
+    }
+    EXPECT_EQ(chosen.out, expected) << choice.arguments[0] << " " << choice.arguments[1];
+  }
 }
 
 TEST_F(AuditScenario, EscapeFromTheFirstStepAndFromTheDeviceGoBackToTheMenu) {
