@@ -170,6 +170,33 @@ TEST_F(SpreadsheetTools, AFileWithBadRowsWritesNothingAndNamesEachOne) {
   EXPECT_EQ(file_text(data / "ZPAY0101.DAT"), employees);
 }
 
+// The pay code and deduction lists hold the demo's tables (kit/src/demo.toml): the
+// switches that a pay code's prompts name are Y, the others N.
+TEST_F(SpreadsheetTools, PayCodesAndDeductionsAreTheDemosTables) {
+  const ToolRun pay_codes = tool("zpayexport", {"paycodes"});
+  ASSERT_EQ(pay_codes.status, 0) << pay_codes.err;
+  EXPECT_EQ(pay_codes.out.substr(0, pay_codes.out.find("\r\n")),
+            "pay code,description,work order and job,department,time in and out,hours,units (class),rate,unit rate,"
+            "tip amount (flat rate),W.C. code,union,hours times rate,base rate,hours kind,linked deduction,"
+            "default rate,default units,default unit rate");
+  EXPECT_NE(pay_codes.out.find("\r\n1,Regular,Y,Y,Y,Y,N,Y,N,N,Y,N,Y,,0,0,0.0000,0.00,0.0000\r\n"), std::string::npos)
+      << pay_codes.out;
+  EXPECT_NE(pay_codes.out.find("\r\n8,Uniform allowance,N,N,N,N,N,Y,N,N,N,N,N,,6,7,25.0000,0.00,0.0000\r\n"),
+            std::string::npos);
+  EXPECT_NE(pay_codes.out.find("\r\n10,Union shift,Y,Y,Y,Y,N,Y,N,N,Y,Y,Y,N,0,0,22.5000,0.00,0.0000\r\n"),
+            std::string::npos);
+  EXPECT_EQ(std::count(pay_codes.out.begin(), pay_codes.out.end(), '\n'), 1 + 11);
+  const ToolRun deductions = tool("zpayexport", {"deductions"});
+  ASSERT_EQ(deductions.status, 0) << deductions.err;
+  EXPECT_EQ(deductions.out.substr(0, deductions.out.find("\r\n", deductions.out.find("\r\n3,") + 2)),
+            "deduction,description,calculation code 1,amount 1,calculation code 2,amount 2\r\n"
+            "1,Federal withholding,1,0.0000,0,0.0000\r\n"
+            "2,State withholding,1,0.0000,0,0.0000\r\n"
+            "3,Social security,1,0.0000,1,0.0000");
+  EXPECT_NE(deductions.out.find("\r\n4,Medical insurance,0,45.0000,0,120.0000\r\n"), std::string::npos);
+  EXPECT_EQ(std::count(deductions.out.begin(), deductions.out.end(), '\n'), 1 + 8);
+}
+
 // A record another station holds (as Post Payroll holds the employee it posts) is
 // waited for: the list is not finished while it is held, and has the employee's row
 // once it is free.
