@@ -41,7 +41,28 @@ std::optional<char32_t> next_code_point(std::string_view text, size_t& at) {
   return code_point;
 }
 
+void append_hex(std::string& out, uint8_t byte) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+  out += hex;
+}
+
 }  // namespace
+
+std::string shown_text(std::string_view text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t start = at;
+    const std::optional<char32_t> code_point = next_code_point(text, at);
+    if (!code_point || *code_point < 0x20 || (*code_point >= 0x7F && *code_point < 0xA0) || *code_point == '\\') {
+      for (size_t i = start; i < (code_point ? at : start + 1); ++i) append_hex(out, static_cast<uint8_t>(text[i]));
+      if (!code_point) at = start + 1;
+    } else {
+      out.append(text.substr(start, at - start));
+    }
+  }
+  return out;
+}
 
 std::string utf8_of_cp437(std::string_view text) {
   std::string out;

@@ -16,4 +16,9 @@ std::string utf8_of_cp437(std::string_view text);
 // that are no UTF-8, or the first character that the code page cannot show.
 std::optional<std::string> cp437_of_utf8(std::string_view text, std::string& problem);
 
+// A text of outside input as a line on a terminal may show it without acting on it:
+// its characters as they are, a backslash, control characters (C0, DEL, C1) and bytes
+// that are no UTF-8 as \xNN.
+std::string shown_text(std::string_view text);
+
 }  // namespace kit

@@ -1,10 +1,10 @@
 // The CSV of the payroll lists as a spreadsheet writes it and as the tools read it:
 // rows and the lines they stand on (quoted cells with commas, quotes and line breaks,
 // CR LF, a byte-order mark, blank lines), what stops the reader, the writer's quoting
-// read back, the code page 437 text of accented names both ways, and the cells of
-// dates and numbers. Expected values are worked out by hand from RFC 4180, the code
-// page table and the day-number calendar (1 January 1900 is day 1, 1900 a leap year,
-// 2000 not).
+// read back, the code page 437 text of accented names both ways, outside text shown on
+// a terminal without its control characters, and the cells of dates and numbers.
+// Expected values are worked out by hand from RFC 4180, the code page table and the
+// day-number calendar (1 January 1900 is day 1, 1900 a leap year, 2000 not).
 #include <gtest/gtest.h>
 
 #include "kit/cp437_text.h"
@@ -104,6 +104,18 @@ TEST(Cp437Text, RefusesWhatTheCodePageCannotHold) {
     EXPECT_EQ(cp437_of_utf8(utf8, problem), std::nullopt) << utf8;
     EXPECT_EQ(problem, reason);
   }
+}
+
+TEST(Cp437Text, OutsideTextIsShownWithoutItsControls) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"M\xC3\xBCller, Ren\xC3\xA9", "M\xC3\xBCller, Ren\xC3\xA9"},
+      {"\x1B[2Jcleared", "\\x1B[2Jcleared"},           // an escape sequence
+      {"tab\there", "tab\\x09here"},
+      {"eight-bit \xC2\x9B" "2J", "eight-bit \\xC2\\x9B2J"},  // C1: the terminal's one-byte escape
+      {"bad \xFF", "bad \\xFF"},
+      {"back\\slash", "back\\x5Cslash"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(shown_text(text), shown) << text;
 }
 
 TEST(PayrollCells, DatesAsSpreadsheetsReadThemAndAsTheScreensTypeThem) {

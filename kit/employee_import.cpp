@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "kit/cp437_text.h"
 #include "kit/csv_table.h"
 #include "kit/first_message.h"
 #include "kit/payroll_csv.h"
@@ -86,8 +87,9 @@ class Import {
   void refuse(const CsvRow& row, const std::string& column, const std::string& reason) {
     ++bad_cells_;
     bad_rows_.insert(row.first_line);
-    out_.lines.push_back(file_ + " " + lines_of(row) + (column.empty() ? "" : ", column \"" + column + "\"") + ": " +
-                         reason);
+    // Cells are outside input: shown, never sent to the terminal as they are.
+    out_.lines.push_back(shown_text(file_ + " " + lines_of(row) + (column.empty() ? "" : ", column \"" + column + "\"") +
+                                    ": " + reason));
   }
   // The columns of the header row, by cell; false when any is refused.
   bool read_header(const CsvRow& header);
@@ -275,7 +277,7 @@ ImportRun Import::run(bool dry_run) {
     message.clear();
     if (const int16_t status = write(employee, progress); status != 0) {
       progress.finish();
-      return finish({1, {file_ + " " + lines_of(*employee.row) + ": employee " + employee.shown +
+      return finish({1, {shown_text(file_ + " " + lines_of(*employee.row) + ": employee " + employee.shown) +
                          " could not be written (" + (message.text().empty() ? "status " + std::to_string(status) : message.text()) +
                          "); the " + std::to_string(written) + " employees before it are written, the rest not"}});
     }
