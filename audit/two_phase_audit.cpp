@@ -8,6 +8,7 @@
 #include "files/file_service_status.h"
 #include "report/output_device.h"
 #include "report/print_layout.h"
+#include "report/report_notice.h"
 #include "runtime/program_context.h"
 #include "runtime/text_helpers.h"
 #include "shell/startup.h"
@@ -54,6 +55,7 @@ int16_t write_work_file(const WorkFileKind& kind, uint8_t* header, const KeyWrit
   if (written == 0) {
     close_and_delete(handle);
     handle = -1;
+    report::keep_report_notice(kind.nothing_selected);
     return 0;
   }
   set_work_file_key_count(header, written);
