@@ -8,6 +8,7 @@
 
 #include "report/page_writer.h"
 #include "payroll/audit_fields.h"
+#include "payroll/record_fields.h"
 #include "files/record_file_header.h"
 #include "runtime/program_context.h"
 #include "runtime/text_helpers.h"
@@ -69,11 +70,16 @@ int16_t open_audit_files(std::initializer_list<int16_t> file_numbers, AuditFiles
 
 int16_t read_data_record(int16_t handle, int32_t record) {
   if (record < 1 || handle < 0) return storage::kBadRecordNumber;
-  return storage::record_op(storage::kDataRecordType, record, handle, 'G');
+  return posting::read_record(handle, record);
 }
 
 bool data_record_in_use(int16_t handle, int32_t record) {
   return record >= 1 && storage::record_in_use(record, handle) == storage::kRecordInUse;
+}
+
+bool read_in_use_record(int16_t handle, int32_t record) {
+  return record >= 1 && handle >= 0 &&
+         storage::record_get_in_use(storage::kDataRecordType, record, handle) == storage::kRecordInUse;
 }
 
 void clear_data_record(int16_t handle) {

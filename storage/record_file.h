@@ -58,6 +58,13 @@ int16_t record_op(int16_t record_type, int32_t& record_number, int16_t handle, c
 
 // 0 when the record is free, 14 when in use, else the read status (5 beyond the end).
 int16_t record_in_use(int32_t record_number, int16_t handle);
+// The in-use test and the get of a reader that scans a file, in one read: the record is
+// read whole (waiting while another station holds it, as 'G' does) and, when it is in
+// use, lands in the type's buffer with the tracking reset: 14. A free record leaves the
+// buffer as it was: 0. Beyond the end of the file 5, quietly; any other failure, and a
+// type without fields, is shown through record_error and returned.
+// REQUIRES: record_number >= 1.
+int16_t record_get_in_use(int16_t record_type, int32_t record_number, int16_t handle);
 int16_t record_lock(int32_t record_number, int16_t handle);
 int16_t record_unlock(int32_t record_number, int16_t handle);
 // record_unlock of the first record, then of the second, in one host call where the
