@@ -14,7 +14,6 @@
 namespace posting {
 namespace {
 
-constexpr int kEmployeeNumberLength = 6;
 
 // A record lock held until the guard ends, whatever way the employee's posting ends.
 class HeldLock {
