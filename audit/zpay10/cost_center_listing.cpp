@@ -6,7 +6,7 @@
 // the report's. Every page after the first repeats the department's heading.
 #include "audit/zpay10/cost_center_listing.h"
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/audit_hours.h"
 #include "audit/selection_ranges.h"
 #include "report/output_device.h"
@@ -14,6 +14,8 @@
 #include "report/print_layout.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 enum Section : uint8_t {
