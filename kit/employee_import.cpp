@@ -112,6 +112,11 @@ class Import {
 };
 
 bool Import::read_header(const CsvRow& header) {
+  // Spreadsheets of some countries separate cells with semicolons.
+  if (header.cells.size() == 1 && header.cells[0].find(';') != std::string::npos) {
+    refuse(header, "", "the header row is one cell with semicolons in it: the file needs commas between cells");
+    return false;
+  }
   const std::vector<CsvColumn>& known = employee_columns();
   bool has_number = false;
   for (size_t i = 0; i < header.cells.size(); ++i) {

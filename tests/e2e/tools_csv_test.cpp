@@ -159,6 +159,7 @@ TEST_F(SpreadsheetTools, AFileWithBadRowsWritesNothingAndNamesEachOne) {
   const std::pair<std::string, std::string> unreadable[] = {
       {"name,number\r\nx,y\r\n", " line 1, column \"number\": no column of the employee list ("},
       {"name\r\nx\r\n", " line 1: no column \"employee number\", by which employees are found"},
+      {"employee number;name\r\n004711;x\r\n", " line 1: the header row is one cell with semicolons in it"},
       // A cell is shown, not sent to the terminal: an escape sequence in it as \x1B.
       {"employee number,\x1B[31mred\r\n", " line 1, column \"\\x1B[31mred\": no column of the employee list ("},
       {header + "004711,\"open quote,1,MACH,1,20.00\r\n", " line 2: a quote inside a cell"},
