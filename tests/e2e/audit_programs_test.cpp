@@ -343,11 +343,12 @@ TEST_F(AuditScenario, EveryReportOfTheDemoCompanyAgreesWithItsPostingRecords) {
   EXPECT_EQ(period[4], fixed(round_to(union_gross, 2), 2));
 }
 
-// The postings list of zpayexport beside the cost-center audit: a pivot of its rows by
-// cost center (the rows of a posting that is not voided, with an employee and a cost
-// center, as the audit selects them) gives each cost center's totals as the audit
-// prints them.
-TEST_F(AuditScenario, ThePostingsListPivotsToEachCostCentersAuditTotals) {
+// The postings list of zpayexport beside the audits: a pivot of its rows by cost
+// center, by work order and by workers' compensation code, leaving out the rows each
+// audit leaves out (a voided posting's, a work order audit keeping those of line code
+// 8; a row without its posting, employee or key), gives each key's totals as the
+// audit prints them.
+TEST_F(AuditScenario, ThePostingsListPivotsToEachKeysAuditTotals) {
   autopost();
   enter_by_hand();
   {
@@ -356,6 +357,17 @@ TEST_F(AuditScenario, ThePostingsListPivotsToEachCostCentersAuditTotals) {
     station.type(enters(1 + 2 + 4 + 2 + 2 + 1));
     ASSERT_TRUE(answer(station, "ARE YOU SURE", "Y\r")) << station.dump();
     print_to_file(station, "COSTCTR.TXT", kZpay10Menu);
+    // Every line code, no job code summary.
+    station.type("W\r");
+    station.type(enters(1 + 2 + 4 + 2 + 2 + 1) + "N\rY\rY\r");
+    ASSERT_TRUE(answer(station, "ARE YOU SURE", "Y\r")) << station.dump();
+    print_to_file(station, "WORKORD.TXT", kZpay10Menu);
+  }
+  {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1102.OVR"));
+    ASSERT_TRUE(answer(station, kZpay11Menu, "W\r")) << station.dump();
+    station.type(enters(1 + 2 + 4));
+    print_to_file(station, "WCAUDIT.TXT", kZpay11Menu);
   }
   const CommandResult exported = run_command(install.station(kConsole, bin_path("zpayexport"), "postings"));
   ASSERT_EQ(exported.status, ExitStatus::exited(0)) << exported.err;
@@ -364,47 +376,73 @@ TEST_F(AuditScenario, ThePostingsListPivotsToEachCostCentersAuditTotals) {
   ASSERT_GT(table.rows.size(), 100u) << "the autopost run posted the demo's payroll";
   std::map<std::string, size_t> column;
   for (size_t i = 0; i < table.rows[0].cells.size(); ++i) column[table.rows[0].cells[i]] = i;
-  // Each figure summed in units of its last decimal, so that the sums are exact.
-  const std::pair<const char*, int> figures[] = {{"hours", 4},       {"units", 3},       {"line amount", 2},
-                                                 {"base amount", 2}, {"unit amount", 2}, {"amount 1", 2},
-                                                 {"amount 2", 2}};
-  std::map<std::string, std::vector<long long>> pivot;
+  const auto cell = [&](const std::vector<std::string>& cells, const char* name) -> const std::string& {
+    return cells[column.at(name)];
+  };
   bool voided_seen = false;
   for (size_t r = 1; r < table.rows.size(); ++r) {
-    const std::vector<std::string>& cells = table.rows[r].cells;
-    ASSERT_EQ(cells.size(), column.size()) << "row " << r;
-    voided_seen = voided_seen || cells[column.at("voided")] == "Y";
-    if (cells[column.at("voided")] == "Y" || cells[column.at("posting date")].empty() ||
-        cells[column.at("employee number")].empty() || cells[column.at("department")].empty())
-      continue;
-    std::vector<long long>& sums = pivot[cells[column.at("department")]];
-    sums.resize(std::size(figures));
-    for (size_t f = 0; f < std::size(figures); ++f) {
-      const std::string& cell = cells[column.at(figures[f].first)];
-      if (!cell.empty()) sums[f] += std::llround(std::stod(cell) * std::pow(10.0, figures[f].second));
-    }
+    ASSERT_EQ(table.rows[r].cells.size(), column.size()) << "row " << r;
+    voided_seen = voided_seen || cell(table.rows[r].cells, "voided") == "Y";
   }
   EXPECT_TRUE(voided_seen) << "the lines entered by hand include a voided posting";
-  std::map<std::string, std::vector<std::string>> from_pivot, from_audit;
-  for (const auto& [center, sums] : pivot) {
-    for (size_t f = 0; f < std::size(figures); ++f)
-      from_pivot[center].push_back(fixed(static_cast<double>(sums[f]) / std::pow(10.0, figures[f].second),
-                                         figures[f].second));
+
+  struct Pivot {
+    const char* report;
+    const char* totals_title;  // the line that opens a key's totals, the key its last word
+    const char* key_column;
+    bool needs_posting;        // a row without its posting is left out
+    bool keeps_code_8;         // a voided posting's row of line code 8 counts
+    std::vector<std::pair<const char*, int>> figures;  // columns summed, with their decimals
+    // Where each figure stands in the totals' lines: line after the title, word.
+    std::vector<std::pair<size_t, size_t>> printed;
+  };
+  const Pivot audits[] = {
+      {"COSTCTR.TXT", "Total Cost Center", "department", true, false,
+       {{"hours", 4}, {"units", 3}, {"line amount", 2}, {"base amount", 2}, {"unit amount", 2}, {"amount 1", 2},
+        {"amount 2", 2}},
+       {{1, 1}, {1, 3}, {1, 6}, {2, 2}, {2, 5}, {3, 2}, {3, 5}}},
+      {"WORKORD.TXT", "Total Work Order Number", "work order", true, true,
+       {{"hours", 4}, {"units", 3}, {"line amount", 2}, {"base amount", 2}, {"unit amount", 2}, {"amount 1", 2},
+        {"amount 2", 2}},
+       {{1, 1}, {1, 3}, {1, 6}, {2, 2}, {2, 5}, {3, 2}, {3, 5}}},
+      {"WCAUDIT.TXT", "Total of Code", "W.C. code", false, false,
+       {{"hours", 4}, {"units", 3}, {"line amount", 2}, {"amount 1", 2}, {"amount 2", 2}},
+       {{1, 1}, {1, 3}, {1, 6}, {2, 2}, {2, 5}}},
+  };
+  for (const Pivot& audit : audits) {
+    // Each figure summed in units of its last decimal, so that the sums are exact.
+    std::map<std::string, std::vector<long long>> pivot;
+    for (size_t r = 1; r < table.rows.size(); ++r) {
+      const std::vector<std::string>& cells = table.rows[r].cells;
+      const bool counted = cell(cells, "voided") == "N" || (audit.keeps_code_8 && cell(cells, "line code") == "8");
+      if (!counted || (audit.needs_posting && cell(cells, "posting date").empty()) ||
+          cell(cells, "employee number").empty() || cell(cells, audit.key_column).empty())
+        continue;
+      std::vector<long long>& sums = pivot[cell(cells, audit.key_column)];
+      sums.resize(audit.figures.size());
+      for (size_t f = 0; f < audit.figures.size(); ++f) {
+        const std::string& figure = cell(cells, audit.figures[f].first);
+        if (!figure.empty()) sums[f] += std::llround(std::stod(figure) * std::pow(10.0, audit.figures[f].second));
+      }
+    }
+    std::map<std::string, std::vector<std::string>> from_pivot, from_audit;
+    for (const auto& [key, sums] : pivot) {
+      for (size_t f = 0; f < audit.figures.size(); ++f)
+        from_pivot[key].push_back(fixed(static_cast<double>(sums[f]) / std::pow(10.0, audit.figures[f].second),
+                                        audit.figures[f].second));
+    }
+    const std::vector<std::string> lines = report_lines(install.root() / audit.report);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].rfind(audit.totals_title, 0) != 0) continue;
+      std::vector<std::string>& printed = from_audit[words_of(lines[i]).back()];
+      for (const auto& [line, word] : audit.printed) {
+        const std::vector<std::string> words = i + line < lines.size() ? words_of(lines[i + line]) : std::vector<std::string>{};
+        printed.push_back(word < words.size() ? words[word] : "(missing)");
+      }
+    }
+    EXPECT_GE(from_audit.size(), 3u) << audit.report;
+    EXPECT_EQ(from_pivot, from_audit) << audit.report;
   }
-  // "Total Cost Center KEY", then hours, units and pay amount; base and unit amounts;
-  // amounts 1 and 2.
-  const std::vector<std::string> lines = report_lines(install.root() / "COSTCTR.TXT");
-  for (size_t i = 0; i + 3 < lines.size(); ++i) {
-    if (lines[i].rfind("Total Cost Center", 0) != 0) continue;
-    const std::vector<std::string> first = words_of(lines[i + 1]), second = words_of(lines[i + 2]),
-                                   third = words_of(lines[i + 3]);
-    ASSERT_EQ(first.size(), 7u) << lines[i + 1];
-    ASSERT_EQ(second.size(), 6u) << lines[i + 2];
-    ASSERT_EQ(third.size(), 6u) << lines[i + 3];
-    from_audit[words_of(lines[i]).back()] = {first[1], first[3], first[6], second[2], second[5], third[2], third[5]};
-  }
-  EXPECT_GE(from_audit.size(), 5u);
-  EXPECT_EQ(from_pivot, from_audit);
 
   // The choices of rows: exactly the rows of the whole list whose posting date and
   // employee number lie in the ranges given, both ends included.
