@@ -133,7 +133,7 @@ TEST_F(FieldEditor, ControlCOnlyAtTheFirstPositionRunsTheCalculator) {
 TEST_F(FieldEditor, ControlCWhileTheCalculatorRunsIsIgnored) {
   static int calls;
   calls = 0;
-  set_calculator_hook([](char*, int16_t) -> int16_t { return ++calls; });
+  set_calculator_hook([](char*, int16_t) -> int16_t { return static_cast<int16_t>(++calls); });
   calculator_active() = 1;
   edit("", std::string("\x03") + kReturn);
   calculator_active() = 0;

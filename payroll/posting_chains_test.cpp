@@ -185,7 +185,7 @@ TEST_F(ChainTest, EveryMomentOfAnInsertionLeavesTheOldMembersReachable) {
     }
   };
   set_chain_write_observer(forward_write);
-  for (int16_t code : {3, 1, 9}) {  // in the middle, at the head, at the tail
+  for (const int16_t code : {int16_t{3}, int16_t{1}, int16_t{9}}) {  // in the middle, at the head, at the tail
     old_members = walk(14, disk(13, 1, header_field::kFirstPayLine), line_field::kNext);
     writes = 0;
     post_line(false, code, kMonday);

@@ -132,14 +132,14 @@ class PostingFaultsTest : public ::testing::Test {
   }
 
   std::map<std::string, std::string> save() const {
-    std::map<std::string, std::string> files;
+    std::map<std::string, std::string> saved;
     for (const auto& entry : std::filesystem::directory_iterator(fixture->root() + "DATA/")) {
-      files[entry.path().string()] = read_whole(entry.path().string());
+      saved[entry.path().string()] = read_whole(entry.path().string());
     }
-    return files;
+    return saved;
   }
-  void restore(const std::map<std::string, std::string>& files) const {
-    for (const auto& [path, bytes] : files) write_whole(path, bytes);
+  void restore(const std::map<std::string, std::string>& saved) const {
+    for (const auto& [path, bytes] : saved) write_whole(path, bytes);
   }
   // The files open as a program opens them, with the posting files' handles.
   void open() {
