@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "report/page_writer.h"
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "files/record_file_header.h"
 #include "runtime/program_context.h"
 #include "runtime/text_helpers.h"
@@ -18,6 +19,8 @@
 #include "storage/storage_messages.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 constexpr uint8_t kReadOnly = 1;
@@ -28,18 +31,18 @@ constexpr size_t kFieldBufferSize = 256 + 8;
 
 int16_t* handle_of(AuditFiles& files, int16_t file_number) {
   switch (file_number) {
-    case audit_file::kEmployees: return &files.employees;
-    case audit_file::kEmployeeIndex: return &files.employee_index;
-    case audit_file::kPayCodes: return &files.pay_codes;
-    case audit_file::kDeductions: return &files.deductions;
-    case audit_file::kCodes: return &files.codes;
-    case audit_file::kCodeIndex: return &files.code_index;
-    case audit_file::kDepartments: return &files.departments;
-    case audit_file::kDepartmentIndex: return &files.department_index;
-    case audit_file::kHeaders: return &files.headers;
-    case audit_file::kLines: return &files.lines;
-    case audit_file::kDeductionTotals: return &files.deduction_totals;
-    case audit_file::kPayCodeTotals: return &files.pay_code_totals;
+    case file_number::kEmployees: return &files.employees;
+    case file_number::kEmployeeNumberIndex: return &files.employee_index;
+    case file_number::kPayCodes: return &files.pay_codes;
+    case file_number::kDeductions: return &files.deductions;
+    case file_number::kCodeTable: return &files.codes;
+    case file_number::kCodeIndex: return &files.code_index;
+    case file_number::kDepartments: return &files.departments;
+    case file_number::kDepartmentIndex: return &files.department_index;
+    case file_number::kHeaders: return &files.headers;
+    case file_number::kLines: return &files.lines;
+    case file_number::kDeductionEntries: return &files.deduction_totals;
+    case file_number::kPayCodeTotals: return &files.pay_code_totals;
     default: return nullptr;
   }
 }
@@ -69,11 +72,16 @@ int16_t open_audit_files(std::initializer_list<int16_t> file_numbers, AuditFiles
 
 int16_t read_data_record(int16_t handle, int32_t record) {
   if (record < 1 || handle < 0) return storage::kBadRecordNumber;
-  return storage::record_op(storage::kDataRecordType, record, handle, 'G');
+  return posting::read_record(handle, record);
 }
 
 bool data_record_in_use(int16_t handle, int32_t record) {
   return record >= 1 && storage::record_in_use(record, handle) == storage::kRecordInUse;
+}
+
+bool read_in_use_record(int16_t handle, int32_t record) {
+  return record >= 1 && handle >= 0 &&
+         storage::record_get_in_use(storage::kDataRecordType, record, handle) == storage::kRecordInUse;
 }
 
 void clear_data_record(int16_t handle) {

@@ -10,6 +10,7 @@
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
 #include "runtime/big_endian.h"
+#include "runtime/text_helpers.h"
 #include "storage/record_file.h"
 
 namespace posting {
@@ -46,16 +47,13 @@ int16_t damaged(int16_t handle) { return storage::record_error(kChainDamaged, ha
 // holds it); a record outside the file or a free one is a damaged chain.
 int16_t read_member(int16_t handle, int32_t record, int32_t limit) {
   if (!inside(record, limit)) return damaged(handle);
-  int32_t number = record;
-  const int16_t status = storage::record_op(kData, number, handle, 'G');
-  if (status != 0) return status;
+  if (const int16_t status = read_record(handle, record); status != 0) return status;
   if (buffer_holds_free_record(handle)) return damaged(handle);
   return 0;
 }
 
 int16_t write_member(int16_t handle, int32_t record) {
-  int32_t number = record;
-  const int16_t status = storage::record_op(kData, number, handle, 'P');
+  const int16_t status = write_record(handle, record);
   if (status == 0) observe_write(handle, record);
   return status;
 }
@@ -172,8 +170,7 @@ int16_t insert_chained_record(ChainDescriptor& chain) {
   if (after == 0) chain.head = added;
   if (successor == 0) chain.tail = added;
   if (successor == 0 && after == 0) return 0;  // the buffer still holds the new record
-  int32_t number = added;
-  return storage::record_op(kData, number, handle, 'G');
+  return read_record(handle, added);
 }
 
 namespace {
@@ -208,8 +205,7 @@ int16_t link_new_header(const PostingFiles& files, int32_t insert_after, int32_t
                                                  employee_field::kLastHeader, files.headers, files.header_capacity,
                                                  insert_after, new_header, undo);
   if (status != 0) return status;
-  int32_t number = employee_record;
-  return storage::record_op(kData, number, files.employees, 'P');
+  return write_record(files.employees, employee_record);
 }
 
 int16_t link_new_line(const PostingFiles& files, bool deductions, int32_t insert_after, int32_t& new_line,
@@ -255,8 +251,7 @@ int16_t check_line_chain(const PostingFiles& files, bool deductions) {
 int16_t deduction_line_exists(const PostingFiles& files, int16_t deduction, const char* department,
                               int union_number, bool& exists) {
   exists = false;
-  std::string wanted_department(department);
-  wanted_department.erase(wanted_department.find_last_not_of(' ') + 1);
+  const std::string wanted_department(runtime::trim_trailing(department));
   const int32_t head = whole_field(files.headers, header_field::kFirstDeductionLine);
   return walk_chain(files.lines, head, line_field::kNext, files.line_capacity, [&](int32_t) {
     const int32_t code = whole_field(files.lines, line_field::kCode);

@@ -356,6 +356,7 @@ int16_t Opening::open_data_files() {
     }
     *item.handle = handle;
     *open_slot = slot;
+    files::open_file_slot_filled();
   }
   return 0;
 }
