@@ -1,6 +1,7 @@
 // Post Payroll's frame (see post_payroll.h).
 #include "posting/zpay14/zpay14_program.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -203,6 +204,38 @@ int32_t chosen_from_list(const PostPayroll& s, const std::string& typed) {
   return code == typed ? chosen : 0;
 }
 
+bool same_letters(const uint8_t* key, const std::string& typed) {
+  for (size_t i = 0; i < typed.size(); ++i) {
+    if (std::toupper(key[i]) != std::toupper(static_cast<unsigned char>(typed[i]))) return false;
+  }
+  return true;
+}
+
+// The first key, in key order, that begins with the typed text in whatever case either
+// is written: the field shows and passes its text in capitals, the file keeps names as
+// the installation wrote them ("Hand, Daily Hours"). Only the keys under the two cases
+// of the first character are read. The record number (its key in `key`), or what
+// index_find gave for the last search.
+int32_t find_beginning(int16_t index, const std::string& typed, uint8_t (&key)[storage::kMaxKeyLength]) {
+  const auto first = static_cast<unsigned char>(typed[0]);
+  const unsigned char upper = static_cast<unsigned char>(std::toupper(first));
+  const unsigned char lower = static_cast<unsigned char>(std::tolower(first));
+  const int initials = upper == lower ? 1 : 2;
+  int32_t found = -storage::kKeyNotFound;
+  for (int n = 0; n < initials; ++n) {
+    const unsigned char initial = n == 0 ? upper : lower;
+    // The initial followed by zero bytes: the first key after it is the initial's first.
+    std::memset(key, 0, sizeof key);
+    key[0] = initial;
+    for (found = storage::index_find(key, storage::kMaxKeyLength, 1, index); found > 0 && key[0] == initial;
+         found = storage::index_find(key, storage::kMaxKeyLength, 1, index)) {
+      if (same_letters(key, typed)) return found;
+    }
+    if (found < 0 && found != -storage::kKeyNotFound) return found;
+  }
+  return found > 0 ? -storage::kKeyNotFound : found;
+}
+
 // The employee of the typed beginning of a key, or the one after the last employee for
 // an empty entry; 0 when none (after message 5 or 33).
 int32_t search_employee(const PostPayroll& s, char* item, size_t item_size) {
@@ -222,8 +255,7 @@ int32_t search_employee(const PostPayroll& s, char* item, size_t item_size) {
     }
     found = storage::index_find(key, storage::kMaxKeyLength, 1, index);
   } else {
-    std::memcpy(key, typed.data(), typed.size() < length ? typed.size() : length);
-    found = storage::index_find(key, static_cast<int16_t>(typed.size() < length ? typed.size() : length), 0, index);
+    found = find_beginning(index, typed.substr(0, length), key);
   }
   if (found <= 0) {
     dialogs::show_message(post_location::kEmployee, typed.empty() ? post_message::kNoNextRecord : post_message::kNotFound);
@@ -239,7 +271,9 @@ int16_t choose_employee(PostPayroll& s) {
     const uint8_t form = s.lookup_by_name ? kEmployeeName : kEmployeeNumber;
     char* item = s.lookup_by_name ? frame.employee_name : frame.employee_number;
     const size_t item_size = s.lookup_by_name ? sizeof frame.employee_name : sizeof frame.employee_number;
-    item[0] = '\0';
+    // Nothing of the last employee stays: both lookup items start empty.
+    frame.employee_number[0] = frame.employee_name[0] = '\0';
+    forms::blank_form_fields(s.lookup_by_name ? kEmployeeNumber : kEmployeeName, 0);
     forms::show_form_fields(form, 0);
     forms::last_selected_record() = 0;
     int16_t position = 0;
@@ -387,7 +421,7 @@ bool header_voided(const PostPayroll& s) {
 
 // Leaving the header back to the employee: the employee's fields go and it is released.
 int16_t back_to_employee(PostPayroll& s) {
-  blank_everywhere({kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
+  clear_posting_shown(s);
   release_employee(s);
   return kEntryBack;
 }
