@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -76,9 +77,10 @@ class AuditFaultsTest : public AuditTest {
     extract_keys();
     run_next_program();
   }
-  // ZPAY10's print of a pending work file, the device answered with the report file.
+  // ZPAY10's print of a pending work file, the device answered with the report file
+  // (or with `device`, the keys of another answer).
   // REQUIRES: the program's files open (open_files).
-  void print_pending() {
+  void print_pending(const std::string& device = "") {
     report::close_report_outputs();
     report::report_choice().program_number = 10;
     heading = ReportHeading{};
@@ -87,7 +89,7 @@ class AuditFaultsTest : public AuditTest {
     std::filesystem::remove(dir / work_path(kReport));
     watching.keys.clear();
     watching.output.clear();
-    watching.type("F\r" + typed_report_name(kReport) + "\r");
+    watching.type(device.empty() ? "F\r" + typed_report_name(kReport) + "\r" : device);
     // After a failure the dialog asks for the name again (the script's end answers
     // Enter, keeping it) and may find the file the failed step left: "Y" empties it.
     watching.before_key = [this] {
@@ -194,6 +196,82 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
   for (const std::string& line : check.lines()) ADD_FAILURE() << line;
 }
 
+// A printer whose command fails, cannot be run, or ends after reading 300 bytes of the
+// report: the page writer sees it (the pipe's write error, the command's status) and
+// names the printer in message 245, and the audit keeps its work file, which the next
+// start prints whole on another device. A command that takes every byte prints the
+// report, says nothing and deletes the work file.
+TEST_F(AuditFaultsTest, AFailingPrinterIsNamedAndTheWorkFileKeptToBePrintedAgain) {
+  write_company();
+  extract_and_sort_keys();
+  const std::string sorted_work_file = dir.read(work_path(kWorkFile));
+  open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
+  print_pending();
+  const std::string whole = report_text();
+  ASSERT_NE(whole.find("Report Totals"), std::string::npos);
+  ASSERT_GT(whole.size(), 300u);
+
+  const std::string taken = root() + "WORK/TAKEN.TXT";
+  struct Case {
+    std::string command;
+    bool fails;
+  } cases[] = {{"|false", true},
+               {"|/nonexistent/filter", true},
+               {"|head -c 300 >" + taken, true},
+               {"|cat >" + taken, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::filesystem::remove(taken);
+    dir.write(work_path(kWorkFile), sorted_work_file);
+    dos.fake.environment["LPT1"] = c.command;
+    open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
+    print_pending("P\r1\r");
+    const bool named = watching.output.find("66/245R") != std::string::npos &&
+                       watching.output.find("The printer LPT1 did not take") != std::string::npos;
+    const bool kept = dir.exists(work_path(kWorkFile));
+    std::printf("printer %-40s -> %s%s\n", c.command.c_str(), named ? "message 66/245 naming LPT1" : "no message",
+                kept ? ", work file kept" : ", work file deleted");
+    EXPECT_EQ(named, c.fails) << watching.output.substr(0, 4000);
+    EXPECT_EQ(kept, c.fails);
+    if (std::filesystem::exists(taken)) {
+      const std::string printed = dir.read("inst/WORK/TAKEN.TXT");
+      // A printer's blank lines are line ends alone: the whole report, not the file's bytes.
+      if (c.fails) {
+        EXPECT_EQ(printed.size(), 300u);
+      } else {
+        EXPECT_NE(printed.find("Report Totals"), std::string::npos);
+        EXPECT_NE(printed.find("Job Code Summary"), std::string::npos);
+      }
+    }
+    if (!c.fails) continue;
+    // The kept work file prints again, whole, to a report file.
+    open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
+    print_pending();
+    EXPECT_EQ(report_text(), whole);
+    EXPECT_FALSE(dir.exists(work_path(kWorkFile)));
+  }
+}
+
+// An index marked damaged (its header's byte 28 'Y') is said as damaged with the
+// index file's name, and the report stops there rather than print the key as a code
+// that is not on file.
+TEST_F(AuditFaultsTest, ADamagedIndexIsSaidWithItsName) {
+  write_company();
+  extract_and_sort_keys();
+  {
+    std::fstream index(root() + "DATA/ZPAY0112.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    index.seekp(28);
+    index.put('Y');
+  }
+  open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
+  test_support::MessageRecorder messages;
+  print_pending();
+  ASSERT_FALSE(messages.shown().empty());
+  EXPECT_EQ(messages.shown()[0].status, 32);
+  EXPECT_EQ(messages.shown()[0].text, "ZPAY0112.DAT");
+  EXPECT_EQ(report_text().find("Report Totals"), std::string::npos);
+}
+
 // The work directory (work file, summary file, the sort's files, the report file) on
 // a small tmpfs of its own, filled up by a filler file to leave a chosen number of
 // bytes: a real full disk, not the fault seam.
@@ -261,7 +339,9 @@ TEST_F(FullDiskAuditTest, AFullDiskStopsTheAuditWithItsMessageAndLeavesNoHalfFil
   EXPECT_TRUE(std::regex_search(watching.output, shown, std::regex("66/ *4R"))) << "the report's failure";
   std::printf("report on a full disk: message %s\n", shown.empty() ? "none" : shown.str().c_str());
   EXPECT_EQ(report_text().find("Report Totals"), std::string::npos) << "a report that looks whole";
-  EXPECT_FALSE(dir.exists(work_path(kWorkFile)));
+  EXPECT_NE(watching.output.find(std::string("The disk is full: ") + kReport), std::string::npos)
+      << "the message names the report file";
+  EXPECT_TRUE(dir.exists(work_path(kWorkFile))) << "kept, to be printed again";
   EXPECT_FALSE(dir.exists(work_path(kSummaryFile)));
 
   storage::CheckReport check;

@@ -1,11 +1,14 @@
 // The audits' files (see audit_files.h).
 #include "audit/audit_files.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
 #include "report/page_writer.h"
 #include "payroll/audit_fields.h"
+#include "payroll/record_fields.h"
 #include "files/record_file_header.h"
 #include "runtime/program_context.h"
 #include "runtime/text_helpers.h"
@@ -67,11 +70,16 @@ int16_t open_audit_files(std::initializer_list<int16_t> file_numbers, AuditFiles
 
 int16_t read_data_record(int16_t handle, int32_t record) {
   if (record < 1 || handle < 0) return storage::kBadRecordNumber;
-  return storage::record_op(storage::kDataRecordType, record, handle, 'G');
+  return posting::read_record(handle, record);
 }
 
 bool data_record_in_use(int16_t handle, int32_t record) {
   return record >= 1 && storage::record_in_use(record, handle) == storage::kRecordInUse;
+}
+
+bool read_in_use_record(int16_t handle, int32_t record) {
+  return record >= 1 && handle >= 0 &&
+         storage::record_get_in_use(storage::kDataRecordType, record, handle) == storage::kRecordInUse;
 }
 
 void clear_data_record(int16_t handle) {
@@ -91,7 +99,8 @@ int32_t read_by_code(int16_t index_handle, int16_t data_handle, const char* code
     report::stop_report_run(status);
   }
   if (found < 0 && found != -storage::kKeyNotFound) {
-    report::stop_report_run(storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found)));
+    report::stop_report_run(storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found),
+                                                     storage::record_file_name(index_handle).c_str()));
   }
   clear_data_record(data_handle);
   return 0;
@@ -112,7 +121,10 @@ int32_t IndexWalk::next(char* code_out) {
   const int32_t found = storage::index_find(key_, prefix, 1, handle_);
   if (found <= 0) {
     ended_ = true;
-    if (found != -storage::kKeyNotFound) storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found));
+    if (found != -storage::kKeyNotFound) {
+      storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found),
+                               storage::record_file_name(handle_).c_str());
+    }
     return 0;
   }
   std::memcpy(code_out, key_, static_cast<size_t>(length_));
@@ -162,7 +174,8 @@ void field_text(int16_t handle, int16_t field, char* out, size_t capacity) {
 int32_t highest_record(int16_t handle) {
   files::FileHeader header;
   if (handle < 0 || storage::header_read_waiting(header, handle) != 0) return 0;
-  return header.highest;
+  // A header may claim more than the file holds: no walk goes past the file's end.
+  return std::min(header.highest, storage::records_held(handle));
 }
 
 bool blank_text(const char* text) { return runtime::all_blank(text) != 0; }

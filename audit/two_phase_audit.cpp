@@ -97,13 +97,22 @@ void print_work_file(const WorkFilePrinter& printer, int16_t handle, const uint8
   report::report_choice().report_number = header[kReportFormatByte];
   // Without its layout (the loader showed why) the report would come out as empty
   // pages: nothing is printed, as when the operator escapes from the device.
+  bool printed_whole = true;
   if (report::open_print_layout() == 0 && report::select_output_device() == 0) {
     WorkKeys keys(handle, work_file_key_count(header), key_size);
     printer.print(header, keys);
     report::release_output_device();
+    printed_whole = !report::report_run_failed();
   }
   report::release_print_layout();
-  close_and_delete(handle);
+  // A report that did not come out whole (a printer that failed, a full disk: its
+  // message said why) keeps its work file, so that the next start prints it again,
+  // on another device if need be; an escape from the device question deletes it.
+  if (printed_whole) {
+    close_and_delete(handle);
+  } else {
+    files::fs_close(handle);
+  }
 }
 
 bool print_pending_work_file(const WorkFilePrinter& printer) {

@@ -66,7 +66,8 @@ struct WorkFilePrinter {
 bool print_pending_work_file(const WorkFilePrinter& printer);
 // Loads the layout of the report format in header byte 5, lets the operator choose the
 // device (escape prints nothing), prints, releases the device and the layout, and
-// closes and deletes the work file.
+// closes and deletes the work file; a report that stopped on a failure (shown) keeps
+// it for the next start.
 void print_work_file(const WorkFilePrinter& printer, int16_t handle, const uint8_t* header, uint16_t key_size);
 
 // The count in a work-file header.

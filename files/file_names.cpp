@@ -2,6 +2,7 @@
 // file_names.h). The path table is in path_table.cpp.
 #include "files/file_names.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -84,13 +85,17 @@ std::string record_error_name(const char* module_code, const char* company_code,
 std::string screen_format_short_name(const char* module_code) { return formatted("%4sSCFM.DAT", module_code); }
 
 int16_t directory_writable(const char* directory) {
+  // The name is known in advance and the directory may be writable by others: the
+  // file is made new, never through a name that is already there (a link planted
+  // there would have its target truncated). A name left there (by a start that was
+  // killed, or planted) is removed, not followed, and the file made once more.
   NameBuffer name(formatted("%sQ2YXTF%2d.TMP", directory, fs_station()));
-  int16_t handle = -1;
-  if (fs_create(name.data(), 1, &handle) != 0) {
-    fs_delete(name.data());
-    return -1;
+  int16_t handle = platform::dos_create_new(name.data());
+  if (handle < 0 && platform::dos_errno() == EEXIST && platform::dos_delete(name.data()) == 0) {
+    handle = platform::dos_create_new(name.data());
   }
-  fs_close(handle);
+  if (handle < 0) return -1;
+  platform::dos_close(handle);
   fs_delete(name.data());
   return 0;
 }

@@ -354,6 +354,14 @@ int16_t fs_seek(int16_t handle, int32_t offset) {
   return file_service(FS_SEEK, args);
 }
 
+int64_t file_length(int16_t handle) {
+  const int64_t position = platform::dos_seek(handle, 0, platform::SeekFrom::Current);
+  if (position < 0) return -1;
+  const int64_t length = platform::dos_seek(handle, 0, platform::SeekFrom::End);
+  if (platform::dos_seek(handle, static_cast<int32_t>(position), platform::SeekFrom::Start) < 0) return -1;
+  return length;
+}
+
 int16_t fs_date_time(char* date_out, char* time_out) {
   FsArgs args;
   args.date_out = date_out;

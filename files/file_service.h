@@ -78,6 +78,10 @@ int16_t fs_station();
 int16_t fs_printer_write(const void* buffer, uint16_t length);
 int16_t fs_seek(int16_t handle, int32_t offset);
 int16_t fs_date_time(char* date_out, char* time_out);
+// The run-time library's file length (not a numbered code): the bytes the file holds
+// now, found without reading any (so no other station's lock stands in the way), or
+// -1 when the host cannot say. The file position afterwards is unchanged.
+int64_t file_length(int16_t handle);
 
 // Unlocks every entry still in the lock-name table (program end, fatal exit).
 void release_all_locks();

@@ -268,6 +268,14 @@ int16_t dos_create(const char* path) {
   return open_into_handle(path, O_RDWR | O_CREAT, /*exclusive=*/true, /*truncate=*/true);
 }
 
+int16_t dos_create_new(const char* path) {
+  if (printer_device_of(path) != nullptr) {
+    set_dos_error(EEXIST, doserr::kFileExists);
+    return -1;
+  }
+  return open_into_handle(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, /*exclusive=*/true, /*truncate=*/false);
+}
+
 int16_t dos_open(const char* path, DosShare share) {
   return open_into_handle(path, O_RDWR, share == DosShare::DenyAll, /*truncate=*/false);
 }
@@ -290,9 +298,12 @@ int dos_close(int16_t handle) {
       *entry = HandleEntry{};
       return written;
     }
-    case HandleKind::Printer:
-      printer_channel_close(entry->printer);
-      break;
+    case HandleKind::Printer: {
+      // A printer that did not take the output fails its close (its error set).
+      const int result = printer_channel_close(entry->printer);
+      *entry = HandleEntry{};
+      return result;
+    }
     case HandleKind::Aux:
     case HandleKind::Closed:
       break;

@@ -59,6 +59,10 @@ enum class DosShare : uint8_t { DenyNone, DenyAll };
 // DOS create (3Ch): creates the file, or truncates it when it exists and no other
 // handle has it open; the handle holds the file exclusively. Returns the handle or -1.
 int16_t dos_create(const char* path);
+// Creates a file that must not exist yet, never through a symbolic link (a name that
+// exists, a link included, fails with EEXIST); the handle holds the file exclusively.
+// For a station's own check files in a directory others may write. The handle or -1.
+int16_t dos_create_new(const char* path);
 // DOS open (3Dh) for reading and writing with a sharing mode. Returns the handle or -1.
 int16_t dos_open(const char* path, DosShare share);
 // Closes the handle; 0 or -1.

@@ -115,7 +115,7 @@ int16_t end_report() {
         const int16_t status = files::fs_close(state.report_file_handle);
         state.report_file_handle = kReportFileChosen;
         if (status != 0 && !report_run_failed()) {
-          dialogs::show_message(kReportWriteLocation, status);
+          dialogs::show_message(kReportWriteLocation, status, state.report_file_name);
           stop_report_run(status);
         }
       }
@@ -142,7 +142,8 @@ int16_t release_output_device() {
     case device::kModePrinter:
       if (state.page_line_count != 0) end_page();
       if (state.output_device == device::kModePrinter) send_print_mode(kSendModeOff, state.print_mode);
-      files::fs_printer_close();
+      // The printer's last bytes, and its command's end, are known only here.
+      if (const int16_t status = files::fs_printer_close(); status != 0) stop_report_for_printer(status);
       break;
     case device::kScreen:
       dialogs::screen_reset(dialogs::kScreenWithHeader);

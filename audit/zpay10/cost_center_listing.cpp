@@ -136,8 +136,10 @@ void CostCenterListing::pay_codes(int32_t head) {
       for (int k = 0; k < kPayCodeAmountsPerHours; ++k) {
         const double amount = field_number(files_.pay_code_totals, static_cast<int16_t>(kPayCodeHoursFields[period] + 1 + k));
         const int slot = period * kPayCodeAmountsPerHours + k;
-        department_pay_.amounts[slot] = add_rounded(department_pay_.amounts[slot], amount, kAmountDecimals);
-        report_pay_.amounts[slot] = add_rounded(report_pay_.amounts[slot], amount, kAmountDecimals);
+        // The pay code totals are summed as they are and rounded where they print; the
+        // deduction totals below are rounded after every addition.
+        department_pay_.amounts[slot] += amount;
+        report_pay_.amounts[slot] += amount;
       }
     }
     if (read_data_record(files_.pay_codes, static_cast<int32_t>(pay_code)) != 0) clear_data_record(files_.pay_codes);

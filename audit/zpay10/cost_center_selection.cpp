@@ -65,11 +65,10 @@ int16_t extract_cost_center_keys(const CostCenterSelection& selection, const Aud
   const int32_t highest = highest_record(files.lines);
   int32_t header_in_buffer = 0;  // lines of one header follow each other
   for (int32_t record = 1; record <= highest; ++record) {
-    if (!data_record_in_use(files.lines, record) || read_data_record(files.lines, record) != 0) continue;
+    if (!read_in_use_record(files.lines, record)) continue;
     const auto header_record = static_cast<int32_t>(field_number(files.lines, line_field::kHeader));
     if (header_record != 0 && header_record != header_in_buffer) {
-      const bool readable = data_record_in_use(files.headers, header_record) &&
-                            read_data_record(files.headers, header_record) == 0;
+      const bool readable = read_in_use_record(files.headers, header_record);
       header_in_buffer = readable ? header_record : 0;
       if (header_in_buffer == 0) continue;
     }

@@ -75,6 +75,7 @@ class CompensationAudit {
 
   // Where the walk stands.
   bool first_line_ = true;
+  bool code_has_line_ = false;  // a line of the code being walked was read
   int16_t previous_kind_ = kNoKind;
   char previous_employee_[7] = "";
   char previous_code_[7] = "";
@@ -109,6 +110,7 @@ int16_t CompensationAudit::print(WorkKeys& keys) {
 void CompensationAudit::print_key(const uint8_t* work_key) {
   PostingLine line;
   if (!reader_.read(runtime::get_be32(work_key + key::kDetailRecord), line)) return;
+  code_has_line_ = true;
   if (!code_loaded_ || std::strcmp(loaded_code_, line.cost_code) != 0) {
     runtime::copy_text_to(loaded_code_, sizeof loaded_code_, line.cost_code);
     code_loaded_ = true;
@@ -124,13 +126,13 @@ void CompensationAudit::print_key(const uint8_t* work_key) {
     page_break(0);
   } else if (code_changed) {
     // A new code starts a new page with the captions of its first line's kind; the
-    // line then continues its kind.
+    // line then goes on by the rules of any line (a kind other than the last line's
+    // prints its captions again under the employee's heading).
     report::end_page();
     heading_.page += 1;
     print(kPageHeading);
     print(captions_of(line.kind));
     group_ = LineTotals{};
-    previous_kind_ = line.kind;
   }
   const bool employee_changed = code_changed || previous_kind_ == kNoKind ||
                                 std::strcmp(line.employee, previous_employee_) != 0;
@@ -176,8 +178,10 @@ void CompensationAudit::add_line(const PostingLine& line) {
 
 void CompensationAudit::end_group() { pages_.end_group(group_, group_hours_, 2); }
 
+// A code none of whose lines could be read prints nothing.
 void CompensationAudit::close_code() {
-  if (first_line_) return;  // no line of the code could be read
+  if (!code_has_line_) return;
+  code_has_line_ = false;
   end_group();
   code_hours_.set(code_totals_.hours);
   print_fitted(kCodeTotals);

@@ -74,14 +74,14 @@ int16_t extract_compensation_keys(const CompensationSelection& selection, const 
   const int32_t highest = highest_record(files.lines);
   int32_t header_in_buffer = -1;  // lines of one header follow each other
   for (int32_t record = 1; record <= highest; ++record) {
-    if (!data_record_in_use(files.lines, record) || read_data_record(files.lines, record) != 0) continue;
+    if (!read_in_use_record(files.lines, record)) continue;
     char cost_code[7], employee[7];
     field_text(files.lines, line_field::kCostCode, cost_code, sizeof cost_code);
     if (blank_text(cost_code)) continue;
     const auto header_record = static_cast<int32_t>(field_number(files.lines, line_field::kHeader));
     if (header_record != header_in_buffer) {
       header_in_buffer = header_record;
-      if (!data_record_in_use(files.headers, header_record) || read_data_record(files.headers, header_record) != 0) {
+      if (!read_in_use_record(files.headers, header_record)) {
         clear_data_record(files.headers);
       }
     }

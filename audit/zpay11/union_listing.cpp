@@ -75,7 +75,7 @@ int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHe
     const char record_code = static_cast<char>(record[union_record::kUnionCode]);
     if (entries_of_code > 0 && record_code != code[0]) end_code();
     const int32_t entry = runtime::get_be32(record + union_record::kEntryRecord);
-    if (!data_record_in_use(files.codes, entry) || read_data_record(files.codes, entry) != 0) continue;
+    if (!read_in_use_record(files.codes, entry)) continue;
     code[0] = record_code;
     code[1] = '\0';
     std::snprintf(number, sizeof number, "%3d", record[union_record::kUnionNumber]);

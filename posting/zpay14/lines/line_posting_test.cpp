@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "files/open_file_table.h"
@@ -216,6 +217,57 @@ TEST_F(LinePostingTest, AStationStoppedBetweenTheWritesLeavesTheLinesAndTotalsIt
   EXPECT_EQ(chain(header_field::kFirstPayLine), (std::vector<int32_t>{1, 5}));
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kGross), 440);
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kRegularHours), 10);
+}
+
+// A line is never added to a chain that cannot be walked whole from its head to its
+// tail: the position found walking back from the tail could lie inside a loop, and the
+// add would link the new line into it. Nothing is written; the damage is shown (34)
+// with the line file's name.
+TEST_F(LinePostingTest, ALineIsNotAddedToAChainThatCannotBeWalkedWhole) {
+  struct Case {
+    const char* what;
+    size_t line;      // 0-based line of the company whose link is changed
+    int16_t field;
+    int64_t value;
+    bool deduction;   // the line posted
+  } cases[] = {
+      {"deduction chain looping back to its head", 3, 6, 2, true},
+      {"deduction chain ending before its tail", 2, 6, 0, true},
+      {"deduction chain with a wrong previous", 3, 7, 2, true},
+      {"deduction chain leading to a free record", 2, 6, 9, true},
+      {"pay chain looping on itself", 0, 6, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PayrollSetup setup = company();
+    setup.records.files[14][c.line][c.field] = c.value;
+    use(setup);
+    std::ifstream before_in(fixture->file_path(14), std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(before_in)), std::istreambuf_iterator<char>());
+    std::ifstream header_in(fixture->file_path(13), std::ios::binary);
+    const std::string header_before((std::istreambuf_iterator<char>(header_in)), std::istreambuf_iterator<char>());
+    int16_t status = 0;
+    if (c.deduction) {
+      bool merged = false;
+      status = post_deduction_line(files, 1, DeductionLine{{5, "ADMIN", "", "", "", 0}, 30, 0, "001001"}, decimals,
+                                   false, merged);
+    } else {
+      int32_t added = 0;
+      status = post_pay_line(files, 1, regular_line(2, 4, 10), hours, decimals, added);
+    }
+    EXPECT_EQ(status, kChainDamaged);
+    ASSERT_FALSE(messages->shown().empty());
+    EXPECT_EQ(messages->shown()[0].status, kChainDamaged);
+    EXPECT_EQ(messages->shown()[0].text, "ZPAY0114.DAT");
+    EXPECT_EQ(in_use(files.lines), 4);
+    std::ifstream after_in(fixture->file_path(14), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after_in)), std::istreambuf_iterator<char>()), before);
+    std::ifstream header_after(fixture->file_path(13), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(header_after)), std::istreambuf_iterator<char>()),
+              header_before);
+    messages.reset();  // before the next recorder takes the messages
+    fixture.reset();
+  }
 }
 
 TEST_F(LinePostingTest, TheDeductionPositionFindsTheIdenticalLineOrWhereANewOneGoes) {
