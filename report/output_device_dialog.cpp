@@ -170,7 +170,7 @@ int16_t select_file(OutputState& state) {
       files::fs_close(handle);
       if (ask_delete_existing() == Existing::kOtherName) continue;
     } else if (status != runtime::status::kNotFound) {
-      dialogs::show_message(kDeviceDialogLocation, status);
+      dialogs::show_message(kDeviceDialogLocation, status, state.report_file_name);
       continue;
     }
     status = files::fs_create(state.report_file_name, kOpenExclusive, &handle);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -268,6 +269,29 @@ TEST_F(LinePostingTest, ALineIsNotAddedToAChainThatCannotBeWalkedWhole) {
     messages.reset();  // before the next recorder takes the messages
     fixture.reset();
   }
+}
+
+// A line file whose header claims a capacity of 2,000,000,000 and a pay chain that
+// loops: the walk that finds the loop ends at the records the file holds, not at the
+// header's claim.
+TEST_F(LinePostingTest, AWalkRoundALoopStopsAtTheFilesEndWhateverItsHeaderClaims) {
+  PayrollSetup setup = company();
+  setup.records.files[14][0][6] = int64_t{1};  // pay line 1 follows itself
+  use(setup);
+  {
+    std::fstream lines(fixture->file_path(14), std::ios::binary | std::ios::in | std::ios::out);
+    const char claim[4] = {0x77, 0x35, static_cast<char>(0x94), 0x00};  // 2,000,000,000
+    lines.seekp(8);
+    lines.write(claim, 4);
+  }
+  ASSERT_EQ(load_chain_limits(files), 0);
+  read(files.headers, 1);
+  const auto start = std::chrono::steady_clock::now();
+  int32_t added = 0;
+  EXPECT_EQ(post_pay_line(files, 1, regular_line(2, 4, 10), hours, decimals, added), kChainDamaged);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_EQ(in_use(files.lines), 4);
 }
 
 TEST_F(LinePostingTest, TheDeductionPositionFindsTheIdenticalLineOrWhereANewOneGoes) {
