@@ -130,5 +130,20 @@ TEST_F(PostPayrollClerk, LettersInATimeOrTheHoursAreRefused) {
       << station.terminal.dump();
 }
 
+// Amounts show the company's amount decimals (2 in the demo), rates their own (4).
+TEST_F(PostPayrollClerk, AmountsShowTheAmountDecimalsAndRatesTheirOwn) {
+  PostStation station(install, 0);
+  Terminal& t = station.terminal;
+  ASSERT_NO_FATAL_FAILURE(station.start(false, "910002"));
+  ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
+  // 4 hours at the standing rate of 18.00.
+  ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "1", .time_in = "8", .time_out = "12"}));
+  EXPECT_TRUE(t.wait_for([&] {
+    return t.row(4) == "  Gross:         72.00    Net:         72.00    Tips:          0.00";
+  })) << "the posting's amounts in 2 decimals\n" << t.dump();
+  EXPECT_NE(row_part(t, rate(1).row, rate(1).col, 10).find("18.0000"), std::string::npos)
+      << "the rate in its 4\n" << t.dump();
+}
+
 }  // namespace
 }  // namespace e2e
