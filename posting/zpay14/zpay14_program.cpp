@@ -148,9 +148,15 @@ void take_employee_fields(PostPayroll& s, int32_t record) {
 }
 
 // Locks and reads the employee; 0 when it is the entry run's employee now.
-int16_t take_employee(PostPayroll& s, int32_t record) {
+// `found` is the employee's number or name as the lookup found it: an employee another
+// station holds is named by it ("Record in use at another station: employee 001004"),
+// not by the employee file.
+int16_t take_employee(PostPayroll& s, int32_t record, const std::string& found) {
   const int16_t employees = s.files.chains.employees;
   int16_t status = storage::record_lock(record, employees);
+  if (status == storage::kLocked && !found.empty()) {
+    return dialogs::show_message(post_location::kEmployee, status, ("employee " + found).c_str());
+  }
   if (status != 0) {
     return dialogs::show_message(post_location::kEmployee, status, storage::record_file_name(employees).c_str());
   }
@@ -283,7 +289,7 @@ int16_t choose_employee(PostPayroll& s) {
     const std::string typed(runtime::trim_trailing(item));
     int32_t record = typed.empty() ? 0 : chosen_from_list(s, typed);
     if (record == 0) record = search_employee(s, item, item_size);
-    if (record > 0 && take_employee(s, record) == 0) return 0;
+    if (record > 0 && take_employee(s, record, std::string(runtime::trim_blanks(item))) == 0) return 0;
   }
 }
 
