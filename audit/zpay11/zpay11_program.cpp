@@ -3,7 +3,7 @@
 // menu of the W.C. audit and of the listings of the workers' compensation codes and of
 // the union entries, each with its dialog on forms 4, 5 and 7 of the program.
 #include "audit/audit_dialog.h"
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/audit_files.h"
 #include "audit/audit_hours.h"
 #include "audit/audit_programs.h"
@@ -24,6 +24,8 @@
 #include "shell/startup.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 constexpr uint8_t kProgramNumber = 11;
@@ -152,8 +154,8 @@ int16_t zpay11_entry() {
   Program& p = program();
   p = Program{};
   start_audit_program(kProgramNumber, "Workers' Comp./Union",
-                      {audit_file::kEmployees, audit_file::kEmployeeIndex, audit_file::kCodes,
-                       audit_file::kCodeIndex, audit_file::kHeaders, audit_file::kLines},
+                      {file_number::kEmployees, file_number::kEmployeeNumberIndex, file_number::kCodeTable,
+                       file_number::kCodeIndex, file_number::kHeaders, file_number::kLines},
                       p.files);
   bind_selection();
   fill_heading(p.heading);
