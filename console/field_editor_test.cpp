@@ -67,7 +67,7 @@ TEST_F(FieldEditor, KeysAndWhatTheFieldGivesBack) {
       {"insert into a full field beeps", "ABCDE", kF9 + "xy" + kDown, 5, 5, 0, kFieldUnchanged, "ABCDE", 2},
       {"change overwrites inside the field; the sixth character is past it", "ABCDE", "vwxyz!" + kDown, 5, 5, 0, 0,
        "vwxyz", 1},
-      {"ignored keys", "ABCD", kF2 + kF6 + "\x1b" + std::string("\x05") + kDown, 6, 5, 0, kFieldUnchanged, "ABCD"},
+      {"ignored keys", "ABCD", kF2 + kF6 + std::string("\x05") + kDown, 6, 5, 0, kFieldUnchanged, "ABCD"},
       {"cursor moves stay inside the text and the field", "AB", kLeft + kRight + kRight + kRight + kRight + "z" + kDown,
        6, 5, 0, 0, "ABz"},
       {"clear to end blanks from the cursor", "ABCD", kRight + kF7 + kDown, 6, 5, 0, 0, "A   "},
@@ -150,12 +150,6 @@ TEST_F(FieldEditor, ControlZAtTheFirstPositionShowsTheExitLine) {
   EXPECT_EQ(mode_seen, 1);
 }
 
-<<<<<<< HEAD
-TEST_F(FieldEditor, IgnoredKeys) {
-  EXPECT_EQ(edit("ABCD", kF2 + kF6 + std::string("\x05") + kDown), kFieldUnchanged);
-  EXPECT_STREQ(buffer, "ABCD");
-}
-
 // Escape goes back as tab at the first position does, from anywhere in the field and
 // keeping nothing typed; where a prompt keeps escape to itself it does nothing.
 TEST_F(FieldEditor, EscapeGoesBackWithoutWhatWasTyped) {
@@ -176,8 +170,6 @@ TEST_F(FieldEditor, HomeEndAndInsert) {
   EXPECT_STREQ(buffer, "ZBCD");
 }
 
-=======
->>>>>>> main
 TEST_F(FieldEditor, EscapeLeavesTheFieldWithoutItsValueWhereADialogAsks) {
   escape_leaves_field() = 1;
   EXPECT_EQ(edit("ABCD", "xy\x1b"), kKeyEscape);
