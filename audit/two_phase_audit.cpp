@@ -8,6 +8,7 @@
 #include "files/file_service_status.h"
 #include "report/output_device.h"
 #include "report/print_layout.h"
+#include "report/report_notice.h"
 #include "runtime/text_helpers.h"
 #include "sort/little_endian.h"
 #include "storage/storage_messages.h"
@@ -45,6 +46,7 @@ int16_t write_work_file(const WorkFileKind& kind, uint8_t* header, const KeyWrit
   if (written == 0) {
     close_and_delete(handle);
     handle = -1;
+    report::keep_report_notice(kind.nothing_selected);
     return 0;
   }
   set_work_file_key_count(header, written);

@@ -133,6 +133,7 @@ int16_t end_page() {
     }
   }
   output.page_line_count = 0;
+  ++output.pages_written;
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "report/output_device.h"
+#include "report/report_notice.h"
 #include "report/print_layout.h"
 #include "runtime/program_context.h"
 #include "runtime/text_helpers.h"
@@ -191,6 +192,7 @@ int16_t zpay10_entry() {
   static const char* const items[] = {nullptr, "Cost Ctr Audit", "Work Order Audit", "Report"};
   for (;;) {
     dialogs::screen_reset(dialogs::kScreenWithHeader);
+    report::show_kept_report_notice();
     const int16_t choice = dialogs::menu_select(items, 3, dialogs::kMenuQuitToModuleMenu);
     if (choice == 1) audit_dialog(kCostCenterAudit);
     if (choice == 2) audit_dialog(kWorkOrderAudit);

@@ -18,6 +18,7 @@
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "report/output_device.h"
+#include "report/report_notice.h"
 #include "report/print_layout.h"
 #include "runtime/program_context.h"
 #include "shell/dispatcher.h"
@@ -130,7 +131,7 @@ void union_listing_dialog() {
   if (run_steps({format_step(program().remembered_format), form_step(kUnionForm)}, at)) {
     uint8_t bytes[compensation_header::kSize];
     encode_header(kUnionListingRecords, bytes);
-    const WorkFileKind kind{compensation_header::kSize, union_record::kSize, kRestartName};
+    const WorkFileKind kind{compensation_header::kSize, union_record::kSize, kRestartName, "No union entries selected"};
     const KeyWriter write = [&](int16_t handle, int32_t& written) {
       return extract_union_records(p.unions, p.files, handle, written);
     };
@@ -165,6 +166,7 @@ int16_t zpay11_entry() {
   static const char* const reports[] = {nullptr, "Workers' Comp", "Union"};
   for (;;) {
     dialogs::screen_reset(dialogs::kScreenWithHeader);
+    report::show_kept_report_notice();
     const int16_t choice = dialogs::menu_select(items, 2, dialogs::kMenuQuitToModuleMenu);
     if (choice == 1) audit_dialog();
     if (choice != 2) continue;
