@@ -396,7 +396,7 @@ TEST_F(PostPayroll, ASecondLineOfADeductionCountsTheFirstTowardItsLimit) {
   ASSERT_NO_FATAL_FAILURE(station.deduction_line(1, {.number = "5"}));
   ASSERT_NO_FATAL_FAILURE(station.answer(deduction(2), "5", "the deduction"));
   ASSERT_NO_FATAL_FAILURE(station.expect_at(amount1(2), "amount 1"));
-  EXPECT_TRUE(wait_for_text_at(station.terminal, 9, 8, "0.0000_")) << station.terminal.dump();
+  EXPECT_TRUE(wait_for_text_at(station.terminal, 9, 8, "0.00_")) << station.terminal.dump();
   station.terminal.type("\r");
   for (Position field : {amount2(2), deduction_department(2), deduction_work_order(2), deduction_job_code(2),
                          deduction_compensation_code(2), deduction_union(2)})
