@@ -126,7 +126,8 @@ int16_t end_page() {
     const char form_feed[] = {kFormFeed, '\0'};
     write_report_line(form_feed);
   } else {
-    while (output.page_line_count < layout_state().page_length) {
+    // A run stopped by a failure writes no more lines, so none counts towards the page.
+    while (output.page_line_count < layout_state().page_length && !report_run_failed()) {
       clear_report_line();
       write_report_line(report_line());
     }
