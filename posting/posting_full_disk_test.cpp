@@ -43,6 +43,7 @@ namespace {
 using kit::FieldMap;
 using test_support::PayrollFixture;
 using test_support::PayrollSetup;
+using test_support::records_in_use;
 
 const int32_t kFriday = values::date_to_days("03.14.25");
 constexpr int kEmployees = 20;
@@ -136,11 +137,6 @@ class FullDiskTest : public ::testing::Test {
     RunObserver observer;
     return AutopostRun(files, control, selection, kFriday + 3).run(observer);
   }
-  int32_t in_use(int16_t handle) {
-    files::FileHeader header;
-    EXPECT_EQ(storage::header_read(header, handle), 0);
-    return header.in_use;
-  }
   std::vector<std::string> check() {
     test_support::reset_storage_state();
     storage::CheckReport report;
@@ -217,8 +213,8 @@ TEST_F(FullDiskTest, APostingRunOnAFullDiskPostsEverythingAndAllocatesNothing) {
   const RunSummary summary = run();
   EXPECT_EQ(summary.ended_by, EmployeeOutcome::posted);
   EXPECT_EQ(summary.posted, kEmployees);
-  EXPECT_EQ(in_use(files.chains.headers), kEmployees);
-  EXPECT_EQ(in_use(files.chains.lines), 2 * kEmployees);
+  EXPECT_EQ(records_in_use(files.chains.headers), kEmployees);
+  EXPECT_EQ(records_in_use(files.chains.lines), 2 * kEmployees);
   EXPECT_TRUE(messages->shown().empty());
   const Allocation after = allocation();
   std::printf("after %d employees posted: %d files, %llu allocated; free bytes %llu before, %llu after\n",
@@ -245,8 +241,8 @@ TEST_F(FullDiskTest, ALineFileAtItsCapacityStopsTheRunCleanly) {
   EXPECT_EQ(summary.ended_by, EmployeeOutcome::line_file_full);
   EXPECT_EQ(summary.last_employee, "000008");
   EXPECT_EQ(summary.posted, 7);
-  EXPECT_EQ(in_use(files.chains.lines), 14);
-  EXPECT_EQ(in_use(files.chains.headers), 7) << "no header for the employee that did not fit";
+  EXPECT_EQ(records_in_use(files.chains.lines), 14);
+  EXPECT_EQ(records_in_use(files.chains.headers), 7) << "no header for the employee that did not fit";
 
   // A pay line of the interactive entry into the last free record, then one more: the
   // record manager's file-full status, shown, and the header as it was.
