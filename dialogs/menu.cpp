@@ -80,6 +80,16 @@ int menu_number_of(const char* answer) {
   return value;
 }
 
+// The answer line keeps escape to itself: there it does nothing, as it always did.
+int16_t answer_line(int16_t column, char* answer) {
+  int16_t& escape_back = console::escape_goes_back();
+  const int16_t kept = escape_back;
+  escape_back = 0;
+  const int16_t result = console::edit_field(kPromptRow, column, kAnswerFlags, -kMenuAnswerLength, answer);
+  escape_back = kept;
+  return result;
+}
+
 }  // namespace
 
 void build_menu_prompt(const char* const* items, int16_t count, char (&prompt)[kMenuPromptLength + 1]) {
@@ -146,7 +156,7 @@ int16_t menu_select(const char* const* items, int16_t count, int16_t kind) {
     console::clear_line(kPromptRow);
     console::print_at(kPromptRow, 0, 0, "%s", {prompt});
     char answer[kMenuAnswerLength + 1] = "";
-    if (console::edit_field(kPromptRow, answer_column, kAnswerFlags, -kMenuAnswerLength, answer) == console::kKeyF1) {
+    if (answer_line(answer_column, answer) == console::kKeyF1) {
       if (context.program_number != 0) {
         help(0, context.program_number, kHelpStandardKeys, 0);
       } else {

@@ -281,7 +281,8 @@ TEST_F(PostPayroll, DeductionLinesFromTheEntriesOrTheTableAndTheMergeOfAnIdentic
   ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
   ASSERT_NO_FATAL_FAILURE(station.answer(deduction(1), "5", "the deduction"));
   ASSERT_NO_FATAL_FAILURE(station.expect_at(amount1(1), "amount 1"));
-  EXPECT_TRUE(wait_for_text_at(station.terminal, 8, 8, "20.0000")) << station.terminal.dump();
+  EXPECT_TRUE(wait_for_text_at(station.terminal, 8, 8, "20.00_")) << "in the amount decimals\n"
+                                                                  << station.terminal.dump();
   station.terminal.type("\r");
   for (Position field : {amount2(1), deduction_department(1), deduction_work_order(1), deduction_job_code(1),
                          deduction_compensation_code(1), deduction_union(1)})

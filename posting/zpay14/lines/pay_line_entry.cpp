@@ -115,12 +115,29 @@ void show_hours_text(const PostPayroll& s, char* text, size_t size, double value
   put_variable_text(text, size, shown);
 }
 
-// The hours value of an entered text, shown again as hours are shown.
-void take_hours_text(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value,
+// Whether an entered hours text is a number, as every number field asks: blank, or a
+// digit or a point after an optional sign (in hours-and-minutes form also the minutes'
+// separator). Letters would read as 0 hours. Refused: message 62, false.
+bool hours_text_taken(const PostPayroll& s, const char* text) {
+  const std::string_view entered = runtime::trim_blanks(text);
+  if (entered.empty()) return true;
+  const size_t at = entered[0] == '-' || entered[0] == '+' ? 1 : 0;
+  const char first = at < entered.size() ? entered[at] : '\0';
+  const bool separator = hours_rules(s).hours_and_minutes && (first == ':' || first == ';');
+  if ((first >= '0' && first <= '9') || first == '.' || separator) return true;
+  dialogs::show_message(post_location::kPayItems, post_message::kInvalidEntry);
+  return false;
+}
+
+// The hours value of an entered text, shown again as hours are shown; false (message
+// 62) for a text that is no number.
+bool take_hours_text(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value,
                      int width) {
+  if (!hours_text_taken(s, text)) return false;
   value = parse_hours(hours_rules(s), text);
   show_hours_text(s, text, size, value, width);
   show_on_row(form, row);
+  return true;
 }
 
 int16_t enter_item(uint8_t form, int16_t row, bool from_last = false) { return enter_on_row(form, row, from_last); }
@@ -348,8 +365,10 @@ bool asked(Item item) {
   }
 }
 
-// A clock time item of the row, read from its text; more than 24 hours is refused.
+// A clock time item of the row, read from its text; what is no number and more than 24
+// hours are refused.
 bool take_clock_time(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value) {
+  if (!hours_text_taken(s, text)) return false;
   const double entered = parse_hours(hours_rules(s), text);
   if (std::fabs(decimal(s, entered)) > kDayHours) {
     dialogs::show_message(post_location::kPayItems, post_message::kInvalidEntry);
@@ -467,8 +486,7 @@ int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) 
       return take_clock_time(s, kTimeOut, row, line.time_out, sizeof line.time_out, now.time_out) ? 0 : 1;
     case Item::hours:
       if (enter_item(kHours, row, from_last) != 0) return forms::kBack;
-      take_hours_text(s, kHours, row, line.hours, sizeof line.hours, now.hours, kHoursWidth);
-      return 0;
+      return take_hours_text(s, kHours, row, line.hours, sizeof line.hours, now.hours, kHoursWidth) ? 0 : 1;
     case Item::rate:
       return enter_item(kRate, row, from_last);
     case Item::units:
@@ -477,8 +495,8 @@ int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) 
         if (on(3) || on(4)) now.units = add_hours(hours_rules(s), now.units, -now.hours);
         return forms::kBack;
       }
-      take_hours_text(s, kTipHours, row, line.tip_hours, sizeof line.tip_hours, now.units, kTipHoursWidth);
-      return 0;
+      return take_hours_text(s, kTipHours, row, line.tip_hours, sizeof line.tip_hours, now.units, kTipHoursWidth) ? 0
+                                                                                                                  : 1;
     case Item::unit_rate:
       return enter_item(kUnitRate, row, from_last);
     case Item::confirmation:
@@ -597,7 +615,7 @@ int16_t linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDe
 }
 
 int16_t stop_entry(PostPayroll& s) {
-  blank_everywhere({kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
+  clear_posting_shown(s);
   clear_line_area(s);
   return kEntryStop;
 }
@@ -668,7 +686,7 @@ int16_t enter_pay_lines(PostPayroll& s) {
       return kEntryBack;
     }
     if (runtime::trim_blanks(line.pay_code) == "Q" || runtime::trim_blanks(line.pay_code) == "q") {
-      blank_everywhere({kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
+      clear_posting_shown(s);
       clear_line_area(s);
       return kEntryNextEmployee;
     }
