@@ -1,4 +1,4 @@
-// Post Payroll's frame (see post_payroll.h).
+// Post Payroll's frame (see zpay14_program.h).
 #include "posting/zpay14/zpay14_program.h"
 
 #include <cctype>
