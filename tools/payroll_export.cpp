@@ -149,8 +149,9 @@ std::string Export::postings(const ExportChoice& choice) {
     minutes = posting::whole_field(f_.employees, posting::control_field::kHoursAndMinutes, posting::kControl) != 0;
   const auto decimal = [&](double hours) { return minutes ? audit::audit_hours_to_decimal(hours) : hours; };
 
-  files::FileHeader counts;
+  files::FileHeader counts, header_counts;
   if (std::string problem = read_counts(f_.lines, counts); !problem.empty()) return problem;
+  if (std::string problem = read_counts(f_.headers, header_counts); !problem.empty()) return problem;
   int32_t header_in_buffer = -1;
   bool header_read = false;
   std::string employee_in_buffer = "\x01", name;
@@ -162,13 +163,19 @@ std::string Export::postings(const ExportChoice& choice) {
     if (posting::buffer_holds_free_record(f_.lines)) continue;
     const std::string employee = posting::text_field(f_.lines, lf::kEmployeeNumber);
     if (employee < choice.from_employee || employee > choice.to_employee) continue;
+    // The line's posting, read with the waiting get (a station posting it holds it); a
+    // line whose header number names no record of the file has none.
     const int32_t header = posting::whole_field(f_.lines, lf::kHeader);
     if (header != header_in_buffer) {
       header_in_buffer = header;
+      header_read = false;
       int32_t at = header;
-      header_read = header > 0 &&
-                    storage::record_in_use(header, f_.headers) == storage::kRecordInUse &&
-                    storage::record_op(storage::kDataRecordType, at, f_.headers, 'G') == 0;
+      if (header > 0 && header <= header_counts.capacity) {
+        if (storage::record_op(storage::kDataRecordType, at, f_.headers, 'G') != 0)
+          return failed(storage::record_file_name(f_.headers) + ": posting " + std::to_string(header) +
+                        " cannot be read");
+        header_read = !posting::buffer_holds_free_record(f_.headers);
+      }
       if (!header_read) storage::clear_record(storage::kDataRecordType, f_.headers);
     }
     const int32_t posting_date = header_read ? posting::whole_field(f_.headers, hf::kPostingDate) : 0;
@@ -179,9 +186,12 @@ std::string Export::postings(const ExportChoice& choice) {
       std::memset(key, ' ', kEmployeeKeyLength);
       std::memcpy(key, employee.data(), std::min(employee.size(), kEmployeeKeyLength));
       int32_t found = storage::index_find(key, kEmployeeKeyLength, 0, f_.number_index);
-      name = found > 0 && storage::record_op(storage::kDataRecordType, found, f_.employees, 'G') == 0
-                 ? kit::text_cell(posting::text_field(f_.employees, posting::employee_field::kName))
-                 : "";
+      if (found < 0 && found != -storage::kKeyNotFound)
+        return failed(storage::record_file_name(f_.number_index) + ": the index cannot be read");
+      if (found > 0 && storage::record_op(storage::kDataRecordType, found, f_.employees, 'G') != 0)
+        return failed(storage::record_file_name(f_.employees) + ": employee record " + std::to_string(found) +
+                      " cannot be read");
+      name = found > 0 ? kit::text_cell(posting::text_field(f_.employees, posting::employee_field::kName)) : "";
     }
     const bool deduction = posting::whole_field(f_.lines, lf::kKind) != posting::kPayLineKind;
     const int32_t code = posting::whole_field(f_.lines, lf::kCode);

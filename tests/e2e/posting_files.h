@@ -149,6 +149,7 @@ class PostingFiles {
     ASSERT_EQ(storage::record_op(posting::kControl, record, employees_, 'P'), 0);
   }
   int16_t employees_handle() const { return employees_; }
+  int16_t headers_handle() const { return headers_; }
   // A one-character field of a pay code (file 05), as the pay code maintenance would
   // set it.
   void set_pay_code_char(int16_t pay_code, int16_t field, char value) {
@@ -199,26 +200,28 @@ class PostingFiles {
   bool ok_ = false;
 };
 
-// Employee `number`'s record held by this process, as a station posting the employee
-// holds it, for as long as the object lives. held() is false when it could not be.
-class HeldEmployee {
+// A record of file 01 or 13 held by this process, as a station posting the employee
+// holds it (and the header it extends), for as long as the object lives. held() is
+// false when it could not be.
+class HeldRecord {
  public:
-  HeldEmployee(const std::filesystem::path& installation, const std::string& number) {
+  // Employee `number`'s record.
+  HeldRecord(const std::filesystem::path& installation, const std::string& number) {
     int32_t record = 0;
-    uint16_t length = 0;
     {
       PostingFiles files(installation);
       if (!files.ok()) return;
       record = files.employee(number);
-      length = posting::record_length(files.employees_handle());
     }
-    std::string name = (installation / "DATA" / "ZPAY0101.DAT").string();
-    if (record <= 0 || files::fs_open(name.data(), 0, &handle_) != 0) return;
-    held_ = files::fs_lock(record, length, handle_) == 0;
+    hold(installation, posting::file_number::kEmployees, record);
   }
-  ~HeldEmployee() { release(); }
-  HeldEmployee(const HeldEmployee&) = delete;
-  HeldEmployee& operator=(const HeldEmployee&) = delete;
+  // Record `record` of file `file_number` (01 or 13).
+  HeldRecord(const std::filesystem::path& installation, int16_t file_number, int32_t record) {
+    hold(installation, file_number, record);
+  }
+  ~HeldRecord() { release(); }
+  HeldRecord(const HeldRecord&) = delete;
+  HeldRecord& operator=(const HeldRecord&) = delete;
   bool held() const { return held_; }
   void release() {
     if (handle_ >= 0) files::fs_close(handle_);
@@ -226,6 +229,20 @@ class HeldEmployee {
   }
 
  private:
+  void hold(const std::filesystem::path& installation, int16_t file_number, int32_t record) {
+    uint16_t length = 0;
+    {
+      PostingFiles files(installation);
+      if (!files.ok()) return;
+      length = posting::record_length(file_number == posting::file_number::kHeaders ? files.headers_handle()
+                                                                                    : files.employees_handle());
+    }
+    std::string name = (installation / "DATA" / ("ZPAY01" + std::string(file_number < 10 ? "0" : "") +
+                                                 std::to_string(file_number) + ".DAT")).string();
+    if (record <= 0 || length == 0 || files::fs_open(name.data(), 0, &handle_) != 0) return;
+    held_ = files::fs_lock(record, length, handle_) == 0;
+  }
+
   int16_t handle_ = -1;
   bool held_ = false;
 };

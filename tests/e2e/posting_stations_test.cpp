@@ -53,7 +53,7 @@ TEST(AutopostStations, TwoRunsAtOncePostEveryoneOnceAndSkipWhomAThirdHolds) {
   ASSERT_EQ(install.error(), "");
   // The third station: this process holds employee 900005's record, as a station
   // posting it by hand does.
-  HeldEmployee held(install.root(), "900005");
+  HeldRecord held(install.root(), "900005");
   ASSERT_TRUE(held.held());
   Terminal one(install.station(1, "ZPAY0302.EXE", "ZPAY1302.OVR"));
   Terminal two(install.station(2, "ZPAY0302.EXE", "ZPAY1302.OVR"));

@@ -204,7 +204,7 @@ TEST_F(SpreadsheetTools, PayCodesAndDeductionsAreTheDemosTables) {
 // waited for: the list is not finished while it is held, and has the employee's row
 // once it is free.
 TEST_F(SpreadsheetTools, TheExportWaitsForAnEmployeeAnotherStationHolds) {
-  HeldEmployee held(install.root(), "001003");
+  HeldRecord held(install.root(), "001003");
   ASSERT_TRUE(held.held());
   const std::filesystem::path list = directory / "employees.csv";
   ProcessSpec spec = install.station(0, bin_path("zpayexport"), "employees");
@@ -215,6 +215,28 @@ TEST_F(SpreadsheetTools, TheExportWaitsForAnEmployeeAnotherStationHolds) {
   ASSERT_EQ(exporting.wait_for_exit(), ExitStatus::exited(0)) << exporting.dump();
   EXPECT_NE(row_of(file_text(list), "001003"), "");
   EXPECT_EQ(file_text(list), export_employees());
+}
+
+// The same for a posting another station holds while it adds a line: the postings
+// list is not finished while it is held, and is the whole list once it is free.
+TEST_F(SpreadsheetTools, ThePostingsListWaitsForAPostingAnotherStationHolds) {
+  {
+    Terminal station(install.station(0, "ZPAY0302.EXE", "ZPAY1302.OVR"));
+    ASSERT_TRUE(run_autopost(station, AutopostChoice{.from = "001001", .to = "001010"})) << station.dump();
+  }
+  const ToolRun whole = tool("zpayexport", {"postings"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  ASSERT_NE(whole.out.find("\r\n2026-12-18,001001,"), std::string::npos) << whole.out;
+  HeldRecord held(install.root(), posting::file_number::kHeaders, 1);
+  ASSERT_TRUE(held.held());
+  const std::filesystem::path list = directory / "postings.csv";
+  ProcessSpec spec = install.station(0, bin_path("zpayexport"), "postings");
+  spec.argv.insert(spec.argv.end(), {"--output", list.string()});
+  Terminal exporting(spec);
+  EXPECT_EQ(exporting.wait_for_exit(std::chrono::milliseconds(500)), std::nullopt) << "it waits for posting 1";
+  held.release();
+  ASSERT_EQ(exporting.wait_for_exit(), ExitStatus::exited(0)) << exporting.dump();
+  EXPECT_EQ(file_text(list), whole.out);
 }
 
 TEST_F(SpreadsheetTools, WrongArgumentsGetOneLineAndStatusTwo) {
