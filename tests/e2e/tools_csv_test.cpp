@@ -200,43 +200,37 @@ TEST_F(SpreadsheetTools, PayCodesAndDeductionsAreTheDemosTables) {
   EXPECT_EQ(std::count(deductions.out.begin(), deductions.out.end(), '\n'), 1 + 8);
 }
 
-// A record another station holds (as Post Payroll holds the employee it posts) is
-// waited for: the list is not finished while it is held, and has the employee's row
-// once it is free.
-TEST_F(SpreadsheetTools, TheExportWaitsForAnEmployeeAnotherStationHolds) {
-  HeldRecord held(install.root(), "001003");
-  ASSERT_TRUE(held.held());
-  const std::filesystem::path list = directory / "employees.csv";
-  ProcessSpec spec = install.station(0, bin_path("zpayexport"), "employees");
-  spec.argv.insert(spec.argv.end(), {"--output", list.string()});
-  Terminal exporting(spec);
-  EXPECT_EQ(exporting.wait_for_exit(std::chrono::milliseconds(500)), std::nullopt) << "it waits for 001003";
-  held.release();
-  ASSERT_EQ(exporting.wait_for_exit(), ExitStatus::exited(0)) << exporting.dump();
-  EXPECT_NE(row_of(file_text(list), "001003"), "");
-  EXPECT_EQ(file_text(list), export_employees());
-}
-
-// The same for a posting another station holds while it adds a line: the postings
-// list is not finished while it is held, and is the whole list once it is free.
-TEST_F(SpreadsheetTools, ThePostingsListWaitsForAPostingAnotherStationHolds) {
+// A record another station holds is waited for: as Post Payroll holds the employee it
+// posts, and the posting it adds a line to. The list is not finished while the record
+// is held, and is the whole list once it is free.
+TEST_F(SpreadsheetTools, TheListsWaitForARecordAnotherStationHolds) {
   {
     Terminal station(install.station(0, "ZPAY0302.EXE", "ZPAY1302.OVR"));
     ASSERT_TRUE(run_autopost(station, AutopostChoice{.from = "001001", .to = "001010"})) << station.dump();
   }
-  const ToolRun whole = tool("zpayexport", {"postings"});
-  ASSERT_EQ(whole.status, 0) << whole.err;
-  ASSERT_NE(whole.out.find("\r\n2026-12-18,001001,"), std::string::npos) << whole.out;
-  HeldRecord held(install.root(), posting::file_number::kHeaders, 1);
-  ASSERT_TRUE(held.held());
-  const std::filesystem::path list = directory / "postings.csv";
-  ProcessSpec spec = install.station(0, bin_path("zpayexport"), "postings");
-  spec.argv.insert(spec.argv.end(), {"--output", list.string()});
-  Terminal exporting(spec);
-  EXPECT_EQ(exporting.wait_for_exit(std::chrono::milliseconds(500)), std::nullopt) << "it waits for posting 1";
-  held.release();
-  ASSERT_EQ(exporting.wait_for_exit(), ExitStatus::exited(0)) << exporting.dump();
-  EXPECT_EQ(file_text(list), whole.out);
+  struct Case {
+    const char* list;
+    int16_t file;
+    int32_t record;  // 0: employee 001003's record
+    const char* row;  // a row the whole list has
+  };
+  const Case cases[] = {{"employees", posting::file_number::kEmployees, 0, "\r\n001003,"},
+                        {"postings", posting::file_number::kHeaders, 1, "\r\n2026-12-18,001001,"}};
+  for (const Case& c : cases) {
+    const ToolRun whole = tool("zpayexport", {c.list});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_NE(whole.out.find(c.row), std::string::npos) << whole.out;
+    HeldRecord held = c.record == 0 ? HeldRecord(install.root(), "001003") : HeldRecord(install.root(), c.file, c.record);
+    ASSERT_TRUE(held.held()) << c.list;
+    const std::filesystem::path list = directory / (std::string(c.list) + ".csv");
+    ProcessSpec spec = install.station(0, bin_path("zpayexport"), c.list);
+    spec.argv.insert(spec.argv.end(), {"--output", list.string()});
+    Terminal exporting(spec);
+    EXPECT_EQ(exporting.wait_for_exit(std::chrono::milliseconds(500)), std::nullopt) << c.list << " waits";
+    held.release();
+    ASSERT_EQ(exporting.wait_for_exit(), ExitStatus::exited(0)) << exporting.dump();
+    EXPECT_EQ(file_text(list), whole.out) << c.list;
+  }
 }
 
 TEST_F(SpreadsheetTools, WrongArgumentsGetOneLineAndStatusTwo) {
