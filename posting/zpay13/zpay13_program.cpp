@@ -1,4 +1,4 @@
-// Autopost Payroll (see autopost_program.h): the program's start, its menu, the
+// Autopost Payroll (see zpay13_program.h): the program's start, its menu, the
 // selection screen over forms 1 to 11 and the run's form 12.
 #include "posting/zpay13/zpay13_program.h"
 
