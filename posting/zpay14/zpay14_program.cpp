@@ -15,6 +15,7 @@
 #include "forms/selection_list.h"
 #include "posting/zpay14/lines/deduction_line_entry.h"
 #include "posting/zpay14/lines/pay_line_entry.h"
+#include "posting/zpay14/employee_holder.h"
 #include "posting/zpay14/post_payroll_screens.h"
 #include "payroll/hours_kinds.h"
 #include "payroll/payroll_fields.h"
@@ -130,7 +131,10 @@ void paint_pay_screens() {
 // ---- The employee ----
 
 void release_employee(PostPayroll& s) {
-  if (s.employee.record > 0) storage::record_unlock(s.employee.record, s.files.chains.employees);
+  if (s.employee.record > 0) {
+    clear_employee_holder(s.files.chains.employees, s.employee.record);
+    storage::record_unlock(s.employee.record, s.files.chains.employees);
+  }
   s.employee.record = 0;
   s.header = -1;
 }
@@ -148,13 +152,16 @@ void take_employee_fields(PostPayroll& s, int32_t record) {
 
 // Locks and reads the employee; 0 when it is the entry run's employee now.
 // `found` is the employee's number or name as the lookup found it: an employee another
-// station holds is named by it ("Record in use at another station: employee 001004"),
-// not by the employee file.
+// station holds is named by it and by the console that holds it ("Record in use at
+// another station: console 3, employee 001004"), not by the employee file.
 int16_t take_employee(PostPayroll& s, int32_t record, const std::string& found) {
   const int16_t employees = s.files.chains.employees;
   int16_t status = storage::record_lock(record, employees);
   if (status == storage::kLocked && !found.empty()) {
-    return dialogs::show_message(post_location::kEmployee, status, ("employee " + found).c_str());
+    const int16_t console = employee_holder(employees, record);
+    // The console first: a long name may be cut at the end of the message's line.
+    const std::string at = console >= 0 ? "console " + std::to_string(console) + ", " : "";
+    return dialogs::show_message(post_location::kEmployee, status, (at + "employee " + found).c_str());
   }
   if (status != 0) {
     return dialogs::show_message(post_location::kEmployee, status, storage::record_file_name(employees).c_str());
@@ -168,6 +175,7 @@ int16_t take_employee(PostPayroll& s, int32_t record, const std::string& found) 
     return status;
   }
   take_employee_fields(s, record);
+  mark_employee_holder(employees, record);
   put_variable_text(frame.employee_number, sizeof frame.employee_number, s.employee.number);
   put_variable_text(frame.employee_name, sizeof frame.employee_name, s.employee.name);
   forms::show_form_fields(kEmployeeNumber, 0);

@@ -30,8 +30,8 @@ TEST(PostPayrollStations, TwoStationsPostForTwoEmployeesAndAThirdWaitsForItsEmpl
   }
 
   ASSERT_NO_FATAL_FAILURE(third.start(false, "910001"));
-  // The message names the employee, not the employee file.
-  ASSERT_TRUE(third.terminal.wait_for_text("Record in use at another station: employee 910001"))
+  // The message names the employee and the console that holds it, not the employee file.
+  ASSERT_TRUE(third.terminal.wait_for_text("Record in use at another station: console 1, employee 910001"))
       << third.terminal.dump();
   third.terminal.type(" ");
   ASSERT_NO_FATAL_FAILURE(third.expect_at(kEmployeeNumber, "the employee again"));

@@ -200,7 +200,7 @@ bool PayLineEntry::take_pay_code(PostPayroll& s, int32_t code) {
   now.pay_code = code;
   for (int k = 0; k < 10; ++k)
     now.switches[k] = std::toupper(static_cast<unsigned char>(char_field(pay_codes, pay_code_field::kEntrySwitches[k]))) == 'Y';
-  now.hours_times_rate = static_cast<char>(std::toupper(static_cast<unsigned char>(char_field(pay_codes, pay_code_field::kHoursTimesRate))));
+  now.hours_times_rate = char_field(pay_codes, pay_code_field::kHoursTimesRate);
   now.code_class = char_field(pay_codes, pay_code_field::kClass);
   now.kind = whole_field(pay_codes, pay_code_field::kHoursKind);
   now.linked_deduction = static_cast<int16_t>(whole_field(pay_codes, pay_code_field::kLinkedDeduction));
@@ -311,7 +311,7 @@ int16_t PayLineEntry::enter_work_date(PostPayroll& s, int16_t row) {
   now.over_threshold = over_threshold(s.employee.rule, thresholds, {s.counted.day(day), s.counted.week_of(day)});
   if (!overtime_kind(now.kind) && overtime_code_ready(s) && now.over_threshold)
     dialogs::show_message(post_location::kWorkDate, post_message::kOverThreshold);
-  if (now.work_date != offered && !now.continuing) {
+  if (now.work_date != offered) {
     now.time_in = 0;
     line.time_in[0] = '\0';
     if (on(3)) show_on_row(kTimeIn, row);
@@ -332,18 +332,9 @@ void PayLineEntry::summarize_header_lines(PostPayroll& s, RateInputs& in) {
                        const double rate = real_field(f.chains.lines, line_field::kRate);
                        const int32_t work_date = whole_field(f.chains.lines, line_field::kWorkDate);
                        if (!pay_code_in_use(s, code) || read_record(f.pay_codes, code) != 0) return false;
-                       const int kind = whole_field(f.pay_codes, pay_code_field::kHoursKind);
-                       if (kind <= 4) {
-                         in.tipped_hours += hours;
-                         in.has_tipped_lines = true;
-                       } else if (char_field(f.pay_codes, pay_code_field::kFlatRateSwitch) == 'Y') {
-                         in.flat_amounts += rate;
-                       }
-                       if (kind == 0 && work_date == now.work_date && !in.has_regular_line) {
-                         in.has_regular_line = true;
-                         in.regular_line_rate = rate;
-                         in.regular_line_hours = hours;
-                       }
+                       count_header_line(in, whole_field(f.pay_codes, pay_code_field::kHoursKind),
+                                         char_field(f.pay_codes, pay_code_field::kFlatRateSwitch) == 'Y', hours,
+                                         rate, work_date == now.work_date);
                        return false;
                      });
   // The line's own pay code goes back into the buffer for its name.
@@ -400,7 +391,7 @@ bool PayLineEntry::asked(Item item) {
 bool take_clock_time(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value) {
   if (!hours_text_taken(s, text)) return false;
   const double entered = parse_hours(hours_rules(s), text);
-  if (std::fabs(decimal(s, entered)) > kDayHours) {
+  if (decimal(s, entered) > kDayHours) {
     dialogs::show_message(post_location::kPayItems, post_message::kInvalidEntry);
     return false;
   }
@@ -455,7 +446,8 @@ void PayLineEntry::arrive(PostPayroll& s, Item item, int16_t row) {
       }
       break;
     case Item::unit_rate:
-      if (!on(7)) line.unit_rate = 0;
+      // A tip code's unit rate is its tip rate, typed over only when the code asks.
+      if (!on(7) && !tip_class()) line.unit_rate = 0;
       break;
     case Item::confirmation:
       put_variable_text(line.confirmation, sizeof line.confirmation, "Y");
@@ -626,21 +618,8 @@ int16_t PayLineEntry::linked_deduction_of(PostPayroll& s, const PayLine& posted,
       status != 0) {
     return not_on_file ? 1 : status;
   }
+  deduction = linked_deduction_line(posted, amounts, s.employee.union_number, hours_rules(s), decimals);
   deduction.key.deduction = now.linked_deduction;
-  deduction.employee_number = s.employee.number;
-  if (tip_class()) {
-    deduction.key.work_order = posted.work_order;
-    deduction.key.job_code = posted.job_code;
-    deduction.key.union_number = posted.union_number;
-    deduction.amount1 = round_to(posted.units * posted.unit_rate, decimals.amount);
-  } else {
-    deduction.key.department = posted.department;
-    deduction.key.union_number = s.employee.union_number;
-    deduction.amount1 = amounts.amount1;
-    if (deduction.amount1 == 0)
-      deduction.amount1 = on(8) ? posted.rate : pay_line_amounts(posted, hours_rules(s), decimals).gross;
-    deduction.amount2 = amounts.amount2;
-  }
   return 0;
 }
 
