@@ -351,11 +351,12 @@ TEST_F(PostingFaultsTest, EveryHostCallOfAPayLineWithItsLinkedDeductionFailing) 
     line.department = "MACH";
     line.employee_number = "001001";
     DeductionLine deduction{{1, "MACH", "", "", "", 0}, 5, 0, "001001"};
-    PostingUndo undo;
+    storage::Change change;
     int32_t added = 0;
     bool merged = false;
-    if (post_pay_line(files, 1, line, hours, decimals, added, undo) != 0 ||
-        post_deduction_line(files, 1, deduction, decimals, true, merged, undo) != 0) {
+    if (post_pay_line(files, 1, line, hours, decimals, added, change) != 0 ||
+        post_deduction_line(files, 1, deduction, decimals, true, merged, change) != 0 ||
+        complete_posting(files, 1, change) != 0) {
       return Outcome::failed;
     }
     return Outcome::done;

@@ -17,6 +17,7 @@
 #include "posting/posting_check.h"
 #include "storage/storage_check.h"
 #include "storage/storage_messages.h"
+#include "storage/undo_journal.h"
 #include "tools/station_files_left.h"
 
 namespace {
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
   }
   if (const std::string problem = installation_problem(); !problem.empty()) return refuse(problem);
 
+  // The check is no station: it keeps no journal, and without --repair writes nothing.
+  storage::set_station_journal_wanted(false);
   storage::set_messages_off(true);
   storage::CheckReport report;
   platform::ProgressLine progress;
