@@ -71,7 +71,7 @@ void roll_back_own(jd::StationJournal& j) {
     std::map<uint8_t, int16_t> own;
     for (const auto& [handle, id] : j.file_ids) own[id] = handle;
     const int16_t status = bytes.empty() ? runtime::status::kShortTransfer
-                                         : jd::roll_back_content(content, false, summary, &own);
+                                         : jd::roll_back_content(content, j.module, false, summary, &own);
     // A rollback that could not be finished keeps the journal for the next try.
     j.stuck = status != 0 || !empty_journal(j);
   }
@@ -146,7 +146,7 @@ int16_t open_station_journal(const std::string& work_prefix, const char* module_
     const JournalContent content = read_journal(bytes.data(), bytes.size());
     if (content.state == JournalState::Pending) {
       jd::RollbackSummary summary;
-      const int16_t status = jd::roll_back_content(content, true, summary);
+      const int16_t status = jd::roll_back_content(content, j.module, true, summary);
       jd::report_rollback(console, summary, status);
       if (status != 0) {
         // Kept for a later try; this run changes nothing meanwhile.

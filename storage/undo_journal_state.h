@@ -60,8 +60,10 @@ struct RollbackSummary {
 // `own_handles`, for the station's own change, names the handle each file id was
 // written through (a process may have one file open twice, and a lock one handle holds
 // keeps the other out).
-int16_t roll_back_content(const JournalContent& content, bool take_locks, RollbackSummary& summary,
-                          const std::map<uint8_t, int16_t>* own_handles = nullptr);
+// Only data and index files of `module` are written, and no image beyond a file's
+// end: anything else fails the rollback, which then writes nothing.
+int16_t roll_back_content(const JournalContent& content, const std::string& module, bool take_locks,
+                          RollbackSummary& summary, const std::map<uint8_t, int16_t>* own_handles = nullptr);
 
 // The journal's bytes from a private file, up to `size` (0 when it cannot be read).
 std::vector<uint8_t> read_whole(const platform::PrivateFile& file, int64_t size);

@@ -64,6 +64,18 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// "%4s%2s%02d.DAT" of the module, any company and file number, in any case: the names
+// of the files open_files opens.
+bool company_file_name(const std::string& name, const std::string& module) {
+  if (name.size() != 12 || module.size() != 4) return false;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  for (size_t i = 0; i < 4; ++i)
+    if (upper(name[i]) != upper(module[i])) return false;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return digit(name[6]) && digit(name[7]) && upper(name[8]) == '.' && upper(name[9]) == 'D' && upper(name[10]) == 'A' &&
+         upper(name[11]) == 'T';
+}
+
 // Puts a record file's counts right from its records: records in use and the highest
 // in use, read under the header lock the rollback holds. True when they changed.
 int16_t recount(const Target& target, bool& changed) {
@@ -136,7 +148,7 @@ int roll_back_one(Directory& d, int console, bool thorough) {
   const JournalContent content = read_journal(bytes.data(), bytes.size());
   if (content.state == JournalState::Pending) {
     jd::RollbackSummary summary;
-    const int16_t status = jd::roll_back_content(content, true, summary);
+    const int16_t status = jd::roll_back_content(content, d.module, true, summary);
     if (status == 0 && !file.truncate(static_cast<int64_t>(jl::kHeaderSize))) {
       jd::report_rollback(static_cast<int16_t>(console), summary, runtime::status::kShortTransfer);
       result = -runtime::status::kShortTransfer;
@@ -158,13 +170,19 @@ int roll_back_one(Directory& d, int console, bool thorough) {
 
 namespace journal_detail {
 
-int16_t roll_back_content(const JournalContent& content, bool take_locks, RollbackSummary& summary,
-                          const std::map<uint8_t, int16_t>* own_handles) {
+int16_t roll_back_content(const JournalContent& content, const std::string& module, bool take_locks,
+                          RollbackSummary& summary, const std::map<uint8_t, int16_t>* own_handles) {
   std::vector<Target> targets(256);
   std::vector<Lock> locks;
   int16_t status = 0;
   for (const JournalFile& file : content.files) {
     Target& t = targets[file.id];
+    // A journal writes back only into a data or index file of the module (whatever
+    // its bytes say, a planted journal names no other file).
+    if (!company_file_name(base_name(file.path), module)) {
+      status = runtime::status::kNotFound;
+      break;
+    }
     t.path = file.path;
     t.record_length = file.record_length;
     t.kind = file.kind;
@@ -180,6 +198,15 @@ int16_t roll_back_content(const JournalContent& content, bool take_locks, Rollba
         break;
       }
       t.opened_here = true;
+    }
+  }
+  // Every image lies inside its file: a record file never grows.
+  for (const JournalImage& image : content.images) {
+    if (status != 0) break;
+    const Target& t = targets[image.file];
+    const int64_t end = platform::dos_seek(t.handle, 0, platform::SeekFrom::End);
+    if (end < 0 || int64_t{image.offset} + static_cast<int64_t>(image.bytes.size()) > end) {
+      status = runtime::status::kBadRecordNumber;
     }
   }
   if (status == 0 && take_locks) {
