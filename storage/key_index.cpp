@@ -122,6 +122,9 @@ void IndexWork::allocate_buffers(int extra) {
     blocks_[i] = size <= 0xFFFF ? runtime::arena_alloc(static_cast<uint16_t>(size)) : runtime::kNullFar;
     if (blocks_[i] == runtime::kNullFar) runtime::out_of_memory(location_, static_cast<uint16_t>(size));
     buffers_[i] = runtime::arena_data(blocks_[i]);
+    // A node made here (a split, a new root) is written whole: its unused bytes are
+    // zeros, never what the arena held before.
+    std::memset(buffers_[i], 0, size);
   }
 }
 
