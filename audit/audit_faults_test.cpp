@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -76,9 +79,10 @@ class AuditFaultsTest : public AuditTest {
     extract_keys();
     run_next_program();
   }
-  // ZPAY10's print of a pending work file, the device answered with the report file.
+  // ZPAY10's print of a pending work file, the device answered with the report file
+  // (or with `device`, the keys of another answer).
   // REQUIRES: the program's files open (open_files).
-  void print_pending() {
+  void print_pending(const std::string& device = "") {
     report::close_report_outputs();
     report::report_choice().program_number = 10;
     heading = ReportHeading{};
@@ -87,7 +91,7 @@ class AuditFaultsTest : public AuditTest {
     std::filesystem::remove(dir / work_path(kReport));
     watching.keys.clear();
     watching.output.clear();
-    watching.type("F\r" + typed_report_name(kReport) + "\r");
+    watching.type(device.empty() ? "F\r" + typed_report_name(kReport) + "\r" : device);
     // After a failure the dialog asks for the name again (the script's end answers
     // Enter, keeping it) and may find the file the failed step left: "Y" empties it.
     watching.before_key = [this] {
@@ -105,6 +109,14 @@ class AuditFaultsTest : public AuditTest {
                                   }};
     print_pending_work_file(printer);
   }
+  // The bytes of every company data file: an audit only reads them.
+  std::map<std::string, std::string> company_bytes() const {
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(root() + "DATA")) {
+      bytes[entry.path().filename().string()] = dir.read("inst/DATA/" + entry.path().filename().string());
+    }
+    return bytes;
+  }
   std::string report_text() const {
     return dir.exists(work_path(kReport)) ? dir.read(work_path(kReport)) : std::string();
   }
@@ -119,6 +131,21 @@ class AuditFaultsTest : public AuditTest {
     }
     return !messages.shown().empty() || std::regex_search(watching.output, numbered) ||
            std::regex_search(line, numbered);
+  }
+  // Whether the message names a file: its text through the storage seam, or a file
+  // name in its window or on the message line.
+  bool names_a_file(const test_support::MessageRecorder& messages) const {
+    for (const test_support::ShownMessage& m : messages.shown()) {
+      if (m.text.find(".DAT") != std::string::npos || m.text.find(".TXT") != std::string::npos) return true;
+    }
+    // A window's text lines stand before its identification line.
+    const std::regex file_name("[A-Z0-9]+\\.(DAT|TXT)");
+    for (size_t at = watching.output.find("Message Number:"); at != std::string::npos;
+         at = watching.output.find("Message Number:", at + 1)) {
+      const size_t from = at > 600 ? at - 600 : 0;
+      if (std::regex_search(watching.output.substr(from, at - from), file_name)) return true;
+    }
+    return false;
   }
   static constexpr int16_t kMessageRow = 23;
 };
@@ -143,6 +170,8 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
   ASSERT_NE(whole.find("Job Code Summary"), std::string::npos);
   ASSERT_FALSE(dir.exists(work_path(kWorkFile))) << "printed and deleted";
   std::printf("one audit page: %d host calls\n", calls);
+  const std::map<std::string, std::string> company = company_bytes();
+  int rows_changing_company_files = 0;
 
   for (int call = 1; call <= calls; ++call) {
     for (const int error : test_support::kHostFaults) {
@@ -150,6 +179,7 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
       open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
       platform::HostCall kind;
       bool shown = false;
+      bool named = false;
       {
         test_support::MessageRecorder messages;
         platform::ScopedHostFileFaults faults;
@@ -163,20 +193,28 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
         }
         kind = faults.kind_of(call);
         shown = message_shown(messages);
+        named = shown && names_a_file(messages);
       }
       const std::string report = report_text();
       const bool whole_report = report == whole;
       const bool prefix = whole.compare(0, report.size(), report) == 0;
       const char* state = whole_report ? "whole" : report.empty() ? "none" : prefix ? "cut short" : "WITH A HOLE";
-      std::printf("call %3d %-9s %-11s -> report %s%s%s%s\n", call, platform::host_call_name(kind),
+      std::printf("call %3d %-9s %-11s -> report %s%s%s%s%s\n", call, platform::host_call_name(kind),
                   test_support::host_fault_name(error), state, shown ? ", shown" : "",
+                  shown && !named ? " NAMING NO FILE" : "",
                   dir.exists(work_path(kWorkFile)) ? ", work file kept" : "",
                   dir.exists(work_path(kSummaryFile)) ? ", summary file left" : "");
       SCOPED_TRACE("call " + std::to_string(call) + " (" + platform::host_call_name(kind) + "), " +
                    test_support::host_fault_name(error));
       EXPECT_TRUE(prefix) << "lines after a hole:\n" << report;
+      if (company_bytes() != company) {
+        ++rows_changing_company_files;
+        ADD_FAILURE() << "the company's data files changed";
+      }
       if (!shown) {
         EXPECT_TRUE(whole_report) << "a report cut short with no message:\n" << report;
+      } else {
+        EXPECT_TRUE(named) << "the message names no file";
       }
       // A work file kept is printed at the next start: never unsaid.
       if (dir.exists(work_path(kWorkFile))) {
@@ -189,9 +227,109 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
       std::filesystem::remove(dir / work_path(kWorkFile));
     }
   }
+  std::printf("rows whose company data files are not byte for byte as before: %d\n", rows_changing_company_files);
   storage::CheckReport check;
   EXPECT_EQ(storage::check_installation("ZPAY", "01", check), 0) << "the company's files";
   for (const std::string& line : check.lines()) ADD_FAILURE() << line;
+}
+
+// A printer whose command fails, cannot be run, or ends after reading 300 bytes of the
+// report: the page writer sees it (the pipe's write error, the command's status) and
+// names the printer in message 245, and the audit keeps its work file, which the next
+// start prints whole on another device. A command that takes every byte prints the
+// report, says nothing and deletes the work file.
+TEST_F(AuditFaultsTest, AFailingPrinterIsNamedAndTheWorkFileKeptToBePrintedAgain) {
+  write_company();
+  extract_and_sort_keys();
+  const std::string sorted_work_file = dir.read(work_path(kWorkFile));
+  open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
+  print_pending();
+  const std::string whole = report_text();
+  ASSERT_NE(whole.find("Report Totals"), std::string::npos);
+  ASSERT_GT(whole.size(), 300u);
+
+  const std::string taken = root() + "WORK/TAKEN.TXT";
+  struct Case {
+    std::string command;
+    bool fails;
+  } cases[] = {{"|false", true},
+               {"|/nonexistent/filter", true},
+               {"|head -c 300 >" + taken, true},
+               {"|cat >" + taken, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::filesystem::remove(taken);
+    dir.write(work_path(kWorkFile), sorted_work_file);
+    dos.fake.environment["LPT1"] = c.command;
+    open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
+    print_pending("P\r1\r");
+    const bool named = watching.output.find("66/245R") != std::string::npos &&
+                       watching.output.find("The printer LPT1 did not take") != std::string::npos;
+    const bool kept = dir.exists(work_path(kWorkFile));
+    std::printf("printer %-40s -> %s%s\n", c.command.c_str(), named ? "message 66/245 naming LPT1" : "no message",
+                kept ? ", work file kept" : ", work file deleted");
+    EXPECT_EQ(named, c.fails) << watching.output.substr(0, 4000);
+    EXPECT_EQ(kept, c.fails);
+    if (std::filesystem::exists(taken)) {
+      const std::string printed = dir.read("inst/WORK/TAKEN.TXT");
+      // A printer's blank lines are line ends alone: the whole report, not the file's bytes.
+      if (c.fails) {
+        EXPECT_EQ(printed.size(), 300u);
+      } else {
+        EXPECT_NE(printed.find("Report Totals"), std::string::npos);
+        EXPECT_NE(printed.find("Job Code Summary"), std::string::npos);
+      }
+    }
+    if (!c.fails) continue;
+    // The kept work file prints again, whole, to a report file.
+    open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
+    print_pending();
+    EXPECT_EQ(report_text(), whole);
+    EXPECT_FALSE(dir.exists(work_path(kWorkFile)));
+  }
+}
+
+// A posting line file whose header claims a capacity and a highest record of
+// 2,000,000,000: the extraction walks the records the file holds, not the header's
+// claim (which took each audit 16 s of CPU), and finds the same keys.
+TEST_F(AuditFaultsTest, AWalkStopsAtTheFilesEndWhateverItsHeaderClaims) {
+  write_company();
+  extract_and_sort_keys();
+  const std::string sorted = dir.read(work_path(kWorkFile));
+  std::filesystem::remove(dir / work_path(kWorkFile));
+  {
+    std::fstream lines(root() + "DATA/ZPAY0114.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    const char claim[4] = {0x77, 0x35, static_cast<char>(0x94), 0x00};  // 2,000,000,000
+    lines.seekp(8);
+    lines.write(claim, 4);
+    lines.write(claim, 4);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  extract_and_sort_keys();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("extraction over a header claiming 2,000,000,000 records: %.3f s\n", seconds);
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_EQ(dir.read(work_path(kWorkFile)), sorted);
+}
+
+// An index marked damaged (its header's byte 28 'Y') is said as damaged with the
+// index file's name, and the report stops there rather than print the key as a code
+// that is not on file.
+TEST_F(AuditFaultsTest, ADamagedIndexIsSaidWithItsName) {
+  write_company();
+  extract_and_sort_keys();
+  {
+    std::fstream index(root() + "DATA/ZPAY0112.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    index.seekp(28);
+    index.put('Y');
+  }
+  open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
+  test_support::MessageRecorder messages;
+  print_pending();
+  ASSERT_FALSE(messages.shown().empty());
+  EXPECT_EQ(messages.shown()[0].status, 32);
+  EXPECT_EQ(messages.shown()[0].text, "ZPAY0112.DAT");
+  EXPECT_EQ(report_text().find("Report Totals"), std::string::npos);
 }
 
 // The work directory (work file, summary file, the sort's files, the report file) on
@@ -261,7 +399,9 @@ TEST_F(FullDiskAuditTest, AFullDiskStopsTheAuditWithItsMessageAndLeavesNoHalfFil
   EXPECT_TRUE(std::regex_search(watching.output, shown, std::regex("66/ *4R"))) << "the report's failure";
   std::printf("report on a full disk: message %s\n", shown.empty() ? "none" : shown.str().c_str());
   EXPECT_EQ(report_text().find("Report Totals"), std::string::npos) << "a report that looks whole";
-  EXPECT_FALSE(dir.exists(work_path(kWorkFile)));
+  EXPECT_NE(watching.output.find(std::string("The disk is full: ") + kReport), std::string::npos)
+      << "the message names the report file";
+  EXPECT_TRUE(dir.exists(work_path(kWorkFile))) << "kept, to be printed again";
   EXPECT_FALSE(dir.exists(work_path(kSummaryFile)));
 
   storage::CheckReport check;

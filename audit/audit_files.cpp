@@ -1,11 +1,14 @@
 // The audits' files (see audit_files.h).
 #include "audit/audit_files.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
 #include "report/page_writer.h"
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "files/record_file_header.h"
 #include "runtime/program_context.h"
 #include "runtime/text_helpers.h"
@@ -16,6 +19,8 @@
 #include "storage/storage_messages.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 constexpr uint8_t kReadOnly = 1;
@@ -26,18 +31,18 @@ constexpr size_t kFieldBufferSize = 256 + 8;
 
 int16_t* handle_of(AuditFiles& files, int16_t file_number) {
   switch (file_number) {
-    case audit_file::kEmployees: return &files.employees;
-    case audit_file::kEmployeeIndex: return &files.employee_index;
-    case audit_file::kPayCodes: return &files.pay_codes;
-    case audit_file::kDeductions: return &files.deductions;
-    case audit_file::kCodes: return &files.codes;
-    case audit_file::kCodeIndex: return &files.code_index;
-    case audit_file::kDepartments: return &files.departments;
-    case audit_file::kDepartmentIndex: return &files.department_index;
-    case audit_file::kHeaders: return &files.headers;
-    case audit_file::kLines: return &files.lines;
-    case audit_file::kDeductionTotals: return &files.deduction_totals;
-    case audit_file::kPayCodeTotals: return &files.pay_code_totals;
+    case file_number::kEmployees: return &files.employees;
+    case file_number::kEmployeeNumberIndex: return &files.employee_index;
+    case file_number::kPayCodes: return &files.pay_codes;
+    case file_number::kDeductions: return &files.deductions;
+    case file_number::kCodeTable: return &files.codes;
+    case file_number::kCodeIndex: return &files.code_index;
+    case file_number::kDepartments: return &files.departments;
+    case file_number::kDepartmentIndex: return &files.department_index;
+    case file_number::kHeaders: return &files.headers;
+    case file_number::kLines: return &files.lines;
+    case file_number::kDeductionEntries: return &files.deduction_totals;
+    case file_number::kPayCodeTotals: return &files.pay_code_totals;
     default: return nullptr;
   }
 }
@@ -67,11 +72,16 @@ int16_t open_audit_files(std::initializer_list<int16_t> file_numbers, AuditFiles
 
 int16_t read_data_record(int16_t handle, int32_t record) {
   if (record < 1 || handle < 0) return storage::kBadRecordNumber;
-  return storage::record_op(storage::kDataRecordType, record, handle, 'G');
+  return posting::read_record(handle, record);
 }
 
 bool data_record_in_use(int16_t handle, int32_t record) {
   return record >= 1 && storage::record_in_use(record, handle) == storage::kRecordInUse;
+}
+
+bool read_in_use_record(int16_t handle, int32_t record) {
+  return record >= 1 && handle >= 0 &&
+         storage::record_get_in_use(storage::kDataRecordType, record, handle) == storage::kRecordInUse;
 }
 
 void clear_data_record(int16_t handle) {
@@ -91,7 +101,8 @@ int32_t read_by_code(int16_t index_handle, int16_t data_handle, const char* code
     report::stop_report_run(status);
   }
   if (found < 0 && found != -storage::kKeyNotFound) {
-    report::stop_report_run(storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found)));
+    report::stop_report_run(storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found),
+                                                     storage::record_file_name(index_handle).c_str()));
   }
   clear_data_record(data_handle);
   return 0;
@@ -112,7 +123,10 @@ int32_t IndexWalk::next(char* code_out) {
   const int32_t found = storage::index_find(key_, prefix, 1, handle_);
   if (found <= 0) {
     ended_ = true;
-    if (found != -storage::kKeyNotFound) storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found));
+    if (found != -storage::kKeyNotFound) {
+      storage::storage_message(kIndexErrorLocation, static_cast<int16_t>(-found),
+                               storage::record_file_name(handle_).c_str());
+    }
     return 0;
   }
   std::memcpy(code_out, key_, static_cast<size_t>(length_));
@@ -162,7 +176,8 @@ void field_text(int16_t handle, int16_t field, char* out, size_t capacity) {
 int32_t highest_record(int16_t handle) {
   files::FileHeader header;
   if (handle < 0 || storage::header_read_waiting(header, handle) != 0) return 0;
-  return header.highest;
+  // A header may claim more than the file holds: no walk goes past the file's end.
+  return std::min(header.highest, storage::records_held(handle));
 }
 
 bool blank_text(const char* text) { return runtime::all_blank(text) != 0; }

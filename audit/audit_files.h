@@ -35,6 +35,10 @@ int16_t open_audit_files(std::initializer_list<int16_t> file_numbers, AuditFiles
 int16_t read_data_record(int16_t handle, int32_t record);
 // Whether data record `record` is in use (a read failure counts as not in use).
 bool data_record_in_use(int16_t handle, int32_t record);
+// Reads data record `record` into the file's buffer when it is in use, in one read:
+// true when it was read. A free record leaves the buffer as it was; a record past the
+// end of the file is not there; a failed read is shown by the record file manager.
+bool read_in_use_record(int16_t handle, int32_t record);
 // Blanks the data record buffer (text fields blank, the others zero).
 void clear_data_record(int16_t handle);
 
@@ -89,7 +93,7 @@ void walk_chain(int16_t handle, int32_t head, int16_t next_field, Visit&& visit)
   const int32_t limit = chain_step_limit(handle);
   int32_t record = head;
   for (int32_t steps = 0; record > 0 && steps < limit; ++steps) {
-    if (!data_record_in_use(handle, record) || read_data_record(handle, record) != 0) return;
+    if (!read_in_use_record(handle, record)) return;
     const auto next = static_cast<int32_t>(field_number(handle, next_field));
     visit(record);
     record = next;

@@ -112,6 +112,30 @@ TEST_F(ListingsTest, TotalsOnlyAndRangesInTheCostCenterListing) {
   EXPECT_FALSE(find_line(lines, "  Pay Code"));
 }
 
+// The pay code totals add their amounts as they are and round where they print: two
+// entries of 0.005 come to 0.01 (rounded at each addition they came to 0.02). The
+// deduction totals are rounded after every addition: 0.005 + 0.005 is 0.02 there.
+TEST_F(ListingsTest, PayCodeTotalsRoundWhereTheyPrintDeductionTotalsAtEveryAddition) {
+  PayrollBook book;
+  book.department("MACH", "Machine Shop", 1, 1);
+  book.add(17, pay_total(1, 2, 1, 0.005));
+  book.add(17, pay_total(2, 0, 1, 0.005));
+  book.add(16, {{6, int64_t{2}}, {294, int64_t{1}}, {295, 0.005}});
+  book.add(16, {{6, int64_t{0}}, {294, int64_t{2}}, {295, 0.005}});
+  for (const char* text : {"Regular", "Overtime"}) book.add(5, {{108, std::string(text)}});
+  for (const char* text : {"Federal withholding", "State withholding"}) book.add(6, {{108, std::string(text)}});
+  write(book);
+  CostCenterSelection chosen = listing_defaults();
+  chosen.detail[0] = 'Y';
+  const std::vector<std::string> lines = cost_center_listing(chosen);
+  const std::optional<size_t> pay = find_line(lines, "  Cost Center Pay Totals");
+  ASSERT_TRUE(pay);
+  EXPECT_EQ(words(lines[*pay + 1]), (Words{"This", "Period", "2.0000", "0.01", "0.00", "0.00", "0.00"}));
+  const std::optional<size_t> deductions = find_line(lines, "  Cost Center Deduction Totals");
+  ASSERT_TRUE(deductions);
+  EXPECT_EQ(words(lines[*deductions + 1]), (Words{"This", "Period", "0.02", "0.00"}));
+}
+
 TEST_F(ListingsTest, ACostCenterThatRunsOnRepeatsItsHeadingOnTheNextPage) {
   PayrollBook book;
   book.department("MACH", "Machine Shop", 0, 1);

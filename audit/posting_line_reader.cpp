@@ -3,44 +3,27 @@
 
 #include <cstring>
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "report/page_writer.h"
 #include "storage/record_file.h"
 #include "storage/storage_messages.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
-constexpr runtime::MessageLocation kReadLocation{0};
-
-// Reads data record `record` of the file into its buffer when it is in use: true when
-// it was read. A record that is free or lies past the end of the file is not there.
-// One that another station holds while it posts is waited for, as every read of a
-// record waits, and then looked at again. Any other failure (the disk's) is shown and
-// stops the report, which would otherwise go on without the record.
+// Reads data record `record` of the file into its buffer when it is in use, in one
+// read: true when it was read. A record that is free or lies past the end of the file
+// is not there. One that another station holds while it posts is waited for, as every
+// read of a record waits. Any other failure (the disk's) is shown by the record file
+// manager and stops the report, which would otherwise go on without the record.
 bool read_if_in_use(int16_t handle, int32_t record) {
   if (record < 1) return false;
-  int16_t use = storage::record_in_use(record, handle);
-  if (use == runtime::status::kLocked) {
-    // The record file manager shows a failed read itself.
-    if (const int16_t status = read_data_record(handle, record); status != 0) {
-      report::stop_report_run(status);
-      return false;
-    }
-    use = storage::record_in_use(record, handle);
-    if (use == storage::kRecordInUse || use == runtime::status::kLocked) return true;
-  }
-  if (use != storage::kRecordInUse) {
-    if (use != 0 && use != runtime::status::kShortTransfer) {
-      report::stop_report_run(storage::storage_message(kReadLocation, use));
-    }
-    return false;
-  }
-  if (const int16_t status = read_data_record(handle, record); status != 0) {
-    report::stop_report_run(status);
-    return false;
-  }
-  return true;
+  const int16_t use = storage::record_get_in_use(storage::kDataRecordType, record, handle);
+  if (use == storage::kRecordInUse) return true;
+  if (use != 0 && use != runtime::status::kShortTransfer) report::stop_report_run(use);
+  return false;
 }
 
 }  // namespace
@@ -49,12 +32,12 @@ bool PostingLineReader::read(int32_t record, PostingLine& line) {
   line = PostingLine{};
   if (!read_if_in_use(files_.lines, record)) return false;
   line.record = record;
-  field_text(files_.lines, line_field::kEmployee, line.employee, sizeof line.employee);
-  line.kind = static_cast<int16_t>(field_number(files_.lines, line_field::kLineKind));
+  field_text(files_.lines, line_field::kEmployeeNumber, line.employee, sizeof line.employee);
+  line.kind = static_cast<int16_t>(field_number(files_.lines, line_field::kKind));
   line.code = static_cast<int16_t>(field_number(files_.lines, line_field::kCode));
   line.line_code = static_cast<int16_t>(field_number(files_.lines, line_field::kLineCode));
   field_text(files_.lines, line_field::kDepartment, line.department, sizeof line.department);
-  field_text(files_.lines, line_field::kCostCode, line.cost_code, sizeof line.cost_code);
+  field_text(files_.lines, line_field::kCompensationCode, line.cost_code, sizeof line.cost_code);
   field_text(files_.lines, line_field::kWorkOrder, line.work_order, sizeof line.work_order);
   field_text(files_.lines, line_field::kJobCode, line.job_code, sizeof line.job_code);
 

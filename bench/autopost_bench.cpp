@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sqlite_statement.h"
 #include "posting/zpay13/autopost_run.h"
 #include "posting/payroll_control.h"
 #include "payroll/payroll_fields.h"
@@ -109,33 +110,7 @@ double run_ours(const Options& o, Written& written) {
   return seconds;
 }
 
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-      std::exit(4);
-    }
-  }
-  ~Statement() { sqlite3_finalize(stmt); }
-  Statement& bind(int at, int64_t value) {
-    sqlite3_bind_int64(stmt, at, value);
-    return *this;
-  }
-  Statement& bind(int at, double value) {
-    sqlite3_bind_double(stmt, at, value);
-    return *this;
-  }
-  Statement& bind(int at, const char* text) {
-    sqlite3_bind_text(stmt, at, text, -1, SQLITE_STATIC);
-    return *this;
-  }
-  void run() {
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-    }
-    sqlite3_reset(stmt);
-  }
-};
+using bench::Statement;
 
 double run_sqlite(const Options& o, const Written& w) {
   const std::string path = o.installation + "/autopost_bench.db";

@@ -32,6 +32,16 @@ int16_t module_not_in_table(const char* module_code) {
   return kModuleNotInTable;
 }
 
+// A company code becomes part of file and lock names: the suite's codes are two
+// letters or digits, and anything else ("./", a blank, a control byte) is refused.
+bool usable_company_code(const uint8_t* code) {
+  for (size_t i = 0; i + 1 < application_table::kCompanyCodeSize; ++i) {
+    const uint8_t c = code[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
 int16_t table_failure(int16_t status) {
   return show_message(kApplicationTableLocation, status, application_table::kName);
 }
@@ -63,8 +73,9 @@ int16_t company_code(const char* module_code, char* company_code_out) {
     if (!is_module_record(record, module_code)) continue;
     files::fs_close(handle);
     if (!console_has_configuration(console_number)) return module_not_in_table(module_code);
-    std::memcpy(company_code_out, record + application_table::company_code_offset(console_number),
-                application_table::kCompanyCodeSize - 1);
+    const uint8_t* code = record + application_table::company_code_offset(console_number);
+    if (!usable_company_code(code)) return table_failure(kUnusableCompanyCode);
+    std::memcpy(company_code_out, code, application_table::kCompanyCodeSize - 1);
     company_code_out[application_table::kCompanyCodeSize - 1] = '\0';
     return 0;
   }

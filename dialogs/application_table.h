@@ -34,10 +34,14 @@ static_assert(company_code_offset(31) + kCompanyCodeSize <= kRecordSize);
 // Message location and status of the company-code look-up.
 constexpr runtime::MessageLocation kApplicationTableLocation{91};
 using runtime::status::kModuleNotInTable;
+// The message of a company code that is not two letters or digits.
+constexpr int16_t kUnusableCompanyCode = 246;
 
 // The module's company code for this console into `company_code_out` (3 bytes): 0, 25
 // when the file is missing or does not list the module (the code keeps its old value),
-// or the status of another file failure (shown at location 91).
+// 246 when the code is not two letters or digits (shown at location 91 with the
+// table's name; the code keeps its old value), or the status of another file failure
+// (shown at location 91).
 int16_t company_code(const char* module_code, char* company_code_out);
 
 }  // namespace dialogs

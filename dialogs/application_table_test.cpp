@@ -44,7 +44,7 @@ TEST_F(ApplicationTableTest, TheModulesRecordGivesThisConsolesCompany) {
     int console_number;
     const char* module;
     const char* code;
-  } cases[] = {{0, "ZPAY", "01"}, {4, "ZPAY", "07"}, {31, "ZPAY", "12"}, {4, "ZOLN", "99"}, {1, "ZPAY", "  "}};
+  } cases[] = {{0, "ZPAY", "01"}, {4, "ZPAY", "07"}, {31, "ZPAY", "12"}, {4, "ZOLN", "99"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.console_number) + c.module);
     use_console(c.console_number);
@@ -78,6 +78,30 @@ TEST_F(ApplicationTableTest, AMissingModuleKeepsTheOldCodeAndIsSaidOutsideMenus)
     EXPECT_EQ(code_of(c.module), "??");
     EXPECT_EQ(last_status, kModuleNotInTable);
     EXPECT_EQ(message_on_row_23(), c.message);
+  }
+}
+
+// A code becomes part of the company's file names ("ZPAY./DS.DAT" would be opened in
+// another directory): only two letters or digits are taken.
+TEST_F(ApplicationTableTest, ACodeThatIsNotTwoLettersOrDigitsIsRefusedNamingTheTable) {
+  struct Case {
+    std::string code;  // console 0's two bytes
+    bool taken;
+  } cases[] = {{"./", false}, {"..", false}, {"  ", false}, {"1 ", false}, {std::string("1\0", 2), false},
+               {"\x01" "A", false}, {"A/", false}, {"a9", true}, {"Z0", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::string header(128, '\0');
+    header[15] = 1;
+    std::string record(128, '\0');
+    record.replace(0, 5, std::string("ZPAY\0", 5));
+    record.replace(5, 2, c.code);
+    dir.write("UTAPPLTB.DAT", header + record);
+    console::clear_line(23);
+    console::message_line_flag() = 0;
+    EXPECT_EQ(code_of("ZPAY"), c.taken ? c.code : "??");
+    EXPECT_EQ(last_status, c.taken ? 0 : kUnusableCompanyCode);
+    EXPECT_EQ(message_on_row_23(), c.taken ? "" : "91/246");
   }
 }
 

@@ -62,8 +62,8 @@ class ConfigurationTest : public console::ConsoleTest {
   // "ZPAY14:02.00:<location>/<code>-MSG".
   void write_messages() {
     std::vector<test_support::MessageEntry> entries;
-    for (int32_t code = 1; code <= 200; ++code) entries.push_back({code, 0, 0, 1, "MSG"});
-    test_support::write_message_file(dir.path(), 200, entries);
+    for (int32_t code = 1; code <= 300; ++code) entries.push_back({code, 0, 0, 1, "MSG"});
+    test_support::write_message_file(dir.path(), 300, entries);
   }
   // The identification of the message on row 23 ("location/code"), empty when none.
   std::string message_on_row_23() {

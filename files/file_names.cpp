@@ -2,6 +2,7 @@
 // file_names.h). The path table is in path_table.cpp.
 #include "files/file_names.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -84,28 +85,35 @@ std::string record_error_name(const char* module_code, const char* company_code,
 std::string screen_format_short_name(const char* module_code) { return formatted("%4sSCFM.DAT", module_code); }
 
 int16_t directory_writable(const char* directory) {
+  // The name is known in advance and the directory may be writable by others: the
+  // file is made new, never through a name that is already there (a link planted
+  // there would have its target truncated). A name left there (by a start that was
+  // killed, or planted) is removed, not followed, and the file made once more.
   NameBuffer name(formatted("%sQ2YXTF%2d.TMP", directory, fs_station()));
-  int16_t handle = -1;
-  if (fs_create(name.data(), 1, &handle) != 0) {
-    fs_delete(name.data());
-    return -1;
+  int16_t handle = platform::dos_create_new(name.data());
+  if (handle < 0 && platform::dos_errno() == EEXIST && platform::dos_delete(name.data()) == 0) {
+    handle = platform::dos_create_new(name.data());
   }
-  fs_close(handle);
+  if (handle < 0) return -1;
+  platform::dos_close(handle);
   fs_delete(name.data());
   return 0;
 }
 
 int16_t open_print_layouts(runtime::MessageLocation location, const char* module_code, const char* company_code,
-                           int16_t* handle_out) {
+                           int16_t* handle_out, std::string* opened_out) {
   std::string own = print_layout_file_name(module_code, company_code);
   NameBuffer name(own);
   int16_t status = fs_open(name.data(), 0, handle_out);
   if (status == fs_status::kNotFound) {
-    NameBuffer defaults(default_print_layout_file_name(module_code));
+    const std::string default_name = default_print_layout_file_name(module_code);
+    NameBuffer defaults(default_name);
     status = fs_open(defaults.data(), 0, handle_out);
     if (status != 0) storage_message(location, status, defaults.data());
+    if (opened_out != nullptr) *opened_out = default_name.substr(default_name.find_last_of("/\\") + 1);
     return status;
   }
+  if (opened_out != nullptr) *opened_out = own.substr(own.find_last_of("/\\") + 1);
   if (status != 0) storage_message(location, status, name.data());
   return status;
 }

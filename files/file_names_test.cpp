@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -153,6 +154,38 @@ TEST_F(FileNamesTest, TheDirectoryTestFileCarriesTheStationNumber) {
   set_env("TERMNO", "5");
   EXPECT_EQ(directory_writable(user.path().c_str()), 0);
   EXPECT_FALSE(user.exists("Q2YXTF 5.TMP"));
+  shell::startup_reset_for_tests();
+  runtime::system_record().initialised = 1;
+}
+
+// The check file's name is known in advance, in a directory others may write: what is
+// planted under it is never followed, truncated or left; the check still succeeds.
+TEST_F(FileNamesTest, TheDirectoryTestFileNeverFollowsWhatIsPlantedUnderItsName) {
+  shell::startup_reset_for_tests();
+  runtime::system_record().initialised = 1;
+  set_env("TERMNO", "1");
+  const std::string check = "Q2YXTF 1.TMP";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a link to a file", [&] { std::filesystem::create_symlink(user / "victim", user / check); }},
+      {"a link to a name not there", [&] { std::filesystem::create_symlink(user / "absent", user / check); }},
+      {"a link in other case", [&] { std::filesystem::create_symlink(user / "victim", user / "q2yxtf 1.tmp"); }},
+      {"a file left by a killed start", [&] { user.write(check, "left"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    user.write("victim", "payroll data");
+    c.plant();
+    EXPECT_EQ(directory_writable(user.path().c_str()), 0);
+    EXPECT_EQ(user.read("victim"), "payroll data");
+    EXPECT_FALSE(std::filesystem::exists(user / "absent"));
+    EXPECT_FALSE(std::filesystem::is_symlink(user / check) || std::filesystem::exists(user / check));
+    EXPECT_FALSE(std::filesystem::is_symlink(user / "q2yxtf 1.tmp"));
+    std::filesystem::remove(user / "victim");
+    EXPECT_TRUE(std::filesystem::is_empty(user.path()));
+  }
   shell::startup_reset_for_tests();
   runtime::system_record().initialised = 1;
 }

@@ -71,18 +71,20 @@ int16_t printer_claim(int16_t number) {
 
 int16_t printer_release() {
   if (state.handle == -1) return kOk;
-  // The standard printer handle stays with the process.
-  if (state.handle != platform::kPrinterHandle) platform::dos_close(state.handle);
+  // The standard printer handle stays with the process. A printer that did not take
+  // every byte it was sent (its command failed or ended early) is a short write.
+  int16_t status = kOk;
+  if (state.handle != platform::kPrinterHandle && platform::dos_close(state.handle) != 0) status = kShortTransfer;
   state.handle = -1;
-  return kOk;
+  return status;
 }
 
 int16_t printer_write(const void* buffer, uint16_t length) {
   if (state.handle == -1) {
     if (printer_claim(0) != kOk) return kPrinterWriteUnclaimed;
-    int16_t status = printer_write(buffer, length);
-    printer_release();
-    return status;
+    const int16_t status = printer_write(buffer, length);
+    const int16_t released = printer_release();
+    return status != kOk ? status : released;
   }
   int32_t written = platform::dos_write(state.handle, buffer, length);
   // A printer that took fewer bytes than it was sent is a short write, not success.

@@ -2,6 +2,7 @@
 // host kind, the claim's exclusivity, and printer writes with and without a claim.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -104,7 +105,39 @@ TEST_F(PrinterCodesTest, APipeWhoseCommandEndedFailsTheWriteWithoutASignal) {
     status = fs_printer_write(chunk.data(), static_cast<uint16_t>(chunk.size()));
   }
   EXPECT_EQ(status, 5) << "a printer that took nothing is a short write";
-  EXPECT_EQ(fs_printer_close(), 0);
+  EXPECT_EQ(fs_printer_close(), 5) << "and its release says so too";
+}
+
+// A command that fails, cannot be run, or ends before it has read every byte is a
+// printer that did not print: its release (where the command's end is known) gives 5,
+// as a write that the printer did not take does. A command that takes every byte and
+// ends with 0 releases with 0.
+TEST_F(PrinterCodesTest, APrintersReleaseTellsWhetherItsCommandTookEveryByte) {
+  struct Case {
+    std::string command;
+    size_t bytes;
+    int16_t released;
+  } cases[] = {{"|false", 100, 5},
+               {"|/nonexistent/filter", 100, 5},
+               {"|head -c 300 >/dev/null", 1000, 5},
+               {"|head -c 300 >/dev/null", 300, 0},
+               {"|cat >/dev/null; exit 3", 100, 5},
+               {"|cat >/dev/null", 200000, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " " + std::to_string(c.bytes));
+    set_env("LPT1", c.command);
+    ASSERT_EQ(fs_printer_open(1), 0);
+    const std::string chunk(1000, 'x');
+    int16_t written = 0;
+    for (size_t sent = 0; sent < c.bytes && written == 0; sent += chunk.size()) {
+      written = fs_printer_write(chunk.data(), static_cast<uint16_t>(std::min(chunk.size(), c.bytes - sent)));
+    }
+    EXPECT_EQ(fs_printer_close(), c.released);
+    // The same without a claim: the write claims, writes and releases by itself.
+    if (c.bytes <= chunk.size()) {
+      EXPECT_EQ(fs_printer_write(chunk.data(), static_cast<uint16_t>(c.bytes)), c.released);
+    }
+  }
 }
 
 }  // namespace

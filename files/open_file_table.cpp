@@ -6,7 +6,8 @@
 namespace files {
 namespace {
 OpenFileSlot slots[kOpenFileSlots];
-}
+uint32_t changes = 0;
+}  // namespace
 
 OpenFileSlot* open_file_slot(int16_t handle) {
   if (handle < 1 || handle > kOpenFileSlots) return nullptr;
@@ -14,6 +15,7 @@ OpenFileSlot* open_file_slot(int16_t handle) {
 }
 
 void reset_open_file_slot(OpenFileSlot& slot) {
+  ++changes;
   std::memset(&slot, 0, sizeof slot);
   slot.record_length = 255;
   slot.file_number = 255;
@@ -25,5 +27,8 @@ void reset_open_file_slot(OpenFileSlot& slot) {
 void clear_open_file_table() {
   for (OpenFileSlot& slot : slots) reset_open_file_slot(slot);
 }
+
+uint32_t open_file_table_changes() { return changes; }
+void open_file_slot_filled() { ++changes; }
 
 }  // namespace files

@@ -35,5 +35,10 @@ OpenFileSlot* open_file_slot(int16_t handle);
 // 255; codes empty; descriptors null), as when a program leaves.
 void clear_open_file_table();
 void reset_open_file_slot(OpenFileSlot& slot);
+// A count of the changes of the table: a reset of a slot or of all of them counts, and
+// so does a slot filled by the opening of a file, which tells the table here. What is
+// remembered about an open file's descriptors is good while the count stands.
+uint32_t open_file_table_changes();
+void open_file_slot_filled();
 
 }  // namespace files

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dialogs/messages.h"
+#include "runtime/text_helpers.h"
 #include "storage/data_dictionary.h"
 #include "forms/form_entry.h"
 #include "storage/key_index.h"
@@ -25,12 +26,6 @@ namespace {
 std::string_view item_text(const uint8_t* item, size_t from, size_t to) {
   const char* text = reinterpret_cast<const char*>(item + from);
   return std::string_view(text, strnlen(text, to - from));
-}
-
-std::string_view trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 int16_t refused(const char* text) {
@@ -66,11 +61,11 @@ bool same_value(const uint8_t* item, std::string_view listed, std::string_view v
 // says (and the item holds).
 int16_t check_list(const uint8_t* item, const uint8_t* check, const char* text) {
   std::string_view values = item_text(check, form_item::kListValues, form_item::kCheckKind);
-  const std::string_view wanted = trimmed(text);
+  const std::string_view wanted = runtime::trim_blanks(text);
   for (int n = 0; n < check[form_item::kListCount]; ++n) {
     const size_t bar = values.find('|');
     if (bar == std::string_view::npos) break;
-    if (same_value(item, trimmed(values.substr(0, bar)), wanted)) return 0;
+    if (same_value(item, runtime::trim_blanks(values.substr(0, bar)), wanted)) return 0;
     values.remove_prefix(bar + 1);
   }
   return refused(text);
@@ -83,7 +78,7 @@ int16_t check_key(const uint8_t* item, const uint8_t* check, char* text, size_t 
   if (handle < 0) return kBadHandle;
   uint8_t key[storage::kMaxKeyLength] = {};
   std::string_view typed(text);
-  typed = typed.substr(0, typed.find_last_not_of(' ') + 1);
+  typed = runtime::trim_trailing(typed);
   typed = typed.substr(0, sizeof key);
   std::memcpy(key, typed.data(), typed.size());
   const int32_t found = storage::index_find(key, static_cast<int16_t>(typed.size()), 0, handle);

@@ -1,6 +1,8 @@
 // The chains of the posting files (see posting_chains.h).
 #include "payroll/posting_chains.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
 #include "runtime/big_endian.h"
+#include "runtime/text_helpers.h"
 #include "storage/record_file.h"
 #include "storage/undo_journal.h"
 
@@ -25,12 +28,16 @@ void observe_write(int16_t handle, int32_t record) {
   if (write_observer != nullptr) write_observer(handle, record);
 }
 
+// The longest walk in a member file: its capacity, never more than the records the
+// file holds (a header may claim any capacity).
+int32_t capacity_held(int16_t handle, int32_t capacity) { return std::min(capacity, storage::records_held(handle)); }
+
 // The capacity of a member file: as given, else from the file's header.
 int32_t walk_limit_of(int16_t handle, int32_t given) {
   if (given > 0) return given;
   files::FileHeader header;
   if (read_counts(handle, header) != 0) return 0;
-  return header.capacity;
+  return capacity_held(handle, header.capacity);
 }
 
 bool inside(int32_t record, int32_t limit) { return record >= 1 && record <= limit; }
@@ -41,16 +48,13 @@ int16_t damaged(int16_t handle) { return storage::record_error(kChainDamaged, ha
 // holds it); a record outside the file or a free one is a damaged chain.
 int16_t read_member(int16_t handle, int32_t record, int32_t limit) {
   if (!inside(record, limit)) return damaged(handle);
-  int32_t number = record;
-  const int16_t status = storage::record_op(kData, number, handle, 'G');
-  if (status != 0) return status;
+  if (const int16_t status = read_record(handle, record); status != 0) return status;
   if (buffer_holds_free_record(handle)) return damaged(handle);
   return 0;
 }
 
 int16_t write_member(int16_t handle, int32_t record) {
-  int32_t number = record;
-  const int16_t status = storage::record_op(kData, number, handle, 'P');
+  const int16_t status = write_record(handle, record);
   if (status == 0) observe_write(handle, record);
   return status;
 }
@@ -106,10 +110,10 @@ int16_t load_chain_limits(PostingFiles& files) {
   files::FileHeader header;
   int16_t status = read_counts(files.headers, header);
   if (status != 0) return status;
-  files.header_capacity = header.capacity;
+  files.header_capacity = capacity_held(files.headers, header.capacity);
   status = read_counts(files.lines, header);
   if (status != 0) return status;
-  files.line_capacity = header.capacity;
+  files.line_capacity = capacity_held(files.lines, header.capacity);
   return 0;
 }
 
@@ -165,8 +169,7 @@ int16_t insert_chained_record(ChainDescriptor& chain) {
   if (after == 0) chain.head = added;
   if (successor == 0) chain.tail = added;
   if (successor == 0 && after == 0) return 0;  // the buffer still holds the new record
-  int32_t number = added;
-  return storage::record_op(kData, number, handle, 'G');
+  return read_record(handle, added);
 }
 
 namespace {
@@ -199,8 +202,7 @@ int16_t link_new_header(const PostingFiles& files, int32_t insert_after, int32_t
   int16_t status = insert_into_owned_chain(files.employees, employee_field::kFirstHeader, employee_field::kLastHeader,
                                            files.headers, files.header_capacity, insert_after, new_header);
   if (status != 0) return status;
-  int32_t number = employee_record;
-  status = storage::record_op(kData, number, files.employees, 'P');
+  status = write_record(files.employees, employee_record);
   return status != 0 ? status : change.complete();
 }
 
@@ -228,11 +230,27 @@ int16_t find_insert_position(const PostingFiles& files, bool deductions, int16_t
   });
 }
 
+int16_t check_line_chain(const PostingFiles& files, bool deductions) {
+  const int32_t head = whole_field(files.headers, deductions ? header_field::kFirstDeductionLine
+                                                             : header_field::kFirstPayLine);
+  const int32_t tail = whole_field(files.headers, deductions ? header_field::kLastDeductionLine
+                                                             : header_field::kLastPayLine);
+  int32_t before = 0;
+  bool linked = true;
+  const int16_t status = walk_chain(files.lines, head, line_field::kNext, files.line_capacity, [&](int32_t line) {
+    linked = whole_field(files.lines, line_field::kPrevious) == before;
+    before = line;
+    return !linked;
+  });
+  if (status != 0) return status;
+  if (!linked || before != tail) return damaged(files.lines);
+  return 0;
+}
+
 int16_t deduction_line_exists(const PostingFiles& files, int16_t deduction, const char* department,
                               int union_number, bool& exists) {
   exists = false;
-  std::string wanted_department(department);
-  wanted_department.erase(wanted_department.find_last_not_of(' ') + 1);
+  const std::string wanted_department(runtime::trim_trailing(department));
   const int32_t head = whole_field(files.headers, header_field::kFirstDeductionLine);
   return walk_chain(files.lines, head, line_field::kNext, files.line_capacity, [&](int32_t) {
     const int32_t code = whole_field(files.lines, line_field::kCode);

@@ -103,6 +103,14 @@ int16_t link_new_line(const PostingFiles& files, bool deductions, int32_t insert
 int16_t find_insert_position(const PostingFiles& files, bool deductions, int16_t code, int32_t date,
                              int32_t& insert_after);
 
+// Whether the current header's pay line chain (deductions false) or deduction line chain
+// stands whole: from its head along next, within the file and in use, each member's
+// previous field naming the one before it, to its tail. 0, or kChainDamaged (shown) or
+// the status of a failed read. A line is never added to a chain that fails it: a
+// position found walking from the tail could lie inside a loop. REQUIRES: the header
+// is in file 13's buffer. Uses file 14's buffer.
+int16_t check_line_chain(const PostingFiles& files, bool deductions);
+
 // Whether the current header's deduction chain holds a line of this deduction number,
 // department code (compared without trailing blanks) and union number. REQUIRES: the
 // header is in file 13's buffer. Uses file 14's buffer.

@@ -6,6 +6,7 @@
 
 #include "files/file_service.h"
 #include "files/open_file_table.h"
+#include "runtime/text_helpers.h"
 #include "storage/field_access.h"
 #include "storage/record_file.h"
 
@@ -41,6 +42,16 @@ bool is_text(const FieldShape& s) { return s.type == 'T' || s.type == 'C'; }
 
 }  // namespace
 
+int16_t read_record(int16_t handle, int32_t record, char op) {
+  int32_t number = record;
+  return storage::record_op(kData, number, handle, op);
+}
+
+int16_t write_record(int16_t handle, int32_t record) {
+  int32_t number = record;
+  return storage::record_op(kData, number, handle, 'P');
+}
+
 double real_field(int16_t handle, int16_t field, int16_t record_type) {
   alignas(8) uint8_t scratch[kScratchSize] = {};
   const FieldShape s = shape_of(handle, field, record_type);
@@ -70,10 +81,7 @@ std::string text_field(int16_t handle, int16_t field, int16_t record_type) {
 }
 
 std::string trimmed_text_field(int16_t handle, int16_t field, int16_t record_type) {
-  std::string text = text_field(handle, field, record_type);
-  const size_t end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  return text;
+  return std::string(runtime::trim_trailing(text_field(handle, field, record_type)));
 }
 
 char char_field(int16_t handle, int16_t field, int16_t record_type) {

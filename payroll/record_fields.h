@@ -1,7 +1,8 @@
-// Typed reads and writes of one field of an open file's record buffer, in the forms the
-// posting programs compute with, whatever numeric or text type the data dictionary
-// stores the field as: reals, whole numbers, texts and single characters. A field the
-// dictionary lacks shows its message through field access and reads as 0 or empty.
+// A data record read into or written from an open file's record buffer by its number,
+// and typed reads and writes of one field of that buffer, in the forms the payroll
+// programs compute with, whatever numeric or text type the data dictionary stores the
+// field as: reals, whole numbers, texts and single characters. A field the dictionary
+// lacks shows its message through field access and reads as 0 or empty.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,12 @@ namespace posting {
 
 constexpr int16_t kData = storage::kDataRecordType;
 constexpr int16_t kControl = storage::kControlRecordType;
+
+// Data record `record` of the file read into its buffer with `op` ('G' waits while
+// another station holds the record, 'g' does not wait) or written from it ('P'):
+// 0 or the status of record_op, which showed the failure.
+int16_t read_record(int16_t handle, int32_t record, char op = 'G');
+int16_t write_record(int16_t handle, int32_t record);
 
 // 'I', 'L', 'J', 'Y', 'F', 'D' read as their number; a text or character field reads 0.
 double real_field(int16_t handle, int16_t field, int16_t record_type = kData);

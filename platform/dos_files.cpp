@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -263,9 +264,27 @@ bool resolve_dos_path(const char* dos_path, std::string& resolved_out) {
   return true;
 }
 
+std::string dos_full_path(const char* dos_path) {
+  std::string resolved;
+  if (!resolve_dos_path(dos_path, resolved)) return dos_path;
+  char* absolute = ::realpath(resolved.c_str(), nullptr);
+  if (absolute == nullptr) return resolved;
+  std::string full(absolute);
+  ::free(absolute);
+  return full;
+}
+
 int16_t dos_create(const char* path) {
   // Opened without truncating; cut to empty only once the handle holds the file.
   return open_into_handle(path, O_RDWR | O_CREAT, /*exclusive=*/true, /*truncate=*/true);
+}
+
+int16_t dos_create_new(const char* path) {
+  if (printer_device_of(path) != nullptr) {
+    set_dos_error(EEXIST, doserr::kFileExists);
+    return -1;
+  }
+  return open_into_handle(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, /*exclusive=*/true, /*truncate=*/false);
 }
 
 int16_t dos_open(const char* path, DosShare share) {
@@ -290,9 +309,12 @@ int dos_close(int16_t handle) {
       *entry = HandleEntry{};
       return written;
     }
-    case HandleKind::Printer:
-      printer_channel_close(entry->printer);
-      break;
+    case HandleKind::Printer: {
+      // A printer that did not take the output fails its close (its error set).
+      const int result = printer_channel_close(entry->printer);
+      *entry = HandleEntry{};
+      return result;
+    }
     case HandleKind::Aux:
     case HandleKind::Closed:
       break;

@@ -59,6 +59,10 @@ enum class DosShare : uint8_t { DenyNone, DenyAll };
 // DOS create (3Ch): creates the file, or truncates it when it exists and no other
 // handle has it open; the handle holds the file exclusively. Returns the handle or -1.
 int16_t dos_create(const char* path);
+// Creates a file that must not exist yet, never through a symbolic link (a name that
+// exists, a link included, fails with EEXIST); the handle holds the file exclusively.
+// For a station's own check files in a directory others may write. The handle or -1.
+int16_t dos_create_new(const char* path);
 // DOS open (3Dh) for reading and writing with a sharing mode. Returns the handle or -1.
 int16_t dos_open(const char* path, DosShare share);
 // Closes the handle; 0 or -1.
@@ -115,6 +119,9 @@ int semaphore_unlock(const char* name);
 // The Linux path a DOS name resolves to (case-insensitive match of every existing
 // component); false for a name with a drive prefix. Also used by the printer devices.
 bool resolve_dos_path(const char* path, std::string& resolved_out);
+// The absolute Linux path of an existing file a DOS name resolves to, for telling the
+// operator where it is; the resolved name as it is when that cannot be made.
+std::string dos_full_path(const char* path);
 
 // The calls the DOS file services have made to the kernel since the process started,
 // by kind: what tests of an operation's reads, writes and locks count, and what the

@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <poll.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,18 +136,46 @@ int printer_channel_open(const char* device, bool exclusive, PrinterChannel& cha
 int32_t printer_channel_write(PrinterChannel& channel, const void* buffer, uint16_t count) {
   std::optional<PipeSignalBlock> pipe_guard;
   if (channel.child > 0) pipe_guard.emplace();
-  return write_fully(channel.fd, buffer, count);
+  const int32_t written = write_fully(channel.fd, buffer, count);
+  if (channel.child > 0 && written != count) channel.lost = true;
+  return written;
 }
 
-void printer_channel_close(PrinterChannel& channel) {
-  if (channel.fd >= 0) ::close(channel.fd);
+int printer_channel_close(PrinterChannel& channel) {
+  bool failed = channel.lost;
   if (channel.child > 0) {
+    // While the pipe still holds bytes, the command has not read them all: it is
+    // waited for (a short sleep between looks) until they are taken or it has ended
+    // without them. A command that reads to the end of its input ends only once the
+    // pipe is closed, so the pipe must be empty before it is.
     int status = 0;
-    while (::waitpid(channel.child, &status, 0) < 0 && errno == EINTR) {
+    bool ended = false;
+    for (;;) {
+      int pending = 0;
+      if (::ioctl(channel.fd, FIONREAD, &pending) != 0 || pending == 0) break;
+      if (::waitpid(channel.child, &status, WNOHANG) == channel.child) {
+        ended = true;
+        failed = true;
+        break;
+      }
+      ::poll(nullptr, 0, 10);
     }
+    ::close(channel.fd);
+    while (!ended && ::waitpid(channel.child, &status, 0) < 0) {
+      if (errno != EINTR) {
+        status = 0;
+        break;
+      }
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
+  } else if (channel.fd >= 0 && ::close(channel.fd) != 0) {
+    failed = true;
   }
   if (channel.claim_fd >= 0) ::close(channel.claim_fd);
   channel = PrinterChannel{};
+  if (!failed) return 0;
+  set_dos_error(EIO, doserr::kGeneralFailure);
+  return -1;
 }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 // "|command" to pipe into (the command is the station owner's setting, and running
 // it is what the setting is for). Unset, the device is the file "<device>.PRN" in
 // the AUSER directory. An exclusive open claims the device: a second station finds
-// it busy. Owns the claim of a piped device and the end of its command.
+// it busy. Owns the claim of a piped device and the end of its command: a command
+// that fails, or ends before it has read every byte, is a printer that failed.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ struct PrinterChannel {
   int fd = -1;        // where the bytes go: the file, or the command's pipe
   int claim_fd = -1;  // a piped device's claim ("<device>.LCK" in AUSER)
   int child = -1;     // the piping command's process
+  bool lost = false;  // a write found the command gone: bytes did not reach it
 };
 
 // Opens a device (exclusive: claimed). 0, or -1 with the DOS error set.
@@ -26,7 +28,10 @@ int printer_channel_open(const char* device, bool exclusive, PrinterChannel& cha
 // signal). The count written, or -1 with the DOS error set.
 int32_t printer_channel_write(PrinterChannel& channel, const void* buffer, uint16_t count);
 // Closes the device; for a pipe, waits until the command has taken every byte and
-// ended, so the output is complete when the release returns.
-void printer_channel_close(PrinterChannel& channel);
+// ended, so the output is complete when the release returns. 0; -1 with the DOS
+// error set when the printer failed: a write found the command gone, the command
+// ended with bytes still unread, or it ended with a status other than 0 (a command
+// that cannot be run ends with 127).
+int printer_channel_close(PrinterChannel& channel);
 
 }  // namespace platform

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "posting/zpay13/autopost_plan.h"
+#include "payroll/hours_kinds.h"
 #include "posting/payroll_control.h"
 #include "payroll/payroll_fields.h"
+#include "payroll/posting_header.h"
 #include "payroll/record_fields.h"
 #include "runtime/big_endian.h"
 #include "storage/data_dictionary.h"
@@ -91,8 +92,7 @@ bool load(int16_t handle, LoadedFile& file, storage::CheckReport& report, Take t
   const int32_t highest = header.highest < header.capacity ? header.highest : header.capacity;
   for (int32_t record = 1; record <= highest; ++record) {
     if (storage::record_in_use(record, handle) != storage::kRecordInUse) continue;
-    int32_t number = record;
-    if (storage::record_op(kData, number, handle, 'G') != 0) {
+    if (read_record(handle, record) != 0) {
       report.unreadable(file.name, "record " + num(record) + " cannot be read");
       return false;
     }
@@ -188,9 +188,7 @@ bool PostingChecks::load_all() {
         m.tails[0] = whole_field(h, header_field::kLastPayLine);
         m.heads[1] = whole_field(h, header_field::kFirstDeductionLine);
         m.tails[1] = whole_field(h, header_field::kLastDeductionLine);
-        m.totals = {real_field(h, header_field::kRegularHours), real_field(h, header_field::kOvertimeHours),
-                    real_field(h, header_field::kPremiumHours), real_field(h, header_field::kGross),
-                    real_field(h, header_field::kNet)};
+        m.totals = header_totals(h);
         m.tips = real_field(h, header_field::kTips);
         take_not_numbers(h, m, kHeaderReals);
       }) &&

@@ -1,5 +1,6 @@
 // The postings over a host whose calls fail: one employee of an automatic run, one pay
-// line with its linked deduction, and one deduction line merged into an identical line,
+// line with its linked deduction, one new deduction line and one deduction line merged
+// into an identical line,
 // each while the n-th host call of the posting fails, for every call the posting makes
 // and four kinds of failure (an I/O error, a full disk, a refused access, a short
 // write). Whatever fails, a posting reported as done left exactly the files the posting
@@ -40,6 +41,7 @@ namespace {
 using kit::FieldMap;
 using test_support::PayrollFixture;
 using test_support::PayrollSetup;
+using test_support::records_in_use;
 
 const int32_t kFriday = values::date_to_days("03.14.25");
 const int32_t kDateOfDay = values::date_to_days("03.17.25");
@@ -82,6 +84,28 @@ PayrollSetup company() {
 
 using test_support::ShownMessage;
 
+// The files whose bytes differ between two copies of the data directory, each with the
+// first offset that differs ("ZPAY0114.DAT@1234"); empty when every byte is the same.
+std::string bytes_that_differ(const std::map<std::string, std::string>& before,
+                              const std::map<std::string, std::string>& after) {
+  std::string out;
+  for (const auto& [path, bytes] : after) {
+    const auto old = before.find(path);
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (old == before.end()) {
+      out += " " + name + " (new)";
+      continue;
+    }
+    if (old->second == bytes) continue;
+    const auto at = std::mismatch(old->second.begin(), old->second.end(), bytes.begin(), bytes.end());
+    out += " " + name + "@" + std::to_string(at.first - old->second.begin());
+  }
+  for (const auto& [path, bytes] : before) {
+    if (after.count(path) == 0) out += " " + std::filesystem::path(path).filename().string() + " (gone)";
+  }
+  return out;
+}
+
 std::string read_whole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -108,14 +132,14 @@ class PostingFaultsTest : public ::testing::Test {
   }
 
   std::map<std::string, std::string> save() const {
-    std::map<std::string, std::string> files;
+    std::map<std::string, std::string> saved;
     for (const auto& entry : std::filesystem::directory_iterator(fixture->root() + "DATA/")) {
-      files[entry.path().string()] = read_whole(entry.path().string());
+      saved[entry.path().string()] = read_whole(entry.path().string());
     }
-    return files;
+    return saved;
   }
-  void restore(const std::map<std::string, std::string>& files) const {
-    for (const auto& [path, bytes] : files) write_whole(path, bytes);
+  void restore(const std::map<std::string, std::string>& saved) const {
+    for (const auto& [path, bytes] : saved) write_whole(path, bytes);
   }
   // The files open as a program opens them, with the posting files' handles.
   void open() {
@@ -192,11 +216,7 @@ class PostingFaultsTest : public ::testing::Test {
     }
     return out;
   }
-  int32_t in_use(int16_t file_number) {
-    files::FileHeader header;
-    EXPECT_EQ(storage::header_read(header, fixture->handle(file_number)), 0);
-    return header.in_use;
-  }
+  int32_t in_use(int16_t file_number) { return records_in_use(fixture->handle(file_number)); }
 
   // Runs `post` on the saved files once without a fault (what a done posting must
   // leave), then once for every host call it makes and every kind of failure. `prepare`
@@ -221,6 +241,7 @@ class PostingFaultsTest : public ::testing::Test {
     ASSERT_TRUE(check().empty()) << "the posting without a fault leaves the files clean";
     std::printf("%s: %d host calls\n", what, calls);
 
+    rows_that_differ = 0;
     for (int call = 1; call <= calls; ++call) {
       for (const int error : {EIO, ENOSPC, EACCES, platform::kShortWrite}) {
         restore(before);
@@ -246,7 +267,10 @@ class PostingFaultsTest : public ::testing::Test {
         std::printf("call %3d %-9s %-11s -> %-6s", call, platform::host_call_name(kind), test_support::host_fault_name(error),
                     outcome_name(outcome));
         if (!shown.empty()) std::printf(" shown status %d", shown.front().status);
-        std::printf(", files %s\n", problems.empty() ? "clean" : "NOT CLEAN");
+        const std::string differ = outcome == Outcome::done ? std::string() : bytes_that_differ(before, after);
+        std::printf(", files %s, %s\n", problems.empty() ? "clean" : "NOT CLEAN",
+                    outcome == Outcome::done ? "posted" : differ.empty() ? "bytes as before" : ("BYTES DIFFER:" + differ).c_str());
+        if (outcome != Outcome::done && !differ.empty()) ++rows_that_differ;
         SCOPED_TRACE(std::string(what) + ", call " + std::to_string(call) + " (" + platform::host_call_name(kind) +
                      "), " + test_support::host_fault_name(error));
         for (const std::string& line : problems) ADD_FAILURE() << line;
@@ -261,6 +285,7 @@ class PostingFaultsTest : public ::testing::Test {
             EXPECT_FALSE(shown.empty()) << "a failure with no message";
             if (!shown.empty()) {
               EXPECT_NE(shown.front().status, 0);
+              EXPECT_TRUE(shown.front().text.ends_with(".DAT")) << "the message names no file: \"" << shown.front().text << '"';
             }
             EXPECT_EQ(headers, before_headers) << "a header of the failed posting is left";
             EXPECT_EQ(lines, before_lines) << "a line of the failed posting is left";
@@ -268,11 +293,13 @@ class PostingFaultsTest : public ::testing::Test {
         }
       }
     }
+    std::printf("%s: %d rows not done whose files are not byte for byte as before\n", what, rows_that_differ);
   }
 
   std::unique_ptr<PayrollFixture> fixture;
   std::unique_ptr<test_support::MessageRecorder> messages;
   std::map<std::string, std::string> before;
+  int rows_that_differ = 0;  // rows not done whose files are not byte for byte as before
   PostingFiles files;
   int32_t before_headers = 1, before_lines = 2;
 };
@@ -359,6 +386,19 @@ TEST_F(PostingFaultsTest, EveryHostCallOfAPayLineWithItsLinkedDeductionFailing) 
         complete_posting(files, 1, change) != 0) {
       return Outcome::failed;
     }
+    return Outcome::done;
+  });
+}
+
+TEST_F(PostingFaultsTest, EveryHostCallOfANewDeductionLineFailing) {
+  // Deduction 1 of department MACH: a new line at the head of the deduction chain,
+  // before line 2.
+  const EntryDecimals decimals{2, 2};
+  every_call_failing("new deduction line", [&] { read_header(); }, [&] {
+    DeductionLine deduction{{1, "MACH", "", "", "", 0}, 12.5, 0, "001001"};
+    bool merged = true;
+    if (post_deduction_line(files, 1, deduction, decimals, false, merged) != 0) return Outcome::failed;
+    EXPECT_FALSE(merged);
     return Outcome::done;
   });
 }

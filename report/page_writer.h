@@ -21,6 +21,8 @@ constexpr char kModeBlankLine = 'A';  // one blank line instead of the section
 constexpr uint8_t kScreenPageLines = 20;
 constexpr char kFormFeed = '\f';
 constexpr runtime::MessageLocation kReportWriteLocation{66};
+// A printer that did not take the report (its command failed or ended early).
+constexpr int16_t kPrinterFailedMessage = 245;
 constexpr const char* kContinuePrompt = "Please Enter RTN To Continue:";
 
 struct PageWriterState {
@@ -57,6 +59,9 @@ int16_t end_page();
 void stop_report_run(int16_t status);
 // Whether the run was stopped by a failure.
 bool report_run_failed();
+// A printer write or release that failed with `status`: unless the run has already
+// stopped, message 245 names the printer's device and the run stops.
+void stop_report_for_printer(int16_t status);
 
 // Takes the waiting keys while the keyboard check is on: "!!" ends the check for the
 // run, 's' or 'S' stops the output and asks whether to continue or abort.

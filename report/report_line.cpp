@@ -10,6 +10,7 @@
 #include "dialogs/messages.h"
 #include "console/station_record.h"
 #include "files/file_service.h"
+#include "files/file_service_printer.h"
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/print_layout.h"
@@ -65,6 +66,13 @@ void stop_report_run(int16_t status) {
 
 bool report_run_failed() { return writer.failed_status != 0; }
 
+void stop_report_for_printer(int16_t status) {
+  if (report_run_failed()) return;
+  const char* device = files::printer_state().device;
+  dialogs::show_message(kReportWriteLocation, kPrinterFailedMessage, device[0] != '\0' ? device : "PRN");
+  stop_report_run(status);
+}
+
 void write_report_line(const char* line) {
   OutputState& output = output_state();
   if (report_run_failed()) {
@@ -85,13 +93,14 @@ void write_report_line(const char* line) {
     if (target == device::kAuxiliaryPort) {
       send_to_screen_stream(text, size);
     } else if (target == device::kPrinter || target == device::kModePrinter) {
-      files::fs_printer_write(text, size);
+      const int16_t status = files::fs_printer_write(text, size);
+      if (status != 0) stop_report_for_printer(status);
     } else if (target == device::kFile) {
       const int16_t status = files::fs_write(text, -1, size, output.report_file_handle);
       if (status != 0) {
         // The line is lost (a full disk): the report stops here rather than go on
         // past the hole.
-        dialogs::show_message(kReportWriteLocation, status);
+        dialogs::show_message(kReportWriteLocation, status, output.report_file_name);
         stop_report_run(status);
       }
     }
@@ -117,12 +126,14 @@ int16_t end_page() {
     const char form_feed[] = {kFormFeed, '\0'};
     write_report_line(form_feed);
   } else {
-    while (output.page_line_count < layout_state().page_length) {
+    // A run that failed writes no more lines (and counts none): its page is not padded.
+    while (!report_run_failed() && output.page_line_count < layout_state().page_length) {
       clear_report_line();
       write_report_line(report_line());
     }
   }
   output.page_line_count = 0;
+  ++output.pages_written;
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // A report run on the chosen device (see output_device.h): the output state, the
 // start of a run (port-on string, print mode, report file opened for appending, the
-// screen cleared for a scrolling report), its end, the release of the device, and the
-// closing of both output contexts at program start.
+// screen cleared for a scrolling report), its end (a report file's notice), the
+// release of the device, and the closing of both output contexts at program start.
 #include "console/cell_writers.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
@@ -12,6 +12,7 @@
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/print_layout.h"
+#include "report/report_notice.h"
 #include "runtime/program_context.h"
 
 namespace report {
@@ -78,6 +79,7 @@ int16_t begin_report_output() {
   writer.keyboard_check = 1;
   writer.stop_keys = 0;
   writer.failed_status = 0;
+  state.pages_written = 0;
   switch (state.output_device) {
     case device::kAuxiliaryPort:
       send_station_text(console::station::kAuxiliaryOn);
@@ -88,7 +90,7 @@ int16_t begin_report_output() {
     case device::kFile:
       if (state.report_file_handle == kReportFileChosen) {
         int16_t handle = -1;
-        const int16_t status = files::fs_open(state.report_file_name, kOpenExclusiveAppend, &handle);
+        const int16_t status = files::fs_open_typed(state.report_file_name, kOpenExclusiveAppend, &handle);
         if (status != 0) return dialogs::show_message(kReportOutputLocation, status, state.report_file_name);
         state.report_file_handle = handle;
       }
@@ -115,9 +117,10 @@ int16_t end_report() {
         const int16_t status = files::fs_close(state.report_file_handle);
         state.report_file_handle = kReportFileChosen;
         if (status != 0 && !report_run_failed()) {
-          dialogs::show_message(kReportWriteLocation, status);
+          dialogs::show_message(kReportWriteLocation, status, state.report_file_name);
           stop_report_run(status);
         }
+        if (!report_run_failed()) keep_report_file_notice(state.report_file_name, state.pages_written);
       }
       break;
     case device::kScreen:
@@ -142,7 +145,8 @@ int16_t release_output_device() {
     case device::kModePrinter:
       if (state.page_line_count != 0) end_page();
       if (state.output_device == device::kModePrinter) send_print_mode(kSendModeOff, state.print_mode);
-      files::fs_printer_close();
+      // The printer's last bytes, and its command's end, are known only here.
+      if (const int16_t status = files::fs_printer_close(); status != 0) stop_report_for_printer(status);
       break;
     case device::kScreen:
       dialogs::screen_reset(dialogs::kScreenWithHeader);
@@ -159,6 +163,7 @@ int16_t release_output_device() {
 
 void close_report_outputs() {
   state = OutputState{};
+  keep_report_notice("");
   forget_print_layout();
   install_print_variable_binding();
   page_writer() = PageWriterState{};

@@ -108,6 +108,14 @@ uint16_t arena_block_size(FarPtr block) {
   return static_cast<uint16_t>(header_next(header) - block);
 }
 
+uint32_t arena_bytes_in_use() {
+  if (!arena_started) return 0;
+  uint32_t bytes = 0;
+  for (uint32_t header = arena_head; header_in_use(header) != kEndBlock; header = header_next(header))
+    if (header_in_use(header) == kInUse) bytes += header_next(header) - header;
+  return bytes;
+}
+
 void arena_reset() {
   arena_started = false;
   arena_head = kNullFar;

@@ -20,6 +20,9 @@ FarPtr arena_alloc(uint16_t size);
 void arena_free(FarPtr block);
 // Usable size of an allocated block, 0 for a free one.
 uint16_t arena_block_size(FarPtr block);
+// The bytes of the blocks in use, headers included: what a step leaves behind shows as
+// a difference of two counts.
+uint32_t arena_bytes_in_use();
 // Forgets all blocks (the console's window table, whose shadows live here, is cleared
 // with it when a program's state is reset).
 void arena_reset();

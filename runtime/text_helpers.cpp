@@ -25,6 +25,17 @@ int16_t all_blank(const char* text) {
   return -1;
 }
 
+std::string_view trim_trailing(std::string_view text) {
+  const size_t last = text.find_last_not_of(' ');
+  return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+std::string_view trim_blanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return trim_trailing(text.substr(first));
+}
+
 int16_t compare_area(const void* a, const void* b, size_t count) {
   const unsigned char* left = static_cast<const unsigned char*>(a);
   const unsigned char* right = static_cast<const unsigned char*>(b);

@@ -145,6 +145,10 @@ class Opening {
     return FileBlock(runtime::arena_data(blocks_) + i * bl::kSize);
   }
   int16_t fail(FailureKind kind, int16_t status, int16_t reported_number, int building);
+  void release_blocks() {
+    if (blocks_ != runtime::kNullFar) runtime::arena_free(blocks_);
+    blocks_ = runtime::kNullFar;
+  }
   int16_t load_dictionary();
   bool find_header(int entry, uint8_t* header, int32_t& low);
   bool build_descriptors(int entry, const uint8_t* header, int32_t header_record);
@@ -171,7 +175,7 @@ int16_t Opening::fail(FailureKind kind, int16_t status, int16_t reported_number,
   storage_message(kOpenFilesLocation, status == -1 ? kNoPathStatus : status, name.c_str());
   if (reported_number >= 0) runtime::go_to_program("P00");
   if (kind == FailureKind::DictionaryUnreadable && building >= 0) block(building).release_buffers();
-  runtime::arena_free(blocks_);
+  release_blocks();
   return -1;
 }
 
@@ -373,6 +377,7 @@ int16_t Opening::open_data_files() {
     }
     *item.handle = handle;
     *open_slot = slot;
+    files::open_file_slot_filled();
     journal_file_opened(handle, name);
   }
   return 0;
@@ -383,6 +388,10 @@ int16_t Opening::run() {
   int16_t status = load_dictionary();
   if (status == 0) status = resolve_directories();
   if (status == 0) status = open_data_files();
+  // The open-file slots hold copies of all the blocks carry, so the blocks go once the
+  // files are open (or the opening failed): a list opened and closed again for a while
+  // leaves nothing behind in the arena.
+  release_blocks();
   if (status == 0) open_journal();
   return status;
 }

@@ -115,6 +115,8 @@ class FieldDescriptor {
   void fill(uint16_t field_number, uint8_t record_type, uint8_t data_type, runtime::FarPtr data,
             runtime::FarPtr saved, uint8_t length, uint8_t flag) const;
   void fill_end_marker() const;
+  // The descriptor's own bytes in the arena.
+  uint8_t* bytes() const { return bytes_; }
 
  private:
   uint8_t* bytes_ = nullptr;
@@ -125,6 +127,8 @@ class FieldDescriptor {
 class DescriptorList {
  public:
   explicit DescriptorList(runtime::FarPtr list);
+  // A list whose descriptors before the end marker were counted before.
+  DescriptorList(runtime::FarPtr list, int count) : first_(runtime::arena_data(list)), count_(count) {}
   int size() const { return count_; }
   FieldDescriptor operator[](int i) const;
 

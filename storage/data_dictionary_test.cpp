@@ -10,6 +10,7 @@
 #include "kit/file_layouts.h"
 #include "storage/field_access.h"
 #include "files/file_service.h"
+#include "runtime/arena.h"
 #include "storage/record_file.h"
 #include "shell/dispatcher.h"
 #include "tests/support/storage_fixture.h"
@@ -113,7 +114,7 @@ TEST_F(DataDictionaryTest, SameFileTwiceInARowOpensTwoHandles) {
 }
 
 TEST_F(DataDictionaryTest, DescendingFileNumbersFailAsNotInTheDictionaryAndLeave) {
-  for (const int16_t sign : {1, -1}) {
+  for (const int sign : {1, -1}) {
     messages.clear();
     EXPECT_THROW(open_list({{static_cast<int16_t>(sign * 4), 0}, {static_cast<int16_t>(sign * 3), 0}}),
                  shell::ProgramLeave);
@@ -223,6 +224,18 @@ TEST_F(DataDictionaryTest, FindOpenFileAndCloseFiles) {
   EXPECT_EQ(storage::find_open_file("ZPAY", "01", 2), -1);
   uint8_t byte;
   EXPECT_NE(files::fs_read(&byte, 0, 1, fixture.data), 0);
+}
+
+// A list opened for a while and closed again (a deduction's entries, opened for each
+// line of a posting) gives back every block it took: a thousand rounds take nothing.
+TEST_F(DataDictionaryTest, AListOpenedAndClosedAgainLeavesNothingInTheArena) {
+  ASSERT_EQ(fixture.open(), 0);
+  const uint32_t before = runtime::arena_bytes_in_use();
+  for (int round = 0; round < 1000; ++round) {
+    ASSERT_EQ(open_list({{2, 0}}), 0) << "round " << round;
+    storage::close_files(list);
+    ASSERT_EQ(runtime::arena_bytes_in_use(), before) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "runtime/big_endian.h"
+#include "storage/field_lookup.h"
 #include "storage/record_file.h"
 #include "storage/storage_messages.h"
 #include "values/round_decimal.h"
@@ -161,15 +162,7 @@ double amount_from_stored(int32_t stored) {
 }
 
 FieldDescriptor find_field(int16_t record_type, int16_t field_number, int16_t handle) {
-  const DescriptorList list = descriptors_of(handle);
-  for (int i = 0; i < list.size(); ++i) {
-    const FieldDescriptor field = list[i];
-    if ((record_type == 0 || field.record_type() == record_type) &&
-        (field_number == 0 || field.field_number() == static_cast<uint16_t>(field_number))) {
-      return field;
-    }
-  }
-  return FieldDescriptor();
+  return lookup_field(record_type, field_number, handle);
 }
 
 // A field that open_files gave bytes in a record buffer (files without buffers have
@@ -202,7 +195,7 @@ int16_t set_field(int16_t record_type, int16_t field_number, const void* source,
 }
 
 int16_t clear_record(int16_t record_type, int16_t handle) {
-  const DescriptorList list = descriptors_of(handle);
+  const DescriptorList list = lookup_descriptors(handle);
   bool any = false;
   for (int i = 0; i < list.size(); ++i) {
     FieldDescriptor field = list[i];
@@ -223,7 +216,8 @@ void fill_record(int16_t handle) {
 }
 
 void reset_change_tracking(int16_t record_type, int16_t handle) {
-  const DescriptorList list = descriptors_of(handle);
+  if (!type_has_tracked_fields(record_type, handle)) return;
+  const DescriptorList list = lookup_descriptors(handle);
   for (int i = 0; i < list.size(); ++i) {
     FieldDescriptor field = list[i];
     if (field.record_type() != record_type) continue;

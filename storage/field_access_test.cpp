@@ -130,4 +130,31 @@ TEST_F(FieldAccessTest, ClearAndFillRecord) {
   EXPECT_EQ(flag(test_support::kNameField), 'N');
 }
 
+// Field look-ups are remembered per handle: a handle that a program left and another
+// file took finds that file's fields, not the ones it found before (the new file's
+// descriptors lie where the old ones lay, in the arena that the leaving reset), and a
+// file opened again read only tracks no field.
+TEST_F(FieldAccessTest, LookUpsFollowTheFileThatHoldsTheHandle) {
+  const int16_t handle = fixture.data;
+  ASSERT_TRUE(storage::find_field(2, test_support::kAmountField, handle));
+  ASSERT_EQ(flag(test_support::kNameField), 'N');
+  test_support::reset_storage_state();
+  int16_t index = -1;
+  storage::FileListEntry list[] = {{test_support::kPrimaryIndex, 0, 0, &index}, {0, 0, 0, nullptr}};
+  ASSERT_EQ(storage::open_files("ZPAY", "01", list), 0);
+  ASSERT_EQ(index, handle);
+  EXPECT_FALSE(storage::find_field(2, test_support::kAmountField, handle));
+  // The index's one key segment names the number field.
+  const storage::FieldDescriptor segment = storage::find_field(1, 0, handle);
+  ASSERT_TRUE(segment);
+  EXPECT_EQ(segment.field_number(), test_support::kNumberField);
+
+  test_support::reset_storage_state();
+  ASSERT_EQ(fixture.open(/*access=*/1), 0);
+  ASSERT_EQ(fixture.data, handle);
+  EXPECT_EQ(flag(test_support::kNameField), 'X');
+  storage::set_field(2, test_support::kNameField, "BAKER", handle);
+  EXPECT_EQ(flag(test_support::kNameField), 'X');
+}
+
 }  // namespace

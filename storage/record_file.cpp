@@ -2,6 +2,7 @@
 // the in-use test, record locks, the error report and the free-record search.
 #include "storage/record_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "files/file_names.h"
 #include "files/file_service.h"
 #include "files/open_file_table.h"
+#include "storage/field_access.h"
 #include "storage/storage_messages.h"
 #include "storage/undo_journal.h"
 #include "storage/undo_recovery.h"
@@ -23,6 +25,15 @@ uint16_t record_length_of(int16_t handle) {
 }
 
 }  // namespace
+
+int32_t records_held(int16_t handle) {
+  const uint16_t length = record_length_of(handle);
+  const int64_t bytes = files::file_length(handle);
+  if (length == 0 || bytes < 0) return 0;
+  // Records past 2 GB cannot be reached (offsets are 32-bit): they are not held.
+  const int64_t records = std::min<int64_t>(bytes, INT32_MAX) / length - 1;
+  return records < 0 ? 0 : static_cast<int32_t>(records);
+}
 
 std::string record_file_name(int16_t handle) {
   const files::OpenFileSlot* slot = files::open_file_slot(handle);
@@ -47,6 +58,28 @@ int16_t record_in_use(int32_t record_number, int16_t handle) {
     if (byte != record_layout::kFreeByte) return kRecordInUse;
   }
   return 0;
+}
+
+int16_t record_get_in_use(int16_t record_type, int32_t record_number, int16_t handle) {
+  const FieldDescriptor first = find_field(record_type, 0, handle);
+  if (!first || first.data_bytes() == nullptr) return record_error(kTypeNotInDictionary, handle);
+  const uint16_t length = record_length_of(handle);
+  // Read beside the buffer, which keeps its record when this one is free.
+  static std::vector<uint8_t> record;
+  record.resize(std::max<size_t>(length, record_layout::kFreeMarkSize));
+  int16_t status;
+  while ((status = files::fs_read(record.data(), record_number, length, handle)) == kLocked) {
+    std::this_thread::sleep_for(kLockedRecordPause);
+  }
+  if (status == kShortTransfer) return status;
+  if (status != 0) return record_error(status, handle);
+  if (length < record_layout::kFreeMarkSize) return kRecordInUse;  // too short to be marked free
+  bool free = true;
+  for (int i = 0; i < record_layout::kFreeMarkSize; ++i) free = free && record[i] == record_layout::kFreeByte;
+  if (free) return 0;
+  std::memcpy(first.data_bytes(), record.data(), length);
+  reset_change_tracking(record_type, handle);
+  return kRecordInUse;
 }
 
 int16_t record_lock(int32_t record_number, int16_t handle) {

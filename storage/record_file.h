@@ -58,6 +58,13 @@ int16_t record_op(int16_t record_type, int32_t& record_number, int16_t handle, c
 
 // 0 when the record is free, 14 when in use, else the read status (5 beyond the end).
 int16_t record_in_use(int32_t record_number, int16_t handle);
+// The in-use test and the get of a reader that scans a file, in one read: the record is
+// read whole (waiting while another station holds it, as 'G' does) and, when it is in
+// use, lands in the type's buffer with the tracking reset: 14. A free record leaves the
+// buffer as it was: 0. Beyond the end of the file 5, quietly; any other failure, and a
+// type without fields, is shown through record_error and returned.
+// REQUIRES: record_number >= 1.
+int16_t record_get_in_use(int16_t record_type, int32_t record_number, int16_t handle);
 int16_t record_lock(int32_t record_number, int16_t handle);
 int16_t record_unlock(int32_t record_number, int16_t handle);
 // record_unlock of the first record, then of the second, in one host call where the
@@ -91,6 +98,10 @@ int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handl
 // header_write that on success also releases `record` after record 0, in the same
 // call where the host allows it. On failure nothing is released.
 int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle);
+// The whole data records the file holds after record 0, from its length: what bounds
+// every walk over a file's records, whatever its header claims (0 when the length
+// cannot be learnt).
+int32_t records_held(int16_t handle);
 // "%s%s%02d.DAT" of the file's module, company and file number: its name in messages.
 std::string record_file_name(int16_t handle);
 // Shows the status as a message at location 58 with the file's name, unless messages

@@ -397,4 +397,42 @@ TEST_F(RecordFileTest, InUseTestOfRecords) {
   EXPECT_EQ(storage::record_in_use(fixture.options().data_capacity + 1, fixture.data), storage::kShortTransfer);
 }
 
+// The scan's read of a record: in use, it lands in the buffer whole; free, the buffer
+// keeps the record it held; past the end, 5 without a message; locked by another
+// station, it waits for the release.
+TEST_F(RecordFileTest, GetInUseReadsOnlyRecordsInUse) {
+  add("000001", "A");
+  add("000002", "B");
+  int32_t second = 2;
+  ASSERT_EQ(storage::record_op(storage::kDataRecordType, second, fixture.data, 'D'), 0);
+  messages.clear();
+  char number[7];
+  const auto number_in_buffer = [&] {
+    storage::get_field(storage::kDataRecordType, test_support::kNumberField, number, fixture.data);
+    return std::string(number);
+  };
+  fixture.set_employee("999999", "Z");
+  EXPECT_EQ(storage::record_get_in_use(storage::kDataRecordType, 1, fixture.data), storage::kRecordInUse);
+  EXPECT_EQ(number_in_buffer(), "000001");
+  EXPECT_EQ(storage::record_get_in_use(storage::kDataRecordType, 2, fixture.data), 0);
+  EXPECT_EQ(number_in_buffer(), "000001");
+  EXPECT_EQ(storage::record_get_in_use(storage::kDataRecordType, fixture.options().data_capacity + 1, fixture.data),
+            storage::kShortTransfer);
+  EXPECT_EQ(number_in_buffer(), "000001");
+  EXPECT_TRUE(messages.shown().empty());
+
+  const int16_t other = other_station();
+  ASSERT_EQ(files::fs_lock(1, record_length(), other), 0);
+  fixture.set_employee("999999", "Z");
+  const auto start = std::chrono::steady_clock::now();
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    files::fs_unlock(1, record_length(), other);
+  });
+  EXPECT_EQ(storage::record_get_in_use(storage::kDataRecordType, 1, fixture.data), storage::kRecordInUse);
+  release.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
+  EXPECT_EQ(number_in_buffer(), "000001");
+}
+
 }  // namespace

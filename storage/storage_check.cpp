@@ -77,32 +77,6 @@ uint16_t record_length_of(int16_t handle) {
   return slot != nullptr ? slot->record_length : 0;
 }
 
-// Whether byte `offset` of the file can be read.
-bool byte_readable(int16_t handle, int64_t offset) {
-  uint8_t byte;
-  return offset >= 0 && offset <= INT32_MAX && files::fs_seek(handle, static_cast<int32_t>(offset)) == 0 &&
-         files::fs_read(&byte, -1, 1, handle) == 0;
-}
-
-// The whole records after record 0 that the file holds, found by reading single bytes
-// (a bisection of at most 31 reads): no count of a header decides how far a check
-// reads, however large it claims the file to be.
-int32_t records_held(int16_t handle) {
-  const uint16_t length = record_length_of(handle);
-  if (length == 0) return 0;
-  int64_t low = 0;  // record `low` is held (record 0, the header, counts as held)
-  int64_t high = INT32_MAX / length;
-  while (low < high) {
-    const int64_t middle = low + (high - low + 1) / 2;
-    if (byte_readable(handle, (middle + 1) * length - 1)) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
-  return static_cast<int32_t>(low);
-}
-
 // The last record a walk over the file's records visits: the capacity, never beyond
 // what the file holds.
 int32_t last_record_to_walk(int16_t handle, int32_t capacity) { return std::min(capacity, records_held(handle)); }

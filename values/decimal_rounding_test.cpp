@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <random>
 #include <cstring>
 #include <string>
 
@@ -67,7 +71,7 @@ TEST(RoundDecimal, RoundsTheTextTheFormatEngineGivesForTheValue) {
                            2.675,    1.005,       -2.5,          0.125};
   for (const double value : values) {
     for (const char mode : {'N', 'U', 'T'}) {
-      for (const uint8_t decimals : {0, 2, 4, 6}) {
+      for (const uint8_t decimals : {uint8_t{0}, uint8_t{2}, uint8_t{4}, uint8_t{6}}) {
         double expected = value;
         char text[kRoundingTextWidth + 2];
         console::format_text(text, sizeof text, kRoundingFormat, {value});
@@ -83,6 +87,68 @@ TEST(RoundDecimal, RoundsTheTextTheFormatEngineGivesForTheValue) {
       }
     }
   }
+}
+
+// round_decimal takes a shorter way than the text for most values; on random values of
+// every kind the system rounds (amounts of a few decimals and their neighbours, values
+// a hair from half-way, whole numbers, values spread over every magnitude up to where
+// the text no longer holds them, both signs, zeros) it gives bit for bit what the text
+// gives, in every mode and for every count of decimals. ZPAY_ROUNDING_VALUES sets how
+// many values (by hand: 10000000; the default keeps the test short).
+TEST(RoundDecimal, ShortWayGivesWhatTheTextGivesOnRandomValues) {
+  const char* asked = std::getenv("ZPAY_ROUNDING_VALUES");
+  const long count = asked != nullptr ? std::atol(asked) : 300000;
+  std::mt19937_64 random(20270103);
+  std::uniform_int_distribution<int> kind(0, 5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto draw = [&]() -> double {
+    const double sign = random() % 2 == 0 ? 1.0 : -1.0;
+    switch (kind(random)) {
+      case 0: {  // an amount of up to 4 decimals, as stored in records
+        const double scale = std::pow(10.0, static_cast<double>(random() % 5));
+        return sign * static_cast<double>(random() % 2000000000) / scale;
+      }
+      case 1: {  // such an amount off by a few units in the last place
+        const double amount = static_cast<double>(random() % 100000000) / std::pow(10.0, static_cast<double>(random() % 7));
+        double near = amount;
+        for (int steps = static_cast<int>(random() % 7) - 3; steps != 0; steps += steps > 0 ? -1 : 1) {
+          near = std::nextafter(near, steps > 0 ? INFINITY : -INFINITY);
+        }
+        return sign * near;
+      }
+      case 2: {  // a hair from half-way between millionths, or between kept digits
+        const double base = static_cast<double>(random() % 100000000000ull) + 0.5;
+        const double hair = (unit(random) - 0.5) * 1e-3;
+        return sign * (base + hair) / std::pow(10.0, static_cast<double>(random() % 7));
+      }
+      case 3:  // any magnitude, up to where the text no longer holds the value
+        return sign * std::pow(10.0, unit(random) * 30.0 - 9.0);
+      case 4:  // whole numbers and zeros
+        return random() % 16 == 0 ? sign * 0.0 : sign * static_cast<double>(random() % 100000000000ull);
+      default: {  // any bits of a finite double
+        double value;
+        const uint64_t bits = random();
+        std::memcpy(&value, &bits, sizeof value);
+        return std::isfinite(value) ? value : sign;
+      }
+    }
+  };
+  const char modes[] = {'N', 'U', 'T', 'X'};
+  long mismatches = 0;
+  for (long i = 0; i < count; ++i) {
+    const double value = draw();
+    const auto decimals = static_cast<uint8_t>(random() % 10 | (random() % 8 == 0 ? 0x80 : 0));
+    const char mode = modes[random() % 4];
+    double short_way = value;
+    double by_text = value;
+    round_decimal(&short_way, decimals, mode);
+    round_decimal_by_text(&by_text, decimals, mode);
+    if (std::memcmp(&short_way, &by_text, sizeof short_way) != 0 && ++mismatches <= 10) {
+      ADD_FAILURE() << std::setprecision(17) << value << " to " << int{decimals} << " in " << mode << ": "
+                    << short_way << " against the text's " << by_text;
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << count << " values";
 }
 
 }  // namespace

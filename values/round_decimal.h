@@ -20,6 +20,9 @@ constexpr const char* kRoundingFormat = "%30.6lf";
 // for the 30-character text (1e21 and beyond, far past the last decimal a double
 // carries), are left as they are.
 void round_decimal(double* value, uint8_t decimals_byte, char mode);
+// The same, always by building the text and rounding it: what round_decimal does
+// where it cannot take its shorter way, and what that way is held to.
+void round_decimal_by_text(double* value, uint8_t decimals_byte, char mode);
 
 // The rounding itself, on a "%30.6lf" text whose first character is a blank: rounds
 // and cuts the text after the kept decimals.

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/zpay10/job_summary.h"
 #include "audit/line_totals.h"
 #include "audit/posting_line_reader.h"
@@ -22,6 +22,8 @@
 #include "storage/storage_messages.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 namespace key = cost_center_key;
@@ -95,6 +97,7 @@ class CostCenterAudit {
   // Where the walk stands.
   bool first_line_ = true;
   bool key_closed_ = false;
+  bool key_has_line_ = false;  // a line of the key being walked was read
   char previous_employee_[7] = "";
   bool employee_seen_ = false;
   int16_t previous_kind_ = kNoKind;
@@ -181,6 +184,7 @@ void CostCenterAudit::print_key(const uint8_t* work_key) {
   load_key(key_text);
   PostingLine line;
   if (!reader_.read(runtime::get_be32(work_key + key::kDetailRecord), line)) return;
+  key_has_line_ = true;
   line_.read_times(files_.lines);
 
   if (first_line_) {
@@ -200,16 +204,16 @@ void CostCenterAudit::print_key(const uint8_t* work_key) {
     employee_seen_ = true;
     previous_kind_ = kNoKind;
   }
-  const int16_t kind = line.kind == kPayLine ? kPayLine : kDeductionLine;
+  const int16_t kind = line.kind == kPayLineKind ? kPayLineKind : kDeductionLineKind;
   if (kind != previous_kind_) {
     end_group();
     group_department_blank_ = blank_text(line.department);
-    if (kind == kDeductionLine) {
+    if (kind == kDeductionLineKind) {
       group_.hours = 0.0;
       if (!totals_only_ && sizes_.fit(sizes_.lines(kDeductionCaptions) + sizes_.lines(kDeductionDetail))) {
         print(kDeductionCaptions);
       }
-    } else if (!totals_only_ && sizes_.fit(sizes_.lines(kPayCaptions) + sizes_.lines(kPayDetail))) {
+    } else if (sizes_.fit(sizes_.lines(kPayCaptions) + sizes_.lines(kPayDetail))) {
       print(kPayCaptions);
     }
     previous_kind_ = kind;
@@ -217,7 +221,7 @@ void CostCenterAudit::print_key(const uint8_t* work_key) {
   // A voided header's lines add nothing, except that a work order audit counts its
   // lines of line code 8 like any other.
   const bool counted = !line.voided || (work_order_ && line.line_code == 8);
-  if (kind == kDeductionLine) {
+  if (kind == kDeductionLineKind) {
     deduction_line(line, counted);
   } else {
     pay_line(line, counted);
@@ -232,7 +236,7 @@ void CostCenterAudit::deduction_line(const PostingLine& line, bool counted) {
     key_totals_.add_deduction(amount1, amount2);
     report_.add_deduction(amount1, amount2);
   }
-  if (amount2 != 0.0) add_to_summary(line, 0.0, 0.0, counted ? amount2 : -amount2);
+  if (counted && amount2 != 0.0) add_to_summary(line, 0.0, 0.0, amount2);
   if (!totals_only_ && !group_department_blank_) print_fitted(kDeductionDetail);
   ++group_.deduction_lines;
 }
@@ -245,10 +249,8 @@ void CostCenterAudit::pay_line(const PostingLine& line, bool counted) {
     key_totals_.add_pay(figures, minutes_);
     report_.add_pay(figures, minutes_);
   }
-  if (figures.hours != 0.0 || figures.base != 0.0) {
-    // A voided line takes its hours back out of the summary and adds no amount.
-    add_to_summary(line, counted ? figures.hours : -figures.hours, counted ? figures.base : 0.0, 0.0);
-  }
+  // A voided posting adds nothing to the summary either.
+  if (counted && (figures.hours != 0.0 || figures.base != 0.0)) add_to_summary(line, figures.hours, figures.base, 0.0);
   if (!totals_only_) print_fitted(kPayDetail);
   ++group_.pay_lines;
 }
@@ -264,17 +266,16 @@ void CostCenterAudit::add_to_summary(const PostingLine& line, double hours, doub
 // The totals of the employee's group of lines that ends: each kind with a line prints.
 void CostCenterAudit::end_group() { pages_.end_group(group_, group_hours_, 1); }
 
-// The key's last line is done: its totals, and the next key starts on a new page
-// with its first employee's heading.
+// The key's last line is done: its totals, and the next key starts on a new page. A
+// key none of whose lines could be read prints nothing.
 void CostCenterAudit::close_key() {
-  if (first_line_) return;  // no line of the key could be read
+  if (!key_has_line_) return;
+  key_has_line_ = false;
   end_group();
   key_hours_.set(key_totals_.hours);
   print_fitted(kKeyTotals);
   key_totals_ = LineTotals{};
   key_closed_ = true;
-  employee_seen_ = false;
-  previous_kind_ = kNoKind;
 }
 
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audit/audit_fixture.h"
 #include "audit/zpay10/cost_center_selection.h"
 #include "audit/two_phase_audit.h"
@@ -57,7 +59,9 @@ class CostCenterAuditTest : public AuditTest {
     return s;
   }
   // Extraction, the sort as the program, and the print from the sorted work file.
-  std::vector<std::string> audit(const CostCenterSelection& chosen, uint8_t format = 1) {
+  // `after_sort` runs on the program's files between the sort and the print.
+  std::vector<std::string> audit(const CostCenterSelection& chosen, uint8_t format = 1,
+                                 const std::function<void()>& after_sort = {}) {
     open_program_files();
     CostCenterHeader header;
     header.report_format = format;
@@ -69,10 +73,11 @@ class CostCenterAuditTest : public AuditTest {
     EXPECT_THROW(extract_cost_center(chosen, bytes), shell::ProgramLeave);
     run_next_program();
     EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1002.OVR")) << "the sort starts the audit again";
-    return print_work_file(format);
+    return print_work_file(format, after_sort);
   }
-  std::vector<std::string> print_work_file(uint8_t format) {
+  std::vector<std::string> print_work_file(uint8_t format, const std::function<void()>& after_sort = {}) {
     open_program_files();
+    if (after_sort) after_sort();
     const int16_t work = open_work_file();
     EXPECT_GE(work, 0);
     uint8_t bytes[cost_center_header::kSize] = {};
@@ -145,13 +150,17 @@ TEST_F(CostCenterAuditTest, TotalsOnlyPrintEveryGroupTotalEvenOfASingleLine) {
   CostCenterSelection chosen = selection(kCostCenterAudit);
   chosen.detail[0] = 'Y';
   const std::vector<std::string> lines = audit(chosen);
-  EXPECT_FALSE(find_line(lines, "Cd ")) << "no captions";
+  // The pay lines' captions print as for every report, the deduction lines' do not;
+  // no detail line follows them. Three employees' pay lines: three captions.
+  EXPECT_EQ(count_lines(lines, "Cd Work Ord Job        Time In"), 3u);
+  EXPECT_FALSE(find_line(lines, "Cd Work Ord Job    Dept")) << "no deduction captions";
   EXPECT_FALSE(find_line(lines, "01 ")) << "no detail line";
   // Bruno's single pay line still has its group total, under his heading.
   const std::optional<size_t> bruno = find_line(lines, "Employee 000102");
   ASSERT_TRUE(bruno);
-  EXPECT_EQ(words(lines[*bruno + 1]), (Words{"Pay", "Total", "Base", "0.00", "0.0000", "85.00"}));
-  EXPECT_EQ(words(lines[*bruno + 2]), (Words{"Cost", "Center", "MACH", "Units", "100.000", "Unit", "Amt", "85.00"}));
+  EXPECT_EQ(first_word(lines[*bruno + 1]), "Cd");
+  EXPECT_EQ(words(lines[*bruno + 2]), (Words{"Pay", "Total", "Base", "0.00", "0.0000", "85.00"}));
+  EXPECT_EQ(words(lines[*bruno + 3]), (Words{"Cost", "Center", "MACH", "Units", "100.000", "Unit", "Amt", "85.00"}));
   EXPECT_EQ(words_after(lines, "Report Totals", 1), (Words{"Hours", "49.0000", "Units", "100.000", "Pay", "Amount", "1090.00"}));
 }
 
@@ -214,10 +223,10 @@ TEST_F(CostCenterAuditTest, TheJobCodeSummaryFollowsTheReportInJobCodeOrder) {
   ASSERT_TRUE(summary);
   EXPECT_EQ(lines[*summary - 1].substr(0, 8), "12.22.26") << "a page of its own";
   EXPECT_EQ(last_word(lines[*summary - 1]), "3") << "after the two work orders' pages";
-  // A1: 1 + 2 + 4 hours at 10.00, the voided 32 hours of line code 8 counted, the
-  // voided 64 taken back out; the 16 hours of line code 9 are never summed. B2: 8
-  // hours. C3: the deduction's 120.00.
-  EXPECT_EQ(words(lines[*summary + 3]), (Words{"A1", "25.0000-", "390.00", "0.00"}));
+  // A1: 1 + 2 + 4 hours at 10.00 and the voided 32 hours of line code 8, which count;
+  // the voided 64 add nothing, hours or amount; the 16 hours of line code 9 are never
+  // summed. B2: 8 hours. C3: the deduction's 120.00.
+  EXPECT_EQ(words(lines[*summary + 3]), (Words{"A1", "39.0000", "390.00", "0.00"}));
   EXPECT_EQ(words(lines[*summary + 4]), (Words{"B2", "8.0000", "80.00", "0.00"}));
   EXPECT_EQ(words(lines[*summary + 5]), (Words{"C3", "0.0000", "0.00", "120.00"}));
   EXPECT_EQ(lines[*summary + 6], "");
@@ -302,6 +311,66 @@ TEST_F(CostCenterAuditTest, TheSelectionChoosesTheLinesOfItsRanges) {
   EXPECT_STREQ(defaults.key_to, "zzzzzzzz");
   EXPECT_STREQ(defaults.employee_to, "zzzzzz");
   EXPECT_EQ(defaults.pay_to, 99);
+}
+
+// One employee's two pay lines: ADMIN 8 h x 20.00, then MACH 2 h x 20.00 (the line
+// record 2).
+PayrollBook one_employee_in_two_cost_centers() {
+  PayrollBook book;
+  book.department("MACH", "Machine Shop");
+  book.department("ADMIN", "Administration");
+  const int32_t alice = book.employee("000101", "Abbott, Alice");
+  const int32_t h1 = book.header(alice, "000101", "12.18.26");
+  book.pay_line(h1, "000101", {.department = "ADMIN", .code = 1, .hours = 8, .rate = 20});
+  book.pay_line(h1, "000101", {.department = "MACH", .code = 1, .hours = 2, .rate = 20});
+  return book;
+}
+
+// A cost center whose only line is deleted after the sort prints nothing: no second
+// block of zero totals under the cost center before it.
+TEST_F(CostCenterAuditTest, AKeyWhoseLinesAreGonePrintsNothing) {
+  write(one_employee_in_two_cost_centers());
+  const int32_t gone = 2;
+  const std::vector<std::string> lines = audit(selection(kCostCenterAudit), 1, [&] {
+    int32_t record = gone;
+    ASSERT_EQ(storage::record_op(storage::kDataRecordType, record, files.lines, 'D'), 0);
+  });
+  EXPECT_EQ(lines.size(), 66u) << "ADMIN's page alone";
+  EXPECT_EQ(count_lines(lines, "Total Cost Center"), 1u);
+  EXPECT_EQ(words_after(lines, "Total Cost Center", 0), (Words{"Total", "Cost", "Center", "ADMIN"}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 1), (Words{"Hours", "8.0000", "Units", "0.000", "Pay", "Amount", "160.00"}));
+}
+
+// The same employee's lines end one cost center and begin the next: the new page has
+// its heading and goes on with the lines, as for the employee's next line of the same
+// kind (no second employee heading, no captions).
+TEST_F(CostCenterAuditTest, AnEmployeeWhoEndsOneKeyAndBeginsTheNextHasOneHeading) {
+  write(one_employee_in_two_cost_centers());
+  const std::vector<std::string> lines = audit(selection(kCostCenterAudit));
+  ASSERT_EQ(lines.size(), 2u * 66);
+  EXPECT_EQ(count_lines(lines, "Employee 000101"), 1u);
+  EXPECT_EQ(lines[66 + 1], "Cost Center Audit     MACH     Machine Shop");
+  EXPECT_EQ(words(lines[66 + 3]), (Words{"01", "0.0000", "0.0000", "2.0000", "20.0000", "40.00"}));
+  EXPECT_EQ(words_after(lines, "   Pay Total", 0, 66), (Words{"Pay", "Total", "Base", "40.00", "2.0000", "40.00"}));
+}
+
+// The job code summary adds its amounts as they are and rounds where it prints: two
+// lines of 0.005 come to 0.01 (rounded at each addition they came to 0.02).
+TEST_F(CostCenterAuditTest, TheJobCodeSummaryRoundsWhereItPrints) {
+  PayrollBook book;
+  book.department("MACH", "Machine Shop");
+  const int32_t alice = book.employee("000101", "Abbott, Alice");
+  const int32_t h1 = book.header(alice, "000101", "12.18.26");
+  for (int i = 0; i < 2; ++i)
+    book.pay_line(h1, "000101", {.code = 1, .hours = 1, .rate = 0.005, .rule = "N", .work_order = "WO-1001", .job = "A1"});
+  write(book);
+  CostCenterSelection chosen = selection(kWorkOrderAudit);
+  std::strcpy(chosen.low_codes, "Y");
+  std::strcpy(chosen.summary, "Y");
+  const std::vector<std::string> lines = audit(chosen);
+  const std::optional<size_t> summary = find_line(lines, "Job Code Summary");
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(words(lines[*summary + 3]), (Words{"A1", "2.0000", "0.01", "0.00"}));
 }
 
 }  // namespace

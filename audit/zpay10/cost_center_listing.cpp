@@ -6,7 +6,7 @@
 // the report's. Every page after the first repeats the department's heading.
 #include "audit/zpay10/cost_center_listing.h"
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/audit_hours.h"
 #include "audit/selection_ranges.h"
 #include "report/output_device.h"
@@ -14,6 +14,8 @@
 #include "report/print_layout.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 enum Section : uint8_t {
@@ -136,8 +138,10 @@ void CostCenterListing::pay_codes(int32_t head) {
       for (int k = 0; k < kPayCodeAmountsPerHours; ++k) {
         const double amount = field_number(files_.pay_code_totals, static_cast<int16_t>(kPayCodeHoursFields[period] + 1 + k));
         const int slot = period * kPayCodeAmountsPerHours + k;
-        department_pay_.amounts[slot] = add_rounded(department_pay_.amounts[slot], amount, kAmountDecimals);
-        report_pay_.amounts[slot] = add_rounded(report_pay_.amounts[slot], amount, kAmountDecimals);
+        // The pay code totals are summed as they are and rounded where they print; the
+        // deduction totals below are rounded after every addition.
+        department_pay_.amounts[slot] += amount;
+        report_pay_.amounts[slot] += amount;
       }
     }
     if (read_data_record(files_.pay_codes, static_cast<int32_t>(pay_code)) != 0) clear_data_record(files_.pay_codes);
@@ -185,7 +189,7 @@ void CostCenterListing::print_fitted(uint8_t section, int16_t extra_lines) {
 }  // namespace
 
 bool listing_has_details() {
-  for (uint8_t section : {2, 3, 15, 16, 17, 18, 19, 20}) {
+  for (const uint8_t section : std::initializer_list<uint8_t>{2, 3, 15, 16, 17, 18, 19, 20}) {
     uint8_t record[36];
     if (report::read_layout_record(report::kFindSection, section, record) == 0 &&
         record[report::layout_item::kSectionLines] > 0) {

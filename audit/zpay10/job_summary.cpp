@@ -10,8 +10,6 @@
 #include "audit/work_file.h"
 #include "audit/work_file_layout.h"
 #include "files/file_service.h"
-#include "runtime/program_context.h"
-#include "shell/startup.h"
 #include "storage/storage_messages.h"
 
 namespace audit {
@@ -49,10 +47,7 @@ int16_t JobSummary::create() {
 }
 
 int16_t JobSummary::show(int16_t status) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%.4s%02dW2.DAT", runtime::program_context().module_code,
-                static_cast<int>(shell::console_number()) % 100);
-  return storage::storage_message(kWorkFileLocation, status, name);
+  return storage::storage_message(kWorkFileLocation, status, summary_file_short_name().c_str());
 }
 
 int16_t JobSummary::fail(int16_t status) {
@@ -83,8 +78,8 @@ int16_t JobSummary::add(const char* job_code, double hours, double first_amount,
   uint8_t bytes[r::kSize];
   if (at < count_ && order == 0) {
     entry.hours = audit_add_hours(entry.hours, hours, minutes_flag);
-    entry.first_amount = add_rounded(entry.first_amount, first_amount, kAmountDecimals);
-    entry.second_amount = add_rounded(entry.second_amount, second_amount, kAmountDecimals);
+    entry.first_amount += first_amount;
+    entry.second_amount += second_amount;
     encode(entry, bytes);
     return files::fs_write(bytes, at, r::kSize, handle_);
   }
@@ -95,8 +90,8 @@ int16_t JobSummary::add(const char* job_code, double hours, double first_amount,
   SummaryEntry added;
   std::memcpy(added.job_code, job_code, strnlen(job_code, kJobCodeSize));
   added.hours = hours;
-  added.first_amount = add_rounded(0.0, first_amount, kAmountDecimals);
-  added.second_amount = add_rounded(0.0, second_amount, kAmountDecimals);
+  added.first_amount = first_amount;
+  added.second_amount = second_amount;
   encode(added, bytes);
   if (int16_t status = files::fs_write(bytes, at, r::kSize, handle_); status != 0) return status;
   ++count_;

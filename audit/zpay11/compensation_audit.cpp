@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/line_totals.h"
 #include "audit/posting_line_reader.h"
 #include "audit/work_file_layout.h"
@@ -25,6 +25,8 @@
 #include "storage/storage_messages.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 namespace key = compensation_key;
@@ -58,7 +60,7 @@ class CompensationAudit {
   void print_fitted(uint8_t section) { pages_.print_fitted(section); }
   void page_break(uint8_t section) { pages_.page_break(section); }
   void print(uint8_t section) { report::print_section(section, 0, report::kModeNormal); }
-  static uint8_t captions_of(int16_t kind) { return kind == kDeductionLine ? kDeductionCaptions : kPayCaptions; }
+  static uint8_t captions_of(int16_t kind) { return kind == kDeductionLineKind ? kDeductionCaptions : kPayCaptions; }
 
   const AuditFiles& files_;
   ReportHeading& heading_;
@@ -75,6 +77,7 @@ class CompensationAudit {
 
   // Where the walk stands.
   bool first_line_ = true;
+  bool code_has_line_ = false;  // a line of the code being walked was read
   int16_t previous_kind_ = kNoKind;
   char previous_employee_[7] = "";
   char previous_code_[7] = "";
@@ -109,6 +112,7 @@ int16_t CompensationAudit::print(WorkKeys& keys) {
 void CompensationAudit::print_key(const uint8_t* work_key) {
   PostingLine line;
   if (!reader_.read(runtime::get_be32(work_key + key::kDetailRecord), line)) return;
+  code_has_line_ = true;
   if (!code_loaded_ || std::strcmp(loaded_code_, line.cost_code) != 0) {
     runtime::copy_text_to(loaded_code_, sizeof loaded_code_, line.cost_code);
     code_loaded_ = true;
@@ -116,7 +120,7 @@ void CompensationAudit::print_key(const uint8_t* work_key) {
   }
   runtime::copy_text_to(code_, sizeof code_, line.cost_code);
   line_.read_times(files_.lines);
-  if (line.kind != kPayLine && line.kind != kDeductionLine) return;
+  if (line.kind != kPayLineKind && line.kind != kDeductionLineKind) return;
 
   const bool code_changed = !first_line_ && std::strcmp(line.cost_code, previous_code_) != 0;
   if (first_line_) {
@@ -124,13 +128,13 @@ void CompensationAudit::print_key(const uint8_t* work_key) {
     page_break(0);
   } else if (code_changed) {
     // A new code starts a new page with the captions of its first line's kind; the
-    // line then continues its kind.
+    // line then goes on by the rules of any line (a kind other than the last line's
+    // prints its captions again under the employee's heading).
     report::end_page();
     heading_.page += 1;
     print(kPageHeading);
     print(captions_of(line.kind));
     group_ = LineTotals{};
-    previous_kind_ = line.kind;
   }
   const bool employee_changed = code_changed || previous_kind_ == kNoKind ||
                                 std::strcmp(line.employee, previous_employee_) != 0;
@@ -151,7 +155,7 @@ void CompensationAudit::print_key(const uint8_t* work_key) {
 }
 
 void CompensationAudit::add_line(const PostingLine& line) {
-  if (line.kind == kDeductionLine) {
+  if (line.kind == kDeductionLineKind) {
     if (!line.voided) {
       const double amount1 = field_number(files_.lines, line_field::kAmount1);
       const double amount2 = field_number(files_.lines, line_field::kAmount2);
@@ -176,8 +180,10 @@ void CompensationAudit::add_line(const PostingLine& line) {
 
 void CompensationAudit::end_group() { pages_.end_group(group_, group_hours_, 2); }
 
+// A code none of whose lines could be read prints nothing.
 void CompensationAudit::close_code() {
-  if (first_line_) return;  // no line of the code could be read
+  if (!code_has_line_) return;
+  code_has_line_ = false;
   end_group();
   code_hours_.set(code_totals_.hours);
   print_fitted(kCodeTotals);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audit/audit_fixture.h"
 #include "audit/zpay11/compensation_selection.h"
 #include "audit/two_phase_audit.h"
@@ -50,7 +52,8 @@ PayrollBook compensation_company() {
 
 class CompensationAuditTest : public AuditTest {
  protected:
-  std::vector<std::string> audit(const CompensationSelection& chosen) {
+  // `after_sort` runs on the program's files between the sort and the print.
+  std::vector<std::string> audit(const CompensationSelection& chosen, const std::function<void()>& after_sort = {}) {
     open_files({1, 2, 9, 10, 13, 14});
     CompensationHeader header;
     header.report_format = 1;
@@ -65,6 +68,7 @@ class CompensationAuditTest : public AuditTest {
     run_next_program();
     EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1102.OVR")) << runtime::next_program_name();
     open_files({1, 2, 9, 10, 13, 14});
+    if (after_sort) after_sort();
     const int16_t work = open_work_file();
     EXPECT_GE(work, 0);
     EXPECT_EQ(read_work_header(work, bytes, sizeof bytes), 0);
@@ -140,6 +144,54 @@ TEST_F(CompensationAuditTest, TheSelectionChoosesCodesEmployeesAndPostingDates) 
   lines = audit(chosen);
   EXPECT_EQ(words(lines[*find_line(lines, "Report Totals") + 1]).at(1), "13.0000");
   EXPECT_EQ(defaults().date_to, 73049) << "12.31.99, 31 December 2099";
+}
+
+// Codes 3632 and 8810 and Alice's posting, her first line on 3632 (8 h x 20.00).
+PayrollBook two_codes_and_a_line(int32_t& header) {
+  PayrollBook book;
+  const int32_t alice = book.employee("000101", "Abbott, Alice");
+  book.add(9, {{241, std::string("3632")}, {242, std::string("Machine shop")}});
+  book.add(9, {{241, std::string("8810")}, {242, std::string("Clerical office")}});
+  header = book.header(alice, "000101", "12.18.26");
+  book.pay_line(header, "000101", {.cost_code = "3632", .code = 1, .hours = 8, .rate = 20});
+  return book;
+}
+
+// A code whose only line is deleted after the sort prints nothing: no second block of
+// code totals (of zeros, under the name of the code before it).
+TEST_F(CompensationAuditTest, ACodeWhoseLinesAreGonePrintsNothing) {
+  int32_t h1 = 0;
+  PayrollBook book = two_codes_and_a_line(h1);
+  const int32_t gone = book.pay_line(h1, "000101", {.cost_code = "8810", .code = 1, .hours = 2, .rate = 20});
+  write(book);
+  const std::vector<std::string> lines = audit(defaults(), [&] {
+    int32_t record = gone;
+    ASSERT_EQ(storage::record_op(storage::kDataRecordType, record, files.lines, 'D'), 0);
+  });
+  EXPECT_EQ(count_lines(lines, "Total of Code"), 1u);
+  EXPECT_FALSE(find_line(lines, "Total of Code 3632", *find_line(lines, "Total of Code 3632") + 1));
+  const std::optional<size_t> report = find_line(lines, "Report Totals");
+  ASSERT_TRUE(report);
+  EXPECT_EQ(words(lines[*report + 1]), (Words{"Hours", "8.0000", "Units", "0.000", "Pay", "Amount", "160.00"}));
+}
+
+// A new code whose first line is of another kind than the line before: the heading
+// and the captions of the line's kind, then the employee's heading and the captions
+// again, as any change of kind prints them (sections 4, 6, 10, 6).
+TEST_F(CompensationAuditTest, ANewCodeOfAnotherKindPrintsItsCaptionsAgainUnderTheEmployee) {
+  int32_t h1 = 0;
+  PayrollBook book = two_codes_and_a_line(h1);
+  book.deduction_line(h1, "000101", {.department = "ADMIN", .cost_code = "8810", .code = 4, .amount1 = 45, .amount2 = 120});
+  write(book);
+  const std::vector<std::string> lines = audit(defaults());
+  ASSERT_GE(lines.size(), 66u + 9);
+  EXPECT_EQ(lines[66 + 1], "Workers' Compensation Audit   Code 8810   Clerical office");
+  const std::vector<std::string> page(lines.begin() + 66 + 3, lines.begin() + 66 + 9);
+  EXPECT_EQ(first_word(page[0]), "Cd") << "the captions under the heading";
+  EXPECT_EQ(page[1], "");
+  EXPECT_EQ(page[2], "Employee 000101 Abbott, Alice");
+  EXPECT_EQ(words(page[3]), (Words{"Cd", "Dept", "Amount", "1", "Amount", "2"})) << "and again under the employee";
+  EXPECT_EQ(words(page[4]), (Words{"04", "ADMIN", "45.00", "120.00"}));
 }
 
 }  // namespace

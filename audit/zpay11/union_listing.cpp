@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/zpay11/code_figures.h"
 #include "audit/zpay11/compensation_selection.h"
 #include "audit/work_file_layout.h"
@@ -18,6 +18,8 @@
 #include "runtime/big_endian.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 enum Section : uint8_t { kPageHeading = 15, kEntryLine = 16, kReportTotals = 17, kCodeTotals = 18 };
@@ -75,7 +77,7 @@ int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHe
     const char record_code = static_cast<char>(record[union_record::kUnionCode]);
     if (entries_of_code > 0 && record_code != code[0]) end_code();
     const int32_t entry = runtime::get_be32(record + union_record::kEntryRecord);
-    if (!data_record_in_use(files.codes, entry) || read_data_record(files.codes, entry) != 0) continue;
+    if (!read_in_use_record(files.codes, entry)) continue;
     code[0] = record_code;
     code[1] = '\0';
     std::snprintf(number, sizeof number, "%3d", record[union_record::kUnionNumber]);

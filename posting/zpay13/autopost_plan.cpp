@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "payroll/hours_kinds.h"
 #include "payroll/payroll_fields.h"
+#include "runtime/text_helpers.h"
 #include "values/round_decimal.h"
 #include "values/value_types.h"
 
@@ -16,11 +18,6 @@ std::string padded(const std::string& text, size_t width) {
   std::string out = text.substr(0, width);
   out.resize(width, ' ');
   return out;
-}
-
-std::string trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 bool within(double value, double low, double high) { return low <= value && value <= high; }
@@ -41,7 +38,7 @@ class Planner {
   void create_header();
   void post_pay();
   void post_slot(int s, const DeductionData& linked);
-  void post_linked_deduction(const StandingSlot& slot, const DeductionData& deduction, double standing_total);
+  void post_linked_deduction(const PayCodeData& code, const DeductionData& deduction, double standing_total);
   bool has_active_entry(int16_t deduction) const;
   void post_deductions();
 
@@ -112,7 +109,7 @@ void Planner::post_pay() {
 
 void Planner::post_slot(int s, const DeductionData& linked) {
   const StandingSlot& slot = e_.slots[s];
-  const PayCodeData& code = slot.code;
+  const PayCodeData& code = e_.codes[s];
   const bool hour_slot = s < kHourSlots;
   const bool tips = code.code_class == 'T';
   const bool units_slot = s == 0 && code.code_class == 'Y';
@@ -232,7 +229,7 @@ void Planner::post_slot(int s, const DeductionData& linked) {
     if (code.linked_deduction != 0) {
       const bool now = tips ? n == lines
                             : n == 1 && (in_.selection.what_to_post == 'P' || !has_active_entry(code.linked_deduction));
-      if (now) post_linked_deduction(slot, linked, standing_total_);
+      if (now) post_linked_deduction(code, linked, standing_total_);
     }
   }
 }
@@ -240,18 +237,18 @@ void Planner::post_slot(int s, const DeductionData& linked) {
 bool Planner::has_active_entry(int16_t deduction) const {
   for (const DeductionEntry& entry : in_.entries) {
     if (entry.deduction > deduction) break;  // the chain is in ascending order
-    if (entry.deduction == deduction && !trimmed(entry.code).empty()) return true;
+    if (entry.deduction == deduction && !runtime::trim_trailing(entry.code).empty()) return true;
   }
   return false;
 }
 
-void Planner::post_linked_deduction(const StandingSlot& slot, const DeductionData& deduction, double standing_total) {
+void Planner::post_linked_deduction(const PayCodeData& code, const DeductionData& deduction, double standing_total) {
   PlannedLine line;
   line.deduction = true;
-  line.code = slot.code.linked_deduction;
+  line.code = code.linked_deduction;
   line.work_date = in_.date_of_day;
-  if (slot.code.code_class == 'T') {
-    line.amount1 = c_.round_amount(dec(standing_total) * slot.code.tip_rate);
+  if (code.code_class == 'T') {
+    line.amount1 = c_.round_amount(dec(standing_total) * code.tip_rate);
   } else {
     line.amount1 = deduction.amount1;
     line.amount2 = deduction.amount2;
@@ -267,14 +264,14 @@ void Planner::post_deductions() {
   const std::string from = padded(in_.selection.from_deduction, 8), to = padded(in_.selection.to_deduction, 8);
   for (const DeductionEntry& entry : in_.entries) {
     const std::string code = padded(entry.code, 8);
-    if (trimmed(code).empty() || code < from || code > to) continue;
+    if (runtime::trim_trailing(code).empty() || code < from || code > to) continue;
     create_header();
     if (entry.already_posted) continue;
     // A line this run already planned counts as one the header holds.
     bool twice = false;
     for (const PlannedLine& other : plan_.lines)
       twice = twice || (other.deduction && other.code == entry.deduction &&
-                        trimmed(other.department) == trimmed(entry.department) && other.union_number == entry.union_number);
+                        runtime::trim_trailing(other.department) == runtime::trim_trailing(entry.department) && other.union_number == entry.union_number);
     if (twice) continue;
 
     double a1 = entry.amount1, a2 = entry.amount2;
@@ -307,7 +304,7 @@ void Planner::post_deductions() {
 
 }  // namespace
 
-bool employee_selected(const AutopostSelection& selection, const EmployeeData& employee) {
+bool employee_selected(const AutopostSelection& selection, const EmployeeRecord& employee) {
   if (employee.status == "I") return false;
   const std::string number = padded(employee.number, 6);
   if (number < padded(selection.from_employee, 6) || number > padded(selection.to_employee, 6)) return false;
@@ -317,7 +314,7 @@ bool employee_selected(const AutopostSelection& selection, const EmployeeData& e
       !within(employee.periods_per_year, selection.from_periods, selection.to_periods)) {
     return false;
   }
-  if (trimmed(selection.status_to_post) != "B" && trimmed(employee.status) != trimmed(selection.status_to_post)) return false;
+  if (runtime::trim_trailing(selection.status_to_post) != "B" && runtime::trim_trailing(employee.status) != runtime::trim_trailing(selection.status_to_post)) return false;
   return employee.pay_type >= 1 && employee.pay_type <= 4 && selection.post_pay_type[employee.pay_type - 1] == 'Y';
 }
 
@@ -326,15 +323,6 @@ double overtime_rate(const PayrollControl& control, double slot1_rate, double ho
   if (both == 0 || hours == 0) return 0;
   const double premium = hours / both * slot1_rate;
   return control.round_rate(premium / hours);
-}
-
-int16_t hours_total_field(int hours_kind) {
-  switch (hours_kind) {
-    case 0: case 5: return header_field::kRegularHours;
-    case 1: case 6: return header_field::kOvertimeHours;
-    case 2: case 7: return header_field::kPremiumHours;
-    default: return 0;
-  }
 }
 
 PostingPlan plan_employee_posting(const PlanInput& input) { return Planner(input).plan(); }

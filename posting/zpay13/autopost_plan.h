@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "payroll/deduction_entries.h"
+#include "payroll/employee_record.h"
+#include "payroll/posting_header.h"
 #include "posting/pay_period.h"
 #include "posting/payroll_control.h"
 
@@ -49,50 +52,9 @@ struct PayCodeData {
   int hours_kind = 0;             // 358, as stored
 };
 
-struct DeductionData {
-  bool in_use = false;
-  int16_t calculation_code1 = 0, calculation_code2 = 0;  // 148, 157
-  double amount1 = 0, amount2 = 0;                       // 149, 158
-};
-
-struct StandingSlot {
-  int16_t pay_code = 0;
-  double rate = 0;
-  double hours = 0;  // slots 1 to 3; 0 for 4 and 5
-  PayCodeData code;
-};
-
-struct EmployeeData {
-  int32_t record = 0;
-  std::string number;             // 16, as stored (6 characters)
-  int pay_type = 0;               // 41
-  std::string status;             // 43, without trailing blanks
-  std::string department;         // 48, as stored
-  std::string compensation_code;  // 49, as stored
-  int union_number = 0;           // 290
-  double selection1 = 0, selection2 = 0, selection3 = 0;  // 51, 52, 50
-  int periods_per_year = 0;       // 328
-  int first_work_day = 0;         // 337
-  double units = 0, unit_rate = 0;  // 74, 75
-  StandingSlot slots[5];
-};
-
-struct DeductionEntry {
-  int16_t deduction = 0;     // 294
-  std::string code;          // 301, as stored
-  std::string department;    // 48, as stored
-  int union_number = 0;      // 290
-  double to_date1 = 0, to_date2 = 0;  // 299, 300
-  double amount1 = 0, amount2 = 0;    // 302, 305
-  double limit1 = 0, limit2 = 0;      // 306, 307
-  DeductionData table;       // the deduction record (empty when not in use)
-  bool already_posted = false;  // the header holds a line of this deduction, department and union
-};
-
-// The header's totals as a line leaves them.
-struct HeaderTotals {
-  double regular_hours = 0, overtime_hours = 0, premium_hours = 0;  // 264, 265, 266
-  double gross = 0, net = 0;                                        // 268, 269
+// The employee as the run reads it, with the pay code of each standing slot.
+struct EmployeeData : EmployeeRecord {
+  PayCodeData codes[kStandingSlots];
 };
 
 struct PlannedLine {
@@ -128,7 +90,7 @@ struct PostingPlan {
 };
 
 // Whether the employee is selected by the run (the tests before the header search).
-bool employee_selected(const AutopostSelection& selection, const EmployeeData& employee);
+bool employee_selected(const AutopostSelection& selection, const EmployeeRecord& employee);
 
 // The plan for an employee. `header_exists`: the employee has a header for the date,
 // whose totals are `totals` (no pay is posted then). `date_of_day`: the station's date,
@@ -149,9 +111,5 @@ PostingPlan plan_employee_posting(const PlanInput& input);
 // The overtime rate of pay type 3: with slot 1's rate r, the slot's hours h and the
 // base hours b (all decimal), the premium h / ((h + b) x 2) x r per hour of h.
 double overtime_rate(const PayrollControl& control, double slot1_rate, double hours, double base_hours);
-
-// The header totals field a line's hours are added to by its pay code's hours kind:
-// 0 and 5 regular (264), 1 and 6 overtime (265), 2 and 7 premium (266), 0 for none.
-int16_t hours_total_field(int hours_kind);
 
 }  // namespace posting

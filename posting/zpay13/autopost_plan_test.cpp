@@ -54,7 +54,8 @@ EmployeeData employee(int pay_type, int periods = 52) {
 }
 
 void slot(EmployeeData& e, int s, int16_t pay_code, double rate, double hours, PayCodeData data) {
-  e.slots[s] = {pay_code, rate, hours, data};
+  e.slots[s] = {pay_code, rate, hours};
+  e.codes[s] = data;
 }
 
 struct Planned {

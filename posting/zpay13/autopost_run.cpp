@@ -14,7 +14,6 @@
 namespace posting {
 namespace {
 
-constexpr int kEmployeeNumberLength = 6;
 
 // A record lock held until the guard ends, whatever way the employee's posting ends.
 class HeldLock {
@@ -45,59 +44,14 @@ class HeldLock {
   int32_t record_ = 0;
 };
 
-// Whether a table record is in use: 0 with the answer, or the status of a mark that
-// cannot be read (shown): a read failure is no "not in use".
-int16_t in_use(int16_t handle, int32_t record, bool& used) {
-  used = false;
-  if (record <= 0) return 0;
-  const int16_t status = storage::record_in_use(record, handle);
-  if (status != 0 && status != storage::kRecordInUse) return storage::record_error(status, handle);
-  used = status == storage::kRecordInUse;
-  return 0;
-}
 
-int16_t read(int16_t handle, int32_t record, char op = 'G') {
-  int32_t number = record;
-  return storage::record_op(kData, number, handle, op);
-}
-
-int16_t write(int16_t handle, int32_t record) {
-  int32_t number = record;
-  return storage::record_op(kData, number, handle, 'P');
-}
-
-// The employee in file 01's buffer.
-EmployeeData employee_of(int16_t employees, int32_t record) {
-  EmployeeData e;
-  e.record = record;
-  e.number = text_field(employees, employee_field::kNumber);
-  e.pay_type = whole_field(employees, employee_field::kPayType);
-  e.status = trimmed_text_field(employees, employee_field::kStatus);
-  e.department = text_field(employees, employee_field::kDepartment);
-  e.compensation_code = text_field(employees, employee_field::kCompensationCode);
-  e.union_number = whole_field(employees, employee_field::kUnion);
-  e.selection1 = real_field(employees, employee_field::kSelection1);
-  e.selection2 = real_field(employees, employee_field::kSelection2);
-  e.selection3 = real_field(employees, employee_field::kSelection3);
-  e.periods_per_year = whole_field(employees, employee_field::kPeriodsPerYear);
-  e.first_work_day = whole_field(employees, employee_field::kFirstWorkDay);
-  e.units = real_field(employees, employee_field::kStandingUnits);
-  e.unit_rate = real_field(employees, employee_field::kStandingUnitRate);
-  for (int s = 0; s < kStandingSlots; ++s) {
-    const StandingSlotFields& f = kStandingSlotFields[s];
-    e.slots[s].pay_code = static_cast<int16_t>(whole_field(employees, f.pay_code));
-    e.slots[s].rate = real_field(employees, f.rate);
-    e.slots[s].hours = f.hours != 0 ? real_field(employees, f.hours) : 0;
-  }
-  return e;
-}
 
 // A pay code or deduction record, read without a lock; one not in use stays empty.
 int16_t read_pay_code(int16_t pay_codes, int16_t code, PayCodeData& out) {
   out = PayCodeData{};
   bool used = false;
-  if (const int16_t status = in_use(pay_codes, code, used); status != 0 || !used) return status;
-  if (const int16_t status = read(pay_codes, code); status != 0) return status;
+  if (const int16_t status = table_record_in_use(pay_codes, code, used); status != 0 || !used) return status;
+  if (const int16_t status = read_record(pay_codes, code); status != 0) return status;
   out.in_use = true;
   out.code_class = char_field(pay_codes, pay_code_field::kClass);
   out.linked_deduction = static_cast<int16_t>(whole_field(pay_codes, pay_code_field::kLinkedDeduction));
@@ -107,71 +61,8 @@ int16_t read_pay_code(int16_t pay_codes, int16_t code, PayCodeData& out) {
   return 0;
 }
 
-int16_t read_deduction(int16_t deductions, int16_t number, DeductionData& out) {
-  out = DeductionData{};
-  bool used = false;
-  if (const int16_t status = in_use(deductions, number, used); status != 0 || !used) return status;
-  if (const int16_t status = read(deductions, number); status != 0) return status;
-  out.in_use = true;
-  out.calculation_code1 = static_cast<int16_t>(whole_field(deductions, deduction_field::kCalculationCode1));
-  out.calculation_code2 = static_cast<int16_t>(whole_field(deductions, deduction_field::kCalculationCode2));
-  out.amount1 = real_field(deductions, deduction_field::kDefaultAmount1);
-  out.amount2 = real_field(deductions, deduction_field::kDefaultAmount2);
-  return 0;
-}
 
-// The employee's deduction entries along the chain of file 16 (employee field 8, next
-// field 6); a chain that leaves the file, meets a free record or goes round is damaged.
-int16_t read_entries(int16_t entries, int16_t deductions, int32_t first, std::vector<DeductionEntry>& out) {
-  out.clear();
-  files::FileHeader header;
-  if (first == 0) return 0;
-  if (const int16_t status = read_counts(entries, header); status != 0) return status;
-  int32_t record = first;
-  for (int32_t steps = 0; record != 0; ++steps) {
-    if (steps >= header.capacity || record < 1 || record > header.capacity)
-      return storage::record_error(kChainDamaged, entries);
-    if (const int16_t status = read(entries, record); status != 0) return status;
-    if (buffer_holds_free_record(entries)) return storage::record_error(kChainDamaged, entries);
-    DeductionEntry e;
-    e.deduction = static_cast<int16_t>(whole_field(entries, entry_field::kDeduction));
-    e.code = text_field(entries, entry_field::kCode);
-    e.department = text_field(entries, entry_field::kDepartment);
-    e.union_number = whole_field(entries, entry_field::kUnion);
-    e.to_date1 = real_field(entries, entry_field::kToDate1);
-    e.to_date2 = real_field(entries, entry_field::kToDate2);
-    e.amount1 = real_field(entries, entry_field::kAmount1);
-    e.amount2 = real_field(entries, entry_field::kAmount2);
-    e.limit1 = real_field(entries, entry_field::kLimit1);
-    e.limit2 = real_field(entries, entry_field::kLimit2);
-    record = whole_field(entries, entry_field::kNext);
-    out.push_back(e);
-  }
-  for (DeductionEntry& e : out)
-    if (const int16_t status = read_deduction(deductions, e.deduction, e.table); status != 0) return status;
-  return 0;
-}
 
-HeaderTotals totals_of(int16_t headers) {
-  HeaderTotals t;
-  t.regular_hours = real_field(headers, header_field::kRegularHours);
-  t.overtime_hours = real_field(headers, header_field::kOvertimeHours);
-  t.premium_hours = real_field(headers, header_field::kPremiumHours);
-  t.gross = real_field(headers, header_field::kGross);
-  t.net = real_field(headers, header_field::kNet);
-  return t;
-}
-
-int16_t put_totals(int16_t headers, const HeaderTotals& t) {
-  int16_t status = put_real(headers, header_field::kRegularHours, t.regular_hours);
-  if (status == 0) status = put_real(headers, header_field::kOvertimeHours, t.overtime_hours);
-  if (status == 0) status = put_real(headers, header_field::kPremiumHours, t.premium_hours);
-  if (status == 0) status = put_real(headers, header_field::kGross, t.gross);
-  if (status == 0) status = put_real(headers, header_field::kNet, t.net);
-  if (status == 0) status = put_whole(headers, header_field::kCalculationStatus1, 0);
-  if (status == 0) status = put_char(headers, header_field::kCalculationStatus2, 0);
-  return status;
-}
 
 // The employee's codes copied into a pay line, from file 01's buffer.
 void copy_employee_codes(int16_t employees, int16_t lines) {
@@ -218,10 +109,10 @@ bool ends_run(EmployeeOutcome outcome) {
 EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver& observer) {
   const PostingFiles& f = files_.chains;
   // A record another station holds is not waited for: it is being posted or worked on.
-  int16_t status = read(f.employees, employee_record, 'g');
+  int16_t status = read_record(f.employees, employee_record, 'g');
   if (status == storage::kLocked) return EmployeeOutcome::locked_elsewhere;
   if (status != 0) return EmployeeOutcome::failed;
-  if (!employee_selected(selection_, employee_of(f.employees, employee_record))) return EmployeeOutcome::not_selected;
+  if (!employee_selected(selection_, read_employee(f.employees, employee_record))) return EmployeeOutcome::not_selected;
 
   HeldLock employee_lock, header_lock;
   status = employee_lock.take(f.employees, employee_record);
@@ -229,8 +120,8 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   if (status != 0) return EmployeeOutcome::failed;
   // Under the lock the record is current: what another station posted before it is
   // seen by the header search below.
-  if (read(f.employees, employee_record) != 0) return EmployeeOutcome::failed;
-  const EmployeeData employee = employee_of(f.employees, employee_record);
+  if (read_record(f.employees, employee_record) != 0) return EmployeeOutcome::failed;
+  const EmployeeRecord employee = read_employee(f.employees, employee_record);
   if (!employee_selected(selection_, employee)) return EmployeeOutcome::not_selected;
 
   HeaderSearch search;
@@ -245,26 +136,27 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
 
   // What the plan needs: the slots' pay codes and linked deductions, the deduction
   // entries, and which of them the header already holds.
-  EmployeeData planned = employee;
+  EmployeeData planned;
+  static_cast<EmployeeRecord&>(planned) = employee;
   DeductionData linked[kStandingSlots];
   for (int s = 0; s < kStandingSlots; ++s) {
-    StandingSlot& slot = planned.slots[s];
-    if (slot.pay_code == 0) continue;
-    if (read_pay_code(files_.pay_codes, slot.pay_code, slot.code) != 0) return EmployeeOutcome::failed;
-    if (slot.code.linked_deduction != 0 &&
-        read_deduction(files_.deductions, slot.code.linked_deduction, linked[s]) != 0) {
+    const int16_t pay_code = planned.slots[s].pay_code;
+    if (pay_code == 0) continue;
+    PayCodeData& code = planned.codes[s];
+    if (read_pay_code(files_.pay_codes, pay_code, code) != 0) return EmployeeOutcome::failed;
+    if (code.linked_deduction != 0 && read_deduction(files_.deductions, code.linked_deduction, linked[s]) != 0) {
       return EmployeeOutcome::failed;
     }
   }
   std::vector<DeductionEntry> entries;
-  if (read_entries(files_.entries, files_.deductions, whole_field(f.employees, employee_field::kFirstDeductionEntry),
+  if (read_deduction_entries(files_.entries, files_.deductions, whole_field(f.employees, employee_field::kFirstDeductionEntry),
                    entries) != 0) {
     return EmployeeOutcome::failed;
   }
   HeaderTotals totals;
   if (search.header != 0) {
-    if (read(f.headers, search.header) != 0) return EmployeeOutcome::failed;
-    totals = totals_of(f.headers);
+    if (read_record(f.headers, search.header) != 0) return EmployeeOutcome::failed;
+    totals = header_totals(f.headers);
     for (DeductionEntry& entry : entries) {
       if (deduction_line_exists(f, entry.deduction, entry.department.c_str(), entry.union_number,
                                 entry.already_posted) != 0) {
@@ -293,15 +185,8 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   const auto taken_back = [] { return EmployeeOutcome::failed; };
   int32_t header = search.header;
   if (plan.create_header) {
-    storage::clear_record(kData, f.headers);
-    put_whole(f.headers, header_field::kEmployee, employee_record);
-    put_text(f.headers, header_field::kEmployeeNumber, employee.number);
-    put_text(f.headers, header_field::kSource, kAutomaticSource);
-    put_char(f.headers, header_field::kDepartmentRequired, 'N');
-    put_real(f.headers, header_field::kSelection3, employee.selection3);
-    put_real(f.headers, header_field::kWeeks, plan.header.weeks);
-    put_real(f.headers, header_field::kWorkDays, plan.header.work_days);
-    put_whole(f.headers, header_field::kPostingDate, selection_.posting_date);
+    start_new_header(f.headers, plan.header.weeks, plan.header.work_days);
+    put_header_owner(f.headers, employee, selection_.posting_date);
     if (link_new_header(f, search.insert_after, employee_record, header) != 0) return taken_back();
     status = header_lock.take(f.headers, header);
     if (status != 0 && status != storage::kLocked) return taken_back();
@@ -311,7 +196,7 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
     if (find_insert_position(f, line.deduction, line.code, line.work_date, after) != 0) return taken_back();
     if (fill_line(f, line, header) != 0) return taken_back();
     if (link_new_line(f, line.deduction, after, added) != 0) return taken_back();
-    if (put_totals(f.headers, line.totals) != 0 || write(f.headers, header) != 0) return taken_back();
+    if (put_header_totals(f.headers, line.totals) != 0 || write_record(f.headers, header) != 0) return taken_back();
   }
   if (change.complete() != 0) return EmployeeOutcome::failed;
   return EmployeeOutcome::posted;
@@ -348,26 +233,7 @@ RunSummary AutopostRun::run(RunObserver& observer) {
   return summary;
 }
 
-int32_t last_posting_date(int16_t headers) {
-  int32_t record = 0;
-  if (storage::record_op(kControl, record, headers, 'G') != 0) return 0;
-  return whole_field(headers, header_control_field::kLastPostingDate, kControl);
-}
 
-int16_t store_last_posting_date(int16_t headers, int32_t posting_date) {
-  // Record 0 also holds the counts that other stations' adds change under this lock.
-  int16_t status = storage::header_lock(headers);
-  if (status != 0) return storage::record_error(status, headers);
-  int32_t record = 0;
-  status = storage::record_op(kControl, record, headers, 'G');
-  if (status == 0) status = put_whole(headers, header_control_field::kLastPostingDate, posting_date, kControl);
-  if (status == 0) status = storage::record_op(kControl, record, headers, 'P');
-  storage::record_unlock(0, headers);
-  return status;
-}
 
-int16_t read_deduction_entries(int16_t entries, int16_t deductions, int32_t first, std::vector<DeductionEntry>& out) {
-  return read_entries(entries, deductions, first, out);
-}
 
 }  // namespace posting

@@ -65,13 +65,6 @@ int16_t enter_on_row(uint8_t form, int16_t row, bool from_last) {
   }
 }
 
-std::string trimmed_text(const char* text) {
-  std::string out(text);
-  out.erase(out.find_last_not_of(' ') + 1);
-  out.erase(0, out.find_first_not_of(' ') == std::string::npos ? out.size() : out.find_first_not_of(' '));
-  return out;
-}
-
 int16_t next_row(int16_t row) { return row >= kLineRows || row < 1 ? 1 : static_cast<int16_t>(row + 1); }
 
 void put_variable_text(char* variable, size_t size, const std::string& text) {

@@ -101,8 +101,6 @@ void blank_everywhere(std::initializer_list<uint8_t> forms);
 // first field or, coming back, its last; a refused check enters them again. 0 taken,
 // 45 back from its first field.
 int16_t enter_on_row(uint8_t form, int16_t row, bool from_last = false);
-// A typed text without its leading and trailing blanks.
-std::string trimmed_text(const char* text);
 // The next row after `row`: 13 wraps to 1.
 int16_t next_row(int16_t row);
 

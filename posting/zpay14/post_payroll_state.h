@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "payroll/employee_record.h"
 #include "posting/zpay14/lines/pay_line_rules.h"
 #include "posting/payroll_control.h"
 #include "posting/zpay14/lines/period_hours.h"
@@ -39,27 +40,10 @@ struct PostPayrollControl {
   int32_t highest_deduction = 0;    // capacity of file 06
 };
 
-// The standing pay slot of an employee that proposes a line's rate.
-struct EmployeeSlot {
-  int16_t pay_code = 0;
-  double rate = 0;
-};
-
-struct ChosenEmployee {
-  int32_t record = 0;               // in file 01, locked by this station; 0 none
-  std::string number;               // 16, 6 characters
-  std::string name;                 // 17
-  std::string department;           // 48
-  std::string compensation_code;    // 49
-  int union_number = 0;             // 290
-  int pay_type = 0;                 // 41
-  int periods_per_year = 0;         // 328
-  int first_work_day = 0;           // 337
-  int16_t selection3 = 0;           // 50
-  int32_t first_deduction_entry = 0;  // 8
-  double units = 0, unit_rate = 0;  // 74, 75
+// The employee chosen: its record (locked by this station while chosen; record 0
+// none), with slot 1's standing hours in decimal hours and its pay type's overtime rule.
+struct ChosenEmployee : EmployeeRecord {
   double standard_hours = 0;        // 76 in decimal hours
-  EmployeeSlot slots[5];
   OvertimeRule rule = OvertimeRule::none;
 };
 

@@ -12,14 +12,16 @@
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "forms/selection_list.h"
-#include "posting/zpay13/autopost_run.h"
 #include "posting/zpay14/lines/deduction_line_entry.h"
 #include "posting/zpay14/lines/pay_line_entry.h"
 #include "posting/zpay14/post_payroll_screens.h"
+#include "payroll/hours_kinds.h"
 #include "payroll/payroll_fields.h"
+#include "payroll/posting_header.h"
 #include "payroll/record_fields.h"
 #include "runtime/big_endian.h"
 #include "runtime/program_context.h"
+#include "runtime/text_helpers.h"
 #include "shell/dispatcher.h"
 #include "shell/startup.h"
 #include "storage/data_dictionary.h"
@@ -138,24 +140,8 @@ void take_employee_fields(PostPayroll& s, int32_t record) {
   const int16_t employees = s.files.chains.employees;
   ChosenEmployee& e = s.employee;
   e = ChosenEmployee{};
-  e.record = record;
-  e.number = text_field(employees, employee_field::kNumber);
-  e.name = text_field(employees, employee_field::kName);
-  e.department = text_field(employees, employee_field::kDepartment);
-  e.compensation_code = text_field(employees, employee_field::kCompensationCode);
-  e.union_number = whole_field(employees, employee_field::kUnion);
-  e.pay_type = whole_field(employees, employee_field::kPayType);
-  e.periods_per_year = whole_field(employees, employee_field::kPeriodsPerYear);
-  e.first_work_day = whole_field(employees, employee_field::kFirstWorkDay) % 7;
-  e.selection3 = static_cast<int16_t>(whole_field(employees, employee_field::kSelection3));
-  e.first_deduction_entry = whole_field(employees, employee_field::kFirstDeductionEntry);
-  e.units = real_field(employees, employee_field::kStandingUnits);
-  e.unit_rate = real_field(employees, employee_field::kStandingUnitRate);
-  e.standard_hours = hours_to_decimal(s.control.payroll.hours, real_field(employees, kStandingSlotFields[0].hours));
-  for (int slot = 0; slot < kStandingSlots; ++slot) {
-    e.slots[slot].pay_code = static_cast<int16_t>(whole_field(employees, kStandingSlotFields[slot].pay_code));
-    e.slots[slot].rate = real_field(employees, kStandingSlotFields[slot].rate);
-  }
+  static_cast<EmployeeRecord&>(e) = read_employee(employees, record);
+  e.standard_hours = hours_to_decimal(s.control.payroll.hours, e.slots[0].hours);
   const char rule = e.pay_type >= 1 && e.pay_type <= 4 ? s.control.overtime_rules[e.pay_type - 1] : ' ';
   e.rule = overtime_rule_of(rule);
 }
@@ -167,8 +153,7 @@ int16_t take_employee(PostPayroll& s, int32_t record) {
   if (status != 0) {
     return dialogs::show_message(post_location::kEmployee, status, storage::record_file_name(employees).c_str());
   }
-  int32_t number = record;
-  status = storage::record_op(kData, number, employees, 'g');
+  status = read_record(employees, record, 'g');
   if (status == 0 && buffer_holds_free_record(employees)) {
     status = dialogs::show_message(post_location::kEmployee, post_message::kNotFound);
   }
@@ -197,8 +182,7 @@ int32_t chosen_from_list(const PostPayroll& s, const std::string& typed) {
   const int32_t chosen = forms::last_selected_record();
   if (chosen <= 0) return 0;
   const int16_t employees = s.files.chains.employees;
-  int32_t number = chosen;
-  if (storage::record_op(kData, number, employees, 'G') != 0 || buffer_holds_free_record(employees)) return 0;
+  if (read_record(employees, chosen) != 0 || buffer_holds_free_record(employees)) return 0;
   const std::string code =
       trimmed_text_field(employees, s.lookup_by_name ? employee_field::kName : employee_field::kNumber);
   return code == typed ? chosen : 0;
@@ -211,8 +195,7 @@ int32_t search_employee(const PostPayroll& s, char* item, size_t item_size) {
   const int16_t index = by_name ? s.files.name_index : s.files.number_index;
   const size_t length = by_name ? kNameLength : kNumberLength;
   uint8_t key[storage::kMaxKeyLength] = {};
-  std::string typed(item);
-  typed.erase(typed.find_last_not_of(' ') + 1);
+  const std::string typed(runtime::trim_trailing(item));
   int32_t found = 0;
   if (typed.empty()) {
     if (last_employee.record > 0) {
@@ -225,6 +208,13 @@ int32_t search_employee(const PostPayroll& s, char* item, size_t item_size) {
   } else {
     std::memcpy(key, typed.data(), typed.size() < length ? typed.size() : length);
     found = storage::index_find(key, static_cast<int16_t>(typed.size() < length ? typed.size() : length), 0, index);
+  }
+  // A damaged index (or a failed read of it) is not an employee that is not there:
+  // it is said with the index file's name.
+  if (found < 0 && found != -storage::kKeyNotFound) {
+    dialogs::show_message(post_location::kEmployee, static_cast<int16_t>(-found),
+                          storage::record_file_name(index).c_str());
+    return 0;
   }
   if (found <= 0) {
     dialogs::show_message(post_location::kEmployee, typed.empty() ? post_message::kNoNextRecord : post_message::kNotFound);
@@ -256,8 +246,7 @@ int16_t choose_employee(PostPayroll& s) {
       s.lookup_by_name = !s.lookup_by_name;
       continue;
     }
-    std::string typed(item);
-    typed.erase(typed.find_last_not_of(' ') + 1);
+    const std::string typed(runtime::trim_trailing(item));
     int32_t record = typed.empty() ? 0 : chosen_from_list(s, typed);
     if (record == 0) record = search_employee(s, item, item_size);
     if (record > 0 && take_employee(s, record) == 0) return 0;
@@ -301,10 +290,6 @@ int16_t choose_posting_date(PostPayroll& s) {
 
 // ---- The header ----
 
-int16_t read_record(int16_t handle, int32_t record) {
-  int32_t number = record;
-  return storage::record_op(kData, number, handle, 'G');
-}
 
 // The pay period of the posting date by the header's weeks in period: the first day a
 // work date may fall on, and its first work day as the work date offered.
@@ -333,7 +318,7 @@ int16_t count_header_lines(PostPayroll& s) {
         if (code >= 1 && code <= s.control.highest_pay_code &&
             storage::record_in_use(code, f.pay_codes) == storage::kRecordInUse && read_record(f.pay_codes, code) == 0) {
           const int kind = whole_field(f.pay_codes, pay_code_field::kHoursKind);
-          if (kind == 0 || kind == 5) s.counted.add(PeriodHours::day_index(s.posting_date, work_date), hours);
+          if (is_regular_kind(kind)) s.counted.add(PeriodHours::day_index(s.posting_date, work_date), hours);
         }
         return false;
       });
@@ -345,16 +330,11 @@ int16_t count_header_lines(PostPayroll& s) {
 // A new header for the date in file 13's buffer, not yet written. The weeks in period
 // come first: the period of 26 and 52 periods a year counts back by them.
 void prepare_new_header(PostPayroll& s) {
-  const int16_t headers = s.files.chains.headers;
-  storage::clear_record(kData, headers);
-  put_text(headers, header_field::kSource, kAutomaticSource);
-  put_char(headers, header_field::kDepartmentRequired, 'N');
   const CalendarRules& calendar = s.control.payroll.calendar;
   const double weeks = weeks_in_period(calendar, s.employee.periods_per_year);
-  put_real(headers, header_field::kWeeks, weeks);
   const PayPeriod period =
       compute_pay_period(calendar, s.posting_date, s.employee.periods_per_year, s.employee.first_work_day, weeks);
-  put_real(headers, header_field::kWorkDays, period.work_days);
+  start_new_header(s.files.chains.headers, weeks, period.work_days);
   s.period_start = unaligned_period_start(s.posting_date, s.employee.periods_per_year, weeks);
   s.next_line_date = period.start;
   s.counted.clear();
@@ -366,10 +346,7 @@ int16_t create_header(PostPayroll& s, int32_t insert_after) {
   // The employee is ours (locked): its record is read again for the head and tail.
   int16_t status = read_record(chains.employees, s.employee.record);
   if (status != 0) return status;
-  put_whole(chains.headers, header_field::kEmployee, s.employee.record);
-  put_text(chains.headers, header_field::kEmployeeNumber, s.employee.number);
-  put_whole(chains.headers, header_field::kSelection3, s.employee.selection3);
-  put_whole(chains.headers, header_field::kPostingDate, s.posting_date);
+  put_header_owner(chains.headers, s.employee, s.posting_date);
   // A header half linked in is taken back: no orphan, no broken chain of the employee.
   storage::Change change;
   int32_t created = 0;
@@ -430,7 +407,7 @@ int16_t header_step(PostPayroll& s) {
     if (status == forms::kBack) return back_to_employee(s);
     if (status != 0) continue;
     if (s.header > 0) {
-      if (const int16_t written = storage::record_op(kData, s.header, chains.headers, 'P'); written != 0)
+      if (const int16_t written = write_record(chains.headers, s.header); written != 0)
         return back_to_employee(s);
       // A voided posting takes no more lines: the employee's next choice makes a new one.
       if (header_voided(s)) return back_to_employee(s);

@@ -5,6 +5,8 @@
 // gross, net, tips and hours agree with its lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -357,6 +359,30 @@ TEST_F(PostPayroll, AVoidedPostingIsFollowedByANewOne) {
   EXPECT_DOUBLE_EQ(postings[0].pay[0].hours, 8);
   EXPECT_DOUBLE_EQ(postings[1].pay[0].hours, 4);
   EXPECT_DOUBLE_EQ(postings[1].gross, 60);
+}
+
+// An employee index marked damaged (its header's byte 28 'Y', as an index whose own
+// operation failed marks itself) is said as damaged with the index file's name, not
+// as an employee that is not there.
+TEST_F(PostPayroll, ADamagedEmployeeIndexIsSaidWithItsName) {
+  const std::filesystem::path index = install.root() / "DATA" / "ZPAY0102.DAT";
+  char usable = 0;
+  auto mark = [&](char flag) {
+    std::fstream file(index, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekg(28);
+    if (flag == 'Y') file.get(usable);
+    file.seekp(28);
+    file.put(flag);
+  };
+  mark('Y');
+  PostStation station(install, 0);
+  ASSERT_TRUE(wait_for_text_at(station.terminal, 22, 0, kPostPayrollMenu)) << station.terminal.dump();
+  station.terminal.type("P\r");
+  ASSERT_NO_FATAL_FAILURE(station.answer(post_field::kPostingDate, "", "the posting date"));
+  ASSERT_NO_FATAL_FAILURE(station.answer(post_field::kEmployeeNumber, "910001", "the employee"));
+  EXPECT_TRUE(station.terminal.wait_for_text("The index is damaged: ZPAY0102.DAT")) << station.terminal.dump();
+  EXPECT_FALSE(station.terminal.wait_for_text("Not found - please check", std::chrono::milliseconds(300))) << station.terminal.dump();
+  mark(usable);
 }
 
 }  // namespace

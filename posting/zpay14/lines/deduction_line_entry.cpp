@@ -15,6 +15,7 @@
 #include "posting/zpay14/post_payroll_screens.h"
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
+#include "runtime/text_helpers.h"
 
 namespace posting {
 namespace {
@@ -47,8 +48,7 @@ int16_t bind_line_variables() {
   return status;
 }
 
-std::string trimmed(const char* text) { return trimmed_text(text); }
-bool blank(const char* text) { return trimmed_text(text).empty(); }
+bool blank(const char* text) { return runtime::trim_blanks(text).empty(); }
 int16_t enter_item(uint8_t form, int16_t row, bool from_last) { return enter_on_row(form, row, from_last); }
 
 void clear_row(int16_t row) {
@@ -96,7 +96,7 @@ bool enter_items(const PostPayroll& state, const DeductionAmounts& proposed, int
           back(Item::department);
           break;
         }
-        if (!blank(line.work_order) && trimmed(line.work_order) == trimmed(line.department))
+        if (!blank(line.work_order) && runtime::trim_blanks(line.work_order) == runtime::trim_blanks(line.department))
           dialogs::show_message(location, post_message::kWorkOrderIsDepartment);
         item = Item::job_code;
         break;
@@ -165,7 +165,7 @@ int16_t enter_deduction_lines(PostPayroll& state) {
       clear_line_area(state);
       return kEntryBack;
     }
-    if (trimmed(line.number) == "Q" || trimmed(line.number) == "q") {
+    if (runtime::trim_blanks(line.number) == "Q" || runtime::trim_blanks(line.number) == "q") {
       clear_line_area(state);
       return kEntryNextEmployee;
     }
@@ -177,7 +177,7 @@ int16_t enter_deduction_lines(PostPayroll& state) {
     show_on_row(kAmounts, row);
 
     if (!enter_items(state, proposed, row)) continue;
-    if (trimmed(line.confirmation) != "Y" && trimmed(line.confirmation) != "y") {
+    if (runtime::trim_blanks(line.confirmation) != "Y" && runtime::trim_blanks(line.confirmation) != "y") {
       clear_row(row);
       forms::blank_form_fields(kDeductionRecord, 0);
       continue;

@@ -8,8 +8,8 @@
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
 #include "forms/form_frame.h"
-#include "posting/zpay13/autopost_run.h"
 #include "posting/zpay14/post_payroll_screens.h"
+#include "payroll/deduction_entries.h"
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
 #include "runtime/program_context.h"
@@ -31,6 +31,9 @@ int32_t find_key(int16_t index, const std::string& text, size_t length) {
   std::memset(key, ' ', length);
   std::memcpy(key, text.data(), text.size() < length ? text.size() : length);
   const int32_t found = storage::index_find(key, static_cast<int16_t>(length), 0, index);
+  // A damaged index is said with its name; the entry's own "not on file" that follows
+  // stays behind it on the message line.
+  if (found < 0 && found != -storage::kKeyNotFound) storage::record_error(static_cast<int16_t>(-found), index);
   return found > 0 ? found : 0;
 }
 
@@ -51,8 +54,7 @@ bool find_union(const PostPayroll& state, int union_number, int& union_class) {
   std::snprintf(key, sizeof key, "~~~%03d", union_number);
   const int32_t record = find_key(state.files.code_index, key, kCodeKeyLength);
   if (record == 0) return false;
-  int32_t number = record;
-  if (storage::record_op(kData, number, state.files.codes, 'G') != 0) return false;
+  if (read_record(state.files.codes, record) != 0) return false;
   union_class = whole_field(state.files.codes, code_field::kUnionClass);
   return true;
 }
@@ -85,8 +87,7 @@ int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, b
   if (status != 0) return status;
 
   // The entries' own deduction records went through file 06's buffer: this one last.
-  int32_t number = deduction;
-  status = storage::record_op(kData, number, deductions, 'G');
+  status = read_record(deductions, deduction);
   if (status != 0) return status;
   std::vector<DeductionEntryValues> values;
   for (const DeductionEntry& entry : entries) {

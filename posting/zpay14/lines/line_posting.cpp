@@ -1,38 +1,24 @@
 // One line of the interactive posting and its header's totals (see line_posting.h).
 #include "posting/zpay14/lines/line_posting.h"
 
-#include "posting/zpay13/autopost_plan.h"
+#include "payroll/hours_kinds.h"
 #include "posting/payroll_control.h"
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
+#include "runtime/text_helpers.h"
 #include "storage/field_access.h"
 #include "storage/record_file.h"
 
 namespace posting {
 namespace {
 
-int16_t read(int16_t handle, int32_t record) {
-  int32_t number = record;
-  return storage::record_op(kData, number, handle, 'G');
-}
-
-int16_t write(int16_t handle, int32_t record) {
-  int32_t number = record;
-  return storage::record_op(kData, number, handle, 'P');
-}
-
-std::string trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 // Whether the line in file 14's buffer is the key's line.
 bool is_identical(int16_t lines, const DeductionLineKey& key) {
   return whole_field(lines, line_field::kCode) == key.deduction &&
-         trimmed_text_field(lines, line_field::kDepartment) == trimmed(key.department) &&
-         trimmed_text_field(lines, line_field::kCompensationCode) == trimmed(key.compensation_code) &&
-         trimmed_text_field(lines, line_field::kWorkOrder) == trimmed(key.work_order) &&
-         trimmed_text_field(lines, line_field::kJobCode) == trimmed(key.job_code) &&
+         trimmed_text_field(lines, line_field::kDepartment) == runtime::trim_trailing(key.department) &&
+         trimmed_text_field(lines, line_field::kCompensationCode) == runtime::trim_trailing(key.compensation_code) &&
+         trimmed_text_field(lines, line_field::kWorkOrder) == runtime::trim_trailing(key.work_order) &&
+         trimmed_text_field(lines, line_field::kJobCode) == runtime::trim_trailing(key.job_code) &&
          whole_field(lines, line_field::kUnion) == key.union_number;
 }
 
@@ -52,7 +38,7 @@ int16_t clear_calculation_statuses(int16_t headers) {
 // buffer is read back as it stands on disk again.
 int16_t take_back(const PostingFiles& files, int32_t header, storage::Change& change, int16_t status) {
   change.roll_back();
-  read(files.headers, header);
+  read_record(files.headers, header);
   return status;
 }
 
@@ -60,7 +46,7 @@ int16_t take_back(const PostingFiles& files, int32_t header, storage::Change& ch
 
 int16_t complete_posting(const PostingFiles& files, int32_t header, storage::Change& change) {
   const int16_t status = change.complete();
-  if (status != 0) read(files.headers, header);
+  if (status != 0) read_record(files.headers, header);
   return status;
 }
 
@@ -87,15 +73,16 @@ int16_t post_deduction_line(const PostingFiles& files, int32_t header, const Ded
                             storage::Change& change) {
   merged = false;
   int32_t position = 0;
-  int16_t status = find_deduction_position(files, line.key, position);
+  int16_t status = check_line_chain(files, true);
+  if (status == 0) status = find_deduction_position(files, line.key, position);
   if (status != 0) return take_back(files, header, change, status);
   if (position < 0) {
     const int32_t identical = -position;
-    status = read(files.lines, identical);
+    status = read_record(files.lines, identical);
     if (status == 0) status = add_to_field(files.lines, line_field::kAmount1, line.amount1, decimals.rate);
     if (status == 0) status = add_to_field(files.lines, line_field::kAmount2, line.amount2, decimals.rate);
     if (status == 0 && blank_compensation_code) status = put_text(files.lines, line_field::kCompensationCode, "");
-    if (status == 0) status = write(files.lines, identical);
+    if (status == 0) status = write_record(files.lines, identical);
     if (status != 0) return take_back(files, header, change, status);
     merged = true;
   } else {
@@ -118,7 +105,7 @@ int16_t post_deduction_line(const PostingFiles& files, int32_t header, const Ded
   }
   status = clear_calculation_statuses(files.headers);
   if (status == 0) status = add_to_field(files.headers, header_field::kNet, -line.amount1, decimals.rate);
-  if (status == 0) status = write(files.headers, header);
+  if (status == 0) status = write_record(files.headers, header);
   if (status != 0) return take_back(files, header, change, status);
   return 0;
 }
@@ -148,7 +135,8 @@ int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& 
                       const EntryDecimals& decimals, int32_t& new_line, storage::Change& change) {
   new_line = 0;
   int32_t after = 0;
-  int16_t status = find_insert_position(files, false, line.pay_code, line.work_date, after);
+  int16_t status = check_line_chain(files, false);
+  if (status == 0) status = find_insert_position(files, false, line.pay_code, line.work_date, after);
   if (status != 0) return take_back(files, header, change, status);
   status = storage::clear_record(kData, files.lines);
   if (status != 0) return take_back(files, header, change, status);
@@ -179,7 +167,7 @@ int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& 
   if (const int16_t total = hours_total_field(line.hours_kind); status == 0 && total != 0)
     status = put_real(files.headers, total, add_hours(hours, real_field(files.headers, total), line.hours));
   if (status == 0) status = clear_calculation_statuses(files.headers);
-  if (status == 0) status = write(files.headers, header);
+  if (status == 0) status = write_record(files.headers, header);
   if (status != 0) return take_back(files, header, change, status);
   return 0;
 }

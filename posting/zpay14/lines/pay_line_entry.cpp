@@ -11,12 +11,13 @@
 #include "forms/form_frame.h"
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
-#include "posting/zpay13/autopost_plan.h"
+#include "payroll/hours_kinds.h"
 #include "posting/zpay14/lines/entry_checks.h"
 #include "posting/zpay14/lines/line_posting.h"
 #include "posting/zpay14/post_payroll_screens.h"
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
+#include "runtime/text_helpers.h"
 #include "storage/field_access.h"
 #include "storage/record_file.h"
 #include "values/calendar.h"
@@ -89,13 +90,8 @@ int16_t bind_line_variables() {
   return 0;
 }
 
-std::string trimmed(const char* text) { return trimmed_text(text); }
-bool blank(const char* text) { return trimmed_text(text).empty(); }
+bool blank(const char* text) { return runtime::trim_blanks(text).empty(); }
 
-int16_t read_record(int16_t handle, int32_t record) {
-  int32_t number = record;
-  return storage::record_op(kData, number, handle, 'G');
-}
 
 bool pay_code_in_use(const PostPayroll& s, int32_t code) {
   return code >= 1 && code <= s.control.highest_pay_code &&
@@ -106,7 +102,7 @@ bool pay_code_in_use(const PostPayroll& s, int32_t code) {
 // cut line.
 bool overtime_code_ready(const PostPayroll& s) { return pay_code_in_use(s, s.employee.slots[1].pay_code); }
 
-bool overtime_kind(int kind) { return kind == 1 || kind == 2 || kind == 6 || kind == 7; }
+bool overtime_kind(int kind) { return is_overtime_kind(kind) || is_premium_kind(kind); }
 
 const HoursRules& hours_rules(const PostPayroll& s) { return s.control.payroll.hours; }
 double decimal(const PostPayroll& s, double hours) { return hours_to_decimal(hours_rules(s), hours); }
@@ -114,7 +110,7 @@ double decimal(const PostPayroll& s, double hours) { return hours_to_decimal(hou
 // An hours value into the text variable of its field (`size` - 1 characters wide),
 // right-aligned as numbers stand.
 void show_hours_text(const PostPayroll& s, char* text, size_t size, double value, int width) {
-  std::string shown = trimmed(format_hours(hours_rules(s), value, width).c_str());
+  std::string shown(runtime::trim_blanks(format_hours(hours_rules(s), value, width)));
   if (shown.size() + 1 < size) shown.insert(0, size - 1 - shown.size(), ' ');
   put_variable_text(text, size, shown);
 }
@@ -322,7 +318,9 @@ void compute_rate(PostPayroll& s) {
   in.header_hours = decimal(s, real_field(headers, header_field::kRegularHours)) +
                     decimal(s, real_field(headers, header_field::kOvertimeHours)) +
                     decimal(s, real_field(headers, header_field::kPremiumHours));
-  if (now.kind == 1 || now.kind == 6) summarize_header_lines(s, in);
+  // The posting's lines matter to an overtime rate only through the tip credit and the
+  // day's regular line of pay type 3; without those the walk of a long posting is spared.
+  if ((now.kind == 1 || now.kind == 6) && (in.pay_type == 3 || in.tips != 0)) summarize_header_lines(s, in);
   line.rate = proposed_line_rate(in);
 }
 
@@ -431,7 +429,7 @@ int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) 
       return 0;
     case Item::work_order:
       if (enter_item(kWorkOrder, kAboveTheRows, from_last) != 0) return forms::kBack;
-      if (!blank(line.work_order) && trimmed(line.work_order) == trimmed(line.department))
+      if (!blank(line.work_order) && runtime::trim_blanks(line.work_order) == runtime::trim_blanks(line.department))
         dialogs::show_message(location, post_message::kWorkOrderIsDepartment);
       return 0;
     case Item::job_code:
@@ -620,7 +618,7 @@ int16_t post_line(PostPayroll& s, int16_t row) {
   if (linked == 0 && post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged, change) != 0)
     return stop_entry(s);
   if (complete_posting(s.files.chains, s.header, change) != 0) return stop_entry(s);
-  if (hours_total_field(now.kind) == header_field::kRegularHours)
+  if (is_regular_kind(now.kind))
     s.counted.add(PeriodHours::day_index(s.posting_date, now.work_date), decimal(s, now.hours));
   s.next_line_date = now.work_date;
   now.last_pay_code = static_cast<int16_t>(now.pay_code);
@@ -670,7 +668,7 @@ int16_t enter_pay_lines(PostPayroll& s) {
       forms::show_form_fields(kWorkOrder, 0);
       return kEntryBack;
     }
-    if (trimmed(line.pay_code) == "Q" || trimmed(line.pay_code) == "q") {
+    if (runtime::trim_blanks(line.pay_code) == "Q" || runtime::trim_blanks(line.pay_code) == "q") {
       blank_everywhere({kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
       clear_line_area(s);
       return kEntryNextEmployee;
@@ -688,7 +686,7 @@ int16_t enter_pay_lines(PostPayroll& s) {
     bool answered = false;
     while (!answered && enter_work_date(s, row) == 0) answered = enter_items(s, row);
     if (!answered) continue;
-    if (trimmed(line.confirmation) != "Y" && trimmed(line.confirmation) != "y") {
+    if (runtime::trim_blanks(line.confirmation) != "Y" && runtime::trim_blanks(line.confirmation) != "y") {
       blank_line_row(row);
       now.continuing = false;
       continue;

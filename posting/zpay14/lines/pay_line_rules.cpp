@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "payroll/hours_kinds.h"
 #include "values/round_decimal.h"
 
 namespace posting {
@@ -17,8 +18,6 @@ double rounded(double value, uint8_t decimals) {
   return value;
 }
 
-bool is_premium_kind(int kind) { return kind == 2 || kind == 7; }
-bool is_overtime_kind(int kind) { return kind == 1 || kind == 6; }
 
 // The week's test and the day's test of a rule: which of them the rule makes.
 bool tests_week(OvertimeRule rule) { return rule == OvertimeRule::weekly || rule == OvertimeRule::both; }
