@@ -30,7 +30,9 @@
 #include "payroll/record_fields.h"
 #include "storage/record_file.h"
 #include "storage/storage_check.h"
+#include "storage/undo_journal.h"
 #include "tests/support/host_fault_names.h"
+#include "tests/support/kill_at_call.h"
 #include "tests/support/payroll_fixture.h"
 #include "tests/support/storage_fixture.h"
 #include "values/calendar.h"
@@ -297,6 +299,99 @@ class PostingFaultsTest : public ::testing::Test {
   }
 
   std::unique_ptr<PayrollFixture> fixture;
+  // 001001 gets a new header after its old one, a pay line and a deduction line.
+  Outcome post_employee_1(const PayrollControl& control) {
+    AutopostSelection selection;
+    selection.posting_date = kFriday;
+    selection.what_to_post = 'B';
+    RunObserver observer;
+    const AutopostFiles autopost = autopost_files();
+    const EmployeeOutcome outcome = AutopostRun(autopost, control, selection, kDateOfDay).post_employee(1, observer);
+    if (outcome == EmployeeOutcome::posted) return Outcome::done;
+    if (outcome == EmployeeOutcome::locked_elsewhere) return Outcome::locked;
+    EXPECT_TRUE(ends_run(outcome));
+    return Outcome::failed;
+  }
+  // An overtime line after line 1, and its deduction 1 at the head of the deduction
+  // chain, before line 2: both neighbours change. REQUIRES: header 1 in the buffer.
+  Outcome post_overtime_line() {
+    const HoursRules hours{false, false, PostingProgram::interactive};
+    const EntryDecimals decimals{2, 2};
+    PayLine line;
+    line.pay_code = 2;
+    line.work_date = kFriday - 14;
+    line.hours = 2;
+    line.rate = 75;
+    line.amount_rule = 'Y';
+    line.hours_kind = 1;
+    line.department = "MACH";
+    line.employee_number = "001001";
+    DeductionLine deduction{{1, "MACH", "", "", "", 0}, 5, 0, "001001"};
+    storage::Change change;
+    int32_t added = 0;
+    bool merged = false;
+    if (post_pay_line(files, 1, line, hours, decimals, added, change) != 0 ||
+        post_deduction_line(files, 1, deduction, decimals, true, merged, change) != 0 ||
+        complete_posting(files, 1, change) != 0) {
+      return Outcome::failed;
+    }
+    return Outcome::done;
+  }
+
+  // The company's data files byte for byte, the stations' undo journals aside.
+  std::map<std::string, std::string> data_files() const {
+    std::map<std::string, std::string> saved = save();
+    for (auto file = saved.begin(); file != saved.end();) {
+      file = file->first.ends_with("UJ.DAT") ? saved.erase(file) : std::next(file);
+    }
+    return saved;
+  }
+  void stop_station() {
+    test_support::reset_storage_state();
+    storage::close_station_journal();
+  }
+  // Runs `post` once to the end (what a done posting leaves), then in a station killed
+  // before each of its host calls in turn; after each kill the station starts again
+  // (its files opened: the journal is rolled back) and every data file is byte for
+  // byte as before the posting or as after it, and zpaycheck is clean.
+  void every_call_killed(const char* what, const std::function<void()>& prepare, const std::function<void()>& post) {
+    stop_station();
+    restore(before);
+    const std::map<std::string, std::string> as_before = data_files();
+    open();
+    prepare();
+    const int calls = test_support::host_calls_of(post);
+    stop_station();
+    const std::map<std::string, std::string> as_after = data_files();
+    ASSERT_NE(as_after, as_before) << "the posting changed nothing";
+    int killed = 0, left_before = 0, left_after = 0;
+    for (int call = 1; call <= calls + 1; ++call) {
+      SCOPED_TRACE(std::string(what) + ", killed before call " + std::to_string(call));
+      restore(before);
+      const bool was_killed = test_support::run_killed_at_call(
+          call,
+          [&] {
+            open();
+            prepare();
+          },
+          post);
+      killed += was_killed;
+      open();
+      stop_station();
+      const std::map<std::string, std::string> now = data_files();
+      EXPECT_TRUE(now == as_before || now == as_after) << "a mixture of before and after";
+      left_before += now == as_before;
+      left_after += now == as_after;
+      for (const std::string& line : check()) ADD_FAILURE() << line;
+      stop_station();
+    }
+    std::printf("%s: %d host calls, %d kills: %d left the files as before, %d as after\n", what, calls, killed,
+                left_before, left_after);
+    EXPECT_EQ(killed, calls);
+    EXPECT_GT(left_before, 0);
+    EXPECT_GT(left_after, 0);
+  }
+
   std::unique_ptr<test_support::MessageRecorder> messages;
   std::map<std::string, std::string> before;
   int rows_that_differ = 0;  // rows not done whose files are not byte for byte as before
@@ -305,23 +400,23 @@ class PostingFaultsTest : public ::testing::Test {
 };
 
 TEST_F(PostingFaultsTest, EveryHostCallOfAnAutopostEmployeeFailing) {
-  // 001001 gets a new header after its old one, a pay line and a deduction line.
   PayrollControl control;
-  AutopostSelection selection;
-  selection.posting_date = kFriday;
-  selection.what_to_post = 'B';
-  RunObserver observer;
   const auto read_control = [&] {
     ASSERT_EQ(read_payroll_control(files.employees, PostingProgram::automatic, control), 0);
   };
-  every_call_failing("autopost employee", read_control, [&] {
-    const AutopostFiles autopost = autopost_files();
-    const EmployeeOutcome outcome = AutopostRun(autopost, control, selection, kDateOfDay).post_employee(1, observer);
-    if (outcome == EmployeeOutcome::posted) return Outcome::done;
-    if (outcome == EmployeeOutcome::locked_elsewhere) return Outcome::locked;
-    EXPECT_TRUE(ends_run(outcome));
-    return Outcome::failed;
-  });
+  every_call_failing("autopost employee", read_control, [&] { return post_employee_1(control); });
+}
+
+TEST_F(PostingFaultsTest, AStationKilledAtEveryHostCallOfAnAutopostEmployeeLeavesBeforeOrAfter) {
+  PayrollControl control;
+  const auto read_control = [&] {
+    ASSERT_EQ(read_payroll_control(files.employees, PostingProgram::automatic, control), 0);
+  };
+  every_call_killed("autopost employee", read_control, [&] { post_employee_1(control); });
+}
+
+TEST_F(PostingFaultsTest, AStationKilledAtEveryHostCallOfAPayLineLeavesBeforeOrAfter) {
+  every_call_killed("pay line and linked deduction", [&] { read_header(); }, [&] { post_overtime_line(); });
 }
 
 TEST_F(PostingFaultsTest, AFailedEmployeeEndsTheRunAndTheNextIsNotPosted) {
@@ -363,31 +458,7 @@ TEST_F(PostingFaultsTest, AFailedEmployeeEndsTheRunAndTheNextIsNotPosted) {
 }
 
 TEST_F(PostingFaultsTest, EveryHostCallOfAPayLineWithItsLinkedDeductionFailing) {
-  // An overtime line after line 1, and its deduction 1 at the head of the deduction
-  // chain, before line 2: both neighbours change.
-  const HoursRules hours{false, false, PostingProgram::interactive};
-  const EntryDecimals decimals{2, 2};
-  every_call_failing("pay line and linked deduction", [&] { read_header(); }, [&] {
-    PayLine line;
-    line.pay_code = 2;
-    line.work_date = kFriday - 14;
-    line.hours = 2;
-    line.rate = 75;
-    line.amount_rule = 'Y';
-    line.hours_kind = 1;
-    line.department = "MACH";
-    line.employee_number = "001001";
-    DeductionLine deduction{{1, "MACH", "", "", "", 0}, 5, 0, "001001"};
-    storage::Change change;
-    int32_t added = 0;
-    bool merged = false;
-    if (post_pay_line(files, 1, line, hours, decimals, added, change) != 0 ||
-        post_deduction_line(files, 1, deduction, decimals, true, merged, change) != 0 ||
-        complete_posting(files, 1, change) != 0) {
-      return Outcome::failed;
-    }
-    return Outcome::done;
-  });
+  every_call_failing("pay line and linked deduction", [&] { read_header(); }, [&] { return post_overtime_line(); });
 }
 
 TEST_F(PostingFaultsTest, EveryHostCallOfANewDeductionLineFailing) {
