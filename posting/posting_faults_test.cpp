@@ -9,6 +9,8 @@
 // (call, kind, error) -> outcome is printed for the record.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +33,9 @@
 #include "storage/record_file.h"
 #include "storage/storage_check.h"
 #include "storage/undo_journal.h"
+#include "storage/undo_journal_layout.h"
+#include "storage/field_access.h"
+#include "files/open_file_table.h"
 #include "tests/support/host_fault_names.h"
 #include "tests/support/kill_at_call.h"
 #include "tests/support/payroll_fixture.h"
@@ -483,6 +488,117 @@ TEST_F(PostingFaultsTest, EveryHostCallOfADeductionLineMergedIntoItsIdenticalLin
     EXPECT_TRUE(merged);
     return Outcome::done;
   });
+}
+
+}  // namespace
+}  // namespace posting
+
+namespace posting {
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+ToolRun zpaycheck(const std::string& user_directory, const std::string& arguments) {
+  const std::string command = "env -u AFILES -u APROGS -u TERMNO AUSER='" + user_directory + "' '" +
+                              std::string(ZPAY_BIN_DIR) + "/zpaycheck' " + arguments + " 2>&1";
+  ToolRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char chunk[512];
+  while (size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) run.out.append(chunk, got);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// zpaycheck --repair on damage made here, outside the programs, byte by byte: the
+// journal of a dead station (console 9) holding pay code 1 as it was before a change
+// that garbled it; employee 001002's number changed in the employee file, so that the
+// number index lacks its key and holds one too many; the deduction table's records in
+// use one too many; a copy of pay line 1 in a free record of the line file, in no chain
+// and uncounted (an orphan); header 1's gross pay 450 where its lines give 400 (its
+// net pay, right for its lines, is left as it is). The check finds each; the repair says one line each; the check
+// after it is clean. While a station has the files open, the repair refuses and writes
+// nothing.
+TEST_F(PostingFaultsTest, ZpaycheckRepairMendsWhatWasDamagedOutsideThePrograms) {
+  open();
+  const uint16_t code_length = files::open_file_slot(fixture->handle(file_number::kPayCodes))->record_length;
+  const uint16_t line_length = files::open_file_slot(files.lines)->record_length;
+  const uint16_t employee_length = files::open_file_slot(files.employees)->record_length;
+  int32_t number = 1;
+  ASSERT_EQ(storage::record_op(kData, number, files.headers, 'G'), 0);
+  const double gross = 450;
+  ASSERT_EQ(storage::set_field(kData, header_field::kGross, &gross, files.headers), 0);
+  ASSERT_EQ(storage::record_op(kData, number, files.headers, 'P'), 0);
+  stop_station();
+
+  // While a station has the files open, the repair refuses (before the damage below,
+  // which the station's own start would mend).
+  const std::string headers_path = fixture->file_path(file_number::kHeaders);
+  const std::string headers = read_whole(headers_path);
+  {
+    open();  // a station has the files open
+    const ToolRun refused = zpaycheck(std::getenv("AUSER"), "--repair");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << refused.out;
+    EXPECT_NE(refused.out.find("nothing was repaired"), std::string::npos) << refused.out;
+    stop_station();
+    EXPECT_EQ(read_whole(headers_path), headers) << "a refused repair wrote";
+  }
+
+  const std::string codes_path = fixture->file_path(file_number::kPayCodes);
+  std::string codes = read_whole(codes_path);
+  const std::string code_1 = codes.substr(code_length, code_length);
+  std::fill(codes.begin() + code_length + 8, codes.begin() + 2 * code_length, '#');
+  write_whole(codes_path, codes);
+  std::vector<uint8_t> journal(storage::journal_layout::kHeaderSize);
+  storage::write_journal_header(journal.data(), 9);
+  storage::append_file_entry(journal, {1, code_length, 'D', std::filesystem::absolute(codes_path).string()});
+  storage::append_image_entry(journal, 1, code_length, reinterpret_cast<const uint8_t*>(code_1.data()), code_length);
+  write_whole(fixture->root() + "WORK/" + storage::journal_file_name("ZPAY", 9),
+              std::string(journal.begin(), journal.end()));
+
+  const std::string employees_path = fixture->file_path(file_number::kEmployees);
+  std::string employees = read_whole(employees_path);
+  const size_t at = employees.find("001002", 2 * employee_length);
+  ASSERT_LT(at, 3u * employee_length);
+  employees.replace(at, 6, "001003");
+  write_whole(employees_path, employees);
+
+  const std::string deductions_path = fixture->file_path(file_number::kDeductions);
+  std::string deductions = read_whole(deductions_path);
+  deductions[7] = static_cast<char>(deductions[7] + 1);
+  write_whole(deductions_path, deductions);
+
+  const std::string lines_path = fixture->file_path(file_number::kLines);
+  std::string lines = read_whole(lines_path);
+  lines.replace(3 * line_length, line_length, lines.substr(line_length, line_length));
+  write_whole(lines_path, lines);
+
+  const ToolRun found = zpaycheck(std::getenv("AUSER"), "");
+  EXPECT_EQ(found.status, 1) << found.out;
+  for (const char* finding : {"ZPAY09UJ.DAT console 9", "ZPAY0102.DAT record 2", "ZPAY0106.DAT header", "ZPAY0114.DAT header",
+                              "ZPAY0113.DAT record 1 field 268"}) {
+    EXPECT_NE(found.out.find(finding), std::string::npos) << finding << "\n" << found.out;
+  }
+  EXPECT_EQ(read_whole(lines_path), lines) << "zpaycheck without --repair wrote";
+
+  const ToolRun repaired = zpaycheck(std::getenv("AUSER"), "--repair");
+  EXPECT_EQ(repaired.status, 0) << repaired.out;
+  for (const char* repair : {"repaired: Unfinished change of station 9 taken back",
+                             "repaired: ZPAY0106.DAT: records in use and highest in use recounted",
+                             "repaired: ZPAY0102.DAT: rebuilt from the records of ZPAY0101.DAT",
+                             "repaired: ZPAY0114.DAT record 3: an orphan, taken out",
+                             "repaired: ZPAY0113.DAT record 1: gross pay set to 400.0000 from its pay lines"}) {
+    EXPECT_NE(repaired.out.find(repair), std::string::npos) << repair << "\n" << repaired.out;
+  }
+  EXPECT_EQ(read_whole(codes_path).substr(code_length, code_length), code_1) << "pay code 1 as the journal kept it";
+  EXPECT_EQ(repaired.out.find("net pay"), std::string::npos) << repaired.out;
+  const ToolRun after = zpaycheck(std::getenv("AUSER"), "");
+  EXPECT_EQ(after.status, 0) << after.out;
 }
 
 }  // namespace

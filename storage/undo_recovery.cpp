@@ -14,6 +14,7 @@
 #include "platform/dos_files.h"
 #include "runtime/message_location.h"
 #include "runtime/status.h"
+#include "storage/storage_repair.h"
 #include "storage/undo_journal.h"
 #include "storage/undo_journal_state.h"
 
@@ -74,42 +75,6 @@ bool company_file_name(const std::string& name, const std::string& module) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   return digit(name[6]) && digit(name[7]) && upper(name[8]) == '.' && upper(name[9]) == 'D' && upper(name[10]) == 'A' &&
          upper(name[11]) == 'T';
-}
-
-// Puts a record file's counts right from its records: records in use and the highest
-// in use, read under the header lock the rollback holds. True when they changed.
-int16_t recount(const Target& target, bool& changed) {
-  changed = false;
-  uint8_t raw[files::kFileHeaderSize];
-  if (target.record_length < files::kFileHeaderSize ||
-      platform::dos_read_at(target.handle, 0, raw, sizeof raw, platform::LockTest::Skip) != sizeof raw) {
-    return runtime::status::kShortTransfer;
-  }
-  files::FileHeader header = files::decode_file_header(raw);
-  const int64_t end = platform::dos_seek(target.handle, 0, platform::SeekFrom::End);
-  if (end < 0) return runtime::status::kShortTransfer;
-  // Bounded by the file: a header may claim any capacity.
-  const int64_t last = std::min<int64_t>(header.capacity, end / target.record_length - 1);
-  int32_t in_use = 0, highest = 0;
-  for (int64_t r = 1; r <= last; ++r) {
-    uint8_t mark[6];
-    const auto offset = static_cast<int32_t>(r * target.record_length);
-    if (platform::dos_read_at(target.handle, offset, mark, sizeof mark, platform::LockTest::Skip) != sizeof mark) {
-      return runtime::status::kShortTransfer;
-    }
-    if (std::all_of(mark, mark + sizeof mark, [](uint8_t b) { return b == 0xFF; })) continue;
-    ++in_use;
-    highest = static_cast<int32_t>(r);
-  }
-  if (header.in_use == in_use && header.highest == highest) return 0;
-  header.in_use = in_use;
-  header.highest = highest;
-  files::encode_file_header(header, raw);
-  if (platform::dos_write_at(target.handle, 0, raw, sizeof raw, platform::LockTest::Skip) != sizeof raw) {
-    return runtime::status::kShortTransfer;
-  }
-  changed = true;
-  return 0;
 }
 
 // The consoles' journals of one work directory, kept open between looks.
@@ -243,7 +208,7 @@ int16_t roll_back_content(const JournalContent& content, const std::string& modu
       ++summary.files;
       if (!t.header_written) continue;
       bool changed = false;
-      status = recount(t, changed);
+      status = recount_record_file(t.handle, t.record_length, changed);
       if (status != 0) break;
       if (changed) summary.recounted.push_back(base_name(t.path));
     }
