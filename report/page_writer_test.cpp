@@ -133,6 +133,20 @@ TEST_F(PageWriterTest, BlankLinesReachAPrinterAsLineEndsOnly) {
   EXPECT_EQ(dir.read("LPT1.PRN"), line_ends);
 }
 
+// A run that stopped on a failure writes no more lines, so they cannot count towards
+// the page: the end of the page (and the printer's release, which ends it) returns at
+// once instead of padding for ever.
+TEST_F(PageWriterTest, APageEndAfterAFailureWritesNothingAndReturns) {
+  end_report();
+  output_state().output_device = device::kPrinter;
+  print_section(1, 0, kModeNormal);
+  stop_report_run(5);
+  print_section(1, 0, kModeNormal);
+  end_page();
+  EXPECT_EQ(output_state().page_line_count, 0);
+  EXPECT_EQ(dir.read("LPT1.PRN"), kSection1);
+}
+
 TEST_F(PageWriterTest, SectionSizesForPageBreaks) {
   print_section(1, 0, kModeNormal);
   int16_t available = 0, current = 0, lines = -1, repeats = -1;

@@ -167,6 +167,10 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   const PostingPlan plan = plan_employee_posting(
       {control_, selection_, date_of_day_, planned, entries, linked, search.header != 0, totals});
 
+  // A posting of the date that takes nothing more (its pay is there, its deductions
+  // too) is the employee's posting already: the run passes it by.
+  if (search.header != 0 && plan.lines.empty()) return EmployeeOutcome::posting_exists;
+
   // Room for all of it, or nothing is written. Counts that cannot be read are a
   // failure (shown), not a full file.
   if (plan.create_header) {
@@ -222,6 +226,7 @@ RunSummary AutopostRun::run(RunObserver& observer) {
     const EmployeeOutcome outcome = post_employee(record, observer);
     observer.done(number, outcome);
     if (outcome == EmployeeOutcome::posted) ++summary.posted;
+    if (outcome == EmployeeOutcome::posting_exists) ++summary.skipped_existing;
     if (outcome == EmployeeOutcome::locked_elsewhere) ++summary.skipped_locked;
     if (outcome == EmployeeOutcome::closed) ++summary.skipped_closed;
     if (ends_run(outcome)) {

@@ -180,6 +180,10 @@ TEST_F(RunTest, PostsHeadersAndLinesAndASecondRunAddsNothing) {
   const int32_t headers = records_in_use(files.chains.headers), lines = records_in_use(files.chains.lines);
   const RunSummary again = run();
   EXPECT_EQ(again.ended_by, EmployeeOutcome::posted);
+  // The three postings are there: none is posted again, each is counted as there.
+  EXPECT_EQ(again.posted, 0);
+  EXPECT_EQ(again.skipped_existing, 3);
+  EXPECT_EQ(seen.outcomes["001001"], EmployeeOutcome::posting_exists);
   EXPECT_EQ(records_in_use(files.chains.headers), headers);
   EXPECT_EQ(records_in_use(files.chains.lines), lines);
   EXPECT_TRUE(messages->shown().empty());

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -358,6 +359,35 @@ TEST_F(AuditScenario, EscapeFromTheFirstStepAndFromTheDeviceGoBackToTheMenu) {
   station.key(Key::Tab);  // at the first position of a field: back one step
   ASSERT_TRUE(answer(station, kZpay10Menu, "")) << station.dump();
   EXPECT_FALSE(std::filesystem::exists(install.root() / "WORK" / "ZPAY00WK.DAT")) << "escape deletes the work file";
+}
+
+// ZPAY10 on a station whose printer LPT1 is a command that fails at once: the audit
+// names the printer in its message and keeps its work file, which its next start
+// prints to a report file.
+TEST_F(AuditScenario, AFailingPrinterIsNamedAndTheReportIsKeptToBePrintedAgain) {
+  autopost();
+  ProcessSpec spec = install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR");
+  spec.env.push_back({"LPT1", std::string("|false")});
+  const std::filesystem::path work_file = install.root() / "WORK" / "ZPAY00WK.DAT";
+  {
+    Terminal station(spec);
+    ASSERT_TRUE(answer(station, kZpay10Menu, "C\r")) << station.dump();
+    station.type(enters(1 + 2 + 4 + 2 + 2 + 1));
+    ASSERT_TRUE(answer(station, "ARE YOU SURE", "Y\r")) << station.dump();
+    ASSERT_TRUE(answer(station, "Select- Screen,Printer", "P\r")) << station.dump();
+    ASSERT_TRUE(answer(station, "Printer No.", "1\r")) << station.dump();
+    EXPECT_TRUE(station.wait_for_text("The printer LPT1 did not take", std::chrono::seconds(20))) << station.dump();
+    station.type("\r");
+    ASSERT_TRUE(station.wait_for([&] { return station.row(22).find(kZpay10Menu) != std::string::npos; }))
+        << station.dump();
+    EXPECT_TRUE(std::filesystem::exists(work_file)) << "the work file is kept";
+  }
+  Terminal again(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
+  print_to_file(again, "AGAIN.TXT", kZpay10Menu);
+  EXPECT_FALSE(std::filesystem::exists(work_file)) << "printed, then deleted";
+  std::ifstream printed(install.root() / "AGAIN.TXT");
+  const std::string text((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Report Totals"), std::string::npos);
 }
 
 }  // namespace

@@ -68,6 +68,19 @@ int16_t find_deduction_position(const PostingFiles& files, const DeductionLineKe
   });
 }
 
+int16_t posted_deduction_amounts(const PostingFiles& files, int16_t deduction, PostedAmounts& posted) {
+  posted = PostedAmounts{};
+  const int32_t head = whole_field(files.headers, header_field::kFirstDeductionLine);
+  return walk_chain_members(files.lines, head, line_field::kNext, files.line_capacity, [&](int32_t) {
+    const int32_t code = whole_field(files.lines, line_field::kCode);
+    if (code == deduction) {
+      posted.amount1 += real_field(files.lines, line_field::kAmount1);
+      posted.amount2 += real_field(files.lines, line_field::kAmount2);
+    }
+    return code > deduction;  // the chain is in ascending order
+  });
+}
+
 int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
                             const EntryDecimals& decimals, bool blank_compensation_code, bool& merged,
                             storage::Change& change) {
@@ -120,15 +133,39 @@ int16_t post_deduction_line(const PostingFiles& files, int32_t header, const Ded
 PayLineAmounts pay_line_amounts(const PayLine& line, const HoursRules& hours, const EntryDecimals& decimals) {
   PayLineAmounts amounts;
   if (line.tip_amount) {
-    amounts.tips = line.rate;
+    amounts.line = amounts.tips = line.rate;
     if (line.tip_amount_in_gross) amounts.gross = line.rate;
   } else if (line.amount_rule == 'Y') {
-    amounts.gross = round_to(hours_to_decimal(hours, line.hours) * line.rate, decimals.amount);
+    amounts.line = amounts.gross = round_to(hours_to_decimal(hours, line.hours) * line.rate, decimals.amount);
   } else {
-    amounts.gross = line.rate;
+    amounts.line = amounts.gross = line.rate;
   }
   amounts.gross += round_to(line.units * line.unit_rate, decimals.amount);
   return amounts;
+}
+
+DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmounts& amounts, int employee_union,
+                                    const HoursRules& hours, const EntryDecimals& decimals) {
+  DeductionLine deduction;
+  deduction.employee_number = posted.employee_number;
+  if (posted.amount_rule == 'T') {
+    deduction.key.work_order = posted.work_order;
+    deduction.key.job_code = posted.job_code;
+    deduction.key.union_number = posted.union_number;
+    deduction.amount1 = round_to(posted.units * posted.unit_rate, decimals.amount);
+    return deduction;
+  }
+  deduction.key.department = posted.department;
+  deduction.key.union_number = employee_union;
+  deduction.amount1 = amounts.amount1;
+  deduction.amount2 = amounts.amount2;
+  // A deduction cut to nothing by its limit stays at nothing.
+  if (amounts.own1 == 0) {
+    deduction.amount1 = pay_line_amounts(posted, hours, decimals).line;
+    if (amounts.has_entry)
+      deduction.amount1 = amount_within_limit(deduction.amount1, amounts.to_date1, amounts.limit1, decimals.rate);
+  }
+  return deduction;
 }
 
 int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& line, const HoursRules& hours,

@@ -24,6 +24,7 @@
 
 #include "payroll/posting_chains.h"
 #include "posting/posting_hours.h"
+#include "posting/zpay14/lines/deduction_amounts.h"
 #include "storage/undo_journal.h"
 
 namespace posting {
@@ -57,6 +58,10 @@ struct DeductionLine {
   double amount1 = 0, amount2 = 0;  // 291, 292
   std::string employee_number;      // 16
 };
+
+// What the header's deduction chain already holds of the deduction: the sums of the
+// amounts 1 and 2 of its lines. 0 or the status of a failed read (shown).
+int16_t posted_deduction_amounts(const PostingFiles& files, int16_t deduction, PostedAmounts& posted);
 
 // Adds the amounts to the header's identical line (each sum rounded to the rate
 // decimals; `blank_compensation_code` also blanks that line's 49), or links a new line
@@ -94,10 +99,20 @@ struct PayLine {
 // rounded to the amount decimals for rule 'Y', else the rate, a flat amount) to gross
 // pay; and units x unit rate rounded to the amount decimals.
 struct PayLineAmounts {
+  double line = 0;   // the line's own amount, its units apart (a tip amount: the tip)
   double gross = 0;  // to 268 and 269
   double tips = 0;   // to 274
 };
 PayLineAmounts pay_line_amounts(const PayLine& line, const HoursRules& hours, const EntryDecimals& decimals);
+
+// The linked deduction of a posted pay line, with the deduction's computed amounts.
+// For a tip line (rule 'T') it carries the line's work order, job code and union, and
+// amount 1 is its units times unit rate (rounded to the amount decimals); otherwise it
+// carries the line's department and the employee's union and the computed amounts,
+// and a deduction without an amount 1 of its own takes the pay line's own amount
+// (units apart), held to the deduction's limit (rounded to the rate decimals).
+DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmounts& amounts, int employee_union,
+                                    const HoursRules& hours, const EntryDecimals& decimals);
 
 // Links the pay line in by (pay code, work date), then adds its amounts to gross, net
 // and tips (each sum rounded to the rate decimals) and its hours to the total of its

@@ -115,12 +115,29 @@ void show_hours_text(const PostPayroll& s, char* text, size_t size, double value
   put_variable_text(text, size, shown);
 }
 
-// The hours value of an entered text, shown again as hours are shown.
-void take_hours_text(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value,
+// Whether an entered hours text is a number, as every number field asks: blank, or a
+// digit or a point after an optional sign (in hours-and-minutes form also the minutes'
+// separator). Letters would read as 0 hours. Refused: message 62, false.
+bool hours_text_taken(const PostPayroll& s, const char* text) {
+  const std::string_view entered = runtime::trim_blanks(text);
+  if (entered.empty()) return true;
+  const size_t at = entered[0] == '-' || entered[0] == '+' ? 1 : 0;
+  const char first = at < entered.size() ? entered[at] : '\0';
+  const bool separator = hours_rules(s).hours_and_minutes && (first == ':' || first == ';');
+  if ((first >= '0' && first <= '9') || first == '.' || separator) return true;
+  dialogs::show_message(post_location::kPayItems, post_message::kInvalidEntry);
+  return false;
+}
+
+// The hours value of an entered text, shown again as hours are shown; false (message
+// 62) for a text that is no number.
+bool take_hours_text(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value,
                      int width) {
+  if (!hours_text_taken(s, text)) return false;
   value = parse_hours(hours_rules(s), text);
   show_hours_text(s, text, size, value, width);
   show_on_row(form, row);
+  return true;
 }
 
 int16_t enter_item(uint8_t form, int16_t row, bool from_last = false) { return enter_on_row(form, row, from_last); }
@@ -148,7 +165,7 @@ bool take_pay_code(PostPayroll& s, int32_t code) {
   now.pay_code = code;
   for (int k = 0; k < 10; ++k)
     now.switches[k] = std::toupper(static_cast<unsigned char>(char_field(pay_codes, pay_code_field::kEntrySwitches[k]))) == 'Y';
-  now.hours_times_rate = static_cast<char>(std::toupper(static_cast<unsigned char>(char_field(pay_codes, pay_code_field::kHoursTimesRate))));
+  now.hours_times_rate = char_field(pay_codes, pay_code_field::kHoursTimesRate);
   now.code_class = char_field(pay_codes, pay_code_field::kClass);
   now.kind = whole_field(pay_codes, pay_code_field::kHoursKind);
   now.linked_deduction = static_cast<int16_t>(whole_field(pay_codes, pay_code_field::kLinkedDeduction));
@@ -259,7 +276,7 @@ int16_t enter_work_date(PostPayroll& s, int16_t row) {
   now.over_threshold = over_threshold(s.employee.rule, thresholds, {s.counted.day(day), s.counted.week_of(day)});
   if (!overtime_kind(now.kind) && overtime_code_ready(s) && now.over_threshold)
     dialogs::show_message(post_location::kWorkDate, post_message::kOverThreshold);
-  if (now.work_date != offered && !now.continuing) {
+  if (now.work_date != offered) {
     now.time_in = 0;
     line.time_in[0] = '\0';
     if (on(3)) show_on_row(kTimeIn, row);
@@ -280,18 +297,9 @@ void summarize_header_lines(PostPayroll& s, RateInputs& in) {
                        const double rate = real_field(f.chains.lines, line_field::kRate);
                        const int32_t work_date = whole_field(f.chains.lines, line_field::kWorkDate);
                        if (!pay_code_in_use(s, code) || read_record(f.pay_codes, code) != 0) return false;
-                       const int kind = whole_field(f.pay_codes, pay_code_field::kHoursKind);
-                       if (kind <= 4) {
-                         in.tipped_hours += hours;
-                         in.has_tipped_lines = true;
-                       } else if (char_field(f.pay_codes, pay_code_field::kFlatRateSwitch) == 'Y') {
-                         in.flat_amounts += rate;
-                       }
-                       if (kind == 0 && work_date == now.work_date && !in.has_regular_line) {
-                         in.has_regular_line = true;
-                         in.regular_line_rate = rate;
-                         in.regular_line_hours = hours;
-                       }
+                       count_header_line(in, whole_field(f.pay_codes, pay_code_field::kHoursKind),
+                                         char_field(f.pay_codes, pay_code_field::kFlatRateSwitch) == 'Y', hours,
+                                         rate, work_date == now.work_date);
                        return false;
                      });
   // The line's own pay code goes back into the buffer for its name.
@@ -348,10 +356,12 @@ bool asked(Item item) {
   }
 }
 
-// A clock time item of the row, read from its text; more than 24 hours is refused.
+// A clock time item of the row, read from its text; what is no number and more than 24
+// hours are refused.
 bool take_clock_time(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value) {
+  if (!hours_text_taken(s, text)) return false;
   const double entered = parse_hours(hours_rules(s), text);
-  if (std::fabs(decimal(s, entered)) > kDayHours) {
+  if (decimal(s, entered) > kDayHours) {
     dialogs::show_message(post_location::kPayItems, post_message::kInvalidEntry);
     return false;
   }
@@ -406,7 +416,8 @@ void arrive(PostPayroll& s, Item item, int16_t row) {
       }
       break;
     case Item::unit_rate:
-      if (!on(7)) line.unit_rate = 0;
+      // A tip code's unit rate is its tip rate, typed over only when the code asks.
+      if (!on(7) && !tip_class()) line.unit_rate = 0;
       break;
     case Item::confirmation:
       put_variable_text(line.confirmation, sizeof line.confirmation, "Y");
@@ -467,8 +478,7 @@ int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) 
       return take_clock_time(s, kTimeOut, row, line.time_out, sizeof line.time_out, now.time_out) ? 0 : 1;
     case Item::hours:
       if (enter_item(kHours, row, from_last) != 0) return forms::kBack;
-      take_hours_text(s, kHours, row, line.hours, sizeof line.hours, now.hours, kHoursWidth);
-      return 0;
+      return take_hours_text(s, kHours, row, line.hours, sizeof line.hours, now.hours, kHoursWidth) ? 0 : 1;
     case Item::rate:
       return enter_item(kRate, row, from_last);
     case Item::units:
@@ -477,8 +487,8 @@ int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) 
         if (on(3) || on(4)) now.units = add_hours(hours_rules(s), now.units, -now.hours);
         return forms::kBack;
       }
-      take_hours_text(s, kTipHours, row, line.tip_hours, sizeof line.tip_hours, now.units, kTipHoursWidth);
-      return 0;
+      return take_hours_text(s, kTipHours, row, line.tip_hours, sizeof line.tip_hours, now.units, kTipHoursWidth) ? 0
+                                                                                                                  : 1;
     case Item::unit_rate:
       return enter_item(kUnitRate, row, from_last);
     case Item::confirmation:
@@ -578,26 +588,13 @@ int16_t linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDe
       status != 0) {
     return not_on_file ? 1 : status;
   }
+  deduction = linked_deduction_line(posted, amounts, s.employee.union_number, hours_rules(s), decimals);
   deduction.key.deduction = now.linked_deduction;
-  deduction.employee_number = s.employee.number;
-  if (tip_class()) {
-    deduction.key.work_order = posted.work_order;
-    deduction.key.job_code = posted.job_code;
-    deduction.key.union_number = posted.union_number;
-    deduction.amount1 = round_to(posted.units * posted.unit_rate, decimals.amount);
-  } else {
-    deduction.key.department = posted.department;
-    deduction.key.union_number = s.employee.union_number;
-    deduction.amount1 = amounts.amount1;
-    if (deduction.amount1 == 0)
-      deduction.amount1 = on(8) ? posted.rate : pay_line_amounts(posted, hours_rules(s), decimals).gross;
-    deduction.amount2 = amounts.amount2;
-  }
   return 0;
 }
 
 int16_t stop_entry(PostPayroll& s) {
-  blank_everywhere({kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
+  clear_posting_shown(s);
   clear_line_area(s);
   return kEntryStop;
 }
@@ -669,7 +666,7 @@ int16_t enter_pay_lines(PostPayroll& s) {
       return kEntryBack;
     }
     if (runtime::trim_blanks(line.pay_code) == "Q" || runtime::trim_blanks(line.pay_code) == "q") {
-      blank_everywhere({kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
+      clear_posting_shown(s);
       clear_line_area(s);
       return kEntryNextEmployee;
     }
