@@ -14,23 +14,19 @@
 
 #include <toml++/toml.h>
 
+#include "tests/e2e/audit_expected.h"
 #include "tests/e2e/dialogs_installation.h"
 
 namespace e2e {
 namespace {
 
 constexpr int kConsole = 0;
-constexpr const char* kZpay10Menu = "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:";
-constexpr const char* kZpay11Menu = "Select- Quit,W.C. Audit,Report:";
 constexpr const char* kRefused = "76/62R-Invalid Entry - Try Again.";
 
 class ClerkReports : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(install.error(), ""); }
 
-  bool at_prompt(Terminal& station, const std::string& prompt) {
-    return station.wait_for([&] { return station.row(22).find(prompt) != std::string::npos; });
-  }
   // The field that follows `caption` on the row that holds `line` (the caption and its
   // field among it), once the row stands on the screen; {-1, -1} when it never does.
   static Position field_after(Terminal& station, const std::string& line, const std::string& caption) {
