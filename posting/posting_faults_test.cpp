@@ -163,15 +163,6 @@ class PostingFaultsTest : public ::testing::Test {
     test_support::reset_storage_state();
     return report.lines();
   }
-  AutopostFiles autopost_files() const {
-    AutopostFiles autopost;
-    autopost.chains = files;
-    autopost.employee_index = fixture->handle(file_number::kEmployeeNumberIndex);
-    autopost.pay_codes = fixture->handle(file_number::kPayCodes);
-    autopost.deductions = fixture->handle(file_number::kDeductions);
-    autopost.entries = fixture->handle(file_number::kDeductionEntries);
-    return autopost;
-  }
   // The entry holds the employee's header in file 13's buffer.
   void read_header() {
     int32_t number = 1;
@@ -310,7 +301,7 @@ class PostingFaultsTest : public ::testing::Test {
     selection.posting_date = kFriday;
     selection.what_to_post = 'B';
     RunObserver observer;
-    const AutopostFiles autopost = autopost_files();
+    const AutopostFiles autopost = fixture->autopost_files();
     const EmployeeOutcome outcome = AutopostRun(autopost, control, selection, kDateOfDay).post_employee(1, observer);
     if (outcome == EmployeeOutcome::posted) return Outcome::done;
     if (outcome == EmployeeOutcome::locked_elsewhere) return Outcome::locked;
@@ -428,7 +419,7 @@ TEST_F(PostingFaultsTest, AFailedEmployeeEndsTheRunAndTheNextIsNotPosted) {
   open();
   PayrollControl control;
   ASSERT_EQ(read_payroll_control(files.employees, PostingProgram::automatic, control), 0);
-  const AutopostFiles autopost = autopost_files();
+  const AutopostFiles autopost = fixture->autopost_files();
   AutopostSelection selection;
   selection.posting_date = kFriday;
   selection.what_to_post = 'B';
