@@ -85,11 +85,7 @@ class RunTest : public ::testing::Test {
     fixture = std::make_unique<PayrollFixture>(setup);
     messages = std::make_unique<test_support::MessageRecorder>();
     ASSERT_EQ(fixture->open(), 0);
-    files.chains = fixture->posting_files();
-    files.employee_index = fixture->handle(file_number::kEmployeeNumberIndex);
-    files.pay_codes = fixture->handle(file_number::kPayCodes);
-    files.deductions = fixture->handle(file_number::kDeductions);
-    files.entries = fixture->handle(file_number::kDeductionEntries);
+    files = fixture->autopost_files();
     ASSERT_EQ(read_payroll_control(files.chains.employees, PostingProgram::automatic, control), 0);
     selection.posting_date = kFriday;
     selection.what_to_post = 'B';

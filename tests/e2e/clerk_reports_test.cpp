@@ -4,6 +4,7 @@
 // it holds; an audit that selects nothing says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,23 +15,19 @@
 
 #include <toml++/toml.h>
 
+#include "tests/e2e/audit_expected.h"
 #include "tests/e2e/dialogs_installation.h"
 
 namespace e2e {
 namespace {
 
 constexpr int kConsole = 0;
-constexpr const char* kZpay10Menu = "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:";
-constexpr const char* kZpay11Menu = "Select- Quit,W.C. Audit,Report:";
 constexpr const char* kRefused = "76/62R-Invalid Entry - Try Again.";
 
 class ClerkReports : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(install.error(), ""); }
 
-  bool at_prompt(Terminal& station, const std::string& prompt) {
-    return station.wait_for([&] { return station.row(22).find(prompt) != std::string::npos; });
-  }
   // The field that follows `caption` on the row that holds `line` (the caption and its
   // field among it), once the row stands on the screen; {-1, -1} when it never does.
   static Position field_after(Terminal& station, const std::string& line, const std::string& caption) {
@@ -133,6 +130,26 @@ TEST_F(ClerkReports, UnionNumbersBeyondAByteAreRefused) {
   station.type("255\r" + std::string(4, '\r') + "Y\r");
   ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
   EXPECT_TRUE(station.wait_for([&] { return station.row(23) == "No union entries selected"; })) << station.dump();
+}
+
+// The cost-center listing in format 2 (132 columns) is not for the 80-column screen:
+// choosing the screen says so and asks for the device again; a file takes it whole.
+TEST_F(ClerkReports, AWideFormatIsNotShownOnTheScreen) {
+  Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
+  ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+  station.type("R\r2\r" + std::string(2 + 4 + 1, '\r'));
+  ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+  station.type("S\r");
+  EXPECT_TRUE(station.wait_for([&] {
+    return station.row(23) == "This format is 132 columns wide: print it or send it to a file.";
+  })) << station.dump();
+  ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+  EXPECT_FALSE(station.find_text("Screen Selected.")) << station.dump();
+  station.type("F\rWIDE.TXT\r");
+  ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+  size_t widest = 0;
+  for (const std::string& line : report_lines(install.root() / "WIDE.TXT")) widest = std::max(widest, line.size());
+  EXPECT_GT(widest, 80u) << "the file has the format's wide lines";
 }
 
 // The first line of each field's help in the kit's help source, by program, form and

@@ -145,5 +145,36 @@ TEST_F(PostPayrollClerk, AmountsShowTheAmountDecimalsAndRatesTheirOwn) {
       << "the rate in its 4\n" << t.dump();
 }
 
+// F1 in each field of the frame shows that field's text (the line rows' fields are
+// walked in post_payroll_keys_test.cpp).
+TEST_F(PostPayrollClerk, FunctionKeyOneShowsTheTextOfEachFieldOfTheFrame) {
+  PostStation station(install, 0);
+  Terminal& t = station.terminal;
+  ASSERT_TRUE(wait_for_text_at(t, 22, 0, kPostPayrollMenu)) << t.dump();
+  t.type("P\r");
+  const struct {
+    Position field;
+    const char* help;  // a part of its text (kit/src/help/payroll.toml)
+    const char* answer;
+  } fields[] = {
+      {kPostingDate, "The posting date: the last day of the pay period", ""},
+      {kEmployeeNumber, "The employee number. RTN alone shows the next", "@"},
+      {kEmployeeName, "The employee's name", "hand, tips"},
+      {kSource, "Where the posting comes from", ""},
+      {kDepartmentRequired, "every deduction line of this posting needs a department", ""},
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.help);
+    ASSERT_NO_FATAL_FAILURE(station.expect_at(f.field, f.help));
+    t.key(Key::F1);
+    ASSERT_TRUE(t.wait_for_text("Touch any key to continue:")) << t.dump();
+    EXPECT_TRUE(t.wait_for_text(f.help)) << t.dump();
+    EXPECT_FALSE(t.find_text("Standard keys")) << "the field's own text, not the keys'";
+    t.type(" ");
+    ASSERT_TRUE(t.wait_for([&] { return !t.find_text("Touch any key to continue:"); })) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(station.answer(f.field, f.answer, f.help));
+  }
+}
+
 }  // namespace
 }  // namespace e2e

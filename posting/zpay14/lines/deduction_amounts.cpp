@@ -36,7 +36,7 @@ DeductionAmounts deduction_amounts(const std::vector<DeductionEntryValues>& entr
     out.amount1 = table1;
     out.amount2 = table2;
   }
-  out.own1 = out.amount1;
+  out.own1 = out.amount1 > 0 ? out.amount1 : 0;  // a negative amount is none
   if (out.has_entry) {
     out.amount1 = amount_within_limit(out.amount1, out.to_date1, out.limit1, decimals);
     out.amount2 = amount_within_limit(out.amount2, out.to_date2, out.limit2, decimals);

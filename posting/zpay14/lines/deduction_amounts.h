@@ -19,7 +19,7 @@ struct DeductionEntryValues {
 
 struct DeductionAmounts {
   double amount1 = 0, amount2 = 0;
-  double own1 = 0;                    // amount 1 before the limit cut
+  double own1 = 0;                    // amount 1 before the limit cut (0 when negative)
   double to_date1 = 0, to_date2 = 0;  // sums over the entries and the posting's lines
   double limit1 = 0, limit2 = 0;
   bool has_entry = false;

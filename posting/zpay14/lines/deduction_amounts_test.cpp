@@ -72,8 +72,9 @@ TEST(DeductionAmounts, AnEntryWithoutAmountsTakesTheTablesWithinItsLimit) {
   EXPECT_DOUBLE_EQ(out.amount1, 20);
   EXPECT_DOUBLE_EQ(out.amount2, 120);
   EXPECT_TRUE(out.has_entry);
-  // A negative amount in the table is no deduction.
+  // A negative amount in the table is no deduction, nor an amount of its own.
   EXPECT_DOUBLE_EQ(deduction_amounts({}, -5, 3, 2).amount1, 0);
+  EXPECT_DOUBLE_EQ(deduction_amounts({}, -5, 3, 2).own1, 0);
 }
 
 }  // namespace

@@ -53,7 +53,6 @@ struct PayVariables {
   double unit_rate = 0;
   char confirmation[2] = "";
 };
-PayVariables line;
 
 // What the line knows besides its variables.
 struct LineState {
@@ -71,12 +70,48 @@ struct LineState {
   bool continuing = false;      // the line carries the rest of a cut line
   double excess = 0;            // decimal hours cut off by the last cut
 };
-LineState now;
 
-bool on(int number) { return now.switches[number - 1]; }
-bool tip_class() { return now.code_class == 'T'; }
+enum class Item {
+  department, work_order, job_code, compensation_code, union_number, time_in, time_out, hours, rate, units,
+  unit_rate, confirmation, count
+};
 
-int16_t bind_line_variables() {
+// The pay line entry's state: the line's form variables and what the line knows besides
+// them, kept from one line to the next and from one entry run to the next (the forms
+// stay bound to the variables), with the entry's steps as its members.
+struct PayLineEntry {
+  PayVariables line;
+  LineState now;
+
+  bool on(int number);
+  bool tip_class();
+  int16_t bind_line_variables();
+  bool take_pay_code(PostPayroll& s, int32_t code);
+  int16_t check_room(const PostPayroll& s);
+  void show_line_items(const PostPayroll& s, int16_t row);
+  int16_t enter_work_date(PostPayroll& s, int16_t row);
+  void summarize_header_lines(PostPayroll& s, RateInputs& in);
+  void compute_rate(PostPayroll& s);
+  bool asked(Item item);
+  void arrive(PostPayroll& s, Item item, int16_t row);
+  int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last);
+  bool enter_items(PostPayroll& s, int16_t row);
+  void cut_confirmed_line(PostPayroll& s, int16_t row);
+  PayLine confirmed_line(const PostPayroll& s);
+  int16_t linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDecimals& decimals, DeductionLine& deduction);
+  int16_t post_line(PostPayroll& s, int16_t row);
+  int16_t run(PostPayroll& s);
+};
+
+PayLineEntry& pay_line_entry() {
+  static PayLineEntry entry;
+  return entry;
+}
+
+bool PayLineEntry::on(int number) { return now.switches[number - 1]; }
+bool PayLineEntry::tip_class() { return now.code_class == 'T'; }
+
+int16_t PayLineEntry::bind_line_variables() {
   struct Binding { uint8_t form; void* address; };
   const Binding bindings[] = {
       {kPayCode, line.pay_code},        {kWorkDate, line.work_date},  {kDepartment, line.department},
@@ -151,7 +186,7 @@ void blank_line_row(int16_t row) {
 
 // Reads the pay code, takes its switches and proposes the line's rate, units and unit
 // rate. false after message 62 or 181.
-bool take_pay_code(PostPayroll& s, int32_t code) {
+bool PayLineEntry::take_pay_code(PostPayroll& s, int32_t code) {
   const runtime::MessageLocation location = post_location::kPayCode;
   if (code < 1 || code > s.control.highest_pay_code) {
     dialogs::show_message(location, post_message::kInvalidEntry);
@@ -200,7 +235,7 @@ bool take_pay_code(PostPayroll& s, int32_t code) {
 
 // Room in file 14 for the line and its linked deduction. 0, or kEntryStop when the file
 // is full, or 1 when only the linked deduction does not fit (the pay code again).
-int16_t check_room(const PostPayroll& s) {
+int16_t PayLineEntry::check_room(const PostPayroll& s) {
   const int needed = now.linked_deduction != 0 ? 2 : 1;
   const int32_t free = free_line_records(s.files.chains);
   if (free < 0) return kEntryStop;  // the counts cannot be read (shown)
@@ -216,7 +251,7 @@ int16_t check_room(const PostPayroll& s) {
 
 // The line's items as they stand before the work date: shown, or blanked when their
 // pay code does not ask for them.
-void show_line_items(const PostPayroll& s, int16_t row) {
+void PayLineEntry::show_line_items(const PostPayroll& s, int16_t row) {
   storage::clear_record(kData, s.line_handle());
   if (now.time_in != 0) show_hours_text(s, line.time_in, sizeof line.time_in, now.time_in, kTimeWidth);
   if (now.continuing) {
@@ -245,7 +280,7 @@ void show_line_items(const PostPayroll& s, int16_t row) {
 
 // The work date of the row: "I" moves to the next work day; what is no date, and a date
 // outside the period, is refused, each with its own message. 0 with the date taken, 45 back to the pay code.
-int16_t enter_work_date(PostPayroll& s, int16_t row) {
+int16_t PayLineEntry::enter_work_date(PostPayroll& s, int16_t row) {
   int32_t current = values::date_to_days(line.work_date);
   if (current == 0) current = s.next_line_date;
   const int32_t offered = current;
@@ -288,7 +323,7 @@ int16_t enter_work_date(PostPayroll& s, int16_t row) {
 
 // What the posting's pay lines say for the tip credit and, for pay type 3, the day's
 // first regular line.
-void summarize_header_lines(PostPayroll& s, RateInputs& in) {
+void PayLineEntry::summarize_header_lines(PostPayroll& s, RateInputs& in) {
   const PostPayrollFiles& f = s.files;
   walk_chain_members(f.chains.lines, whole_field(f.chains.headers, header_field::kFirstPayLine), line_field::kNext,
                      f.chains.line_capacity, [&](int32_t) {
@@ -306,7 +341,7 @@ void summarize_header_lines(PostPayroll& s, RateInputs& in) {
   read_record(f.pay_codes, now.pay_code);
 }
 
-void compute_rate(PostPayroll& s) {
+void PayLineEntry::compute_rate(PostPayroll& s) {
   const ChosenEmployee& e = s.employee;
   const int16_t headers = s.header_handle();
   RateInputs in;
@@ -334,12 +369,7 @@ void compute_rate(PostPayroll& s) {
 
 // ---- The items ----
 
-enum class Item {
-  department, work_order, job_code, compensation_code, union_number, time_in, time_out, hours, rate, units,
-  unit_rate, confirmation, count
-};
-
-bool asked(Item item) {
+bool PayLineEntry::asked(Item item) {
   switch (item) {
     case Item::department: return on(2);
     case Item::work_order:
@@ -373,7 +403,7 @@ bool take_clock_time(const PostPayroll& s, uint8_t form, int16_t row, char* text
 
 // What an item does when the entry moves on to it: the values it takes when its pay
 // code does not ask for it, and what it computes and shows before it is entered.
-void arrive(PostPayroll& s, Item item, int16_t row) {
+void PayLineEntry::arrive(PostPayroll& s, Item item, int16_t row) {
   switch (item) {
     case Item::work_order:
       if (!on(1)) put_variable_text(line.work_order, sizeof line.work_order, "");
@@ -428,7 +458,7 @@ void arrive(PostPayroll& s, Item item, int16_t row) {
 }
 
 // Enters an asked item and checks what was typed: 0 taken, 45 back, 1 again.
-int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) {
+int16_t PayLineEntry::enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) {
   const runtime::MessageLocation location = post_location::kPayItems;
   switch (item) {
     case Item::department:
@@ -500,7 +530,7 @@ int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) 
 
 // The items after the work date. true when the confirmation was answered, false back
 // to the work date.
-bool enter_items(PostPayroll& s, int16_t row) {
+bool PayLineEntry::enter_items(PostPayroll& s, int16_t row) {
   int current = 0;
   bool from_last = false;
   arrive(s, Item::department, row);
@@ -532,7 +562,7 @@ bool enter_items(PostPayroll& s, int16_t row) {
 
 // The cut at the employee's overtime threshold of a confirmed line, which the
 // continuation line takes up on the overtime pay code.
-void cut_confirmed_line(PostPayroll& s, int16_t row) {
+void PayLineEntry::cut_confirmed_line(PostPayroll& s, int16_t row) {
   now.excess = 0;
   if (now.over_threshold || !(on(3) || on(4)) || overtime_kind(now.kind) || s.employee.rule == OvertimeRule::none ||
       !overtime_code_ready(s))
@@ -553,7 +583,7 @@ void cut_confirmed_line(PostPayroll& s, int16_t row) {
   }
 }
 
-PayLine confirmed_line(const PostPayroll& s) {
+PayLine PayLineEntry::confirmed_line(const PostPayroll& s) {
   PayLine out;
   out.pay_code = static_cast<int16_t>(now.pay_code);
   out.work_date = now.work_date;
@@ -580,7 +610,7 @@ PayLine confirmed_line(const PostPayroll& s) {
 // of the posting or in as a new one. Its amounts are computed before anything of the
 // line is written: 0, 1 when the deduction is not on file (shown: the line goes in
 // without it), or the status of a failed read (shown: nothing is posted).
-int16_t linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDecimals& decimals,
+int16_t PayLineEntry::linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDecimals& decimals,
                             DeductionLine& deduction) {
   DeductionAmounts amounts;
   bool not_on_file = false;
@@ -600,7 +630,7 @@ int16_t stop_entry(PostPayroll& s) {
 }
 
 // Posts the confirmed line; 0 or kEntryStop.
-int16_t post_line(PostPayroll& s, int16_t row) {
+int16_t PayLineEntry::post_line(PostPayroll& s, int16_t row) {
   cut_confirmed_line(s, row);
   const EntryDecimals decimals{s.control.payroll.rate_decimals, s.control.payroll.amount_decimals};
   const PayLine posted = confirmed_line(s);
@@ -608,12 +638,13 @@ int16_t post_line(PostPayroll& s, int16_t row) {
   const int16_t linked = now.linked_deduction != 0 ? linked_deduction_of(s, posted, decimals, deduction) : 1;
   if (linked != 0 && linked != 1) return stop_entry(s);
   // The line and its linked deduction go in together or not at all.
-  PostingUndo undo;
+  storage::Change change;
   int32_t added = 0;
-  if (post_pay_line(s.files.chains, s.header, posted, hours_rules(s), decimals, added, undo) != 0) return stop_entry(s);
+  if (post_pay_line(s.files.chains, s.header, posted, hours_rules(s), decimals, added, change) != 0) return stop_entry(s);
   bool merged = false;
-  if (linked == 0 && post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged, undo) != 0)
+  if (linked == 0 && post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged, change) != 0)
     return stop_entry(s);
+  if (complete_posting(s.files.chains, s.header, change) != 0) return stop_entry(s);
   if (is_regular_kind(now.kind))
     s.counted.add(PeriodHours::day_index(s.posting_date, now.work_date), decimal(s, now.hours));
   s.next_line_date = now.work_date;
@@ -637,7 +668,7 @@ int16_t post_line(PostPayroll& s, int16_t row) {
 
 }  // namespace
 
-int16_t enter_pay_lines(PostPayroll& s) {
+int16_t PayLineEntry::run(PostPayroll& s) {
   line = PayVariables{};
   now = LineState{};
   if (bind_line_variables() != 0) return kEntryStop;
@@ -690,5 +721,7 @@ int16_t enter_pay_lines(PostPayroll& s) {
     if (post_line(s, row) != 0) return kEntryStop;
   }
 }
+
+int16_t enter_pay_lines(PostPayroll& s) { return pay_line_entry().run(s); }
 
 }  // namespace posting
