@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,7 @@
 #include "storage/field_access.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
+#include "storage/undo_journal.h"
 
 namespace kit {
 namespace {
@@ -200,26 +202,35 @@ void Import::check_row(const CsvRow& row) {
   employees_.push_back(std::move(employee));
 }
 
+// Each employee is one change of the station's undo journal: whole or not at all, also
+// across the death of the process.
 int16_t Import::write(const Employee& employee, platform::ProgressLine& progress) {
   int32_t record = employee.record;
   if (record == 0) {
+    storage::Change change;
     storage::clear_record(storage::kDataRecordType, f_.employees);
     for (const auto& [column, value] : employee.values)
       if (const int16_t status = put_cell(*column, value, f_.employees); status != 0) return status;
-    return storage::record_op(storage::kDataRecordType, record, f_.employees, 'A');
+    const int16_t status = storage::record_op(storage::kDataRecordType, record, f_.employees, 'A');
+    return status != 0 ? status : change.complete();
   }
   // The employee's record is held while it changes, as the posting programs hold it
-  // while they post; a station that holds it is waited for.
+  // while they post; a station that holds it is waited for, before the change begins
+  // (a change holds the employee file's header and the indexes' first nodes).
   int16_t status;
   while ((status = storage::record_lock(record, f_.employees)) == storage::kLocked) {
-    progress.update("zpaykit: waiting for employee " + employee.shown + ", which another station holds");
+    progress.update("zpaykit: waiting for employee " + shown_text(employee.shown) + ", which another station holds");
     std::this_thread::sleep_for(storage::kLockedRecordPause);
   }
   if (status != 0) return status;
-  status = storage::record_op(storage::kDataRecordType, record, f_.employees, 'G');
-  for (const auto& [column, value] : employee.values)
-    if (status == 0) status = put_cell(*column, value, f_.employees);
-  if (status == 0) status = storage::record_op(storage::kDataRecordType, record, f_.employees, 'P');
+  {
+    storage::Change change;
+    status = storage::record_op(storage::kDataRecordType, record, f_.employees, 'G');
+    for (const auto& [column, value] : employee.values)
+      if (status == 0) status = put_cell(*column, value, f_.employees);
+    if (status == 0) status = storage::record_op(storage::kDataRecordType, record, f_.employees, 'P');
+    if (status == 0) status = change.complete();
+  }
   storage::record_unlock(record, f_.employees);
   return status;
 }
@@ -235,6 +246,10 @@ ImportRun Import::run(bool dry_run) {
   if (table.rows.empty()) return {1, {file_ + " holds no header row; nothing written"}};
 
   FirstMessage message;
+  // The import writes as a station does, with the undo journal of its console
+  // (TERMNO), which opening the files opens, rolling back what dead stations left; a
+  // dry run writes nothing at all.
+  storage::set_station_journal_wanted(!dry_run);
   storage::FileListEntry list[] = {{-fn::kEmployees, 0, 0, &f_.employees},
                                    {-fn::kEmployeeNumberIndex, 0, 0, &f_.number_index},
                                    {-fn::kEmployeeNameIndex, 0, 0, &f_.name_index},
@@ -276,6 +291,14 @@ ImportRun Import::run(bool dry_run) {
   if (dry_run) return finish({0, {file_ + ": every row can be imported into company " + company_ + " (" + counted +
                                   "); nothing written (--dry-run)"}});
 
+  // Without its journal an employee cut short by the death of the process would stay
+  // half written.
+  if (storage::station_journal_path().empty()) {
+    const char* termno = std::getenv("TERMNO");
+    return finish({2, {"the undo journal of console " + std::string(termno != nullptr ? termno : "0") +
+                       " cannot be opened (does a station run there?): nothing written; TERMNO chooses another "
+                       "console"}});
+  }
   platform::ProgressLine progress;
   int written = 0;
   for (const Employee& employee : employees_) {

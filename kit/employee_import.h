@@ -7,11 +7,15 @@
 // record file manager: each employee's record is locked while it is changed, and adds
 // keep the employee-number and name indexes.
 //
-// All or nothing holds for bad rows, not for a process that dies while it writes: the
-// employees written before that stay written, whole; the one being written is left as
-// the record file manager leaves an add or a put cut short (zpaycheck names what is
-// out of step); the rest are untouched. The same file imported again writes what is
-// missing, a row already written being an update to the same values.
+// Each employee is one change of the station's undo journal (TERMNO's console): its
+// record and keys are written whole or not at all, also when the process dies. A
+// process killed while it writes leaves the employees before it as the file has them
+// and the rest as they were, once the next program that opens the files has rolled
+// back the one under way; the same file imported again finishes the work. One change
+// for the whole import would hold the employee file's header and the indexes' first
+// nodes for all of it, while it waits for employees that posting stations hold (and
+// they, holding one, wait for the index): each employee one change keeps stations
+// working. Without a journal (another process holds its console's) nothing is written.
 #pragma once
 
 #include <string>

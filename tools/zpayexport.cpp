@@ -8,6 +8,7 @@
 #include "kit/payroll_csv.h"
 #include "kit/tool_installation.h"
 #include "platform/progress_line.h"
+#include "storage/undo_journal.h"
 #include "tools/payroll_export.h"
 
 namespace {
@@ -53,6 +54,8 @@ std::string padded_number(std::string number) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The export only reads: it is no station, keeps no undo journal and rolls none back.
+  storage::set_station_journal_wanted(false);
   tools::ExportChoice choice;
   std::string company = "01";
   std::optional<std::string> output;

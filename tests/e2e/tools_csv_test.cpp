@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/dialogs_installation.h"
@@ -251,6 +254,20 @@ TEST_F(SpreadsheetTools, WrongArgumentsGetOneLineAndStatusTwo) {
   const ToolRun missing = tool("zpaykit", {"import", "employees", (directory / "none.csv").string()});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "zpaykit: " + (directory / "none.csv").string() + " cannot be read\n");
+  // A station running on the import's console holds its undo journal: nothing is
+  // written without one.
+  {
+    Terminal station(install.station(0, "ZPAY0302.EXE", "ZPAY1302.OVR"));
+    ASSERT_TRUE(wait_for_text_at(station, 22, 0, kAutopostPrompt)) << station.dump();
+    const std::filesystem::path file = write("one.csv", "employee number,name\r\n004711,Someone\r\n");
+    const ToolRun held = tool("zpaykit", {"import", "employees", file.string()});
+    EXPECT_EQ(held.status, 2);
+    EXPECT_EQ(held.err, "zpaykit: the undo journal of console 0 cannot be opened (does a station run there?): "
+                        "nothing written; TERMNO chooses another console\n");
+    EXPECT_EQ(row_of(export_employees(), "004711"), "");
+    EXPECT_EQ(tool("zpaykit", {"import", "employees", file.string()}, {{"TERMNO", "5"}}).status, 0);
+    EXPECT_NE(row_of(export_employees(), "004711"), "");
+  }
   // A file of the company that is not there is named in the one line.
   std::filesystem::remove(install.root() / "DATA" / "ZPAY0114.DAT");
   const ToolRun unreadable = tool("zpayexport", {"postings"});
@@ -258,6 +275,68 @@ TEST_F(SpreadsheetTools, WrongArgumentsGetOneLineAndStatusTwo) {
   EXPECT_EQ(unreadable.err,
             "zpayexport: the payroll files of company 01 cannot be opened: status 1 at location 102 (ZPAY0114.DAT)\n");
   EXPECT_EQ(tool("zpayexport", {"employees", "--company", "02"}).status, 2);
+}
+
+// Each employee the import writes is one change of the undo journal: an import killed
+// while it writes leaves every employee either as it was or as the file has it, never
+// half written, once the next program that opens the files has rolled back what the
+// dead import left; the same file imported again then finishes the work.
+TEST(SpreadsheetImportKilled, LeavesEveryEmployeeOldOrNewAndTheFileAgainFinishesIt) {
+  DialogsInstallation install({0}, {"--employees", "5000"});
+  ASSERT_EQ(install.error(), "");
+  TempDir directory{"zpay-csv"};
+  const auto run = [&](std::vector<std::string> arguments) {
+    ProcessSpec spec = install.station(0, bin_path(arguments[0]), "");
+    spec.argv.insert(spec.argv.end(), arguments.begin() + 1, arguments.end());
+    return run_command(spec);
+  };
+  const std::string before = run({"zpayexport", "employees"}).out;
+  // Every employee renamed: the name index changes with each one.
+  std::string renamed;
+  std::istringstream rows(before);
+  for (std::string line; std::getline(rows, line);) {
+    const size_t comma = line.find(',');
+    // The demo's names are "Last, First", in quotes.
+    renamed += renamed.empty() ? line + "\n" : line.substr(0, comma) + ",Renamed " + line.substr(0, comma) +
+                                                    line.substr(line.find(',', line.find('"', comma + 2) + 1)) + "\n";
+  }
+  const std::filesystem::path file = directory / "renamed.csv";
+  std::ofstream(file, std::ios::binary) << renamed;
+  {
+    ProcessSpec spec = install.station(0, bin_path("zpaykit"), "");
+    spec.argv.insert(spec.argv.end(), {"import", "employees", file.string()});
+    Terminal importing(spec);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    importing.send_signal(SIGKILL);
+    importing.wait_for_exit();
+  }
+  // A header row alone: the import opens the files, which rolls back the dead one's
+  // journal, and writes nothing.
+  const std::filesystem::path header_only = directory / "header.csv";
+  std::ofstream(header_only, std::ios::binary) << renamed.substr(0, renamed.find('\n') + 1);
+  const CommandResult recovered = run({"zpaykit", "import", "employees", header_only.string()});
+  ASSERT_EQ(recovered.status, ExitStatus::exited(0)) << recovered.err;
+  EXPECT_EQ(run({"zpaycheck"}).out, "zpaycheck: ZPAY 01: clean\n");
+  const std::string after_kill = run({"zpayexport", "employees"}).out;
+  std::istringstream old_rows(before), new_rows(renamed), rows_now(after_kill);
+  int old_count = 0, new_count = 0;
+  for (std::string was, wanted, now; std::getline(old_rows, was) && std::getline(new_rows, wanted);) {
+    ASSERT_TRUE(static_cast<bool>(std::getline(rows_now, now)));
+    if (!now.empty() && now.back() == '\r') now.pop_back();
+    if (!was.empty() && was.back() == '\r') was.pop_back();
+    if (!wanted.empty() && wanted.back() == '\r') wanted.pop_back();
+    if (now == was) ++old_count;
+    else if (now == wanted) ++new_count;
+    else ADD_FAILURE() << "neither as it was nor as the file has it: " << now;
+  }
+  std::printf("killed import: %d employees as they were, %d as the file has them\n", old_count - 1, new_count);
+  const CommandResult again = run({"zpaykit", "import", "employees", file.string()});
+  ASSERT_EQ(again.status, ExitStatus::exited(0)) << again.err;
+  // The rows kept their CR LF: the renamed file is the list as the import leaves it.
+  const std::string finished = run({"zpayexport", "employees"}).out;
+  EXPECT_TRUE(finished == renamed) << "the list after the second import differs from the file (" << finished.size()
+                                   << " and " << renamed.size() << " bytes)";
+  EXPECT_EQ(run({"zpaycheck"}).out, "zpaycheck: ZPAY 01: clean\n");
 }
 
 }  // namespace
