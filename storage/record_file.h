@@ -109,6 +109,12 @@ int16_t record_unlock_pair(int32_t first, int32_t second, int16_t handle);
 int16_t header_lock(int16_t handle);
 // How long a waiting read pauses before it reads a locked record (or header) again.
 constexpr auto kLockedRecordPause = std::chrono::milliseconds(10);
+// Releases record 0 after an add's or delete's header write or a failure, unless a
+// change is under way: then the change holds it until it ends (undo_journal.h).
+int16_t release_header_lock(int16_t handle);
+// The one way storage writes a file: the range's image goes into the station's undo
+// journal first (while a change is under way), then FS_WRITE. The status of either.
+int16_t write_record_bytes(const void* buffer, int32_t record_number, uint16_t size, int16_t handle);
 // Reads and converts the 16 header bytes; a failure shows its status at location 72.
 // Takes no lock: without record 0 in hand the read fails with kLocked (shown) while
 // another station's add or delete holds it.
@@ -121,8 +127,9 @@ int16_t header_read(files::FileHeader& header, int16_t handle, const char* name)
 // delete holds it, the read waits (as a waiting get does for a record), so a report or
 // a count taken beside a posting station never stops on a locked header.
 int16_t header_read_waiting(files::FileHeader& header, int16_t handle);
-// Writes the header and, on success, unlocks record 0; a failure goes through
-// record_error and leaves record 0 held (the caller gives it back or releases it).
+// Writes the header and, on success, unlocks record 0 (release_header_lock); a
+// failure goes through record_error and leaves record 0 held (the caller's change
+// takes the add or delete back, or the caller releases it).
 // REQUIRES: the caller holds record 0.
 int16_t header_write(const files::FileHeader& header, int16_t handle);
 // The same without releasing record 0: for a writer that goes on under the lock.

@@ -30,6 +30,7 @@
 #include "storage/field_access.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
+#include "storage/undo_journal.h"
 #include "values/calendar.h"
 
 namespace posting {
@@ -395,13 +396,11 @@ int16_t create_header(PostPayroll& s, int32_t insert_after) {
   if (status != 0) return status;
   put_header_owner(chains.headers, s.employee, s.posting_date);
   // A header half linked in is taken back: no orphan, no broken chain of the employee.
-  PostingUndo undo;
+  storage::Change change;
   int32_t created = 0;
-  status = link_new_header(chains, insert_after, s.employee.record, created, &undo);
-  if (status != 0) {
-    undo.undo();
-    return status;
-  }
+  status = link_new_header(chains, insert_after, s.employee.record, created);
+  if (status == 0) status = change.complete();
+  if (status != 0) return status;
   s.header = created;
   return 0;
 }

@@ -638,12 +638,13 @@ int16_t PayLineEntry::post_line(PostPayroll& s, int16_t row) {
   const int16_t linked = now.linked_deduction != 0 ? linked_deduction_of(s, posted, decimals, deduction) : 1;
   if (linked != 0 && linked != 1) return stop_entry(s);
   // The line and its linked deduction go in together or not at all.
-  PostingUndo undo;
+  storage::Change change;
   int32_t added = 0;
-  if (post_pay_line(s.files.chains, s.header, posted, hours_rules(s), decimals, added, undo) != 0) return stop_entry(s);
+  if (post_pay_line(s.files.chains, s.header, posted, hours_rules(s), decimals, added, change) != 0) return stop_entry(s);
   bool merged = false;
-  if (linked == 0 && post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged, undo) != 0)
+  if (linked == 0 && post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged, change) != 0)
     return stop_entry(s);
+  if (complete_posting(s.files.chains, s.header, change) != 0) return stop_entry(s);
   if (is_regular_kind(now.kind))
     s.counted.add(PeriodHours::day_index(s.posting_date, now.work_date), decimal(s, now.hours));
   s.next_line_date = now.work_date;
