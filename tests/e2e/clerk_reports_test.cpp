@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -208,6 +209,39 @@ TEST_F(ClerkReports, PrintedAuditsKeepEveryFigure) {
       whole = true;
   }
   EXPECT_TRUE(whole) << "the line of employee " << employee;
+}
+
+// Printers: printer 1 with nothing set prints into USER/LPT1.PRN and the menu says
+// so; with only PRN set to "|lp -d office" (lp a stand-in on PATH that keeps its
+// arguments and what it reads), printer 0 goes there too, as DOS's PRN is LPT1, and
+// the notice names the command.
+TEST_F(ClerkReports, APrinterSaysWhereItsOutputWent) {
+  const std::filesystem::path tools = install.root() / "tools", taken = install.root() / "LP.TXT";
+  std::filesystem::create_directory(tools);
+  std::ofstream(tools / "lp") << "#!/bin/sh\necho \"lp $*\" >'" << taken.string() << "'\ncat >>'" << taken.string()
+                              << "'\n";
+  std::filesystem::permissions(tools / "lp", std::filesystem::perms::owner_all);
+  const auto listing_to_printer = [&](std::vector<EnvVar> environment, const std::string& printer) {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR", std::move(environment)));
+    EXPECT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+    station.type("R\r" + std::string(1 + 2 + 4 + 1, '\r') + "P\r" + printer + "\r");
+    EXPECT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+    station.wait_for([&] { return station.row(23).rfind("Report on ", 0) == 0; });
+    return station.row(23);
+  };
+  const std::filesystem::path file = std::filesystem::canonical(install.root()) / "USER" / "LPT1.PRN";
+  const std::string to_file = listing_to_printer({{"LPT1", std::nullopt}, {"PRN", std::nullopt}}, "1");
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(to_file.rfind("Report on LPT1 (" + file.string() + "): ", 0), 0u) << to_file;
+  const std::string to_command = listing_to_printer(
+      {{"LPT1", std::nullopt}, {"PRN", "|lp -d office"}, {"PATH", tools.string() + ":" + std::getenv("PATH")}}, "0");
+  EXPECT_EQ(to_command.rfind("Report on LPT1 (|lp -d office): ", 0), 0u) << to_command;
+  const std::vector<std::string> printed = report_lines(taken);
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ(printed[0], "lp -d office");
+  EXPECT_NE(std::find_if(printed.begin(), printed.end(),
+                         [](const std::string& line) { return line.find("Report Pay Totals") != std::string::npos; }),
+            printed.end());
 }
 
 // The first line of each field's help in the kit's help source, by program, form and
