@@ -12,7 +12,9 @@
 //
 // A handle that holds its file exclusively reads and writes through a block cache
 // (dos_files_cache.h), written back when the handle is closed, before any region lock
-// or unlock, before a delete, and when it is full.
+// or unlock, before a delete, and when it is full. A handle that opens its file shared
+// moves the bytes of a file on a local file system through a shared mapping of it
+// (dos_files_map.h), after the same lock tests.
 #pragma once
 
 #include <cstddef>
