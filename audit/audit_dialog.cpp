@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/audit_files.h"
 #include "audit/audit_hours.h"
 #include "console/station_record.h"
@@ -22,6 +22,8 @@
 #include "values/calendar.h"
 
 namespace audit {
+
+using namespace posting::fields;
 
 bool run_steps(const std::vector<DialogStep>& steps, size_t& at) {
   bool forward = true;
@@ -116,7 +118,7 @@ void read_hours_flags(int16_t employees_handle) {
 int16_t file_capacity(int16_t handle) {
   int32_t control = 0;
   if (handle < 0 || storage::record_op(storage::kControlRecordType, control, handle, 'G') != 0) return 0;
-  const double capacity = field_number(handle, header_count_field::kCapacity, storage::kControlRecordType);
+  const double capacity = field_number(handle, counts_field::kCapacity, storage::kControlRecordType);
   return static_cast<int16_t>(capacity > 32767 ? 32767 : capacity < 0 ? 0 : capacity);
 }
 

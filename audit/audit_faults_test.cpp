@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -107,6 +109,14 @@ class AuditFaultsTest : public AuditTest {
                                   }};
     print_pending_work_file(printer);
   }
+  // The bytes of every company data file: an audit only reads them.
+  std::map<std::string, std::string> company_bytes() const {
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(root() + "DATA")) {
+      bytes[entry.path().filename().string()] = dir.read("inst/DATA/" + entry.path().filename().string());
+    }
+    return bytes;
+  }
   std::string report_text() const {
     return dir.exists(work_path(kReport)) ? dir.read(work_path(kReport)) : std::string();
   }
@@ -121,6 +131,21 @@ class AuditFaultsTest : public AuditTest {
     }
     return !messages.shown().empty() || std::regex_search(watching.output, numbered) ||
            std::regex_search(line, numbered);
+  }
+  // Whether the message names a file: its text through the storage seam, or a file
+  // name in its window or on the message line.
+  bool names_a_file(const test_support::MessageRecorder& messages) const {
+    for (const test_support::ShownMessage& m : messages.shown()) {
+      if (m.text.find(".DAT") != std::string::npos || m.text.find(".TXT") != std::string::npos) return true;
+    }
+    // A window's text lines stand before its identification line.
+    const std::regex file_name("[A-Z0-9]+\\.(DAT|TXT)");
+    for (size_t at = watching.output.find("Message Number:"); at != std::string::npos;
+         at = watching.output.find("Message Number:", at + 1)) {
+      const size_t from = at > 600 ? at - 600 : 0;
+      if (std::regex_search(watching.output.substr(from, at - from), file_name)) return true;
+    }
+    return false;
   }
   static constexpr int16_t kMessageRow = 23;
 };
@@ -145,6 +170,8 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
   ASSERT_NE(whole.find("Job Code Summary"), std::string::npos);
   ASSERT_FALSE(dir.exists(work_path(kWorkFile))) << "printed and deleted";
   std::printf("one audit page: %d host calls\n", calls);
+  const std::map<std::string, std::string> company = company_bytes();
+  int rows_changing_company_files = 0;
 
   for (int call = 1; call <= calls; ++call) {
     for (const int error : test_support::kHostFaults) {
@@ -152,6 +179,7 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
       open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
       platform::HostCall kind;
       bool shown = false;
+      bool named = false;
       {
         test_support::MessageRecorder messages;
         platform::ScopedHostFileFaults faults;
@@ -165,20 +193,28 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
         }
         kind = faults.kind_of(call);
         shown = message_shown(messages);
+        named = shown && names_a_file(messages);
       }
       const std::string report = report_text();
       const bool whole_report = report == whole;
       const bool prefix = whole.compare(0, report.size(), report) == 0;
       const char* state = whole_report ? "whole" : report.empty() ? "none" : prefix ? "cut short" : "WITH A HOLE";
-      std::printf("call %3d %-9s %-11s -> report %s%s%s%s\n", call, platform::host_call_name(kind),
+      std::printf("call %3d %-9s %-11s -> report %s%s%s%s%s\n", call, platform::host_call_name(kind),
                   test_support::host_fault_name(error), state, shown ? ", shown" : "",
+                  shown && !named ? " NAMING NO FILE" : "",
                   dir.exists(work_path(kWorkFile)) ? ", work file kept" : "",
                   dir.exists(work_path(kSummaryFile)) ? ", summary file left" : "");
       SCOPED_TRACE("call " + std::to_string(call) + " (" + platform::host_call_name(kind) + "), " +
                    test_support::host_fault_name(error));
       EXPECT_TRUE(prefix) << "lines after a hole:\n" << report;
+      if (company_bytes() != company) {
+        ++rows_changing_company_files;
+        ADD_FAILURE() << "the company's data files changed";
+      }
       if (!shown) {
         EXPECT_TRUE(whole_report) << "a report cut short with no message:\n" << report;
+      } else {
+        EXPECT_TRUE(named) << "the message names no file";
       }
       // A work file kept is printed at the next start: never unsaid.
       if (dir.exists(work_path(kWorkFile))) {
@@ -191,6 +227,7 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
       std::filesystem::remove(dir / work_path(kWorkFile));
     }
   }
+  std::printf("rows whose company data files are not byte for byte as before: %d\n", rows_changing_company_files);
   storage::CheckReport check;
   EXPECT_EQ(storage::check_installation("ZPAY", "01", check), 0) << "the company's files";
   for (const std::string& line : check.lines()) ADD_FAILURE() << line;
@@ -250,6 +287,29 @@ TEST_F(AuditFaultsTest, AFailingPrinterIsNamedAndTheWorkFileKeptToBePrintedAgain
     EXPECT_EQ(report_text(), whole);
     EXPECT_FALSE(dir.exists(work_path(kWorkFile)));
   }
+}
+
+// A posting line file whose header claims a capacity and a highest record of
+// 2,000,000,000: the extraction walks the records the file holds, not the header's
+// claim (which took each audit 16 s of CPU), and finds the same keys.
+TEST_F(AuditFaultsTest, AWalkStopsAtTheFilesEndWhateverItsHeaderClaims) {
+  write_company();
+  extract_and_sort_keys();
+  const std::string sorted = dir.read(work_path(kWorkFile));
+  std::filesystem::remove(dir / work_path(kWorkFile));
+  {
+    std::fstream lines(root() + "DATA/ZPAY0114.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    const char claim[4] = {0x77, 0x35, static_cast<char>(0x94), 0x00};  // 2,000,000,000
+    lines.seekp(8);
+    lines.write(claim, 4);
+    lines.write(claim, 4);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  extract_and_sort_keys();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("extraction over a header claiming 2,000,000,000 records: %.3f s\n", seconds);
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_EQ(dir.read(work_path(kWorkFile)), sorted);
 }
 
 // An index marked damaged (its header's byte 28 'Y') is said as damaged with the

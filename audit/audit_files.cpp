@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "report/page_writer.h"
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
 #include "files/record_file_header.h"
 #include "runtime/program_context.h"
@@ -19,6 +19,8 @@
 #include "storage/storage_messages.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 constexpr uint8_t kReadOnly = 1;
@@ -29,18 +31,18 @@ constexpr size_t kFieldBufferSize = 256 + 8;
 
 int16_t* handle_of(AuditFiles& files, int16_t file_number) {
   switch (file_number) {
-    case audit_file::kEmployees: return &files.employees;
-    case audit_file::kEmployeeIndex: return &files.employee_index;
-    case audit_file::kPayCodes: return &files.pay_codes;
-    case audit_file::kDeductions: return &files.deductions;
-    case audit_file::kCodes: return &files.codes;
-    case audit_file::kCodeIndex: return &files.code_index;
-    case audit_file::kDepartments: return &files.departments;
-    case audit_file::kDepartmentIndex: return &files.department_index;
-    case audit_file::kHeaders: return &files.headers;
-    case audit_file::kLines: return &files.lines;
-    case audit_file::kDeductionTotals: return &files.deduction_totals;
-    case audit_file::kPayCodeTotals: return &files.pay_code_totals;
+    case file_number::kEmployees: return &files.employees;
+    case file_number::kEmployeeNumberIndex: return &files.employee_index;
+    case file_number::kPayCodes: return &files.pay_codes;
+    case file_number::kDeductions: return &files.deductions;
+    case file_number::kCodeTable: return &files.codes;
+    case file_number::kCodeIndex: return &files.code_index;
+    case file_number::kDepartments: return &files.departments;
+    case file_number::kDepartmentIndex: return &files.department_index;
+    case file_number::kHeaders: return &files.headers;
+    case file_number::kLines: return &files.lines;
+    case file_number::kDeductionEntries: return &files.deduction_totals;
+    case file_number::kPayCodeTotals: return &files.pay_code_totals;
     default: return nullptr;
   }
 }

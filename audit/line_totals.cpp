@@ -1,13 +1,15 @@
 // The figures and totals of posting lines (see line_totals.h).
 #include "audit/line_totals.h"
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/audit_files.h"
 #include "audit/audit_hours.h"
 #include "audit/report_pages.h"
 #include "report/print_layout.h"
 
 namespace audit {
+
+using namespace posting::fields;
 
 PayFigures pay_line_figures(int16_t lines_handle, bool minutes_flag, LineRounding rounding) {
   PayFigures line;

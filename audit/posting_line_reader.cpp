@@ -3,12 +3,14 @@
 
 #include <cstring>
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "report/page_writer.h"
 #include "storage/record_file.h"
 #include "storage/storage_messages.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 // Reads data record `record` of the file into its buffer when it is in use, in one
@@ -30,12 +32,12 @@ bool PostingLineReader::read(int32_t record, PostingLine& line) {
   line = PostingLine{};
   if (!read_if_in_use(files_.lines, record)) return false;
   line.record = record;
-  field_text(files_.lines, line_field::kEmployee, line.employee, sizeof line.employee);
-  line.kind = static_cast<int16_t>(field_number(files_.lines, line_field::kLineKind));
+  field_text(files_.lines, line_field::kEmployeeNumber, line.employee, sizeof line.employee);
+  line.kind = static_cast<int16_t>(field_number(files_.lines, line_field::kKind));
   line.code = static_cast<int16_t>(field_number(files_.lines, line_field::kCode));
   line.line_code = static_cast<int16_t>(field_number(files_.lines, line_field::kLineCode));
   field_text(files_.lines, line_field::kDepartment, line.department, sizeof line.department);
-  field_text(files_.lines, line_field::kCostCode, line.cost_code, sizeof line.cost_code);
+  field_text(files_.lines, line_field::kCompensationCode, line.cost_code, sizeof line.cost_code);
   field_text(files_.lines, line_field::kWorkOrder, line.work_order, sizeof line.work_order);
   field_text(files_.lines, line_field::kJobCode, line.job_code, sizeof line.job_code);
 

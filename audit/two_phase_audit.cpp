@@ -8,9 +8,8 @@
 #include "files/file_service_status.h"
 #include "report/output_device.h"
 #include "report/print_layout.h"
-#include "runtime/program_context.h"
+#include "report/report_notice.h"
 #include "runtime/text_helpers.h"
-#include "shell/startup.h"
 #include "sort/little_endian.h"
 #include "storage/storage_messages.h"
 
@@ -22,20 +21,13 @@ namespace fs_status = files::fs_status;
 constexpr int16_t kShared = 0;
 constexpr int kReportFormatByte = 5;
 
-// "%s%02dWK.DAT": the work file as messages name it.
-void short_name(char (&name)[16]) {
-  std::snprintf(name, sizeof name, "%.4s%02dWK.DAT", runtime::program_context().module_code,
-                static_cast<int>(shell::console_number()) % 100);
-}
-
 // A work file that stays behind would be printed again at the next start: a delete
 // that fails is said.
 void close_and_delete(int16_t handle) {
   files::fs_close(handle);
   if (const int16_t status = delete_work_file(); status != 0) {
-    char shown[16];
-    short_name(shown);
-    storage::storage_message(kWorkFileLocation, status, shown);
+    const std::string shown = work_file_short_name();
+    storage::storage_message(kWorkFileLocation, status, shown.c_str());
   }
 }
 
@@ -54,6 +46,7 @@ int16_t write_work_file(const WorkFileKind& kind, uint8_t* header, const KeyWrit
   if (written == 0) {
     close_and_delete(handle);
     handle = -1;
+    report::keep_report_notice(kind.nothing_selected);
     return 0;
   }
   set_work_file_key_count(header, written);
@@ -120,11 +113,10 @@ bool print_pending_work_file(const WorkFilePrinter& printer) {
   if (work_file_name(name) != 0 || runtime::all_blank(name) != 0) return false;
   // A work file that is there but cannot be opened or read (an I/O error) is said and
   // stays for the next start; one too short for its header is nobody's.
-  char shown[16];
-  short_name(shown);
+  const std::string shown = work_file_short_name();
   int16_t handle = -1;
   if (const int16_t status = files::fs_open(name, kShared, &handle); status != 0) {
-    if (status != fs_status::kNotFound) storage::storage_message(kWorkFileLocation, status, shown);
+    if (status != fs_status::kNotFound) storage::storage_message(kWorkFileLocation, status, shown.c_str());
     return false;
   }
   uint8_t header[kLargestWorkHeader] = {};
@@ -132,7 +124,7 @@ bool print_pending_work_file(const WorkFilePrinter& printer) {
   if (printer.header_size <= sizeof header) {
     const int16_t status = read_work_header(handle, header, printer.header_size);
     if (status != 0 && status != fs_status::kShortTransfer) {
-      storage::storage_message(kWorkFileLocation, status, shown);
+      storage::storage_message(kWorkFileLocation, status, shown.c_str());
       files::fs_close(handle);
       return false;
     }
@@ -150,7 +142,7 @@ bool print_pending_work_file(const WorkFilePrinter& printer) {
   const int16_t order = printer.key_order ? printer.key_order(handle, count, header)
                                           : check_key_order(handle, count, verdict.key_size);
   if (order != 0) {
-    storage::storage_message(kWorkFileLocation, order, shown);
+    storage::storage_message(kWorkFileLocation, order, shown.c_str());
     close_and_delete(handle);
     return true;
   }

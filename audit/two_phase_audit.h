@@ -27,12 +27,15 @@ struct WorkFileKind {
   uint16_t header_size = 0;   // record 0, the count in its first 4 bytes (least significant first)
   uint16_t key_size = 0;      // records 1 .. n
   const char* next_program = "";  // run after the sort ("PZPAY10")
+  // What the menu says when nothing was selected.
+  const char* nothing_selected = "No postings selected";
 };
 
 // Phase one. `header` (header_size bytes) is written with the count 0, then
 // `write_keys(handle, written)` writes the keys as records 1, 2, ... and counts them;
 // the header is written again with the count, the file closed and the sort started,
-// which does not return. With no key written the file is deleted and 0 returned. A
+// which does not return. With no key written the file is deleted, the menu is left the
+// kind's notice that nothing was selected, and 0 is returned. A
 // failure returns its status (a key write that failed leaves the file with a count of
 // 0, deleted when the program next starts); so does a sort that could not start.
 using KeyWriter = std::function<int16_t(int16_t handle, int32_t& written)>;

@@ -19,15 +19,18 @@ namespace {
 constexpr int16_t kExclusive = 1;
 constexpr runtime::MessageLocation kExtractionLocation{0};
 
-// "%s%02dWK.DAT" of the module code and the console.
-std::string short_name() {
-  char name[32];
-  std::snprintf(name, sizeof name, "%s%02dWK.DAT", runtime::program_context().module_code,
-                static_cast<int>(shell::console_number()));
+// "%s%02dW?.DAT" of the module code and the console.
+std::string short_name(char letter) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%.4s%02dW%c.DAT", runtime::program_context().module_code,
+                static_cast<int>(shell::console_number()) % 100, letter);
   return name;
 }
 
 }  // namespace
+
+std::string work_file_short_name() { return short_name('K'); }
+std::string summary_file_short_name() { return short_name('2'); }
 
 int16_t work_file_name(char* name_out) {
   name_out[0] = '\0';
@@ -46,7 +49,7 @@ int16_t work_file_name(char* name_out) {
     case sort::WorkDirectoryStep::PathTable:
       return dialogs::show_message(kWorkFileLocation, found.status, "UTPATHTB.DAT");
   }
-  runtime::copy_text_to(name_out, kWorkFileNameSize, (prefix + short_name()).c_str());
+  runtime::copy_text_to(name_out, kWorkFileNameSize, (prefix + work_file_short_name()).c_str());
   return 0;
 }
 
@@ -63,7 +66,7 @@ int16_t create_work_file(const void* header, uint16_t header_size, int16_t* hand
   if (int16_t status = work_file_name(name); status != 0) return status;
   if (int16_t status = files::fs_create(name, kExclusive, handle); status != 0) {
     files::fs_delete(name);
-    return dialogs::show_message(kWorkFileLocation, status, short_name().c_str());
+    return dialogs::show_message(kWorkFileLocation, status, work_file_short_name().c_str());
   }
   if (int16_t status = files::fs_write(header, 0, header_size, *handle); status != 0) {
     // A work file without its header would be taken for one ready to print.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/message_location.h"
 
@@ -21,6 +22,10 @@ constexpr int kWorkFileNameSize = 80;
 int16_t work_file_name(char* name_out /* kWorkFileNameSize */);
 // The same name with the letter before ".DAT" made '2'.
 int16_t summary_file_name(char* name_out /* kWorkFileNameSize */);
+// Both names without their directory ("ZPAY04WK.DAT", "ZPAY04W2.DAT"), as messages
+// show them.
+std::string work_file_short_name();
+std::string summary_file_short_name();
 
 // Creates the work file exclusively (emptying an old one), writes `header` as record
 // 0 of header_size bytes and leaves the file open in *handle. A failed create deletes

@@ -76,7 +76,9 @@ const uint8_t* WorkKeys::next() {
 
 void report_key_read_failure(const WorkKeys& keys) {
   if (keys.status() == 0) return;
-  storage::storage_message(kKeyWriteLocation, keys.status());
+  char name[kWorkFileNameSize] = "";
+  work_file_name(name);
+  storage::storage_message(kKeyWriteLocation, keys.status(), name);
   report::stop_report_run(keys.status());
 }
 

@@ -30,7 +30,7 @@
 #include <unistd.h>
 
 #include "bench/sqlite_statement.h"
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/audit_files.h"
 #include "audit/audit_hours.h"
 #include "audit/zpay10/cost_center_audit.h"
@@ -165,7 +165,7 @@ double read_every_line(int32_t& read) {
   leave_program_state();
   program_context();
   audit::AuditFiles files;
-  if (audit::open_audit_files({audit::audit_file::kLines}, files) != 0) return -1;
+  if (audit::open_audit_files({posting::file_number::kLines}, files) != 0) return -1;
   const auto start = Clock::now();
   const int32_t highest = audit::highest_record(files.lines);
   read = 0;

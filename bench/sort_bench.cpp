@@ -73,7 +73,7 @@ std::vector<std::string> work_file_keys(long count, uint32_t seed) {
     std::snprintf(text, sizeof text, "%06u", static_cast<unsigned>(random() % 5000));
     key.replace(9, std::strlen(text), text);
     key[16] = static_cast<char>(random() % 2);
-    put_be(key, 18, random() % 90 + 1, 2);
+    put_be(key, 18, static_cast<uint32_t>(random() % 90 + 1), 2);
     std::snprintf(text, sizeof text, "J%07u", static_cast<unsigned>(random() % 400));
     key.replace(20, std::strlen(text), text);
     put_be(key, 30, static_cast<uint32_t>(random() % 4000000 + 1), 4);
@@ -217,7 +217,7 @@ void count_syscalls(const Installation& at, long count) {
     // "% time seconds usecs/call calls [errors] syscall", and the total line.
     if (words.size() < 5 || words[0].find_first_not_of("0123456789.") != std::string::npos) continue;
     const long calls = std::atol(words[3].c_str());
-    std::printf("  %-12s %9ld  %.4f per key\n", words.back().c_str(), calls, static_cast<double>(calls) / count);
+    std::printf("  %-12s %9ld  %.4f per key\n", words.back().c_str(), calls, static_cast<double>(calls) / static_cast<double>(count));
   }
 }
 
@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
   for (long count : o.sizes) {
     const Figures f = measure(at, count, o.repeat);
     std::printf("%10ld %12.3f %12.3f %8.2f %14.0f %14.0f%s%s\n", count, f.ours, f.gnu, f.ours / f.gnu,
-                f.ours * 1e9 / count, f.gnu * 1e9 / count, f.ours_right ? "" : "  SORT00 WRONG",
+                f.ours * 1e9 / static_cast<double>(count), f.gnu * 1e9 / static_cast<double>(count), f.ours_right ? "" : "  SORT00 WRONG",
                 f.gnu_right ? "" : "  GNU WRONG");
     right = right && f.ours_right && f.gnu_right;
   }

@@ -15,6 +15,27 @@ function(zpay_collect_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# One static library zpay_FOLDER per folder named, in the order given (the folder order,
+# from the ground up): each links the one before it. Beside each, its layer check
+# zpay_FOLDER_layer_check links every object of the library (not only those a program
+# happens to use) against the libraries below it alone, so a call into a folder above
+# is an undefined reference and the build fails.
+function(zpay_folder_libraries)
+  set(below "")
+  foreach(folder ${ARGN})
+    zpay_collect_sources(sources ${folder})
+    add_library(zpay_${folder} STATIC ${sources})
+    target_include_directories(zpay_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
+    if(below)
+      target_link_libraries(zpay_${folder} PUBLIC ${below})
+    endif()
+    add_executable(zpay_${folder}_layer_check ${CMAKE_SOURCE_DIR}/cmake/layer_check_main.cpp)
+    target_link_libraries(zpay_${folder}_layer_check PRIVATE -Wl,--whole-archive zpay_${folder} -Wl,--no-whole-archive)
+    set_target_properties(zpay_${folder}_layer_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layer_checks)
+    set(below zpay_${folder})
+  endforeach()
+endfunction()
+
 # The ctest label of a unit test file: its folder, except in platform/, whose seams
 # serve several subsystems and are labelled by what they stand in for.
 function(zpay_test_label folder file out)
@@ -47,12 +68,15 @@ function(zpay_folder_tests folder)
   foreach(label ${labels})
     set(target ${folder}_${label}_tests)
     add_executable(${target} ${by_label_${label}})
-    foreach(lib ${libs})
-      if(TARGET ${lib})
-        target_link_libraries(${target} PRIVATE ${lib})
-      endif()
-    endforeach()
-    target_link_libraries(${target} PRIVATE zpay_framework zpay_test_support GTest::gtest GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${libs})
+    # A folder's tests link its library (and through it the folders below); the
+    # overlays' tests, whose folder has no library of its own, the framework.
+    if(TARGET zpay_${folder})
+      target_link_libraries(${target} PRIVATE zpay_${folder})
+    else()
+      target_link_libraries(${target} PRIVATE zpay_framework)
+    endif()
+    target_link_libraries(${target} PRIVATE zpay_test_support GTest::gtest GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
       ZPAY_BIN_DIR="${ZPAY_BIN_DIR}" ZPAY_TEST_PROGRAM_DIR="${ZPAY_TEST_PROGRAM_DIR}"
       ZPAY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -40,16 +40,63 @@ class FieldEditor : public ConsoleTest {
   char buffer[82];
 };
 
-TEST_F(FieldEditor, ChangeModeCutsAtTheCursorOnReturnInsertModeKeepsTheRest) {
-  EXPECT_EQ(edit("ABCD", "AB" + kReturn), 0);
-  EXPECT_STREQ(buffer, "AB");
-  EXPECT_EQ(edit("ABCD", kF9 + "AB" + kReturn), 0);
-  EXPECT_STREQ(buffer, "ABABCD");
+// Start text and keys, and what the editor gives back: its result and the buffer.
+TEST_F(FieldEditor, KeysAndWhatTheFieldGivesBack) {
+  struct Case {
+    const char* what;
+    std::string start, keys;
+    int16_t length, row;
+    uint8_t flags;
+    int16_t result;
+    std::string buffer;
+    int bells = -1;  // -1: not counted
+  };
+  const Case cases[] = {
+      {"change mode cuts at the cursor on return", "ABCD", "AB" + kReturn, 6, 5, 0, 0, "AB"},
+      {"insert mode keeps the rest on return", "ABCD", kF9 + "AB" + kReturn, 6, 5, 0, 0, "ABABCD"},
+      {"return with an unchanged text", "ABCD", kReturn, 6, 5, 0, 0, "ABCD"},
+      {"cursor down with an unchanged text", "ABCD", kDown, 6, 5, 0, kFieldUnchanged, "ABCD"},
+      {"cursor down with a changed text copies it", "ABCD", "xy" + kDown, 6, 5, 0, 0, "xyCD"},
+      {"tab at the first position goes back without copying", "ABCD", "X" + kLeft + kTab, 6, 5, 0, kBack, "ABCD"},
+      {"tab elsewhere is ignored", "ABCD", "X" + kTab + kReturn, 6, 5, 0, 0, "X"},
+      {"cursor up goes back with the text", "ABCD", "Z" + kUp, 6, 5, 0, kBack, "ZBCD"},
+      {"cursor up keeps the text out when it is a command", "ABCD", ";" + kUp, 6, 5, 0, kBack, "ABCD"},
+      {"a command text is cut at the cursor on cursor down", "ABCD", kF9 + "@" + kDown, 6, 5, 0, 0, "@"},
+      {"insert into a full field beeps", "ABCDE", kF9 + "xy" + kDown, 5, 5, 0, kFieldUnchanged, "ABCDE", 2},
+      {"change overwrites inside the field; the sixth character is past it", "ABCDE", "vwxyz!" + kDown, 5, 5, 0, 0,
+       "vwxyz", 1},
+      {"ignored keys", "ABCD", kF2 + kF6 + "\x1b" + std::string("\x05") + kDown, 6, 5, 0, kFieldUnchanged, "ABCD"},
+      {"cursor moves stay inside the text and the field", "AB", kLeft + kRight + kRight + kRight + kRight + "z" + kDown,
+       6, 5, 0, 0, "ABz"},
+      {"clear to end blanks from the cursor", "ABCD", kRight + kF7 + kDown, 6, 5, 0, 0, "A   "},
+      {"clear to end, then return cuts", "ABCD", kRight + kF7 + kReturn, 6, 5, 0, 0, "A"},
+      {"restore takes the starting text again", "ABCD", "xx" + kF8 + kDown, 6, 5, 0, kFieldUnchanged, "ABCD"},
+      {"the restore starts again at position 0", "ABCD", "xx" + kF8 + "q" + kReturn, 6, 5, 0, 0, "q"},
+      {"backspace at the end", "ABCD", kRight + kRight + kRight + kRight + kBackspace + kDown, 6, 5, 0, 0, "ABC"},
+      {"backspace inside", "ABCD", kRight + kRight + kBackspace + kDown, 6, 5, 0, 0, "ACD"},
+      {"delete inside", "ABCD", kRight + kDelete + kDown, 6, 5, 0, 0, "ACD"},
+      {"nothing left of position 0, nothing at the end", "ABCD",
+       kBackspace + kRight + kRight + kRight + kRight + kDelete + kDown, 6, 5, 0, kFieldUnchanged, "ABCD"},
+      {"an upper-case field", "", "ab1c" + kReturn, 6, 5, 0x40, 0, "AB1C"},
+      {"a negative row cuts at the cursor in insert mode too", "ABCD", kF9 + "A" + kReturn, 6, -5, 0, 0, "A"},
+      {"length 0 reads one translated key: F1", "", kF1, 0, 5, 0, kKeyF1, ""},
+      {"length 0 reads one translated key: a letter", "", "q", 0, 5, 0, 'q', ""},
+      {"length 0 reads one translated key: cursor up", "", kUp, 0, 5, 0, kKeyUp, ""},
+      {"help leaves without copying the text", "ABCD", "x" + kF1, 6, 5, 0, kKeyF1, "ABCD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.fake.bells = 0;
+    EXPECT_EQ(edit(c.start, c.keys, c.length, c.row, 10, c.flags), c.result);
+    EXPECT_EQ(std::string(buffer), c.buffer);
+    if (c.bells >= 0) {
+      EXPECT_EQ(console.fake.bells, c.bells);
+    }
+  }
 }
 
-TEST_F(FieldEditor, ReturnAndCursorDownWithAnUnchangedText) {
-  EXPECT_EQ(edit("ABCD", kReturn), 0);
-  EXPECT_STREQ(buffer, "ABCD");
+TEST_F(FieldEditor, CursorDownWithAnUnchangedTextLeavesTheBytesAfterIt) {
+  std::strcpy(buffer, "ABCD");
   std::strcpy(buffer + 5, "tail");  // bytes after the text stay untouched
   console.fake.type(kDown);
   EXPECT_EQ(edit_field(5, 10, 0, 6, buffer), kFieldUnchanged);
@@ -57,39 +104,9 @@ TEST_F(FieldEditor, ReturnAndCursorDownWithAnUnchangedText) {
   EXPECT_STREQ(buffer + 5, "tail");
 }
 
-TEST_F(FieldEditor, CursorDownWithAChangedTextCopiesIt) {
-  EXPECT_EQ(edit("ABCD", "xy" + kDown), 0);
-  EXPECT_STREQ(buffer, "xyCD");
-}
-
-TEST_F(FieldEditor, TabAtTheFirstPositionGoesBackWithoutCopying) {
+TEST_F(FieldEditor, GoingBackShowsTheBufferAgainInTheCallersFlags) {
   EXPECT_EQ(edit("ABCD", "X" + kLeft + kTab), kBack);
-  EXPECT_STREQ(buffer, "ABCD");
-  EXPECT_EQ(screen_text(5, 10, 6), "ABCD  ") << "the buffer is shown again in the caller's flags";
-  EXPECT_EQ(edit("ABCD", "X" + kTab + kReturn), 0) << "tab elsewhere is ignored";
-  EXPECT_STREQ(buffer, "X");
-}
-
-TEST_F(FieldEditor, CursorUpGoesBackWithTheTextUnlessItIsACommand) {
-  EXPECT_EQ(edit("ABCD", "Z" + kUp), kBack);
-  EXPECT_STREQ(buffer, "ZBCD");
-  EXPECT_EQ(edit("ABCD", ";" + kUp), kBack);
-  EXPECT_STREQ(buffer, "ABCD");
-}
-
-TEST_F(FieldEditor, CommandTextsAreCutAtTheCursorOnCursorDown) {
-  EXPECT_EQ(edit("ABCD", kF9 + "@" + kDown), 0);
-  EXPECT_STREQ(buffer, "@");
-}
-
-TEST_F(FieldEditor, FullFieldInsertBeepsChangeOverwritesInsideTheField) {
-  EXPECT_EQ(edit("ABCDE", kF9 + "xy" + kDown, 5), kFieldUnchanged);
-  EXPECT_EQ(console.fake.bells, 2);
-  EXPECT_STREQ(buffer, "ABCDE");
-  console.fake.bells = 0;
-  EXPECT_EQ(edit("ABCDE", "vwxyz!" + kDown, 5), 0);
-  EXPECT_STREQ(buffer, "vwxyz");
-  EXPECT_EQ(console.fake.bells, 1) << "the sixth character is past the field";
+  EXPECT_EQ(screen_text(5, 10, 6), "ABCD  ");
 }
 
 TEST_F(FieldEditor, ControlCOnlyAtTheFirstPositionRunsTheCalculator) {
@@ -116,7 +133,7 @@ TEST_F(FieldEditor, ControlCOnlyAtTheFirstPositionRunsTheCalculator) {
 TEST_F(FieldEditor, ControlCWhileTheCalculatorRunsIsIgnored) {
   static int calls;
   calls = 0;
-  set_calculator_hook([](char*, int16_t) -> int16_t { return ++calls; });
+  set_calculator_hook([](char*, int16_t) -> int16_t { return static_cast<int16_t>(++calls); });
   calculator_active() = 1;
   edit("", std::string("\x03") + kReturn);
   calculator_active() = 0;
@@ -131,46 +148,12 @@ TEST_F(FieldEditor, ControlZAtTheFirstPositionShowsTheExitLine) {
   EXPECT_EQ(mode_seen, 1);
 }
 
-TEST_F(FieldEditor, IgnoredKeys) {
-  EXPECT_EQ(edit("ABCD", kF2 + kF6 + "\x1b" + std::string("\x05") + kDown), kFieldUnchanged);
-  EXPECT_STREQ(buffer, "ABCD");
-}
-
 TEST_F(FieldEditor, EscapeLeavesTheFieldWithoutItsValueWhereADialogAsks) {
   escape_leaves_field() = 1;
   EXPECT_EQ(edit("ABCD", "xy\x1b"), kKeyEscape);
   escape_leaves_field() = 0;
   EXPECT_STREQ(buffer, "ABCD") << "what was typed is not kept";
   EXPECT_EQ(screen_text(5, 10, 6), "ABCD  ") << "the caller's text shown again";
-}
-
-TEST_F(FieldEditor, CursorMovesStayInsideTheTextAndTheField) {
-  EXPECT_EQ(edit("AB", kLeft + kRight + kRight + kRight + kRight + "z" + kDown), 0);
-  EXPECT_STREQ(buffer, "ABz");
-}
-
-TEST_F(FieldEditor, ClearToEndBlanksTheTextFromTheCursor) {
-  EXPECT_EQ(edit("ABCD", kRight + kF7 + kDown), 0);
-  EXPECT_STREQ(buffer, "A   ");
-  EXPECT_EQ(edit("ABCD", kRight + kF7 + kReturn), 0);
-  EXPECT_STREQ(buffer, "A");
-}
-
-TEST_F(FieldEditor, RestoreTakesTheStartingTextAgain) {
-  EXPECT_EQ(edit("ABCD", "xx" + kF8 + kDown), kFieldUnchanged);
-  EXPECT_EQ(edit("ABCD", "xx" + kF8 + "q" + kReturn), 0);
-  EXPECT_STREQ(buffer, "q") << "the restore starts again at position 0";
-}
-
-TEST_F(FieldEditor, BackspaceAndDelete) {
-  EXPECT_EQ(edit("ABCD", kRight + kRight + kRight + kRight + kBackspace + kDown), 0);
-  EXPECT_STREQ(buffer, "ABC");
-  EXPECT_EQ(edit("ABCD", kRight + kRight + kBackspace + kDown), 0);
-  EXPECT_STREQ(buffer, "ACD");
-  EXPECT_EQ(edit("ABCD", kRight + kDelete + kDown), 0);
-  EXPECT_STREQ(buffer, "ACD");
-  EXPECT_EQ(edit("ABCD", kBackspace + kRight + kRight + kRight + kRight + kDelete + kDown), kFieldUnchanged)
-      << "nothing left of position 0, nothing at the end";
 }
 
 TEST_F(FieldEditor, LeavingShowsTheTextInTheCallersFlags) {
@@ -212,27 +195,17 @@ TEST_F(FieldEditor, EmptyStartShowsFillOverTheWholeField) {
   EXPECT_STREQ(buffer, "x");
 }
 
-TEST_F(FieldEditor, UpperCaseField) {
-  EXPECT_EQ(edit("", "ab1c" + kReturn, 6, 5, 10, 0x40), 0);
-  EXPECT_STREQ(buffer, "AB1C");
-}
-
-TEST_F(FieldEditor, NegativeRowCutsAtTheCursorInInsertModeToo) {
+TEST_F(FieldEditor, NegativeRowShowsTheCutTextOnItsRow) {
   EXPECT_EQ(edit("ABCD", kF9 + "A" + kReturn, 6, -5), 0);
-  EXPECT_STREQ(buffer, "A");
   EXPECT_EQ(screen_text(5, 10, 6), "A     ");
 }
 
-TEST_F(FieldEditor, LengthZeroReadsOneTranslatedKey) {
-  EXPECT_EQ(edit("", kF1, 0), kKeyF1);
+TEST_F(FieldEditor, LengthZeroShowsNoModeIndicator) {
   EXPECT_EQ(edit("", "q", 0), 'q');
-  EXPECT_EQ(edit("", kUp, 0), kKeyUp);
   EXPECT_NE(screen_text(21, 72, 3), "Chg") << "no mode indicator without a field";
 }
 
-TEST_F(FieldEditor, HelpAndLookUp) {
-  EXPECT_EQ(edit("ABCD", "x" + kF1), kKeyF1);
-  EXPECT_STREQ(buffer, "ABCD") << "without look-up the text is not copied";
+TEST_F(FieldEditor, LookUpCopiesTheTextAndShowsItsLabel) {
   console::station_record()[console::station::kHorizontalLine] = 0xC4;
   set_exit_line_hook([](int16_t) -> int16_t {
     EXPECT_EQ(screen_text(21, 17, 10), "F6=Look-Up");

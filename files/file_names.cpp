@@ -101,16 +101,19 @@ int16_t directory_writable(const char* directory) {
 }
 
 int16_t open_print_layouts(runtime::MessageLocation location, const char* module_code, const char* company_code,
-                           int16_t* handle_out) {
+                           int16_t* handle_out, std::string* opened_out) {
   std::string own = print_layout_file_name(module_code, company_code);
   NameBuffer name(own);
   int16_t status = fs_open(name.data(), 0, handle_out);
   if (status == fs_status::kNotFound) {
-    NameBuffer defaults(default_print_layout_file_name(module_code));
+    const std::string default_name = default_print_layout_file_name(module_code);
+    NameBuffer defaults(default_name);
     status = fs_open(defaults.data(), 0, handle_out);
     if (status != 0) storage_message(location, status, defaults.data());
+    if (opened_out != nullptr) *opened_out = default_name.substr(default_name.find_last_of("/\\") + 1);
     return status;
   }
+  if (opened_out != nullptr) *opened_out = own.substr(own.find_last_of("/\\") + 1);
   if (status != 0) storage_message(location, status, name.data());
   return status;
 }

@@ -68,7 +68,9 @@ int16_t directory_writable(const char* directory);
 // AUSER, or, when that does not exist, the company-00 defaults in AFILES. A failure
 // is reported through the storage message seam with the caller's location, the status
 // and the file name, and returned.
+// `opened_out`, when given, receives the name (without its directory) of the file
+// opened, for the messages of later reads.
 int16_t open_print_layouts(runtime::MessageLocation location, const char* module_code, const char* company_code,
-                           int16_t* handle_out);
+                           int16_t* handle_out, std::string* opened_out = nullptr);
 
 }  // namespace files

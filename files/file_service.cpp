@@ -48,9 +48,15 @@ bool locks_by_name(int16_t kind) {
   return kind == 6 || kind == 7 || kind == 8 || kind == 9 || kind == 23;
 }
 
-int16_t do_create(char* name, int16_t mode, int16_t* handle_out) {
+// File names are upper-cased in place, as the suite writes them; a path the operator
+// typed keeps its case (on Linux the case of a name is part of it).
+void suite_case(char* name, bool as_typed) {
+  if (!as_typed) runtime::upper_case_text(name);
+}
+
+int16_t do_create(char* name, int16_t mode, int16_t* handle_out, bool as_typed) {
   *handle_out = -1;
-  runtime::upper_case_text(name);
+  suite_case(name, as_typed);
   if (mode == 0) {
     int16_t existing = platform::dos_open(name, platform::DosShare::DenyAll);
     if (existing >= 0) {
@@ -67,14 +73,14 @@ int16_t do_create(char* name, int16_t mode, int16_t* handle_out) {
   return kOk;
 }
 
-int16_t do_delete(char* name) {
-  runtime::upper_case_text(name);
+int16_t do_delete(char* name, bool as_typed) {
+  suite_case(name, as_typed);
   return platform::dos_delete(name) == 0 ? kOk : failure_status(FS_DELETE);
 }
 
-int16_t do_open(char* name, int16_t mode, int16_t* handle_out) {
+int16_t do_open(char* name, int16_t mode, int16_t* handle_out, bool as_typed) {
   *handle_out = -1;
-  runtime::upper_case_text(name);
+  suite_case(name, as_typed);
   int16_t handle = platform::dos_open(name, share_of(mode));
   if (handle < 0) return failure_status(FS_OPEN);
   if ((mode & kAppendBit) != 0 && platform::dos_seek(handle, 0, platform::SeekFrom::End) < 0) {
@@ -240,11 +246,11 @@ int16_t file_service(int16_t code, const FsArgs& args) {
   if (runtime::system_record().initialised == 0) system_checks();
   switch (code) {
     case FS_CREATE:
-      return do_create(args.name, args.mode, args.handle_out);
+      return do_create(args.name, args.mode, args.handle_out, args.name_as_typed);
     case FS_DELETE:
-      return do_delete(args.name);
+      return do_delete(args.name, args.name_as_typed);
     case FS_OPEN:
-      return do_open(args.name, args.mode, args.handle_out);
+      return do_open(args.name, args.mode, args.handle_out, args.name_as_typed);
     case FS_CLOSE:
       return do_close(args.handle);
     case FS_READ:
@@ -281,6 +287,18 @@ int16_t fs_delete(char* name) { return file_service(FS_DELETE, name_args(name, 0
 
 int16_t fs_open(char* name, int16_t mode, int16_t* handle_out) {
   return file_service(FS_OPEN, name_args(name, mode, handle_out));
+}
+
+int16_t fs_create_typed(char* name, int16_t mode, int16_t* handle_out) {
+  FsArgs args = name_args(name, mode, handle_out);
+  args.name_as_typed = true;
+  return file_service(FS_CREATE, args);
+}
+
+int16_t fs_open_typed(char* name, int16_t mode, int16_t* handle_out) {
+  FsArgs args = name_args(name, mode, handle_out);
+  args.name_as_typed = true;
+  return file_service(FS_OPEN, args);
 }
 
 int16_t fs_close(int16_t handle) {

@@ -27,7 +27,8 @@ enum FsCode : int16_t {
 
 // The arguments of every code, travelling together; each code reads the ones it names.
 struct FsArgs {
-  char* name = nullptr;          // 0, 1, 2 (upper-cased in place)
+  char* name = nullptr;          // 0, 1, 2 (upper-cased in place, unless name_as_typed)
+  bool name_as_typed = false;    // 0, 1, 2: a path the operator typed keeps its case
   int16_t mode = 0;              // 0, 2
   int16_t* handle_out = nullptr; // 0, 2
   void* buffer = nullptr;        // 4, 5, 11
@@ -53,6 +54,10 @@ int16_t file_service(int16_t code, const FsArgs& args);
 int16_t fs_create(char* name, int16_t mode, int16_t* handle_out);
 int16_t fs_delete(char* name);
 int16_t fs_open(char* name, int16_t mode, int16_t* handle_out);
+// FS_CREATE and FS_OPEN of a path as the operator typed it (a report file): the name
+// keeps its case, so a new file is made as it was named.
+int16_t fs_create_typed(char* name, int16_t mode, int16_t* handle_out);
+int16_t fs_open_typed(char* name, int16_t mode, int16_t* handle_out);
 int16_t fs_close(int16_t handle);
 int16_t fs_read(void* buffer, int32_t record, uint16_t size, int16_t handle);
 int16_t fs_write(const void* buffer, int32_t record, uint16_t size, int16_t handle);

@@ -118,7 +118,7 @@ TEST_F(FileServiceTest, ReadsAndWritesAreWholeRecords) {
 }
 
 TEST_F(FileServiceTest, StandardHandlesAreNeverClosed) {
-  for (int16_t handle : {0, 1, 2, 4}) {
+  for (const int16_t handle : {int16_t{0}, int16_t{1}, int16_t{2}, int16_t{4}}) {
     EXPECT_EQ(fs_close(handle), 0);
     EXPECT_GE(platform::dos_seek(handle, 0, platform::SeekFrom::Current), 0) << handle << " still open";
   }

@@ -133,7 +133,7 @@ Position end_of_file(const SelectionList& list) {
 Position before_text(const SelectionList& list, const char* text) {
   Position at;
   if (!list.index_mode) {
-    at.record = std::max<int32_t>(std::atol(text), 1) - 1;
+    at.record = std::max<int32_t>(static_cast<int32_t>(std::atol(text)), 1) - 1;
     return at;
   }
   const int length = static_cast<int>(std::strlen(text));
@@ -366,7 +366,7 @@ void fill_first_page(SelectionList& list, const char* code) {
     fill_forward(list, before_text(list, list.typed));
     return;
   }
-  const int32_t record = std::atol(code);
+  const auto record = static_cast<int32_t>(std::atol(code));
   fill_forward(list, listable(list, record) ? before_text(list, code) : beginning(list));
 }
 

@@ -191,7 +191,7 @@ TEST_F(SelectionListTest, HelpAndTheExitLineComeBackToTheList) {
   load_lookup();
   dos.fake.environment["AHELP"] = "1";
   exit_lines = 0;
-  console::set_exit_line_hook([](int16_t mode) -> int16_t { return exit_lines += mode; });
+  console::set_exit_line_hook([](int16_t mode) -> int16_t { return static_cast<int16_t>(exit_lines += mode); });
   EXPECT_EQ(select(kF1 + kEscape + "\x1a" + kDown + "\r"), 0);
   console::set_exit_line_hook(nullptr);
   EXPECT_EQ(exit_lines, 1) << "the exit line on row 23";

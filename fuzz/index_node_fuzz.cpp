@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   storage_fuzz::run_guarded([&] {
     if (fixture.open() != 0) return;
     const int probe = size > 1 ? data[size - 1] : 20;
-    for (const int16_t mode : {0, 1, -1}) {
+    for (const int16_t mode : {int16_t{0}, int16_t{1}, int16_t{-1}}) {
       std::vector<uint8_t> key = key_of(fixture, probe);
       storage::index_find(key.data(), static_cast<int16_t>(probe % 11), mode, fixture.primary);
     }

@@ -99,21 +99,21 @@ inline void write_whole(const std::string& path, const std::string& bytes) {
 // for the demo company) and its `options`; later calls return it whatever they name.
 inline Installation& installation(const char* command = "install", const char* options = "") {
   static Installation* made = [&] {
-    auto* made = new Installation;
+    auto* fresh = new Installation;
     char pattern[] = "/tmp/zpay-fuzz-XXXXXX";
     const char* root = ::mkdtemp(pattern);
     if (root == nullptr) {
       std::perror("the fuzz installation's folder");
       std::abort();
     }
-    made->root = std::string(root) + "/";
+    fresh->root = std::string(root) + "/";
     // The folder goes with the process (a crash keeps it, beside the input that made it).
-    static const std::string made_root = made->root;
+    static const std::string made_root = fresh->root;
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(made_root, ignored);
     });
-    const std::string directory = made->root + "inst";
+    const std::string directory = fresh->root + "inst";
     const std::string commands = std::string(ZPAYKIT) + " " + command + " " + directory + options +
                                  " >/dev/null && " + ZPAYKIT + " station " + directory +
                                  " --console 0 --preset pc-colour >/dev/null";
@@ -121,15 +121,15 @@ inline Installation& installation(const char* command = "install", const char* o
       std::fprintf(stderr, "the kit could not make the installation in %s\n", directory.c_str());
       std::abort();
     }
-    made->user = directory + "/USER/";
-    made->files = directory + "/FILES/";
-    made->dos.fake.environment["AUSER"] = made->user;
-    made->dos.fake.environment["AFILES"] = made->files;
-    made->dos.fake.environment["TERMNO"] = "0";
-    platform::set_console_io(&made->console);
+    fresh->user = directory + "/USER/";
+    fresh->files = directory + "/FILES/";
+    fresh->dos.fake.environment["AUSER"] = fresh->user;
+    fresh->dos.fake.environment["AFILES"] = fresh->files;
+    fresh->dos.fake.environment["TERMNO"] = "0";
+    platform::set_console_io(&fresh->console);
     storage::set_messages_off(false);
     dialogs::connect_message_display();
-    return made;
+    return fresh;
   }();
   return *made;
 }

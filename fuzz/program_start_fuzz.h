@@ -30,11 +30,11 @@ inline void start_program_with_file(const std::string& path, const uint8_t* data
       char field[16] = "value";
       console::edit_field(dialogs::kPromptRow, 10, 1, 12, field);
     });
-    for (const int16_t entry : {100, 101, 102, 103, 104, 0, 99}) {
+    for (const int16_t entry : std::initializer_list<int16_t>{100, 101, 102, 103, 104, 0, 99}) {
       console::message_line_flag() = 0;
       attempt([&] { dialogs::check_authorization("ZPAY", runtime::program_context().company_code, entry); });
     }
-    for (const int16_t program : {10, 13, 0, 215, 255, -1}) {
+    for (const int16_t program : std::initializer_list<int16_t>{10, 13, 0, 215, 255, -1}) {
       char directory[runtime::kNextProgramSize];
       console::message_line_flag() = 0;
       attempt([&] { shell::find_program_directory("ZPAY", program, directory); });

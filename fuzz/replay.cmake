@@ -5,7 +5,7 @@
 file(STRINGS ${CMAKE_SOURCE_DIR}/fuzz/fuzz_targets.txt zpay_fuzz_replays REGEX "^[a-z_]+$")
 foreach(name ${zpay_fuzz_replays})
   add_executable(${name}_replay ${CMAKE_SOURCE_DIR}/fuzz/${name}.cpp ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-  target_link_libraries(${name}_replay PRIVATE zpay_test_support zpay_report zpay_audit zpay_posting zpay_framework)
+  target_link_libraries(${name}_replay PRIVATE zpay_test_support zpay_audit zpay_posting)
   target_compile_definitions(${name}_replay PRIVATE ZPAYKIT="${ZPAY_BIN_DIR}/zpaykit")
   # gcc 12 warns of overlapping copies inside std::string where the targets build their
   # file names (a false alarm of its own headers, which clang, the fuzzing compiler, does

@@ -21,7 +21,7 @@ class QuietProgress final : public sort::SortProgress {
   void status(int, int32_t, int32_t, int32_t) override {}
   void open_failed(const char*, int16_t) override {}
   void read_failed(int32_t, int16_t) override {}
-  void write_failed(int16_t) override {}
+  void write_failed(int16_t, int16_t) override {}
   void put_back_failed(const char*, int16_t) override {}
   void unusable_job(const sort::SortJob&) override {}
 };

@@ -202,9 +202,9 @@ const RecordTypeDef* FileDef::record_type(uint8_t type) const {
   return nullptr;
 }
 
-const FieldDef* FileDef::field(uint8_t type, uint16_t number) const {
+const FieldDef* FileDef::field(uint8_t type, uint16_t field_number) const {
   const RecordTypeDef* t = record_type(type);
-  return t ? t->field(number) : nullptr;
+  return t ? t->field(field_number) : nullptr;
 }
 
 int FileDef::field_count() const {

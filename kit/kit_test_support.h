@@ -1,6 +1,6 @@
 // What the kit's tests share: a temporary directory, writing a source into it,
-// reading a file back, reading big-endian numbers at offsets of the description's
-// tables, and running the zpaykit tool.
+// reading a file back, reading big-endian numbers at the offsets of the files' layouts,
+// and running the zpaykit tool.
 #pragma once
 
 #include <cstdint>

@@ -24,7 +24,7 @@ std::vector<uint8_t> kit_message_file() {
 }
 
 // Every message number the programs show: file service and record statuses that are
-// reported as messages, and the numbered messages of the program descriptions.
+// reported as messages, and the numbered messages the programs show themselves.
 const int kNamedMessages[] = {
     1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  22,  25,
     26,  31,  32,  33,  34,  35,  36,  37,  39,  42,  43,  44,  45,  46,  50,  51,

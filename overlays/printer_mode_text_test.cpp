@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"Rubout", "\x7f", "^?"}, ModeCase{"HighByte", "\xC4\x01", "\\xC4^A"},
                       ModeCase{"CaretAndBackslash", "a^b\\c", "a\\^b\\\\c"}, ModeCase{"Plain", "PLAIN 10", "PLAIN 10"},
                       ModeCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(ModeTextBytes, ReadsTheHexadecimalAndTheLowerCaseForms) {
   EXPECT_EQ(mode_text_bytes("\\x0f\\X12", kCapacity), std::string("\x0F\x12"));

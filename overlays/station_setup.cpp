@@ -35,7 +35,7 @@ namespace config = dialogs::configuration_file;
 namespace station = console::station;
 
 constexpr int kMostPresets = 5;  // listed on rows 5 to 9, above the fields
-constexpr int kPrinters = 6;
+constexpr int kPrinterCount = 6;
 constexpr size_t kNameSize = 25;
 constexpr int16_t kNameLength = kNameSize - 1;
 constexpr size_t kModeStringSize = config::kPrinterStringSize;
@@ -120,7 +120,7 @@ class StationSetup {
       : presets_(presets), console_number_(console_number),
         stored_station_(image.record(config::station_record_number(console_number))),
         set_up_(is_set_up(stored_station_)) {
-    for (int printer = 0; printer < kPrinters; ++printer) {
+    for (int printer = 0; printer < kPrinterCount; ++printer) {
       stored_printers_[printer] = image.record(config::printer_record_number(static_cast<int16_t>(printer)));
     }
     char time[6];
@@ -148,7 +148,7 @@ class StationSetup {
   const Presets& presets_;
   const int16_t console_number_;
   const ConfigurationRecord stored_station_;
-  ConfigurationRecord stored_printers_[kPrinters];
+  ConfigurationRecord stored_printers_[kPrinterCount];
   const bool set_up_;
   char today_[9] = {};
   int preset_ = 0;
@@ -173,7 +173,7 @@ void StationSetup::make_fields() {
   const char fill[2] = {static_cast<char>(start[station::kFieldFill] >= 0x20 ? start[station::kFieldFill] : '_'), '\0'};
   add(Kind::kFill, Screen::kStation, 13, 31, 1, 3, 0, fill);
   add(Kind::kDate, Screen::kStation, 14, 31, kDateLength, 4, 0, today_);
-  for (int printer = 0; printer < kPrinters; ++printer) {
+  for (int printer = 0; printer < kPrinterCount; ++printer) {
     const ConfigurationRecord& record = stored_printers_[printer];
     const auto row = static_cast<int16_t>(3 + 3 * printer);
     add(Kind::kPrinterName, Screen::kPrinters, row, 22, kNameLength, 1, printer,
@@ -201,7 +201,7 @@ void StationSetup::paint(Screen screen) {
     const char* labels[] = {"Terminal preset:", "Station name:", "Field-fill character:", "Date of the day:"};
     for (int line = 0; line < 4; ++line) console::print_at(static_cast<int16_t>(11 + line), 2, 0, "%-28s", {labels[line]});
   } else {
-    for (int printer = 0; printer < kPrinters; ++printer) {
+    for (int printer = 0; printer < kPrinterCount; ++printer) {
       const auto row = static_cast<int16_t>(3 + 3 * printer);
       console::print_at(row, 2, kHighlight, "Printer %d", {printer});
       console::print_at(row, 12, 0, "Name:");
@@ -328,7 +328,7 @@ ConfigurationRecord StationSetup::new_station_record() const {
 // The station record, and each printer record whose fields differ from the file.
 std::vector<ChangedRecord> StationSetup::changed_records() const {
   std::vector<ChangedRecord> records{{config::station_record_number(console_number_), new_station_record()}};
-  for (int printer = 0; printer < kPrinters; ++printer) {
+  for (int printer = 0; printer < kPrinterCount; ++printer) {
     ConfigurationRecord record = stored_printers_[printer];
     for (const Field& field : fields_) {
       if (field.printer != printer) continue;

@@ -1,15 +1,20 @@
-// The field numbers the posting programs exchange with the payroll files, file by file.
-// A field is known only by its file, record type and number; the data dictionary gives
-// its stored type, width and place. The value each field carries is written beside it
-// (record number: signed 32-bit, 0 = none; day number: signed 32-bit; real: double;
-// int16; byte; char: one character; text n: n characters, blank-padded).
+// The field numbers of the payroll files, file by file, as the posting programs, the
+// audits and the tools read and write them. A field is known only by its file, record
+// type and number; the data dictionary gives its stored type, width and place. The value
+// each field carries is written beside it (record number: signed 32-bit, 0 = none; day
+// number: signed 32-bit; real: double; int16; byte; char: one character; text n: n
+// characters, blank-padded).
+//
+// The tables stand in their own namespace, posting::fields, which the posting code sees
+// as its own and other code takes in whole with `using namespace posting::fields`.
 #pragma once
 
 #include <cstdint>
 
 namespace posting {
+inline namespace fields {
 
-// File numbers of the payroll module that the posting programs open.
+// File numbers of the payroll module.
 namespace file_number {
 constexpr int16_t kEmployees = 1;            // record 0: the payroll control record
 constexpr int16_t kEmployeeNumberIndex = 2;  // over file 01 by employee number
@@ -19,16 +24,21 @@ constexpr int16_t kPayCodes = 5;             // the pay code number is the recor
 constexpr int16_t kDeductions = 6;           // the deduction number is the record number
 constexpr int16_t kTaxTables = 7;            // opened, not used
 constexpr int16_t kCheckRegister = 8;        // opened, not used
-constexpr int16_t kCodeTable = 9;            // workers' compensation and union codes
+constexpr int16_t kCodeTable = 9;            // workers' compensation codes and union entries
 constexpr int16_t kCodeIndex = 10;           // over file 09 by its 6-character code
 constexpr int16_t kDepartments = 11;
 constexpr int16_t kDepartmentIndex = 12;     // over file 11 by department code
 constexpr int16_t kHeaders = 13;             // posting headers
 constexpr int16_t kLines = 14;               // posting lines
 constexpr int16_t kAuditTrail = 15;          // opened, not used
-constexpr int16_t kDeductionEntries = 16;    // the employees' deduction entries
-constexpr int16_t kPayCodeTotals = 17;       // opened, not used
+constexpr int16_t kDeductionEntries = 16;    // employees' deduction entries, departments' deduction totals
+constexpr int16_t kPayCodeTotals = 17;       // departments' pay code totals
 }  // namespace file_number
+
+// Key lengths of the indexes, without the record number that ends every key.
+constexpr int kEmployeeNumberLength = 6;  // index 02
+constexpr int kDepartmentCodeLength = 8;  // index 12
+constexpr int kCodeLength = 6;            // index 10
 
 // Payroll control record (file 01, record 0, record type 1).
 namespace control_field {
@@ -82,6 +92,7 @@ constexpr StandingSlotFields kStandingSlotFields[kStandingSlots] = {
 
 // Pay code record (file 05, record type 2).
 namespace pay_code_field {
+constexpr int16_t kText = 108;                // text 20: the pay code's name
 constexpr int16_t kEntrySwitches[10] = {109, 110, 111, 112, 113, 114, 115, 116, 147, 148};
 constexpr int16_t kClass = 113;               // char: "T" tips, "Y" units (also switch 5)
 constexpr int16_t kFlatRateSwitch = 116;      // char (also switch 8)
@@ -121,8 +132,35 @@ constexpr int16_t kLimit2 = 307;              // real: 0 = none
 // Workers' compensation and union codes (file 09).
 namespace code_field {
 constexpr int16_t kCode = 241;                // text 6, or "~~~" and the union number
+constexpr int16_t kDescription = 242;         // text 20
+constexpr int16_t kUnionCode = 350;           // text 1
 constexpr int16_t kUnionClass = 351;          // byte
 }  // namespace code_field
+// Union entries sort after every code: "~~~" and the union number in three digits.
+constexpr const char* kUnionKeyFormat = "~~~%03d";
+constexpr int kUnionKeyPrefixLength = 3;
+
+// Department (file 11): the cost centers, each the owner of two chains of totals.
+namespace department_field {
+constexpr int16_t kDeductionTotals = 8;       // record number: head of its chain in file 16
+constexpr int16_t kPayCodeTotals = 10;        // record number: head of its chain in file 17
+constexpr int16_t kCode = 260;                // text 8
+constexpr int16_t kDescription = 261;         // text 20
+}  // namespace department_field
+
+// Entries of a department's chains: deduction totals (file 16) and pay code totals
+// (file 17), both chained along field 6.
+namespace totals_field {
+constexpr int16_t kNext = 6;                  // record number, 0 ends the chain
+constexpr int16_t kDeduction = 294;           // int16: record number in file 06
+constexpr int16_t kFirstDeductionAmount = 295;  // 295 to 300: six reals
+constexpr int16_t kPayCode = 309;             // int16: record number in file 05
+}  // namespace totals_field
+constexpr int kDeductionAmounts = 6;
+// The pay code totals: three hours values (310, 315, 320), each followed by its four
+// amounts (311 to 314, 316 to 319, 321 to 324).
+constexpr int16_t kPayCodeHoursFields[3] = {310, 315, 320};
+constexpr int kPayCodeAmountsPerHours = 4;
 
 // Posting header file (file 13): record 0 (record type 1) and the headers.
 namespace header_control_field {
@@ -191,7 +229,8 @@ constexpr int16_t kDeductionLineKind = 1;
 // Control record fields that every record file's record 0 offers (the header counts).
 namespace counts_field {
 constexpr int16_t kInUse = 2;
-constexpr int16_t kCapacity = 3;
+constexpr int16_t kCapacity = 3;              // the highest record number the file may use
 }  // namespace counts_field
 
+}  // namespace fields
 }  // namespace posting

@@ -22,6 +22,7 @@ namespace {
 using kit::FieldMap;
 using test_support::PayrollFixture;
 using test_support::PayrollSetup;
+using test_support::read_data_record;
 using test_support::stored_link;
 
 constexpr int32_t kMonday = 46027;  // a day number (46027 % 7 == 6 is of no matter here)
@@ -66,11 +67,7 @@ class ChainTest : public ::testing::Test {
     messages = std::make_unique<test_support::MessageRecorder>();  // after the kit's own sink
     ASSERT_EQ(fixture->open(), 0);
     files = fixture->posting_files();
-    read(files.headers, 1);
-  }
-  void read(int16_t handle, int32_t record) {
-    int32_t number = record;
-    ASSERT_EQ(storage::record_op(kData, number, handle, 'G'), 0);
+    read_data_record(files.headers, 1);
   }
   void write(int16_t handle, int32_t record) {
     int32_t number = record;
@@ -94,7 +91,7 @@ class ChainTest : public ::testing::Test {
   // Puts a new line into the header's chain where find_insert_position says, as the
   // programs do: the line's buffer, the position, the link, the header written.
   int32_t post_line(bool deductions, int16_t code, int32_t date) {
-    read(files.headers, 1);
+    read_data_record(files.headers, 1);
     int32_t after = -1;
     EXPECT_EQ(find_insert_position(files, deductions, code, date, after), 0);
     storage::clear_record(kData, files.lines);
@@ -188,7 +185,7 @@ TEST_F(ChainTest, EveryMomentOfAnInsertionLeavesTheOldMembersReachable) {
     }
   };
   set_chain_write_observer(forward_write);
-  for (int16_t code : {3, 1, 9}) {  // in the middle, at the head, at the tail
+  for (const int16_t code : {int16_t{3}, int16_t{1}, int16_t{9}}) {  // in the middle, at the head, at the tail
     old_members = walk(14, disk(13, 1, header_field::kFirstPayLine), line_field::kNext);
     writes = 0;
     post_line(false, code, kMonday);
@@ -253,7 +250,7 @@ PayrollSetup company_with_headers(const std::vector<Header>& headers) {
 TEST_F(ChainTest, HeaderSearchFindsTheDatesHeaderOrWhereANewOneGoes) {
   const int32_t d1 = kMonday, d2 = kMonday + 14, d3 = kMonday + 28;
   use(company_with_headers({{d1, "    AUTO", 0}, {d2, "*VOIDED*", 0}, {d2, "    AUTO", 0}, {d3, "", 1}}));
-  read(files.employees, 1);
+  read_data_record(files.employees, 1);
   struct Case { int32_t date; int32_t header; int32_t after; bool closed; };
   const Case cases[] = {
       {d1 - 1, 0, 0, false},  // before every header: a new head
@@ -275,7 +272,7 @@ TEST_F(ChainTest, HeaderSearchFindsTheDatesHeaderOrWhereANewOneGoes) {
 
 TEST_F(ChainTest, AVoidedHeaderOfTheDateTakesANewHeaderAfterIt) {
   use(company_with_headers({{kMonday, "    AUTO", 0}, {kMonday + 7, "*VOIDED*", 0}, {kMonday + 14, "    AUTO", 0}}));
-  read(files.employees, 1);
+  read_data_record(files.employees, 1);
   HeaderSearch found;
   ASSERT_EQ(find_posting_header(files, kMonday + 7, found), 0);
   EXPECT_EQ(found.header, 0);
@@ -297,7 +294,7 @@ TEST_F(ChainTest, AVoidedHeaderOfTheDateTakesANewHeaderAfterIt) {
 
 TEST_F(ChainTest, TheFirstHeaderOfAnEmployeeIsHeadAndTail) {
   use(company_with_headers({}));
-  read(files.employees, 1);
+  read_data_record(files.employees, 1);
   HeaderSearch found;
   ASSERT_EQ(find_posting_header(files, kMonday, found), 0);
   EXPECT_EQ(found.header, 0);

@@ -4,6 +4,7 @@
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
 #include "storage/field_access.h"
+#include "storage/record_file.h"
 
 namespace posting {
 
@@ -43,4 +44,21 @@ int16_t put_header_totals(int16_t headers, const HeaderTotals& t) {
   return status;
 }
 
+int32_t last_posting_date(int16_t headers) {
+  int32_t record = 0;
+  if (storage::record_op(kControl, record, headers, 'G') != 0) return 0;
+  return whole_field(headers, header_control_field::kLastPostingDate, kControl);
+}
+
+int16_t store_last_posting_date(int16_t headers, int32_t posting_date) {
+  // Record 0 also holds the counts that other stations' adds change under this lock.
+  int16_t status = storage::header_lock(headers);
+  if (status != 0) return storage::record_error(status, headers);
+  int32_t record = 0;
+  status = storage::record_op(kControl, record, headers, 'G');
+  if (status == 0) status = put_whole(headers, header_control_field::kLastPostingDate, posting_date, kControl);
+  if (status == 0) status = storage::record_op(kControl, record, headers, 'P');
+  storage::record_unlock(0, headers);
+  return status;
+}
 }  // namespace posting

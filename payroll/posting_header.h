@@ -1,5 +1,6 @@
-// The posting header (file 13, record type 2) as the posting programs write it: a new
-// header's first values and its owner, and the totals each added line leaves in it.
+// The posting header file (file 13) as the posting programs write it: a new header's
+// first values and its owner, the totals each added line leaves in it, and the last
+// posting date kept in record 0.
 // A new header is prepared in the file's buffer in two steps, because the interactive
 // posting shows the prepared header for changes before it asks for its owner:
 //   1. start_new_header clears the buffer and puts the source "    AUTO" (262), no
@@ -29,5 +30,11 @@ HeaderTotals header_totals(int16_t headers);
 // Puts the totals and sets both calculation statuses (276, 277) to 0, as every added
 // line does: 0 or the status of the first put that failed.
 int16_t put_header_totals(int16_t headers, const HeaderTotals& totals);
+
+// The last posting date kept in record 0 of file 13 (0 when none or unreadable).
+int32_t last_posting_date(int16_t headers);
+// Stores it as an add changes record 0: under the lock of record 0, read, put, write.
+// 0 or the status (shown where it happened).
+int16_t store_last_posting_date(int16_t headers, int32_t posting_date);
 
 }  // namespace posting

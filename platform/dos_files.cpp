@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -268,6 +269,16 @@ bool resolve_dos_path(const char* dos_path, std::string& resolved_out) {
   if (!path.empty() && path.back() == '/' && (result.empty() || result.back() != '/')) result += '/';
   resolved_out = result;
   return true;
+}
+
+std::string dos_full_path(const char* dos_path) {
+  std::string resolved;
+  if (!resolve_dos_path(dos_path, resolved)) return dos_path;
+  char* absolute = ::realpath(resolved.c_str(), nullptr);
+  if (absolute == nullptr) return resolved;
+  std::string full(absolute);
+  ::free(absolute);
+  return full;
 }
 
 int16_t dos_create(const char* path) {

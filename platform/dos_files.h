@@ -118,6 +118,9 @@ int semaphore_unlock(const char* name);
 // The Linux path a DOS name resolves to (case-insensitive match of every existing
 // component); false for a name with a drive prefix. Also used by the printer devices.
 bool resolve_dos_path(const char* path, std::string& resolved_out);
+// The absolute Linux path of an existing file a DOS name resolves to, for telling the
+// operator where it is; the resolved name as it is when that cannot be made.
+std::string dos_full_path(const char* path);
 
 // The calls the DOS file services have made to the kernel since the process started,
 // by kind: what tests of an operation's reads, writes and locks count, and what the

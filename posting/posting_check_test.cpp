@@ -73,7 +73,7 @@ TEST(PostingCheck, EachDamageIsNamedByFileRecordAndField) {
     std::function<void(kit::CompanyRecords&)> apply;
     const char* finding;
   };
-  auto at = [](kit::CompanyRecords& r, int file, size_t record) -> FieldMap& { return r.files[file][record - 1]; };
+  auto at = [](kit::CompanyRecords& r, uint8_t file, size_t record) -> FieldMap& { return r.files[file][record - 1]; };
   const Case cases[] = {
       {"a wrong previous link", [&](auto& r) { at(r, 14, 2)[7] = int64_t{3}; },
        "ZPAY0114.DAT record 2 field 7, employee \"001001\": previous is 3, the chain comes from 1"},

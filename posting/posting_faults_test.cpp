@@ -41,6 +41,7 @@ namespace {
 using kit::FieldMap;
 using test_support::PayrollFixture;
 using test_support::PayrollSetup;
+using test_support::records_in_use;
 
 const int32_t kFriday = values::date_to_days("03.14.25");
 const int32_t kDateOfDay = values::date_to_days("03.17.25");
@@ -131,14 +132,14 @@ class PostingFaultsTest : public ::testing::Test {
   }
 
   std::map<std::string, std::string> save() const {
-    std::map<std::string, std::string> files;
+    std::map<std::string, std::string> saved;
     for (const auto& entry : std::filesystem::directory_iterator(fixture->root() + "DATA/")) {
-      files[entry.path().string()] = read_whole(entry.path().string());
+      saved[entry.path().string()] = read_whole(entry.path().string());
     }
-    return files;
+    return saved;
   }
-  void restore(const std::map<std::string, std::string>& files) const {
-    for (const auto& [path, bytes] : files) write_whole(path, bytes);
+  void restore(const std::map<std::string, std::string>& saved) const {
+    for (const auto& [path, bytes] : saved) write_whole(path, bytes);
   }
   // The files open as a program opens them, with the posting files' handles.
   void open() {
@@ -215,11 +216,7 @@ class PostingFaultsTest : public ::testing::Test {
     }
     return out;
   }
-  int32_t in_use(int16_t file_number) {
-    files::FileHeader header;
-    EXPECT_EQ(storage::header_read(header, fixture->handle(file_number)), 0);
-    return header.in_use;
-  }
+  int32_t in_use(int16_t file_number) { return records_in_use(fixture->handle(file_number)); }
 
   // Runs `post` on the saved files once without a fault (what a done posting must
   // leave), then once for every host call it makes and every kind of failure. `prepare`

@@ -15,7 +15,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "posting/posting_check.h"
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
+#include "files/open_file_table.h"
 #include "runtime/status.h"
 #include "storage/record_file.h"
 #include "storage/storage_check.h"
@@ -38,6 +43,7 @@ namespace {
 using kit::FieldMap;
 using test_support::PayrollFixture;
 using test_support::PayrollSetup;
+using test_support::records_in_use;
 
 const int32_t kFriday = values::date_to_days("03.14.25");
 constexpr int kEmployees = 20;
@@ -62,6 +68,30 @@ PayrollSetup company(const std::string& parent, int32_t line_capacity) {
   setup.capacity[14] = line_capacity;
   setup.capacity[16] = kEmployees;
   return setup;
+}
+
+// The bytes of every file of the data directory, by file name.
+std::map<std::string, std::string> data_bytes(const std::string& directory) {
+  std::map<std::string, std::string> bytes;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    bytes[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return bytes;
+}
+
+// A pay line of the interactive entry: 2 regular hours at 15.00 on the run's date.
+PayLine two_hours_for_000001() {
+  PayLine line;
+  line.pay_code = 1;
+  line.work_date = kFriday;
+  line.hours = 2;
+  line.rate = 15;
+  line.amount_rule = 'Y';
+  line.department = "MACH";
+  line.employee_number = "000001";
+  return line;
 }
 
 class FullDiskTest : public ::testing::Test {
@@ -107,11 +137,6 @@ class FullDiskTest : public ::testing::Test {
     RunObserver observer;
     return AutopostRun(files, control, selection, kFriday + 3).run(observer);
   }
-  int32_t in_use(int16_t handle) {
-    files::FileHeader header;
-    EXPECT_EQ(storage::header_read(header, handle), 0);
-    return header.in_use;
-  }
   std::vector<std::string> check() {
     test_support::reset_storage_state();
     storage::CheckReport report;
@@ -140,6 +165,34 @@ class FullDiskTest : public ::testing::Test {
     return a;
   }
 
+  // The records whose bytes differ between two copies of the data directory, as
+  // "ZPAY0114.DAT:41"; a file without a record file of the posting open here that
+  // differs at all is named whole.
+  std::set<std::string> changed(const std::map<std::string, std::string>& before,
+                                const std::map<std::string, std::string>& after) const {
+    const std::map<std::string, int16_t> handles = {{"ZPAY0101.DAT", files.chains.employees},
+                                                    {"ZPAY0113.DAT", files.chains.headers},
+                                                    {"ZPAY0114.DAT", files.chains.lines},
+                                                    {"ZPAY0116.DAT", files.entries}};
+    std::set<std::string> records;
+    for (const auto& [name, bytes] : after) {
+      const auto old = before.find(name);
+      if (old != before.end() && old->second == bytes) continue;
+      const auto handle = handles.find(name);
+      if (old == before.end() || handle == handles.end() || old->second.size() != bytes.size()) {
+        records.insert(name);
+        continue;
+      }
+      const uint16_t length = files::open_file_slot(handle->second)->record_length;
+      for (size_t at = 0; at < bytes.size(); at += length) {
+        if (old->second.compare(at, length, bytes, at, length) != 0) {
+          records.insert(name + ":" + std::to_string(at / length));
+        }
+      }
+    }
+    return records;
+  }
+
   static constexpr size_t kFileSystemBytes = 8u << 20;
   std::string mount_point;
   std::unique_ptr<PayrollFixture> fixture;
@@ -150,6 +203,7 @@ class FullDiskTest : public ::testing::Test {
 
 TEST_F(FullDiskTest, APostingRunOnAFullDiskPostsEverythingAndAllocatesNothing) {
   full_disk_company(400);
+  const std::map<std::string, std::string> bytes_before = data_bytes(fixture->root() + "DATA/");
   const Allocation before = allocation();
   std::printf("data files: %d, %llu bytes, %llu allocated\n", before.files,
               static_cast<unsigned long long>(before.size), static_cast<unsigned long long>(before.allocated));
@@ -159,8 +213,8 @@ TEST_F(FullDiskTest, APostingRunOnAFullDiskPostsEverythingAndAllocatesNothing) {
   const RunSummary summary = run();
   EXPECT_EQ(summary.ended_by, EmployeeOutcome::posted);
   EXPECT_EQ(summary.posted, kEmployees);
-  EXPECT_EQ(in_use(files.chains.headers), kEmployees);
-  EXPECT_EQ(in_use(files.chains.lines), 2 * kEmployees);
+  EXPECT_EQ(records_in_use(files.chains.headers), kEmployees);
+  EXPECT_EQ(records_in_use(files.chains.lines), 2 * kEmployees);
   EXPECT_TRUE(messages->shown().empty());
   const Allocation after = allocation();
   std::printf("after %d employees posted: %d files, %llu allocated; free bytes %llu before, %llu after\n",
@@ -169,6 +223,14 @@ TEST_F(FullDiskTest, APostingRunOnAFullDiskPostsEverythingAndAllocatesNothing) {
               static_cast<unsigned long long>(test_support::free_bytes(mount_point)));
   EXPECT_EQ(after.files, before.files) << "posting made a file";
   EXPECT_EQ(after.allocated, before.allocated);
+  // Byte for byte, nothing changed but what the run posts: each employee's header
+  // chain (employee records 1 to 20), 20 headers and 40 lines after the header
+  // records of files 13 and 14.
+  std::set<std::string> posted;
+  for (int e = 1; e <= kEmployees; ++e) posted.insert("ZPAY0101.DAT:" + std::to_string(e));
+  for (int h = 0; h <= kEmployees; ++h) posted.insert("ZPAY0113.DAT:" + std::to_string(h));
+  for (int l = 0; l <= 2 * kEmployees; ++l) posted.insert("ZPAY0114.DAT:" + std::to_string(l));
+  EXPECT_EQ(changed(bytes_before, data_bytes(fixture->root() + "DATA/")), posted);
   for (const std::string& line : check()) ADD_FAILURE() << line;
 }
 
@@ -179,20 +241,14 @@ TEST_F(FullDiskTest, ALineFileAtItsCapacityStopsTheRunCleanly) {
   EXPECT_EQ(summary.ended_by, EmployeeOutcome::line_file_full);
   EXPECT_EQ(summary.last_employee, "000008");
   EXPECT_EQ(summary.posted, 7);
-  EXPECT_EQ(in_use(files.chains.lines), 14);
-  EXPECT_EQ(in_use(files.chains.headers), 7) << "no header for the employee that did not fit";
+  EXPECT_EQ(records_in_use(files.chains.lines), 14);
+  EXPECT_EQ(records_in_use(files.chains.headers), 7) << "no header for the employee that did not fit";
 
   // A pay line of the interactive entry into the last free record, then one more: the
   // record manager's file-full status, shown, and the header as it was.
   int32_t header = 1;
   ASSERT_EQ(storage::record_op(kData, header, files.chains.headers, 'G'), 0);
-  PayLine line;
-  line.pay_code = 1;
-  line.work_date = kFriday;
-  line.hours = 2;
-  line.rate = 15;
-  line.amount_rule = 'Y';
-  line.employee_number = "000001";
+  const PayLine line = two_hours_for_000001();
   const HoursRules hours{false, false, PostingProgram::interactive};
   int32_t added = 0;
   ASSERT_EQ(post_pay_line(files.chains, 1, line, hours, {2, 2}, added), 0);
@@ -201,8 +257,53 @@ TEST_F(FullDiskTest, ALineFileAtItsCapacityStopsTheRunCleanly) {
   EXPECT_NE(post_pay_line(files.chains, 1, line, hours, {2, 2}, added), 0);
   ASSERT_FALSE(messages->shown().empty());
   EXPECT_EQ(messages->shown().back().status, runtime::status::kFileFull);
+  EXPECT_EQ(messages->shown().back().text, "ZPAY0114.DAT");
   EXPECT_DOUBLE_EQ(real_field(files.chains.headers, header_field::kGross), gross);
   for (const std::string& line_found : check()) ADD_FAILURE() << line_found;
+}
+
+// One ZPAY14 pay line and one new deduction line on the full disk, after a run: each
+// goes in with no message, and the installation compared byte for byte with a copy
+// taken before it differs exactly in the records the line posts (the new line, the
+// line before it in its chain, the posting header, the line file's header record),
+// nothing else.
+TEST_F(FullDiskTest, OnePayLineAndOneDeductionLineOnAFullDiskChangeOnlyWhatTheyPost) {
+  full_disk_company(400);
+  ASSERT_EQ(run().posted, kEmployees);
+  const std::string data = fixture->root() + "DATA/";
+  const HoursRules hours{false, false, PostingProgram::interactive};
+  const EntryDecimals decimals{2, 2};
+  auto header_link = [&](int16_t field) {
+    int32_t header = 1;
+    EXPECT_EQ(storage::record_op(kData, header, files.chains.headers, 'G'), 0);
+    return std::to_string(whole_field(files.chains.headers, field));
+  };
+
+  // The pay line: code 1 on the run's date, after employee 000001's pay line.
+  const std::string pay_tail = header_link(header_field::kLastPayLine);
+  std::map<std::string, std::string> before = data_bytes(data);
+  const PayLine line = two_hours_for_000001();
+  int32_t added = 0;
+  ASSERT_EQ(post_pay_line(files.chains, 1, line, hours, decimals, added), 0);
+  EXPECT_TRUE(messages->shown().empty());
+  EXPECT_EQ(changed(before, data_bytes(data)),
+            (std::set<std::string>{"ZPAY0113.DAT:1", "ZPAY0114.DAT:0", "ZPAY0114.DAT:" + std::to_string(added),
+                                   "ZPAY0114.DAT:" + pay_tail}));
+
+  // A deduction line of another department: a new line after the run's deduction line.
+  const std::string deduction_tail = header_link(header_field::kLastDeductionLine);
+  before = data_bytes(data);
+  bool merged = true;
+  ASSERT_EQ(post_deduction_line(files.chains, 1, DeductionLine{{1, "SHOP", "", "", "", 0}, 12.5, 0, "000001"},
+                                decimals, false, merged),
+            0);
+  EXPECT_FALSE(merged);
+  EXPECT_TRUE(messages->shown().empty());
+  const int32_t new_line = static_cast<int32_t>(std::stol(header_link(header_field::kLastDeductionLine)));
+  EXPECT_EQ(changed(before, data_bytes(data)),
+            (std::set<std::string>{"ZPAY0113.DAT:1", "ZPAY0114.DAT:0", "ZPAY0114.DAT:" + std::to_string(new_line),
+                                   "ZPAY0114.DAT:" + deduction_tail}));
+  for (const std::string& problem : check()) ADD_FAILURE() << problem;
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct OutputState {
   int16_t report_file_handle = kNoReportFile;
   uint8_t page_line_count = 0;  // lines written on the current page (the page writer's)
   char printer_suffix[16] = "";  // " Compressed", " Mode %d", or empty
+  int32_t pages_written = 0;  // pages finished since the run started (the report file's notice)
 };
 
 OutputState& output_state();
@@ -72,7 +73,8 @@ using runtime::status::kInvalidEntry;
 int16_t select_output_device();
 // Starts a report run: 0, or the status of a failed open of the report file.
 int16_t begin_report_output();
-// Ends a report run (the screen waits for the operator; the report file is closed). 0.
+// Ends a report run (the screen waits for the operator; the report file is closed and
+// a notice is kept saying where it is and how many pages it holds). 0.
 int16_t end_report();
 // Finishes the last page and frees the device; the state returns to no device. 0.
 int16_t release_output_device();

@@ -165,15 +165,15 @@ int16_t select_file(OutputState& state) {
     }
     runtime::copy_text_to(state.report_file_name, sizeof state.report_file_name, name_answer);
     int16_t handle = -1;
-    int16_t status = files::fs_open(state.report_file_name, kOpenExclusive, &handle);
+    int16_t status = files::fs_open_typed(state.report_file_name, kOpenExclusive, &handle);
     if (status == 0) {
       files::fs_close(handle);
       if (ask_delete_existing() == Existing::kOtherName) continue;
     } else if (status != runtime::status::kNotFound) {
-      dialogs::show_message(kDeviceDialogLocation, status);
+      dialogs::show_message(kDeviceDialogLocation, status, state.report_file_name);
       continue;
     }
-    status = files::fs_create(state.report_file_name, kOpenExclusive, &handle);
+    status = files::fs_create_typed(state.report_file_name, kOpenExclusive, &handle);
     if (status != 0) {
       dialogs::show_message(kDeviceDialogLocation, status, state.report_file_name);
       continue;

@@ -115,6 +115,14 @@ TEST_F(PageWriterTest, APageEndPadsToThePageLength) {
   EXPECT_EQ(report_file(), kSection1 + padding_after(3) + kSection1 + padding_after(3));
 }
 
+TEST_F(PageWriterTest, APageEndAfterAFailedLineEndsWithoutPadding) {
+  print_section(1, 0, kModeNormal);
+  stop_report_run(5);  // as a printer that stopped taking lines leaves the run
+  end_page();
+  EXPECT_EQ(output_state().page_line_count, 0);
+  EXPECT_EQ(report_file(), kSection1);
+}
+
 TEST_F(PageWriterTest, BlankLinesReachAPrinterAsLineEndsOnly) {
   end_report();
   output_state().output_device = device::kPrinter;

@@ -185,7 +185,7 @@ void* layout_value_address(const uint8_t* item);
 
 // Allocated block sizes, computed as the load computes them.
 constexpr uint32_t slot_block_size(uint32_t variables) { return variables * kVariableSlotSize + 16; }
-constexpr uint32_t record_block_size(uint32_t records) { return records * layout_item::kSize + 72; }
+constexpr uint32_t record_block_size(uint32_t records) { return records * static_cast<uint32_t>(layout_item::kSize) + 72; }
 constexpr uint32_t kIndexEntrySize = 12;
 constexpr uint32_t index_block_size(uint32_t variables) { return variables * kIndexEntrySize + 24; }
 

@@ -94,11 +94,11 @@ void build_variable_index(int16_t handle) {
   }
 }
 
-int16_t load_failure(int16_t handle, int16_t status) {
+int16_t load_failure(int16_t handle, int16_t status, const std::string& name) {
   if (block_set(state.variable_slots)) runtime::arena_free(state.variable_slots);
   files::fs_close(handle);
   forget_print_layout();
-  return dialogs::show_message(kLayoutLoadLocation, status);
+  return dialogs::show_message(kLayoutLoadLocation, status, name.c_str());
 }
 
 }  // namespace
@@ -120,10 +120,12 @@ int16_t open_print_layout() {
   install_print_variable_binding();
   const runtime::ProgramContext& context = runtime::program_context();
   int16_t handle = -1;
-  int16_t status = files::open_print_layouts(kLayoutLoadLocation, context.module_code, context.company_code, &handle);
+  std::string name;
+  int16_t status =
+      files::open_print_layouts(kLayoutLoadLocation, context.module_code, context.company_code, &handle, &name);
   if (status != 0) return status;
   files::FileHeader header;
-  status = storage::header_read(header, handle);
+  status = storage::header_read(header, handle, name.c_str());
   if (status != 0) {
     files::fs_close(handle);
     return status;
@@ -136,7 +138,7 @@ int16_t open_print_layout() {
   const uint8_t key[layout_file::kKeySize] = {choice.program_number, choice.report_number, 0, 0, 0};
   uint8_t stored[layout_file::kRecordSize];
   const int32_t found = first_record_not_below(handle, 1, header.highest, key, stored);
-  if (found < 0) return load_failure(handle, static_cast<int16_t>(-found));
+  if (found < 0) return load_failure(handle, static_cast<int16_t>(-found), name);
   // The record found must be this report's header, not the next report's.
   if (found == 0 || std::memcmp(stored, key, layout_file::kKeySize) != 0) {
     files::fs_close(handle);
@@ -169,7 +171,7 @@ int16_t open_print_layout() {
   if (status == 0) status = files::fs_read(memory, -1, static_cast<uint16_t>(bytes), handle);
   if (status != 0) {
     runtime::arena_free(records);
-    return load_failure(handle, status);
+    return load_failure(handle, status, name);
   }
   files::fs_close(handle);
   state.records = records;

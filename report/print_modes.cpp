@@ -34,7 +34,7 @@ int16_t send_print_mode(int16_t printer, int16_t mode) {
   if (printer == kOnlyPrinter) printer = 0;
   int16_t handle = -1;
   int16_t status = files::fs_open(name.data(), 0, &handle);
-  if (status != 0) return dialogs::show_message(kReportOutputLocation, status);
+  if (status != 0) return dialogs::show_message(kReportOutputLocation, status, kConfigurationFile);
   status = files::fs_read(printer_record_bytes, printer + printer_record::kFirstRecord, printer_record::kSize, handle);
   files::fs_close(handle);
   if (status != 0) return dialogs::show_message(kReportOutputLocation, status, kConfigurationFile);

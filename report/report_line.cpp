@@ -126,12 +126,14 @@ int16_t end_page() {
     const char form_feed[] = {kFormFeed, '\0'};
     write_report_line(form_feed);
   } else {
-    while (output.page_line_count < layout_state().page_length) {
+    // A run that failed writes no more lines (and counts none): its page is not padded.
+    while (!report_run_failed() && output.page_line_count < layout_state().page_length) {
       clear_report_line();
       write_report_line(report_line());
     }
   }
   output.page_line_count = 0;
+  ++output.pages_written;
   return 0;
 }
 

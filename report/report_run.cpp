@@ -1,7 +1,7 @@
 // A report run on the chosen device (see output_device.h): the output state, the
 // start of a run (port-on string, print mode, report file opened for appending, the
-// screen cleared for a scrolling report), its end, the release of the device, and the
-// closing of both output contexts at program start.
+// screen cleared for a scrolling report), its end (a report file's notice), the
+// release of the device, and the closing of both output contexts at program start.
 #include "console/cell_writers.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
@@ -12,6 +12,7 @@
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/print_layout.h"
+#include "report/report_notice.h"
 #include "runtime/program_context.h"
 
 namespace report {
@@ -78,6 +79,7 @@ int16_t begin_report_output() {
   writer.keyboard_check = 1;
   writer.stop_keys = 0;
   writer.failed_status = 0;
+  state.pages_written = 0;
   switch (state.output_device) {
     case device::kAuxiliaryPort:
       send_station_text(console::station::kAuxiliaryOn);
@@ -88,7 +90,7 @@ int16_t begin_report_output() {
     case device::kFile:
       if (state.report_file_handle == kReportFileChosen) {
         int16_t handle = -1;
-        const int16_t status = files::fs_open(state.report_file_name, kOpenExclusiveAppend, &handle);
+        const int16_t status = files::fs_open_typed(state.report_file_name, kOpenExclusiveAppend, &handle);
         if (status != 0) return dialogs::show_message(kReportOutputLocation, status, state.report_file_name);
         state.report_file_handle = handle;
       }
@@ -118,6 +120,7 @@ int16_t end_report() {
           dialogs::show_message(kReportWriteLocation, status, state.report_file_name);
           stop_report_run(status);
         }
+        if (!report_run_failed()) keep_report_file_notice(state.report_file_name, state.pages_written);
       }
       break;
     case device::kScreen:
@@ -160,6 +163,7 @@ int16_t release_output_device() {
 
 void close_report_outputs() {
   state = OutputState{};
+  keep_report_notice("");
   forget_print_layout();
   install_print_variable_binding();
   page_writer() = PageWriterState{};

@@ -22,6 +22,7 @@
 #include "sort/sort_program_fixture.h"
 #include "storage/storage_check.h"
 #include "tests/support/host_fault_names.h"
+#include "tests/support/small_disk.h"
 
 namespace sort {
 namespace {
@@ -130,6 +131,11 @@ TEST_F(SortFaultsTest, EveryHostCallOfASortJobFailingLeavesTheDataFileSortedOrAs
           EXPECT_TRUE(next_program() == "ZPAY10" || next_program() == "ZPAY00") << next_program();
         } else {
           EXPECT_TRUE(failure_shown(output)) << "a failure with no line: " << output;
+          // A failed write names the file it went to, on the line after.
+          if (const size_t at = output.find("Write fail "); at != std::string::npos) {
+            const size_t named = output.find(".DAT)", at);
+            EXPECT_TRUE(named != std::string::npos && output.find("\n(", at) < named) << output;
+          }
           EXPECT_EQ(next_program(), "SORT00") << "a failed run starts no program";
         }
         if (left == "WORK07.DAT" && (output.find("Can't open work file (WORK07.DAT)") != std::string::npos ||
@@ -153,6 +159,38 @@ TEST_F(SortFaultsTest, EveryHostCallOfASortJobFailingLeavesTheDataFileSortedOrAs
   storage::CheckReport report;
   EXPECT_EQ(storage::check_installation("ZPAY", "01", report), 0) << "the company's files";
   for (const std::string& line : report.lines()) ADD_FAILURE() << line;
+}
+
+// The work directory on a small tmpfs of its own with room for the data file and
+// not for the sort's temporary files: a work file larger than a handle's block cache
+// (16 MiB), so that the run file's blocks go to the disk while the runs are written.
+// The run fails with its line and the name of the temporary file, the data file holds
+// every byte it held, and no temporary file stays behind.
+TEST_F(SortFaultsTest, AFullDiskWhileTheTemporaryFilesAreWrittenNamesTheFileAndLeavesTheDataAsItWas) {
+  const std::string work = root() + "WORK";
+  const std::string refused = test_support::mount_small_disk(work, 40u << 20);
+  if (!refused.empty()) GTEST_SKIP() << refused;
+  constexpr uint16_t kLength = 34;
+  constexpr int32_t kRecords = 520000;  // 17.7 MB of keys, 21 MB of elements
+  const std::string before = std::string(kLength, 'H') + joined(random_records(kRecords, kLength, 3));
+  write_data(before);
+  write_jobs({job(1, kRecords + 1, kLength, kLength, 0)});
+  test_support::fill_disk(work, 2u << 20);
+  const std::optional<int> exit = run_sort();
+  const std::string output = take_output();
+  EXPECT_TRUE(exit.has_value()) << "a failed run starts no program";
+  // The write that met the full disk took part of its bytes (DOS's short write, 5) or
+  // none (4); the line after names the run file.
+  const size_t failed = output.find("Write fail ");
+  const size_t named = output.find("(" + work_directory() + "SORT007.DAT)", failed == std::string::npos ? 0 : failed);
+  const std::string shown = failed == std::string::npos ? "no line" : output.substr(failed, 13);
+  std::printf("sort on a full disk: %s, %s\n", shown.c_str(), named == std::string::npos ? "no file named" : "SORT007.DAT named");
+  EXPECT_TRUE(shown == "Write fail 5." || shown == "Write fail 4.") << shown;
+  EXPECT_NE(named, std::string::npos) << output.substr(output.size() > 1500 ? output.size() - 1500 : 0);
+  EXPECT_TRUE(read_data() == before) << "the data file changed";
+  EXPECT_TRUE(station_files_gone());
+  std::filesystem::remove(dir / ("inst/WORK/" + std::string(kDataName)));
+  EXPECT_TRUE(test_support::unmount_small_disk(work));
 }
 
 }  // namespace

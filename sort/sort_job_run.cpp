@@ -95,8 +95,8 @@ class JobRun {
     progress_.read_failed(record, status);
     return false;
   }
-  bool write_failed(int16_t status) {
-    progress_.write_failed(status);
+  bool write_failed(int16_t status, int16_t file) {
+    progress_.write_failed(status, file);
     return false;
   }
 
@@ -120,7 +120,7 @@ class JobRun {
     run_status(3, run);
     int16_t s = files::fs_seek(temp_.run, byte_offset(start, e));
     if (s == 0) s = files::fs_write(area_, -1, static_cast<uint16_t>(elements * e), temp_.run);
-    return s == 0 || write_failed(s);
+    return s == 0 || write_failed(s, temp_.run);
   }
 
   // Phase 4: every level, each group from the input file into the output file, which
@@ -150,7 +150,8 @@ class JobRun {
         group.end = std::min<int64_t>(group.first_element + group_elements, plan_.count);
         MergeFailure failure;
         if (merge_group(area_, plan_.area, plan_.element, compare_, input, group, target, failure) != 0) {
-          return failure.reading ? read_failed(failure.position, failure.status) : write_failed(failure.status);
+          return failure.reading ? read_failed(failure.position, failure.status)
+                                 : write_failed(failure.status, target.handle);
         }
       }
       sorted = output;
@@ -191,7 +192,7 @@ class JobRun {
   bool copy_elements_to_data(int16_t sorted) {
     return each_element(sorted, [this](const uint8_t* element, int32_t position) {
       int16_t s = files::fs_write(element, job_.first_record + position, job_.record_length, data_);
-      return s == 0 || write_failed(s);
+      return s == 0 || write_failed(s, data_);
     });
   }
 
@@ -204,7 +205,7 @@ class JobRun {
         return read_failed(record, s);
       }
       int16_t s = files::fs_write(record_, position, job_.record_length, temp_.record);
-      return s == 0 || write_failed(s);
+      return s == 0 || write_failed(s, temp_.record);
     });
   }
 
@@ -216,7 +217,7 @@ class JobRun {
         return read_failed(position, s);
       }
       if (int16_t s = files::fs_write(record_, job_.first_record + position, job_.record_length, data_); s != 0) {
-        return write_failed(s);
+        return write_failed(s, data_);
       }
     }
     return true;
@@ -273,7 +274,7 @@ JobEnd run_sort_job(const SortJob& job, uint8_t* block, uint16_t block_size, con
   // failed write.
   const int16_t closed = files::fs_close(data);
   if (sorted && closed == 0) return JobEnd::Sorted;
-  if (sorted) progress.write_failed(closed);
+  if (sorted) progress.write_failed(closed, data);
   if (run.data_written()) {
     // The data file may hold some records sorted and others as they were, some twice
     // and others not at all: every record goes back to its place. A file that cannot

@@ -28,7 +28,8 @@ class SortProgress {
   virtual void status(int phase, int32_t run, int32_t of, int32_t count) = 0;
   virtual void open_failed(const char* data_file, int16_t status) = 0;
   virtual void read_failed(int32_t record, int16_t status) = 0;
-  virtual void write_failed(int16_t status) = 0;
+  // A write into `file` failed (the data file's handle, or one of the temporary files').
+  virtual void write_failed(int16_t status, int16_t file) = 0;
   // A failed job's data file, part rewritten, could not be put back as it was, and
   // was deleted.
   virtual void put_back_failed(const char* data_file, int16_t status) = 0;

@@ -36,9 +36,14 @@ uint16_t block_size() {
   return runtime::system_record().os_kind == 7 ? kSortBlockSizeKind7 : kSortBlockSize;
 }
 
+struct SortFiles;
+
 // The status line and the failure lines.
 class ConsoleProgress final : public SortProgress {
  public:
+  explicit ConsoleProgress(const SortFiles& files) : files_(files) {}
+  // The data file of the job that runs now.
+  void job_started(const char* data_file) { data_file_ = data_file; }
   void status(int phase, int32_t run, int32_t of, int32_t count) override {
     if (of == 0) {
       console::print_text("\rSORT Ver. %s  Phase %3d. Sorting %ld Records.     ",
@@ -55,7 +60,8 @@ class ConsoleProgress final : public SortProgress {
   void read_failed(int32_t record, int16_t status) override {
     console::print_text("\nRead fail. record %ld. sts=%d.\n", {static_cast<long>(record), status});
   }
-  void write_failed(int16_t status) override { console::print_text("\nWrite fail %d.\n", {status}); }
+  // The file is named on a line of its own below the system's line.
+  void write_failed(int16_t status, int16_t file) override;
   void put_back_failed(const char* data_file, int16_t status) override {
     console::print_text("\nCan't put back '%s'; it is deleted. sts=%d.\n", {data_file, status});
   }
@@ -63,6 +69,10 @@ class ConsoleProgress final : public SortProgress {
     console::print_text("\nCan't sort '%s': record length %d, key length %d at %d.\n",
                         {job.data_file, job.record_length, job.key_length, job.key_offset});
   }
+
+ private:
+  const SortFiles& files_;
+  std::string data_file_;
 };
 
 // Where this run's files are, and which of them are open.
@@ -75,6 +85,15 @@ struct SortFiles {
   bool job_opened = false;
   int16_t* temp_handle(int digit) { return digit == 0 ? &temp.run : digit == 1 ? &temp.merge : &temp.record; }
 };
+
+void ConsoleProgress::write_failed(int16_t status, int16_t file) {
+  std::string name = data_file_;
+  const int16_t temporaries[kTempFiles] = {files_.temp.run, files_.temp.merge, files_.temp.record};
+  for (int digit = 0; digit < kTempFiles; ++digit) {
+    if (file == temporaries[digit]) name = files_.temp_names[digit];
+  }
+  console::print_text("\nWrite fail %d.\n(%s)\n", {status, name.c_str()});
+}
 
 std::vector<char> writable(const std::string& name) {
   std::vector<char> text(name.begin(), name.end());
@@ -157,7 +176,7 @@ int16_t sort_program(const char* own_module) {
     }
   }
 
-  ConsoleProgress progress;
+  ConsoleProgress progress(files);
   std::string next;
   for (int32_t record = 0;; ++record) {
     uint8_t bytes[job_layout::kSize];
@@ -170,6 +189,7 @@ int16_t sort_program(const char* own_module) {
     const SortJob job = decode_sort_job(bytes);
     if (job.next_program[0] != '\0') next = job.next_program;
     // A job of fewer than two records has nothing to sort; the next job goes on.
+    progress.job_started(job.data_file);
     if (run_sort_job(job, runtime::arena_data(block), size, files.temp, progress) == JobEnd::Failed) {
       finish(files, false, next);
     }

@@ -114,7 +114,7 @@ TEST_F(DataDictionaryTest, SameFileTwiceInARowOpensTwoHandles) {
 }
 
 TEST_F(DataDictionaryTest, DescendingFileNumbersFailAsNotInTheDictionaryAndLeave) {
-  for (const int16_t sign : {1, -1}) {
+  for (const int sign : {1, -1}) {
     messages.clear();
     EXPECT_THROW(open_list({{static_cast<int16_t>(sign * 4), 0}, {static_cast<int16_t>(sign * 3), 0}}),
                  shell::ProgramLeave);

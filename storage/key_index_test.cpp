@@ -424,6 +424,6 @@ TEST_P(KeyIndexModelTest, HundredThousandOperationsAgreeWithAnOrderedModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MaximumKeys, KeyIndexModelTest, ::testing::Values(uint16_t{4}, uint16_t{36}),
-                         [](const auto& info) { return std::to_string(info.param) + "KeysANode"; });
+                         [](const auto& case_info) { return std::to_string(case_info.param) + "KeysANode"; });
 
 }  // namespace

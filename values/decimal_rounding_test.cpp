@@ -71,7 +71,7 @@ TEST(RoundDecimal, RoundsTheTextTheFormatEngineGivesForTheValue) {
                            2.675,    1.005,       -2.5,          0.125};
   for (const double value : values) {
     for (const char mode : {'N', 'U', 'T'}) {
-      for (const uint8_t decimals : {0, 2, 4, 6}) {
+      for (const uint8_t decimals : {uint8_t{0}, uint8_t{2}, uint8_t{4}, uint8_t{6}}) {
         double expected = value;
         char text[kRoundingTextWidth + 2];
         console::format_text(text, sizeof text, kRoundingFormat, {value});

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"%s", {static_cast<const char*>(nullptr)}, ""},
         // A format that ends inside a conversion ends there.
         Case{"abc%", {}, "abc"}, Case{"abc%-5", {}, "abc"}, Case{"abc%.*", {3}, "abc"}),
-    [](const auto& info) { return test_support::numbered_name(info.index, info.param.format); });
+    [](const auto& case_info) { return test_support::numbered_name(case_info.index, case_info.param.format); });
 
 // "%c" with no argument left produces the character 0.
 TEST(FormatEngine, CharacterAndRepeatWithoutArgumentUseTheZeroCharacter) {
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The result is not cut by the precision, and width still applies.
         FloatCase{"%10.2f", 3.14159, "      3.14"}, FloatCase{"%-8.1f|", 2.5, "2.5     |"},
         FloatCase{"%.4lf", 1234.5, "1234.5000"}),
-    [](const auto& info) { return test_support::numbered_name(info.index, info.param.format); });
+    [](const auto& case_info) { return test_support::numbered_name(case_info.index, case_info.param.format); });
 
 TEST(FloatingConversion, NonFiniteValuesGiveAShortTextInsteadOfScalingForEver) {
   EXPECT_EQ(format("%f", {std::numeric_limits<double>::infinity()}), "inf");

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/zpay10/job_summary.h"
 #include "audit/line_totals.h"
 #include "audit/posting_line_reader.h"
@@ -22,6 +22,8 @@
 #include "storage/storage_messages.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 namespace key = cost_center_key;
@@ -202,11 +204,11 @@ void CostCenterAudit::print_key(const uint8_t* work_key) {
     employee_seen_ = true;
     previous_kind_ = kNoKind;
   }
-  const int16_t kind = line.kind == kPayLine ? kPayLine : kDeductionLine;
+  const int16_t kind = line.kind == kPayLineKind ? kPayLineKind : kDeductionLineKind;
   if (kind != previous_kind_) {
     end_group();
     group_department_blank_ = blank_text(line.department);
-    if (kind == kDeductionLine) {
+    if (kind == kDeductionLineKind) {
       group_.hours = 0.0;
       if (!totals_only_ && sizes_.fit(sizes_.lines(kDeductionCaptions) + sizes_.lines(kDeductionDetail))) {
         print(kDeductionCaptions);
@@ -219,7 +221,7 @@ void CostCenterAudit::print_key(const uint8_t* work_key) {
   // A voided header's lines add nothing, except that a work order audit counts its
   // lines of line code 8 like any other.
   const bool counted = !line.voided || (work_order_ && line.line_code == 8);
-  if (kind == kDeductionLine) {
+  if (kind == kDeductionLineKind) {
     deduction_line(line, counted);
   } else {
     pay_line(line, counted);

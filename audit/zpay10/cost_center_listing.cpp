@@ -6,7 +6,7 @@
 // the report's. Every page after the first repeats the department's heading.
 #include "audit/zpay10/cost_center_listing.h"
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/audit_hours.h"
 #include "audit/selection_ranges.h"
 #include "report/output_device.h"
@@ -14,6 +14,8 @@
 #include "report/print_layout.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 enum Section : uint8_t {
@@ -187,7 +189,7 @@ void CostCenterListing::print_fitted(uint8_t section, int16_t extra_lines) {
 }  // namespace
 
 bool listing_has_details() {
-  for (uint8_t section : {2, 3, 15, 16, 17, 18, 19, 20}) {
+  for (const uint8_t section : std::initializer_list<uint8_t>{2, 3, 15, 16, 17, 18, 19, 20}) {
     uint8_t record[36];
     if (report::read_layout_record(report::kFindSection, section, record) == 0 &&
         record[report::layout_item::kSectionLines] > 0) {

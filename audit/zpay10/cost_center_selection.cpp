@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/selection_ranges.h"
 #include "audit/work_keys.h"
 #include "audit/work_file_layout.h"
@@ -13,6 +13,8 @@
 #include "values/calendar.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 namespace key = cost_center_key;
@@ -39,7 +41,7 @@ bool line_selected(const CostCenterSelection& selection, const AuditFiles& files
   const bool work_order = selection.audit_kind == kWorkOrderAudit;
   field_text(files.lines, work_order ? line_field::kWorkOrder : line_field::kDepartment, key_text, sizeof key_text);
   char employee[7];
-  field_text(files.lines, line_field::kEmployee, employee, sizeof employee);
+  field_text(files.lines, line_field::kEmployeeNumber, employee, sizeof employee);
   const auto line_code = static_cast<int>(field_number(files.lines, line_field::kLineCode));
   if (work_order) {
     if (!yes(selection.low_codes) && line_code <= 5) return false;
@@ -51,7 +53,7 @@ bool line_selected(const CostCenterSelection& selection, const AuditFiles& files
   if (!text_within(key_text, selection.key_from, selection.key_to, kDepartmentCodeLength)) return false;
   if (!text_within(employee, selection.employee_from, selection.employee_to, kEmployeeNumberLength)) return false;
   const double code = field_number(files.lines, line_field::kCode);
-  const bool deduction = field_number(files.lines, line_field::kLineKind) != kPayLine;
+  const bool deduction = field_number(files.lines, line_field::kKind) != kPayLineKind;
   if (deduction ? (code < selection.deduction_from || code > selection.deduction_to)
                 : (code < selection.pay_from || code > selection.pay_to)) {
     return false;
@@ -77,9 +79,9 @@ int16_t extract_cost_center_keys(const CostCenterSelection& selection, const Aud
     uint8_t bytes[key::kSize];
     char text[11];
     put_key_text(bytes + key::kCode, key::kEmployee - key::kCode, key_text);
-    field_text(files.lines, line_field::kEmployee, text, sizeof text);
+    field_text(files.lines, line_field::kEmployeeNumber, text, sizeof text);
     put_key_text(bytes + key::kEmployee, key::kLineKind - key::kEmployee, text);
-    const auto kind = static_cast<uint16_t>(field_number(files.lines, line_field::kLineKind));
+    const auto kind = static_cast<uint16_t>(field_number(files.lines, line_field::kKind));
     bytes[key::kLineKind] = static_cast<uint8_t>(kind & 0xFF);
     bytes[key::kLineKind + 1] = static_cast<uint8_t>(kind >> 8);
     runtime::put_be16(bytes + key::kLineCode, static_cast<int16_t>(field_number(files.lines, line_field::kCode)));

@@ -10,8 +10,6 @@
 #include "audit/work_file.h"
 #include "audit/work_file_layout.h"
 #include "files/file_service.h"
-#include "runtime/program_context.h"
-#include "shell/startup.h"
 #include "storage/storage_messages.h"
 
 namespace audit {
@@ -49,10 +47,7 @@ int16_t JobSummary::create() {
 }
 
 int16_t JobSummary::show(int16_t status) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%.4s%02dW2.DAT", runtime::program_context().module_code,
-                static_cast<int>(shell::console_number()) % 100);
-  return storage::storage_message(kWorkFileLocation, status, name);
+  return storage::storage_message(kWorkFileLocation, status, summary_file_short_name().c_str());
 }
 
 int16_t JobSummary::fail(int16_t status) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "audit/audit_dialog.h"
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/audit_files.h"
 #include "audit/audit_hours.h"
 #include "audit/audit_programs.h"
@@ -19,6 +19,7 @@
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "report/output_device.h"
+#include "report/report_notice.h"
 #include "report/print_layout.h"
 #include "runtime/program_context.h"
 #include "runtime/text_helpers.h"
@@ -26,6 +27,8 @@
 #include "shell/startup.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 constexpr uint8_t kProgramNumber = 10;
@@ -175,10 +178,10 @@ int16_t zpay10_entry() {
   Program& p = program();
   p = Program{};
   start_audit_program(kProgramNumber, "Work Order/Cost Center",
-                      {audit_file::kEmployees, audit_file::kEmployeeIndex, audit_file::kPayCodes,
-                       audit_file::kDeductions, audit_file::kDepartments, audit_file::kDepartmentIndex,
-                       audit_file::kHeaders, audit_file::kLines, audit_file::kDeductionTotals,
-                       audit_file::kPayCodeTotals},
+                      {file_number::kEmployees, file_number::kEmployeeNumberIndex, file_number::kPayCodes,
+                       file_number::kDeductions, file_number::kDepartments, file_number::kDepartmentIndex,
+                       file_number::kHeaders, file_number::kLines, file_number::kDeductionEntries,
+                       file_number::kPayCodeTotals},
                       p.files);
   p.pay_code_capacity = file_capacity(p.files.pay_codes);
   p.deduction_capacity = file_capacity(p.files.deductions);
@@ -189,6 +192,7 @@ int16_t zpay10_entry() {
   static const char* const items[] = {nullptr, "Cost Ctr Audit", "Work Order Audit", "Report"};
   for (;;) {
     dialogs::screen_reset(dialogs::kScreenWithHeader);
+    report::show_kept_report_notice();
     const int16_t choice = dialogs::menu_select(items, 3, dialogs::kMenuQuitToModuleMenu);
     if (choice == 1) audit_dialog(kCostCenterAudit);
     if (choice == 2) audit_dialog(kWorkOrderAudit);

@@ -17,7 +17,7 @@ constexpr int16_t kFigureFields[kFigureGroups][kCodeFigures] = {
     {247, 248, 249, 250, 93, 90}, {251, 252, 253, 254, 100, 97}, {255, 256, 257, 258, 107, 104}};
 
 struct FigureTotals {
-  explicit FigureTotals(int per_group) : per_group(per_group) {}
+  explicit FigureTotals(int figures_per_group) : per_group(figures_per_group) {}
   int per_group;
   double values[kFigureGroups * kCodeFigures] = {};
   HoursText hours[kFigureGroups];  // the groups' hours as printed

@@ -4,13 +4,15 @@
 // variables 2 to 4, the others straight from the record), 3 the report's totals.
 #include "audit/zpay11/code_listing.h"
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/zpay11/code_figures.h"
 #include "audit/selection_ranges.h"
 #include "report/output_device.h"
 #include "report/page_writer.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 enum Section : uint8_t { kPageHeading = 1, kCodeLine = 2, kReportTotals = 3 };

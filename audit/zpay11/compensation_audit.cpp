@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/line_totals.h"
 #include "audit/posting_line_reader.h"
 #include "audit/work_file_layout.h"
@@ -25,6 +25,8 @@
 #include "storage/storage_messages.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 namespace key = compensation_key;
@@ -58,7 +60,7 @@ class CompensationAudit {
   void print_fitted(uint8_t section) { pages_.print_fitted(section); }
   void page_break(uint8_t section) { pages_.page_break(section); }
   void print(uint8_t section) { report::print_section(section, 0, report::kModeNormal); }
-  static uint8_t captions_of(int16_t kind) { return kind == kDeductionLine ? kDeductionCaptions : kPayCaptions; }
+  static uint8_t captions_of(int16_t kind) { return kind == kDeductionLineKind ? kDeductionCaptions : kPayCaptions; }
 
   const AuditFiles& files_;
   ReportHeading& heading_;
@@ -118,7 +120,7 @@ void CompensationAudit::print_key(const uint8_t* work_key) {
   }
   runtime::copy_text_to(code_, sizeof code_, line.cost_code);
   line_.read_times(files_.lines);
-  if (line.kind != kPayLine && line.kind != kDeductionLine) return;
+  if (line.kind != kPayLineKind && line.kind != kDeductionLineKind) return;
 
   const bool code_changed = !first_line_ && std::strcmp(line.cost_code, previous_code_) != 0;
   if (first_line_) {
@@ -153,7 +155,7 @@ void CompensationAudit::print_key(const uint8_t* work_key) {
 }
 
 void CompensationAudit::add_line(const PostingLine& line) {
-  if (line.kind == kDeductionLine) {
+  if (line.kind == kDeductionLineKind) {
     if (!line.voided) {
       const double amount1 = field_number(files_.lines, line_field::kAmount1);
       const double amount2 = field_number(files_.lines, line_field::kAmount2);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/selection_ranges.h"
 #include "audit/work_file_layout.h"
 #include "audit/work_keys.h"
@@ -16,6 +16,8 @@
 #include "values/calendar.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 namespace key = compensation_key;
@@ -76,7 +78,7 @@ int16_t extract_compensation_keys(const CompensationSelection& selection, const 
   for (int32_t record = 1; record <= highest; ++record) {
     if (!read_in_use_record(files.lines, record)) continue;
     char cost_code[7], employee[7];
-    field_text(files.lines, line_field::kCostCode, cost_code, sizeof cost_code);
+    field_text(files.lines, line_field::kCompensationCode, cost_code, sizeof cost_code);
     if (blank_text(cost_code)) continue;
     const auto header_record = static_cast<int32_t>(field_number(files.lines, line_field::kHeader));
     if (header_record != header_in_buffer) {
@@ -86,7 +88,7 @@ int16_t extract_compensation_keys(const CompensationSelection& selection, const 
       }
     }
     const double posting_date = field_number(files.headers, header_field::kPostingDate);
-    field_text(files.lines, line_field::kEmployee, employee, sizeof employee);
+    field_text(files.lines, line_field::kEmployeeNumber, employee, sizeof employee);
     if (posting_date < selection.date_from || posting_date > selection.date_to ||
         !text_within(cost_code, selection.code_from, selection.code_to, kCodeLength) ||
         !text_within(employee, selection.employee_from, selection.employee_to, kEmployeeNumberLength) ||
@@ -96,7 +98,7 @@ int16_t extract_compensation_keys(const CompensationSelection& selection, const 
     uint8_t bytes[key::kSize] = {};
     put_key_text(bytes + key::kCostCode, key::kEmployee - key::kCostCode, cost_code);
     put_key_text(bytes + key::kEmployee, key::kLineKind - key::kEmployee, employee);
-    sort::put_le16(bytes + key::kLineKind, static_cast<uint16_t>(field_number(files.lines, line_field::kLineKind)));
+    sort::put_le16(bytes + key::kLineKind, static_cast<uint16_t>(field_number(files.lines, line_field::kKind)));
     runtime::put_be16(bytes + key::kLineCode, static_cast<int16_t>(field_number(files.lines, line_field::kCode)));
     runtime::put_be32(bytes + key::kWorkDate, static_cast<int32_t>(field_number(files.lines, line_field::kWorkDate)));
     runtime::put_be32(bytes + key::kDetailRecord, record);

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/zpay11/code_figures.h"
 #include "audit/zpay11/compensation_selection.h"
 #include "audit/work_file_layout.h"
@@ -18,6 +18,8 @@
 #include "runtime/big_endian.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 enum Section : uint8_t { kPageHeading = 15, kEntryLine = 16, kReportTotals = 17, kCodeTotals = 18 };

@@ -3,7 +3,7 @@
 // menu of the W.C. audit and of the listings of the workers' compensation codes and of
 // the union entries, each with its dialog on forms 4, 5 and 7 of the program.
 #include "audit/audit_dialog.h"
-#include "payroll/audit_fields.h"
+#include "payroll/payroll_fields.h"
 #include "audit/audit_files.h"
 #include "audit/audit_hours.h"
 #include "audit/audit_programs.h"
@@ -18,12 +18,15 @@
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "report/output_device.h"
+#include "report/report_notice.h"
 #include "report/print_layout.h"
 #include "runtime/program_context.h"
 #include "shell/dispatcher.h"
 #include "shell/startup.h"
 
 namespace audit {
+
+using namespace posting::fields;
 namespace {
 
 constexpr uint8_t kProgramNumber = 11;
@@ -128,7 +131,7 @@ void union_listing_dialog() {
   if (run_steps({format_step(program().remembered_format), form_step(kUnionForm)}, at)) {
     uint8_t bytes[compensation_header::kSize];
     encode_header(kUnionListingRecords, bytes);
-    const WorkFileKind kind{compensation_header::kSize, union_record::kSize, kRestartName};
+    const WorkFileKind kind{compensation_header::kSize, union_record::kSize, kRestartName, "No union entries selected"};
     const KeyWriter write = [&](int16_t handle, int32_t& written) {
       return extract_union_records(p.unions, p.files, handle, written);
     };
@@ -152,8 +155,8 @@ int16_t zpay11_entry() {
   Program& p = program();
   p = Program{};
   start_audit_program(kProgramNumber, "Workers' Comp./Union",
-                      {audit_file::kEmployees, audit_file::kEmployeeIndex, audit_file::kCodes,
-                       audit_file::kCodeIndex, audit_file::kHeaders, audit_file::kLines},
+                      {file_number::kEmployees, file_number::kEmployeeNumberIndex, file_number::kCodeTable,
+                       file_number::kCodeIndex, file_number::kHeaders, file_number::kLines},
                       p.files);
   bind_selection();
   fill_heading(p.heading);
@@ -163,6 +166,7 @@ int16_t zpay11_entry() {
   static const char* const reports[] = {nullptr, "Workers' Comp", "Union"};
   for (;;) {
     dialogs::screen_reset(dialogs::kScreenWithHeader);
+    report::show_kept_report_notice();
     const int16_t choice = dialogs::menu_select(items, 2, dialogs::kMenuQuitToModuleMenu);
     if (choice == 1) audit_dialog();
     if (choice != 2) continue;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "payroll/deduction_entries.h"
 #include "payroll/employee_record.h"
 #include "payroll/posting_header.h"
 #include "posting/pay_period.h"
@@ -51,27 +52,9 @@ struct PayCodeData {
   int hours_kind = 0;             // 358, as stored
 };
 
-struct DeductionData {
-  bool in_use = false;
-  int16_t calculation_code1 = 0, calculation_code2 = 0;  // 148, 157
-  double amount1 = 0, amount2 = 0;                       // 149, 158
-};
-
 // The employee as the run reads it, with the pay code of each standing slot.
 struct EmployeeData : EmployeeRecord {
   PayCodeData codes[kStandingSlots];
-};
-
-struct DeductionEntry {
-  int16_t deduction = 0;     // 294
-  std::string code;          // 301, as stored
-  std::string department;    // 48, as stored
-  int union_number = 0;      // 290
-  double to_date1 = 0, to_date2 = 0;  // 299, 300
-  double amount1 = 0, amount2 = 0;    // 302, 305
-  double limit1 = 0, limit2 = 0;      // 306, 307
-  DeductionData table;       // the deduction record (empty when not in use)
-  bool already_posted = false;  // the header holds a line of this deduction, department and union
 };
 
 struct PlannedLine {

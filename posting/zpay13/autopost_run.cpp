@@ -14,7 +14,6 @@
 namespace posting {
 namespace {
 
-constexpr int kEmployeeNumberLength = 6;
 
 // A record lock held until the guard ends, whatever way the employee's posting ends.
 class HeldLock {
@@ -45,23 +44,13 @@ class HeldLock {
   int32_t record_ = 0;
 };
 
-// Whether a table record is in use: 0 with the answer, or the status of a mark that
-// cannot be read (shown): a read failure is no "not in use".
-int16_t in_use(int16_t handle, int32_t record, bool& used) {
-  used = false;
-  if (record <= 0) return 0;
-  const int16_t status = storage::record_in_use(record, handle);
-  if (status != 0 && status != storage::kRecordInUse) return storage::record_error(status, handle);
-  used = status == storage::kRecordInUse;
-  return 0;
-}
 
 
 // A pay code or deduction record, read without a lock; one not in use stays empty.
 int16_t read_pay_code(int16_t pay_codes, int16_t code, PayCodeData& out) {
   out = PayCodeData{};
   bool used = false;
-  if (const int16_t status = in_use(pay_codes, code, used); status != 0 || !used) return status;
+  if (const int16_t status = table_record_in_use(pay_codes, code, used); status != 0 || !used) return status;
   if (const int16_t status = read_record(pay_codes, code); status != 0) return status;
   out.in_use = true;
   out.code_class = char_field(pay_codes, pay_code_field::kClass);
@@ -72,50 +61,7 @@ int16_t read_pay_code(int16_t pay_codes, int16_t code, PayCodeData& out) {
   return 0;
 }
 
-int16_t read_deduction(int16_t deductions, int16_t number, DeductionData& out) {
-  out = DeductionData{};
-  bool used = false;
-  if (const int16_t status = in_use(deductions, number, used); status != 0 || !used) return status;
-  if (const int16_t status = read_record(deductions, number); status != 0) return status;
-  out.in_use = true;
-  out.calculation_code1 = static_cast<int16_t>(whole_field(deductions, deduction_field::kCalculationCode1));
-  out.calculation_code2 = static_cast<int16_t>(whole_field(deductions, deduction_field::kCalculationCode2));
-  out.amount1 = real_field(deductions, deduction_field::kDefaultAmount1);
-  out.amount2 = real_field(deductions, deduction_field::kDefaultAmount2);
-  return 0;
-}
 
-// The employee's deduction entries along the chain of file 16 (employee field 8, next
-// field 6); a chain that leaves the file, meets a free record or goes round is damaged.
-int16_t read_entries(int16_t entries, int16_t deductions, int32_t first, std::vector<DeductionEntry>& out) {
-  out.clear();
-  files::FileHeader header;
-  if (first == 0) return 0;
-  if (const int16_t status = read_counts(entries, header); status != 0) return status;
-  int32_t record = first;
-  for (int32_t steps = 0; record != 0; ++steps) {
-    if (steps >= header.capacity || record < 1 || record > header.capacity)
-      return storage::record_error(kChainDamaged, entries);
-    if (const int16_t status = read_record(entries, record); status != 0) return status;
-    if (buffer_holds_free_record(entries)) return storage::record_error(kChainDamaged, entries);
-    DeductionEntry e;
-    e.deduction = static_cast<int16_t>(whole_field(entries, entry_field::kDeduction));
-    e.code = text_field(entries, entry_field::kCode);
-    e.department = text_field(entries, entry_field::kDepartment);
-    e.union_number = whole_field(entries, entry_field::kUnion);
-    e.to_date1 = real_field(entries, entry_field::kToDate1);
-    e.to_date2 = real_field(entries, entry_field::kToDate2);
-    e.amount1 = real_field(entries, entry_field::kAmount1);
-    e.amount2 = real_field(entries, entry_field::kAmount2);
-    e.limit1 = real_field(entries, entry_field::kLimit1);
-    e.limit2 = real_field(entries, entry_field::kLimit2);
-    record = whole_field(entries, entry_field::kNext);
-    out.push_back(e);
-  }
-  for (DeductionEntry& e : out)
-    if (const int16_t status = read_deduction(deductions, e.deduction, e.table); status != 0) return status;
-  return 0;
-}
 
 
 // The employee's codes copied into a pay line, from file 01's buffer.
@@ -203,7 +149,7 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
     }
   }
   std::vector<DeductionEntry> entries;
-  if (read_entries(files_.entries, files_.deductions, whole_field(f.employees, employee_field::kFirstDeductionEntry),
+  if (read_deduction_entries(files_.entries, files_.deductions, whole_field(f.employees, employee_field::kFirstDeductionEntry),
                    entries) != 0) {
     return EmployeeOutcome::failed;
   }
@@ -292,26 +238,7 @@ RunSummary AutopostRun::run(RunObserver& observer) {
   return summary;
 }
 
-int32_t last_posting_date(int16_t headers) {
-  int32_t record = 0;
-  if (storage::record_op(kControl, record, headers, 'G') != 0) return 0;
-  return whole_field(headers, header_control_field::kLastPostingDate, kControl);
-}
 
-int16_t store_last_posting_date(int16_t headers, int32_t posting_date) {
-  // Record 0 also holds the counts that other stations' adds change under this lock.
-  int16_t status = storage::header_lock(headers);
-  if (status != 0) return storage::record_error(status, headers);
-  int32_t record = 0;
-  status = storage::record_op(kControl, record, headers, 'G');
-  if (status == 0) status = put_whole(headers, header_control_field::kLastPostingDate, posting_date, kControl);
-  if (status == 0) status = storage::record_op(kControl, record, headers, 'P');
-  storage::record_unlock(0, headers);
-  return status;
-}
 
-int16_t read_deduction_entries(int16_t entries, int16_t deductions, int32_t first, std::vector<DeductionEntry>& out) {
-  return read_entries(entries, deductions, first, out);
-}
 
 }  // namespace posting

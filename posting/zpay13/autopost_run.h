@@ -3,7 +3,7 @@
 // searched, its plan made and checked against the room left in files 13 and 14, and
 // then posted: the header created if needed, every planned line linked into its chain
 // with the header's totals written after it. The locks of an employee and its header
-// are released however its posting ends. Also the last posting date of file 13.
+// are released however its posting ends.
 //
 // An employee another station holds locked is skipped (it is being posted or worked
 // on there). A run ends after the to-employee, or at the first employee for whom a file
@@ -79,17 +79,5 @@ class AutopostRun {
   const AutopostSelection& selection_;
   int32_t date_of_day_;
 };
-
-// The last posting date kept in record 0 of file 13 (0 when none or unreadable).
-int32_t last_posting_date(int16_t headers);
-// Stores it as an add changes record 0: under the lock of record 0, read, put, write.
-// 0 or the status (shown where it happened).
-int16_t store_last_posting_date(int16_t headers, int32_t posting_date);
-
-// The employee's deduction entries along the chain of file 16 from `first` (employee
-// field 8, next field 6), each with its deduction record of file 06 (empty when not in
-// use). 0 or the status; a chain that leaves the file, meets a free record or goes
-// round is damaged.
-int16_t read_deduction_entries(int16_t entries, int16_t deductions, int32_t first, std::vector<DeductionEntry>& out);
 
 }  // namespace posting

@@ -25,6 +25,8 @@ namespace {
 using kit::FieldMap;
 using test_support::PayrollFixture;
 using test_support::PayrollSetup;
+using test_support::read_data_record;
+using test_support::records_in_use;
 
 const int32_t kFriday = values::date_to_days("03.14.25");
 const int32_t kDateOfDay = values::date_to_days("03.17.25");
@@ -97,34 +99,25 @@ class RunTest : public ::testing::Test {
     seen = Seen();
     return autopost.run(seen);
   }
-  void read(int16_t handle, int32_t record) {
-    int32_t number = record;
-    ASSERT_EQ(storage::record_op(kData, number, handle, 'G'), 0);
-  }
-  int32_t in_use(int16_t handle) {
-    files::FileHeader header;
-    EXPECT_EQ(storage::header_read(header, handle), 0);
-    return header.in_use;
-  }
   // The headers of an employee along its chain, and the lines of a header's chain,
   // read through the files.
   std::vector<int32_t> headers_of(int32_t employee) {
-    read(files.chains.employees, employee);
+    read_data_record(files.chains.employees, employee);
     std::vector<int32_t> out;
     for (int32_t h = whole_field(files.chains.employees, employee_field::kFirstHeader); h != 0 && out.size() < 20;
          h = whole_field(files.chains.headers, header_field::kNext)) {
       out.push_back(h);
-      read(files.chains.headers, h);
+      read_data_record(files.chains.headers, h);
     }
     return out;
   }
   struct LineSeen { int16_t code; double hours, rate, amount1; };
   std::vector<LineSeen> lines_of(int32_t header, bool deductions) {
-    read(files.chains.headers, header);
+    read_data_record(files.chains.headers, header);
     std::vector<LineSeen> out;
     int32_t l = whole_field(files.chains.headers, deductions ? header_field::kFirstDeductionLine : header_field::kFirstPayLine);
     for (; l != 0 && out.size() < 50; l = whole_field(files.chains.lines, line_field::kNext)) {
-      read(files.chains.lines, l);
+      read_data_record(files.chains.lines, l);
       out.push_back({static_cast<int16_t>(whole_field(files.chains.lines, line_field::kCode)),
                      real_field(files.chains.lines, line_field::kHours), real_field(files.chains.lines, line_field::kRate),
                      real_field(files.chains.lines, line_field::kAmount1)});
@@ -159,7 +152,7 @@ TEST_F(RunTest, PostsHeadersAndLinesAndASecondRunAddsNothing) {
   // 001001: 40 hours at 15.00, withholding 72.00, the loan up to its limit: 20.00.
   const std::vector<int32_t> first = headers_of(1);
   ASSERT_EQ(first.size(), 1u);
-  read(files.chains.headers, first[0]);
+  read_data_record(files.chains.headers, first[0]);
   EXPECT_EQ(trimmed_text_field(files.chains.headers, header_field::kEmployeeNumber), "001001");
   EXPECT_EQ(text_field(files.chains.headers, header_field::kSource), "    AUTO");
   EXPECT_EQ(whole_field(files.chains.headers, header_field::kPostingDate), kFriday);
@@ -184,11 +177,11 @@ TEST_F(RunTest, PostsHeadersAndLinesAndASecondRunAddsNothing) {
   EXPECT_EQ(fourth[0], 2);
   EXPECT_EQ(lines_of(fourth[1], false).size(), 1u);
 
-  const int32_t headers = in_use(files.chains.headers), lines = in_use(files.chains.lines);
+  const int32_t headers = records_in_use(files.chains.headers), lines = records_in_use(files.chains.lines);
   const RunSummary again = run();
   EXPECT_EQ(again.ended_by, EmployeeOutcome::posted);
-  EXPECT_EQ(in_use(files.chains.headers), headers);
-  EXPECT_EQ(in_use(files.chains.lines), lines);
+  EXPECT_EQ(records_in_use(files.chains.headers), headers);
+  EXPECT_EQ(records_in_use(files.chains.lines), lines);
   EXPECT_TRUE(messages->shown().empty());
 }
 
@@ -215,8 +208,8 @@ TEST_F(RunTest, AnEmployeeIsRefusedWholeWhenItsLinesDoNotFit) {
   const RunSummary summary = run();
   EXPECT_EQ(summary.ended_by, EmployeeOutcome::line_file_full);
   EXPECT_EQ(summary.last_employee, "001001");
-  EXPECT_EQ(in_use(files.chains.lines), 0);
-  EXPECT_EQ(in_use(files.chains.headers), 2) << "no header for 001001 either";
+  EXPECT_EQ(records_in_use(files.chains.lines), 0);
+  EXPECT_EQ(records_in_use(files.chains.headers), 2) << "no header for 001001 either";
   EXPECT_TRUE(headers_of(1).empty());
   // Its lock is gone: another station can take it.
   const int16_t other = lock_elsewhere(file_number::kEmployees, 1);
@@ -229,7 +222,7 @@ TEST_F(RunTest, AHeaderFileWithoutRoomEndsTheRun) {
   use(setup);
   const RunSummary summary = run();
   EXPECT_EQ(summary.ended_by, EmployeeOutcome::header_file_full);
-  EXPECT_EQ(in_use(files.chains.lines), 0);
+  EXPECT_EQ(records_in_use(files.chains.lines), 0);
 }
 
 TEST_F(RunTest, TheLastPostingDateIsKeptBesideTheCounts) {

@@ -12,7 +12,6 @@
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "forms/selection_list.h"
-#include "posting/zpay13/autopost_run.h"
 #include "posting/zpay14/lines/deduction_line_entry.h"
 #include "posting/zpay14/lines/pay_line_entry.h"
 #include "posting/zpay14/post_payroll_screens.h"

@@ -1,7 +1,11 @@
 // The screens of the reports as a payroll clerk meets them on the demo company: a
-// date that is no date is refused where it is typed (in the audits' ranges).
+// date that is no date is refused where it is typed (in the audits' ranges); a report
+// file keeps the name typed and the menu then says where it went and how many pages
+// it holds; an audit that selects nothing says so.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -73,6 +77,39 @@ TEST_F(ClerkReports, ADateThatIsNoDateIsRefusedWhereItIsTyped) {
     ASSERT_TRUE(refused_in_field(station, field_after(station, "Posting Dates", "From: "), "0231", "00/00/00"))
         << station.dump();
   }
+}
+
+// The cost-center listing to "Reports/ccList.txt" in the installation: the file is made
+// with that name, in the folder there (whatever its case), and the menu says where it
+// is and how many pages of the layout's 66 lines it holds. The cost-center audit of a
+// company with nothing posted says "No postings selected" and starts no sort.
+TEST_F(ClerkReports, AReportFileKeepsItsNameAndTheMenuSaysWhereItWent) {
+  std::filesystem::create_directory(install.root() / "Reports");
+  Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
+  ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+  station.type("R\r" + std::string(1 + 2 + 4 + 1, '\r'));
+  ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+  station.type("F\rreports/ccList.txt\r");
+  ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+  const std::filesystem::path file = std::filesystem::canonical(install.root()) / "Reports" / "ccList.txt";
+  ASSERT_TRUE(std::filesystem::exists(file)) << station.dump();
+  EXPECT_FALSE(std::filesystem::exists(install.root() / "Reports" / "CCLIST.TXT"));
+  std::ifstream in(file);
+  size_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  ASSERT_GT(lines, 0u);
+  EXPECT_EQ(lines % 66, 0u) << "every page is padded to its length";
+  const std::string notice =
+      "Report in " + file.string() + ": " + std::to_string(lines / 66) + (lines == 66 ? " page." : " pages.");
+  EXPECT_TRUE(station.wait_for([&] { return station.row(23) == notice; })) << notice << "\n" << station.dump();
+  EXPECT_FALSE(std::filesystem::exists(install.root() / "WORK" / "ZPAY00WK.DAT"));
+
+  station.type("C\r" + std::string(1 + 2 + 4 + 2 + 2 + 1, '\r'));
+  ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
+  station.type("Y\r");
+  ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+  EXPECT_TRUE(station.wait_for([&] { return station.row(23) == "No postings selected"; })) << station.dump();
+  EXPECT_FALSE(std::filesystem::exists(install.root() / "WORK" / "WORK00.DAT")) << "no sort job was written";
 }
 
 }  // namespace

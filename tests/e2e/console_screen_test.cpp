@@ -174,7 +174,7 @@ TEST_P(ConsoleScreen, WindowsFieldAndRestoringMatchCellForCell) {
 
 INSTANTIATE_TEST_SUITE_P(Personalities, ConsoleScreen,
                          ::testing::Values(Personality{"pc", pc_look}, Personality{"ansi", ansi_look}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // The keys and the codes the demo station's key definitions give them.
 struct KeyCode {
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, ConsoleKeys,
                                            KeysCase{"LinuxConsoleOnPcScreen", "pc", Encoding::LinuxConsole},
                                            KeysCase{"XtermOnAnsiTerminal", "ansi", Encoding::Xterm},
                                            KeysCase{"LinuxConsoleOnAnsiTerminal", "ansi", Encoding::LinuxConsole}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"\x1b[1~", "\x1b[4~", "\x1b[5~", "\x1b[6~", "\x1b[2~", "\x1b[21~", "\x1b[1;5D"}},
         TerminalKeys{"LinuxConsole", "linux",
                      {"\x1b[1~", "\x1b[4~", "\x1b[5~", "\x1b[6~", "\x1b[2~", "\x1b[21~", "\x1b[[E", "\x1b\t"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct Personality {
   const char* name;
@@ -107,7 +107,7 @@ TEST_P(TerminalSize, TheScreenIsDrawnAgainAtOnceWithTheLineOfATooSmallTerminal) 
 INSTANTIATE_TEST_SUITE_P(Personalities, TerminalSize,
                          ::testing::Values(Personality{"PcScreen", "pc-colour"},
                                            Personality{"AnsiTerminal", "ansi"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct Executable {
   const char* name;
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Executable{"AuditOverlay", "ZPAY0202.EXE", {"ZPAY1002.OVR"}},
                       Executable{"PostingOverlay", "ZPAY0302.EXE", {"ZPAY1302.OVR"}},
                       Executable{"ChainLoader", "KORAXC.EXE", {"ZPAY0002.EXE", "ZPAY0002.OVR"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(HungUpTerminal, EndsTheStationAtOnceWithoutSpinning) {
   DialogsInstallation install({0});

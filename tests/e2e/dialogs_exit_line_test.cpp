@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitLine,
                                            ExitAnswer{"ModuleMenuLowerCase", "m", Leads::PayrollMenu},
                                            ExitAnswer{"ProductMenu", "p", Leads::MainMenu},
                                            ExitAnswer{"Quit", "Q", Leads::End}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .text = "The first employee number of the range."},
         HelpCase{.name = "FormFieldWithAhelp", .screen = Screen::DemoFormField, .ahelp = true, .module = "ZPAY",
                  .program = 99, .section = 1, .code = 'V', .number = 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ScreenFrame,
                                                      "02.00", "Payroll Menu"},
                                            FrameCase{"ProgramNinetyNine", "", "", kDemoMenuPrompt, 99, "02.00",
                                                      "Dialogs Demo"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // A company file whose name fills its field to the end, with line ends in it: the
 // heading stays within the rule of row 1 and the program area below is untouched.

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   std::map<int32_t, Employee> own;
   int added = 0;
   for (int op = 0; op < operations; ++op) {
-    const unsigned choice = random() % 100;
+    const auto choice = static_cast<unsigned>(random() % 100);
     char name[16];
     std::snprintf(name, sizeof name, "NAME%04u", static_cast<unsigned>(random() % 5000));
     if (own.empty() || (choice < 45 && own.size() < 600)) {

@@ -67,7 +67,7 @@ Piece random_piece(std::mt19937& random, const std::vector<std::string>& answers
   // In 200 pieces: 68 printable bytes, 16 control bytes, 4 raw bytes above 7Eh, 8
   // code-page characters, 52 named keys, 16 fragments, 35 answers, and an answer or
   // (one time in two) a paste.
-  const unsigned kind = random() % 200;
+  const auto kind = static_cast<unsigned>(random() % 200);
   if (kind < 68) return {std::string(1, printable(random)), 1};
   if (kind < 84) return {std::string(1, static_cast<char>(random() % 32)), 1};
   if (kind < 88) return {std::string(1, static_cast<char>(0x7F + random() % 129)), 1};

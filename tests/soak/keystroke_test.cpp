@@ -70,7 +70,7 @@ std::string burst(std::mt19937& random, size_t& keys) {
   const int count = 1 + static_cast<int>(random() % 40);
   for (int i = 0; i < count; ++i) {
     std::string piece;
-    const unsigned kind = random() % 100;
+    const auto kind = static_cast<unsigned>(random() % 100);
     if (kind < 35) {
       piece += static_cast<char>(' ' + random() % 95);
     } else if (kind < 45) {

@@ -13,7 +13,7 @@
 // a sanitizer reports in its output, when it draws for 20 seconds without rest, or when
 // it neither draws nor waits for keys for 10 seconds (a hang). In the end the company's
 // data files are byte for byte what they were, but for the fields Post Payroll writes
-// without asking (described_changes.h), and zpaycheck finds them clean.
+// without asking (unasked_changes.h), and zpaycheck finds them clean.
 //
 //   ZPAY_PROGRAM_KEYSTROKES     keys in all (CI: 4000, at least one visit of every screen)
 //   ZPAY_PROGRAM_KEYSTROKE_SEED the seed (printed; station n uses seed + n)
@@ -40,7 +40,7 @@
 
 #include "tests/e2e/dialogs_installation.h"
 #include "tests/e2e/posting_files.h"
-#include "tests/soak/described_changes.h"
+#include "tests/soak/unasked_changes.h"
 #include "tests/soak/key_bursts.h"
 #include "tests/soak/program_screens.h"
 
@@ -63,7 +63,7 @@ size_t setting(const char* name, size_t otherwise) {
 using Files = std::map<std::string, std::string>;
 
 // Every file of the directories, by path below the installation, but those that the
-// payroll programs' screens are described to write: the station record (station setup,
+// payroll programs' screens write on purpose: the station record (station setup,
 // reached through the exit line's menus) and the printer files.
 Files files_of(const std::filesystem::path& root) {
   Files files;
@@ -138,8 +138,8 @@ class FuzzStation {
     }
     before_ = files_of(install_.root());
     std::lock_guard<std::mutex> hold(storage_lock);
-    described_.emplace(install_.root());
-    return described_->error();
+    unasked_.emplace(install_.root());
+    return unasked_->error();
   }
 
   // Keys until `quota` are typed and each path of `paths` was visited once.
@@ -165,10 +165,10 @@ class FuzzStation {
     std::vector<std::string> put_back;
     {
       std::lock_guard<std::mutex> hold(storage_lock);
-      put_back = described_->put_back(install_.root());
-      if (!described_->error().empty()) return described_->error();
+      put_back = unasked_->put_back(install_.root());
+      if (!unasked_->error().empty()) return unasked_->error();
     }
-    for (const std::string& field : put_back) ++described_changes_[field];
+    for (const std::string& field : put_back) ++unasked_changes_[field];
     std::string wrong;
     for (const std::string& change : differences(before_, files_of(install_.root()))) wrong += change + "\n";
     e2e::CommandResult check = e2e::run_command(install_.station(console_, e2e::bin_path("zpaycheck"), ""));
@@ -187,7 +187,7 @@ class FuzzStation {
 
   const std::string& failure() const { return failure_; }
   const Figures& figures() const { return figures_; }
-  const std::map<std::string, int>& described_changes() const { return described_changes_; }
+  const std::map<std::string, int>& unasked_changes() const { return unasked_changes_; }
 
  private:
   void visit(const ScreenPath& path) {
@@ -310,9 +310,9 @@ class FuzzStation {
   e2e::DialogsInstallation install_;
   std::optional<e2e::Terminal> terminal_;
   Files before_;
-  std::optional<DescribedChanges> described_;
+  std::optional<UnaskedChanges> unasked_;
   Figures figures_;
-  std::map<std::string, int> described_changes_;
+  std::map<std::string, int> unasked_changes_;
   std::string last_keys_;
   size_t mark_ = 0;
   int bursts_per_visit_ = 6;
@@ -350,12 +350,12 @@ TEST(ProgramKeystrokeFuzz, EveryScreenTakesRandomKeysWithoutCrashingHangingOrCom
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   Figures all;
-  std::map<std::string, int> described;
+  std::map<std::string, int> unasked;
   for (const auto& station : stations) {
     EXPECT_EQ(station->failure(), "");
     all.add(station->figures());
     EXPECT_EQ(station->check_files(), "") << "the files of console " << &station - &stations[0] + 1;
-    for (const auto& [field, count] : station->described_changes()) described[field] += count;
+    for (const auto& [field, count] : station->unasked_changes()) unasked[field] += count;
   }
   std::printf("program keystroke fuzz: %zu keys (%zu of them in pastes) in %zu bursts, %.0f s; %d starts, "
               "%d ended by the keys, %d left their program, %d terminated\n",
@@ -367,7 +367,7 @@ TEST(ProgramKeystrokeFuzz, EveryScreenTakesRandomKeysWithoutCrashingHangingOrCom
   for (const auto& [path, count] : all.reached) std::printf("  %5d visits: %s\n", count, path.c_str());
   for (const auto& [path, count] : all.missed) std::printf("  %5d visits not reached: %s\n", count, path.c_str());
   for (const auto& [screen, count] : all.screens) std::printf("  %5d bursts ended on %s\n", count, screen.c_str());
-  for (const auto& [field, count] : described) std::printf("  written without a question: %s (%d)\n", field.c_str(), count);
+  for (const auto& [field, count] : unasked) std::printf("  written without a question: %s (%d)\n", field.c_str(), count);
   // Every screen was reached at least once.
   for (const ScreenPath& path : screen_paths())
     EXPECT_GT(all.reached[std::string(path.program) + ": " + path.screen], 0) << path.program << ": " << path.screen;

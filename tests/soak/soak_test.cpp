@@ -86,10 +86,10 @@ TEST(Soak, StationsLoopOverTheWorkloadsAndTheFilesStayConsistent) {
   e2e::CommandResult check = e2e::run_command(install.station(0, e2e::bin_path("zpaycheck"), ""));
   EXPECT_EQ(check.status, e2e::ExitStatus::exited(0)) << check.out << check.err;
   for (const int console : consoles) {
-    const std::string logged =
+    const std::string last_date =
         last_logged_date(read_text(install.root() / ("soak" + std::to_string(console) + ".log")));
-    if (logged.empty()) continue;
-    EXPECT_EQ(date_digits(install.station_record(console).substr(console::station::kDateOfDay, 9)), date_digits(logged))
+    if (last_date.empty()) continue;
+    EXPECT_EQ(date_digits(install.station_record(console).substr(console::station::kDateOfDay, 9)), date_digits(last_date))
         << "console " << console;
   }
 }

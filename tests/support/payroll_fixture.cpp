@@ -1,6 +1,8 @@
 // The payroll company of the posting tests (see payroll_fixture.h).
 #include "tests/support/payroll_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "kit/installation.h"
 #include "kit/kit_sources.h"
 #include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "runtime/big_endian.h"
 #include "storage/data_dictionary.h"
 #include "storage/field_access.h"
@@ -112,6 +115,14 @@ int32_t stored_link(const std::string& path, int16_t layout_handle, int32_t reco
   in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
   if (!in) throw std::runtime_error("short file");
   return runtime::get_be32(bytes);
+}
+
+void read_data_record(int16_t handle, int32_t record) { ASSERT_EQ(posting::read_record(handle, record), 0); }
+
+int32_t records_in_use(int16_t handle) {
+  files::FileHeader header;
+  EXPECT_EQ(storage::header_read(header, handle), 0);
+  return header.in_use;
 }
 
 }  // namespace test_support

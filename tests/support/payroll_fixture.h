@@ -60,4 +60,11 @@ class PayrollFixture {
 // the open file whose dictionary gives the field's place.
 int32_t stored_link(const std::string& path, int16_t layout_handle, int32_t record, int16_t field);
 
+// Data record `record` of an open file read into its buffer; the test fails when it
+// cannot be read.
+void read_data_record(int16_t handle, int32_t record);
+// The records in use of an open file, from its header (the test fails when the header
+// cannot be read).
+int32_t records_in_use(int16_t handle);
+
 }  // namespace test_support

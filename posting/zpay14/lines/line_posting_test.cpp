@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,8 @@ namespace {
 using kit::FieldMap;
 using test_support::PayrollFixture;
 using test_support::PayrollSetup;
+using test_support::read_data_record;
+using test_support::records_in_use;
 
 constexpr int32_t kFriday = 46028;
 
@@ -58,16 +61,7 @@ class LinePostingTest : public ::testing::Test {
     messages = std::make_unique<test_support::MessageRecorder>();
     ASSERT_EQ(fixture->open(), 0);
     files = fixture->posting_files();
-    read(files.headers, 1);
-  }
-  void read(int16_t handle, int32_t record) {
-    int32_t number = record;
-    ASSERT_EQ(storage::record_op(kData, number, handle, 'G'), 0);
-  }
-  int32_t in_use(int16_t handle) {
-    files::FileHeader header;
-    EXPECT_EQ(storage::header_read(header, handle), 0);
-    return header.in_use;
+    read_data_record(files.headers, 1);
   }
   // A real field of a record as it stands in the file (through a stream of its own).
   double stored_real(int16_t file, int32_t record, int16_t field) {
@@ -83,14 +77,14 @@ class LinePostingTest : public ::testing::Test {
   }
   // The lines of a chain from the header's head along next.
   std::vector<int32_t> chain(int16_t head_field) {
-    read(files.headers, 1);
+    read_data_record(files.headers, 1);
     std::vector<int32_t> out;
     for (int32_t l = whole_field(files.headers, head_field); l != 0 && out.size() < 20;
          l = whole_field(files.lines, line_field::kNext)) {
       out.push_back(l);
-      read(files.lines, l);
+      read_data_record(files.lines, l);
     }
-    read(files.headers, 1);
+    read_data_record(files.headers, 1);
     return out;
   }
 
@@ -157,10 +151,10 @@ TEST_F(LinePostingTest, APayLineGoesInByCodeAndDateAndTheHeaderAddsItUp) {
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kNet), 375);
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kOvertimeHours), 4);
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kRegularHours), 8);
-  read(files.headers, 1);
+  read_data_record(files.headers, 1);
   EXPECT_EQ(whole_field(files.headers, header_field::kCalculationStatus1), 0);
   EXPECT_EQ(whole_field(files.headers, header_field::kCalculationStatus2), 0);
-  read(files.lines, 5);
+  read_data_record(files.lines, 5);
   EXPECT_EQ(whole_field(files.lines, line_field::kHeader), 1);
   EXPECT_EQ(whole_field(files.lines, line_field::kKind), kPayLineKind);
   EXPECT_EQ(trimmed_text_field(files.lines, line_field::kDepartment), "MACH");
@@ -183,7 +177,7 @@ TEST_F(LinePostingTest, APayLineThatCannotBeAddedLeavesTheHeaderAsItWas) {
   use(company(4));  // the four lines fill the file
   int32_t added = 0;
   EXPECT_NE(post_pay_line(files, 1, regular_line(1, 8, 20), hours, decimals, added), 0);
-  EXPECT_EQ(in_use(files.lines), 4);
+  EXPECT_EQ(records_in_use(files.lines), 4);
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kGross), 400);
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kRegularHours), 8);
   // Nothing of the failed line stays in the header's buffer either.
@@ -259,7 +253,7 @@ TEST_F(LinePostingTest, ALineIsNotAddedToAChainThatCannotBeWalkedWhole) {
     ASSERT_FALSE(messages->shown().empty());
     EXPECT_EQ(messages->shown()[0].status, kChainDamaged);
     EXPECT_EQ(messages->shown()[0].text, "ZPAY0114.DAT");
-    EXPECT_EQ(in_use(files.lines), 4);
+    EXPECT_EQ(records_in_use(files.lines), 4);
     std::ifstream after_in(fixture->file_path(14), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after_in)), std::istreambuf_iterator<char>()), before);
     std::ifstream header_after(fixture->file_path(13), std::ios::binary);
@@ -268,6 +262,29 @@ TEST_F(LinePostingTest, ALineIsNotAddedToAChainThatCannotBeWalkedWhole) {
     messages.reset();  // before the next recorder takes the messages
     fixture.reset();
   }
+}
+
+// A line file whose header claims a capacity of 2,000,000,000 and a pay chain that
+// loops: the walk that finds the loop ends at the records the file holds, not at the
+// header's claim.
+TEST_F(LinePostingTest, AWalkRoundALoopStopsAtTheFilesEndWhateverItsHeaderClaims) {
+  PayrollSetup setup = company();
+  setup.records.files[14][0][6] = int64_t{1};  // pay line 1 follows itself
+  use(setup);
+  {
+    std::fstream lines(fixture->file_path(14), std::ios::binary | std::ios::in | std::ios::out);
+    const char claim[4] = {0x77, 0x35, static_cast<char>(0x94), 0x00};  // 2,000,000,000
+    lines.seekp(8);
+    lines.write(claim, 4);
+  }
+  ASSERT_EQ(load_chain_limits(files), 0);
+  read_data_record(files.headers, 1);
+  const auto start = std::chrono::steady_clock::now();
+  int32_t added = 0;
+  EXPECT_EQ(post_pay_line(files, 1, regular_line(2, 4, 10), hours, decimals, added), kChainDamaged);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_EQ(records_in_use(files.lines), 4);
 }
 
 TEST_F(LinePostingTest, TheDeductionPositionFindsTheIdenticalLineOrWhereANewOneGoes) {
@@ -296,7 +313,7 @@ TEST_F(LinePostingTest, AnIdenticalDeductionLineTakesTheAmountsAndNetPayStillFal
   DeductionLine deduction{{4, "SHIP", "", "", "", 0}, 12.345, 7, "001001"};
   ASSERT_EQ(post_deduction_line(files, 1, deduction, decimals, false, merged), 0);
   EXPECT_TRUE(merged);
-  EXPECT_EQ(in_use(files.lines), 4);
+  EXPECT_EQ(records_in_use(files.lines), 4);
   EXPECT_DOUBLE_EQ(stored_real(14, 4, line_field::kAmount1), 22.35);  // 10 + 12.345, rounded
   EXPECT_DOUBLE_EQ(stored_real(14, 4, line_field::kAmount2), 7);
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kNet), 287.66);
@@ -306,7 +323,7 @@ TEST_F(LinePostingTest, AnIdenticalDeductionLineTakesTheAmountsAndNetPayStillFal
   ASSERT_EQ(post_deduction_line(files, 1, other, decimals, false, merged), 0);
   EXPECT_FALSE(merged);
   EXPECT_EQ(chain(header_field::kFirstDeductionLine), (std::vector<int32_t>{2, 5, 3, 4}));
-  read(files.lines, 5);
+  read_data_record(files.lines, 5);
   EXPECT_EQ(whole_field(files.lines, line_field::kKind), kDeductionLineKind);
   EXPECT_EQ(trimmed_text_field(files.lines, line_field::kCompensationCode), "8810");
   EXPECT_EQ(trimmed_text_field(files.lines, line_field::kWorkOrder), "WO-1");

@@ -14,10 +14,10 @@
 
 namespace soak {
 
-class DescribedChanges {
+class UnaskedChanges {
  public:
   // Reads them from the installation's posting header file; error() says why not.
-  explicit DescribedChanges(const std::filesystem::path& installation);
+  explicit UnaskedChanges(const std::filesystem::path& installation);
   const std::string& error() const { return error_; }
 
   // Writes back those that differ now; the fields changed, as "record 12 source" and

@@ -1,5 +1,5 @@
-// The changes Post Payroll makes without asking (see described_changes.h).
-#include "tests/soak/described_changes.h"
+// The changes Post Payroll makes without asking (see unasked_changes.h).
+#include "tests/soak/unasked_changes.h"
 
 #include <cstdlib>
 
@@ -47,7 +47,7 @@ class HeaderFile {
 
 }  // namespace
 
-DescribedChanges::DescribedChanges(const std::filesystem::path& installation) {
+UnaskedChanges::UnaskedChanges(const std::filesystem::path& installation) {
   HeaderFile file(installation);
   if (!file.open() || !file.get(kControl, 0)) {
     error_ = "the posting header file cannot be read";
@@ -65,7 +65,7 @@ DescribedChanges::DescribedChanges(const std::filesystem::path& installation) {
   }
 }
 
-std::vector<std::string> DescribedChanges::put_back(const std::filesystem::path& installation) {
+std::vector<std::string> UnaskedChanges::put_back(const std::filesystem::path& installation) {
   std::vector<std::string> changed;
   HeaderFile file(installation);
   if (!file.open() || !file.get(kControl, 0)) {
