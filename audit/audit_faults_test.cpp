@@ -359,6 +359,7 @@ class FullDiskAuditTest : public AuditFaultsTest {
 
 TEST_F(FullDiskAuditTest, AFullDiskStopsTheAuditWithItsMessageAndLeavesNoHalfFiles) {
   write_company();
+  const std::map<std::string, std::string> company = company_bytes();
   // The extraction: the keys reach the disk when the work file is closed, and do not.
   leave_free(0);
   {
@@ -373,7 +374,8 @@ TEST_F(FullDiskAuditTest, AFullDiskStopsTheAuditWithItsMessageAndLeavesNoHalfFil
     EXPECT_EQ(status, 4) << "the disk is full, and no sort started";
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].status, status);
-    std::printf("extraction on a full disk: status %d\n", status);
+    EXPECT_TRUE(messages.shown()[0].text.ends_with(kWorkFile)) << messages.shown()[0].text;
+    std::printf("extraction on a full disk: status %d, %s\n", status, messages.shown()[0].text.c_str());
     EXPECT_FALSE(dir.exists(work_path(kWorkFile))) << "a work file without its keys";
     EXPECT_FALSE(dir.exists(work_path("WORK07.DAT")));
   }
@@ -403,6 +405,7 @@ TEST_F(FullDiskAuditTest, AFullDiskStopsTheAuditWithItsMessageAndLeavesNoHalfFil
       << "the message names the report file";
   EXPECT_TRUE(dir.exists(work_path(kWorkFile))) << "kept, to be printed again";
   EXPECT_FALSE(dir.exists(work_path(kSummaryFile)));
+  EXPECT_TRUE(company_bytes() == company) << "the company's data files changed";
 
   storage::CheckReport check;
   EXPECT_EQ(storage::check_installation("ZPAY", "01", check), 0) << "the company's files";

@@ -11,6 +11,7 @@
 #include "audit/two_phase_audit.h"
 #include "audit/zpay11/union_listing.h"
 #include "audit/work_file_layout.h"
+#include "runtime/arena.h"
 
 namespace audit {
 namespace {
@@ -191,6 +192,29 @@ TEST_F(ListingsTest, TheCodeListingEndsBeforeTheUnionEntries) {
   EXPECT_EQ(*totals, 13u);
   EXPECT_EQ(words(lines[*totals + 1]), (Words{"Period", "1", "150.5000", "4.39000", "3500.00", "86.45", "0.00", "50000.00"}));
   EXPECT_EQ(words(lines[*totals + 2]), (Words{"Period", "2", "450.0000", "0.00000", "10500.00", "0.00", "0.00", "0.00"}));
+}
+
+// The listings print straight from the files and can be asked for again and again in
+// one run of the program: a listing printed again takes nothing more from the arena.
+TEST_F(ListingsTest, AListingPrintedAgainInOneRunTakesNothingMoreFromTheArena) {
+  PayrollBook book = listing_company();
+  const PayrollBook codes = code_company();
+  book.records.files[9] = codes.records.files.at(9);
+  write(book);
+  open_files({1, 2, 5, 6, 9, 10, 11, 12, 13, 14, 16, 17});
+  CompensationSelection code_range;
+  reset_compensation_selection(code_range);
+  uint32_t after_first = 0;
+  for (int round = 0; round < 20; ++round) {
+    prepare_report(10, 1, kReport);
+    ASSERT_EQ(print_cost_center_listing(listing_defaults(), files, heading, false), 0);
+    ASSERT_FALSE(finish_report(kReport).empty());
+    prepare_report(11, 1, kReport);
+    ASSERT_EQ(print_code_listing(code_range, files, heading, false), 0);
+    ASSERT_FALSE(finish_report(kReport).empty());
+    if (round == 0) after_first = runtime::arena_bytes_in_use();
+    ASSERT_EQ(runtime::arena_bytes_in_use(), after_first) << "round " << round;
+  }
 }
 
 class UnionListingTest : public ListingsTest {

@@ -1,7 +1,8 @@
 // The field editor: a field of fixed length shown on the screen and edited in change
 // (overwrite) or insert mode, with the calculator and the exit line reachable from its
 // first position, the look-up label, the mode indicator, the upper-case option and the
-// cut-on-return option; it tells the caller how the field was left.
+// cut-on-return option; it tells the caller how the field was left. Escape goes back as
+// tab at the first position does; Home and End move to the ends, Insert is F9.
 #include <algorithm>
 #include <cstring>
 
@@ -62,6 +63,7 @@ class FieldEditor {
       if (no_field_) return key;
       if (key == kKeyF1 || (key == kKeyF6 && look_up_)) return leave_for_function_key(key);
       if (key == kKeyEscape && escape_leaves_field() != 0) return leave_without_value();
+      if (key == kKeyEscape && escape_goes_back() != 0) return leave_backwards(kKeyTab);
       if (int16_t result; handle(key, result)) return result;
     }
   }
@@ -102,7 +104,14 @@ class FieldEditor {
       case kKeyF8:
         load_starting_text();
         return false;
+      case kKeyHome:
+        cursor_ = 0;
+        return false;
+      case kKeyEnd:
+        cursor_ = std::min(text_length_, length_);
+        return false;
       case kKeyF9:
+      case kKeyInsert:
         insert_mode_ = !insert_mode_;
         show_mode();
         return false;

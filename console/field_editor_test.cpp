@@ -14,6 +14,7 @@ namespace {
 const std::string kUp("\0H", 2), kDown("\0P", 2), kLeft("\0K", 2), kRight("\0M", 2);
 const std::string kF1("\0;", 2), kF2("\0<", 2), kF6("\0@", 2), kF7("\0A", 2), kF8("\0B", 2), kF9("\0C", 2);
 const std::string kDelete("\0S", 2), kBackspace("\x08"), kTab("\t"), kReturn("\r");
+const std::string kHome("\0G", 2), kEnd("\0O", 2), kInsert("\0R", 2), kEscape("\x1b");
 
 class FieldEditor : public ConsoleTest {
  protected:
@@ -28,6 +29,7 @@ class FieldEditor : public ConsoleTest {
     set_exit_line_hook(nullptr);
     message_line_flag() = 0;
     escape_leaves_field() = 0;
+    escape_goes_back() = 1;
   }
 
   int16_t edit(const std::string& start, const std::string& keys, int16_t length = 6, int16_t row = 5,
@@ -65,7 +67,7 @@ TEST_F(FieldEditor, KeysAndWhatTheFieldGivesBack) {
       {"insert into a full field beeps", "ABCDE", kF9 + "xy" + kDown, 5, 5, 0, kFieldUnchanged, "ABCDE", 2},
       {"change overwrites inside the field; the sixth character is past it", "ABCDE", "vwxyz!" + kDown, 5, 5, 0, 0,
        "vwxyz", 1},
-      {"ignored keys", "ABCD", kF2 + kF6 + "\x1b" + std::string("\x05") + kDown, 6, 5, 0, kFieldUnchanged, "ABCD"},
+      {"ignored keys", "ABCD", kF2 + kF6 + std::string("\x05") + kDown, 6, 5, 0, kFieldUnchanged, "ABCD"},
       {"cursor moves stay inside the text and the field", "AB", kLeft + kRight + kRight + kRight + kRight + "z" + kDown,
        6, 5, 0, 0, "ABz"},
       {"clear to end blanks from the cursor", "ABCD", kRight + kF7 + kDown, 6, 5, 0, 0, "A   "},
@@ -146,6 +148,26 @@ TEST_F(FieldEditor, ControlZAtTheFirstPositionShowsTheExitLine) {
   set_exit_line_hook([](int16_t mode) -> int16_t { return mode_seen = mode; });
   EXPECT_EQ(edit("AB", std::string("\x1a") + kDown), kFieldUnchanged);
   EXPECT_EQ(mode_seen, 1);
+}
+
+// Escape goes back as tab at the first position does, from anywhere in the field and
+// keeping nothing typed; where a prompt keeps escape to itself it does nothing.
+TEST_F(FieldEditor, EscapeGoesBackWithoutWhatWasTyped) {
+  EXPECT_EQ(edit("ABCD", "xy" + kEscape), kBack);
+  EXPECT_STREQ(buffer, "ABCD");
+  EXPECT_EQ(screen_text(5, 10, 6), "ABCD  ") << "the caller's text shown again";
+  escape_goes_back() = 0;
+  EXPECT_EQ(edit("ABCD", "xy" + kEscape + kReturn), 0);
+  EXPECT_STREQ(buffer, "xy");
+}
+
+// Home to the first position, End past the text, Insert toggles insert mode as F9.
+TEST_F(FieldEditor, HomeEndAndInsert) {
+  EXPECT_EQ(edit("ABCD", kEnd + "X" + kHome + kInsert + "Z" + kDown), 0);
+  EXPECT_STREQ(buffer, "ZABCDX");
+  EXPECT_EQ(screen_text(21, 72, 3), "Ins");
+  EXPECT_EQ(edit("ABCD", kInsert + kInsert + "Z" + kEnd + kReturn), 0) << "twice back to change mode";
+  EXPECT_STREQ(buffer, "ZBCD");
 }
 
 TEST_F(FieldEditor, EscapeLeavesTheFieldWithoutItsValueWhereADialogAsks) {

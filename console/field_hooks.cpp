@@ -12,6 +12,7 @@ ExitLineHook exit_line_hook = no_exit_line;
 int16_t calculator_running = 0;
 uint8_t message_showing = 0;
 int16_t escape_leaves = 0;
+int16_t escape_back = 1;
 
 }  // namespace
 
@@ -22,5 +23,6 @@ int16_t run_exit_line(int16_t mode) { return exit_line_hook(mode); }
 int16_t& calculator_active() { return calculator_running; }
 uint8_t& message_line_flag() { return message_showing; }
 int16_t& escape_leaves_field() { return escape_leaves; }
+int16_t& escape_goes_back() { return escape_back; }
 
 }  // namespace console

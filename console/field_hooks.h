@@ -29,5 +29,9 @@ uint8_t& message_line_flag();
 // setup): the field is left with kKeyEscape, the caller's text shown and kept as it
 // was. 0 (as the programs have it): escape in a field does nothing.
 int16_t& escape_leaves_field();
+// 1 (as the programs have it): escape in a field goes back as tab at the first
+// position does. 0 while a prompt keeps escape to itself (the menu's answer line,
+// where escape does nothing).
+int16_t& escape_goes_back();
 
 }  // namespace console

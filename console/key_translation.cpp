@@ -34,6 +34,13 @@ static_assert(station::key_sequence(15) == 675);
 
 constexpr size_t kReplaySize = 80;
 
+// Scan codes of the PC's editing keys.
+constexpr uint8_t kScanHome = 0x47;
+constexpr uint8_t kScanPageUp = 0x49;
+constexpr uint8_t kScanEnd = 0x4F;
+constexpr uint8_t kScanPageDown = 0x51;
+constexpr uint8_t kScanInsert = 0x52;
+
 uint8_t replay[kReplaySize];
 size_t replay_count = 0;     // keys collected
 size_t replay_position = 0;  // 0: not replaying; else the next key, counted from 1
@@ -73,9 +80,9 @@ const KeyDefinition* full_match() {
 int16_t as_key(uint8_t byte) { return static_cast<int8_t>(byte); }
 
 // An extended PC key is one key of two bytes, 0 and the scan code: its definition's
-// code, or, when the station defines none, key 0, which every caller ignores or takes
-// as "any key". The scan code never comes back as a typed character (Page Down would
-// otherwise type "Q").
+// code; when the station defines none, the editing keys' own codes, and key 0 for any
+// other, which every caller ignores or takes as "any key". The scan code never comes
+// back as a typed character (Page Down would otherwise type "Q").
 int16_t extended_key(uint8_t scan_code) {
   for (const KeyDefinition& definition : kKeyDefinitions) {
     std::string_view sequence = sequence_of(definition);
@@ -84,7 +91,14 @@ int16_t extended_key(uint8_t scan_code) {
       return definition.code;
     }
   }
-  return 0;
+  switch (scan_code) {
+    case kScanHome: return kKeyHome;
+    case kScanEnd: return kKeyEnd;
+    case kScanPageUp: return kKeyPageUp;
+    case kScanPageDown: return kKeyPageDown;
+    case kScanInsert: return kKeyInsert;
+    default: return 0;
+  }
 }
 
 }  // namespace

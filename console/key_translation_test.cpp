@@ -32,15 +32,15 @@ TEST_F(KeyTranslation, EmptyTableReturnsEveryKeyAsReadAndAnExtendedKeyAsZero) {
   EXPECT_EQ(translate(std::string("\x1b[A\0H\x08q", 7), 6), (std::vector<int16_t>{27, '[', 'A', 0, 8, 'q'}));
 }
 
-// An extended key the station does not define is key 0 alone: its scan code is never a
-// typed letter (Home, End, Page Up, Page Down, Insert and F10 would type G, O, I, Q, R
-// and D).
+// An extended key the station does not define is one key: Home, End, Page Up, Page
+// Down and Insert their own codes, any other key 0 alone. Its scan code is never a
+// typed letter (they would type G, O, I, Q, R and D).
 TEST_F(KeyTranslation, ExtendedPairsDefinedAndUndefined) {
   use_pc_key_definitions();
   console::station_record()[console::station::key_sequence(5)] = 0;  // function key 2 undefined
   EXPECT_EQ(translate(std::string("\0H\0;\0S\0\x3Cq", 9), 5),
             (std::vector<int16_t>{kKeyUp, kKeyF1, kKeyDelete, 0, 'q'}));
-  EXPECT_EQ(translate(std::string("\0G\0O\0I\0Q\0R\0Dz", 13), 7), (std::vector<int16_t>{0, 0, 0, 0, 0, 0, 'z'}));
+  EXPECT_EQ(translate(std::string("\0G\0O\0I\0Q\0R\0Dz", 13), 7), (std::vector<int16_t>{kKeyHome, kKeyEnd, kKeyPageUp, kKeyPageDown, kKeyInsert, 0, 'z'}));
 }
 
 TEST_F(KeyTranslation, OneByteDefinitions) {

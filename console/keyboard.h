@@ -25,6 +25,13 @@ constexpr int16_t kKeyRight = -14;
 constexpr int16_t kKeyBackspace = -15;
 constexpr int16_t kKeyDelete = -16;
 constexpr int16_t kKeyEscape = -17;
+// The PC's editing keys where the station defines no sequence of its own for their
+// extended pair (0 and the scan code): the station record has no place for them.
+constexpr int16_t kKeyHome = -18;
+constexpr int16_t kKeyEnd = -19;
+constexpr int16_t kKeyPageUp = -20;
+constexpr int16_t kKeyPageDown = -21;
+constexpr int16_t kKeyInsert = -22;
 // Plain codes the field editor treats specially.
 constexpr int16_t kKeyCalculator = 3;  // control-c
 constexpr int16_t kKeyTab = 9;
@@ -49,8 +56,8 @@ void discard_waiting_keys();
 void key_input_reset();
 
 // One key through the station's key definitions: a defined sequence gives its logical
-// code, an extended PC key the station does not define gives 0, anything else comes
-// back key by key as read.
+// code, an extended PC key the station does not define gives its editing key's code
+// (Home, End, PgUp, PgDn, Insert) or 0, anything else comes back key by key as read.
 int16_t translated_key();
 // Forgets a replay in progress (tests).
 void key_translation_reset();
@@ -59,7 +66,10 @@ void key_translation_reset();
 // 6 (look-up) enabled. Flags bit 6 (40h): upper-case field. Length > 0: field of that
 // length starting with the buffer's text; < 0: a field of -length starting empty; 0:
 // read one translated key and return it. Returns 0, kFieldUnchanged, kBack,
-// kKeyF1, kKeyF6, or with length 0 the key.
+// kKeyF1, kKeyF6, or with length 0 the key. Escape leaves the field as tab at its first
+// position does (kBack, nothing copied) unless escape_goes_back() is 0 (field_hooks.h).
+// Home and End move to the field's first position and past its text, Insert toggles
+// insert mode as function key 9 does.
 int16_t edit_field(int16_t row, int16_t column, uint8_t flags, int16_t length, char* buffer);
 
 }  // namespace console

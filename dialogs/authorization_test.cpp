@@ -9,6 +9,7 @@
 
 #include "dialogs/company_file.h"
 #include "dialogs/configuration_fixture.h"
+#include "runtime/text_helpers.h"
 
 namespace dialogs {
 namespace {
@@ -50,10 +51,6 @@ class AuthorizationTest : public ConfigurationTest {
     const int16_t status = check_authorization("ZPAY", "01", entry);
     EXPECT_TRUE(keyboard.keys.empty()) << "keys left over";
     return status;
-  }
-  static std::string trimmed(std::string row) {
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
   }
 
   test_support::WatchingConsole keyboard;
@@ -99,7 +96,7 @@ TEST_F(AuthorizationTest, TypedCharactersShowAsXAndASixthOnlyBeeps) {
   ASSERT_EQ(rows_at_keys.size(), 7u);
   for (size_t typed = 0; typed < 7; ++typed) {
     SCOPED_TRACE(typed);
-    EXPECT_EQ(trimmed(rows_at_keys[typed]), prompt + std::string(std::min<size_t>(typed, 5), 'X'));
+    EXPECT_EQ(runtime::trim_trailing(rows_at_keys[typed]), prompt + std::string(std::min<size_t>(typed, 5), 'X'));
   }
   EXPECT_EQ(keyboard.bells, 1);
 }
@@ -126,8 +123,8 @@ TEST_F(AuthorizationTest, TheNamedFunctionsSaySelected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     EXPECT_EQ(check(c.entry, "5\r"), 0);
-    EXPECT_EQ(trimmed(rows_at_keys.front()), std::string("Enter Company 01's Authorization For ") + c.subject + ":");
-    EXPECT_EQ(trimmed(screen_text(22)), c.row);
+    EXPECT_EQ(runtime::trim_trailing(rows_at_keys.front()), std::string("Enter Company 01's Authorization For ") + c.subject + ":");
+    EXPECT_EQ(runtime::trim_trailing(screen_text(22)), c.row);
   }
 }
 

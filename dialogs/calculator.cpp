@@ -195,7 +195,7 @@ int16_t Calculator::key_entry() {
       if (key == '+' || key == '-') {
         const double value = is_operator(key_before_memory_) ? y_ : x_;
         m_ = key == '+' ? m_ + value : m_ - value;
-        key = key == '+' ? 'W' : 'X';
+        key = key == '+' ? int16_t{'W'} : int16_t{'X'};
         tape_line(value, key);
         show_memory();
       } else if (key == 'C') {

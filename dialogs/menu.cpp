@@ -37,26 +37,37 @@ int program_number_of(const char* digits) {
   return value;
 }
 
-// "P" and a program number of the current module, or "P", a module code (letters, the
-// second may be a digit) and nothing or a number: the answer as "P%4.4s%02d".
+// The leading digits of an answer as a number from 0 to 99, or -1.
+int leading_number_of(const char* answer) {
+  int value = 0;
+  for (const char* c = answer; is_digit(*c); ++c) {
+    value = value * 10 + (*c - '0');
+    if (value > kHighestProgram) return -1;
+  }
+  return value;
+}
+
+// "P" and a program number of the current module (the digits that follow "P"), or "P",
+// a module code (letters, the second may be a digit) and nothing or a number: the
+// answer as "P%4.4s%02d".
 bool program_jump_of(const char* answer, const char* module_code, char (&jump)[8]) {
   const size_t length = std::strlen(answer);
   if (length != 2 && length != 3 && length != 5 && length != 6 && length != 7) return false;
   char module[5] = "";
-  const char* digits = nullptr;
   if (is_digit(answer[1])) {
     runtime::copy_text_to(module, sizeof module, module_code);
-    digits = answer + 1;
-  } else {
-    if (length < 5 || !is_letter(answer[1]) || !(is_letter(answer[2]) || is_digit(answer[2])) ||
-        !is_letter(answer[3]) || !is_letter(answer[4])) {
-      return false;
-    }
-    std::memcpy(module, answer + 1, 4);
-    module[4] = '\0';
-    digits = answer + 5;
+    const int number = leading_number_of(answer + 1);
+    if (number < 0) return false;
+    console::format_text(jump, sizeof jump, "P%4.4s%02d", {module, number});
+    return true;
   }
-  const int number = program_number_of(digits);
+  if (length < 5 || !is_letter(answer[1]) || !(is_letter(answer[2]) || is_digit(answer[2])) ||
+      !is_letter(answer[3]) || !is_letter(answer[4])) {
+    return false;
+  }
+  std::memcpy(module, answer + 1, 4);
+  module[4] = '\0';
+  const int number = program_number_of(answer + 5);
   if (number < 0) return false;
   console::format_text(jump, sizeof jump, "P%4.4s%02d", {module, number});
   return true;
@@ -70,14 +81,14 @@ bool begins_with(const char* text, const char* answer) {
   return true;
 }
 
-// The leading digits of an answer as a number from 0 to 99, or -1.
-int menu_number_of(const char* answer) {
-  int value = 0;
-  for (const char* c = answer; is_digit(*c); ++c) {
-    value = value * 10 + (*c - '0');
-    if (value > kHighestProgram) return -1;
-  }
-  return value;
+// The answer line keeps escape to itself: there it does nothing, as it always did.
+int16_t answer_line(int16_t column, char* answer) {
+  int16_t& escape_back = console::escape_goes_back();
+  const int16_t kept = escape_back;
+  escape_back = 0;
+  const int16_t result = console::edit_field(kPromptRow, column, kAnswerFlags, -kMenuAnswerLength, answer);
+  escape_back = kept;
+  return result;
 }
 
 }  // namespace
@@ -127,7 +138,7 @@ MenuAnswer read_menu_answer(const char* answer, const char* const* items, int16_
   }
   const bool numbered = count > 0 && items[count][0] == '#';
   if (numbered && is_digit(answer[0])) {
-    const int number = menu_number_of(answer);
+    const int number = leading_number_of(answer);
     if (number >= 0) {
       result.action = MenuAnswer::Action::Number;
       result.value = static_cast<int16_t>(number);
@@ -146,7 +157,7 @@ int16_t menu_select(const char* const* items, int16_t count, int16_t kind) {
     console::clear_line(kPromptRow);
     console::print_at(kPromptRow, 0, 0, "%s", {prompt});
     char answer[kMenuAnswerLength + 1] = "";
-    if (console::edit_field(kPromptRow, answer_column, kAnswerFlags, -kMenuAnswerLength, answer) == console::kKeyF1) {
+    if (answer_line(answer_column, answer) == console::kKeyF1) {
       if (context.program_number != 0) {
         help(0, context.program_number, kHelpStandardKeys, 0);
       } else {

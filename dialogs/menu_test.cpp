@@ -63,9 +63,9 @@ TEST(MenuAnswers, ItemsNumbersQuitAndProgramJumps) {
       {kAuditItems, 3, "P123", Action::AskAgain, 0, ""},    // four characters
       {kAuditItems, 3, "PUT", Action::AskAgain, 0, ""},
       {kAuditItems, 3, "P", Action::AskAgain, 0, ""},
-      {kAuditItems, 3, "P1X", Action::AskAgain, 0, ""},
+      {kAuditItems, 3, "P1X", Action::Jump, 0, "PZPAY01"},  // the digits that follow "P"
       {kAuditItems, 3, "PU2I", Action::AskAgain, 0, ""},
-      {kAuditItems, 3, "P2UTIL", Action::AskAgain, 0, ""},  // 2UTI is no number
+      {kAuditItems, 3, "P2UTIL", Action::Jump, 0, "PZPAY02"},  // a digit second: the current module
       {kAuditItems, 3, "PUTIL1X", Action::AskAgain, 0, ""},
       {kAuditItems, 3, "PUT1L02", Action::AskAgain, 0, ""},  // only the code's second may be a digit
       {kNumberedItems, 3, "5", Action::Number, 5, ""},

@@ -23,6 +23,11 @@ const std::string kDown = std::string("\0P", 2);
 const std::string kF1 = std::string("\0;", 2);
 const std::string kF6 = std::string("\0@", 2);
 const std::string kEscape = "\x1b";
+// The editing keys, which the station does not define.
+const std::string kHome = std::string("\0G", 2);
+const std::string kEnd = std::string("\0O", 2);
+const std::string kPageUp = std::string("\0I", 2);
+const std::string kPageDown = std::string("\0Q", 2);
 
 class FormTest : public dialogs::ConfigurationTest {
  protected:

@@ -1,6 +1,7 @@
 // The selection list (see selection_list.h): the set-up from the look-up definition,
 // the window, the pages filled forward and back through the key index or by record
-// number, and the keys of the operator.
+// number, and the keys of the operator (the arrows, PgUp and PgDn a page, Home the
+// first entry, End the last).
 #include "forms/selection_list.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ constexpr int16_t kSelectRow = 10;
 constexpr int16_t kTypedColumn = 9;
 constexpr uint8_t kWindowFlags = 16;
 constexpr uint8_t kCurrentRowFlags = 1;
+// The list's help: the framework's topic 87, stored with the topics' code 'H'.
+constexpr char kHelpTopicCode = 'H';
 constexpr int16_t kListHelpTopic = 87;
 constexpr int16_t kRowSlotExtra = 5;   // a row's code text is the key length + 5 bytes
 constexpr int16_t kControlRecordField = 3;  // the highest record number to list
@@ -192,6 +195,27 @@ int16_t step_back(const SelectionList& list, Position from, Position& reached) {
   return steps;
 }
 
+// The first page with its first entry current, and the last page with its last entry.
+void first_page(SelectionList& list) {
+  fill_forward(list, beginning(list));
+  list.current = 1;
+}
+
+void last_page(SelectionList& list) {
+  Position reached;
+  const int16_t steps = step_back(list, end_of_file(list), reached);
+  fill_forward(list, steps == kStepsBack ? reached : beginning(list));
+  list.current = std::max(list.filled, 1);
+}
+
+// The page after the current one (from the last page, the first), the current row
+// kept where the page has it.
+void page_forward(SelectionList& list) {
+  const int row = list.current;
+  fill_forward(list, list.filled > 0 ? position_of_row(list, list.filled - 1) : beginning(list));
+  list.current = std::clamp(row, 1, std::max(list.filled, 1));
+}
+
 // The page before the current one, with the current row just before the old first row;
 // before the first entry of the file the list wraps to its end.
 void page_back(SelectionList& list) {
@@ -224,7 +248,9 @@ void show_select_text(const SelectionList& list, const char* text) {
 // Shows the rows of the page; abandoned as soon as a key is waiting.
 void show_rows(SelectionList& list) {
   const char separator = static_cast<char>(console::station_byte(console::station::kVerticalLine));
-  const int gap = list.width - list.description_length - list.code_width - 4;
+  // The description follows the separator; the row is filled to the window's edge.
+  const auto description_column = static_cast<int16_t>(list.code_width + 3);
+  const int description_room = list.width - 1 - description_column;
   for (int row = 0; row < kRows; ++row) {
     if (console::key_waiting()) return;
     const auto screen_row = static_cast<int16_t>(row + 1);
@@ -239,9 +265,9 @@ void show_rows(SelectionList& list) {
     const uint8_t flags = row + 1 == list.current ? kCurrentRowFlags : kWindowFlags;
     const std::string code = code_of_row(list, row);
     console::print_at(screen_row, 2, flags, "%-*.*s", {list.code_width, list.code_width, code.c_str()});
-    console::print_at(screen_row, static_cast<int16_t>(list.code_width + 2), kWindowFlags, "%c%*s", {separator, gap, ""});
-    console::print_at(screen_row, static_cast<int16_t>(list.width - 1 - list.description_length), flags, "%-*.*s",
-                      {list.description_length, list.description_length, description});
+    console::print_at(screen_row, static_cast<int16_t>(list.code_width + 2), kWindowFlags, "%c", {separator});
+    console::print_at(screen_row, description_column, flags, "%-*.*s",
+                      {description_room, list.description_length, description});
   }
 }
 
@@ -412,11 +438,26 @@ int16_t run_keys(SelectionList& list, char* code) {
           page_back(list);
         }
         break;
+      case console::kKeyPageDown:
+        page_forward(list);
+        break;
+      case console::kKeyPageUp: {
+        const int row = list.current;
+        page_back(list);
+        list.current = std::clamp(row, 1, std::max(list.filled, 1));
+        break;
+      }
+      case console::kKeyHome:
+        first_page(list);
+        break;
+      case console::kKeyEnd:
+        last_page(list);
+        break;
       case console::kKeyLeft:
       case console::kKeyRight:
         break;
       case console::kKeyF1:
-        dialogs::help(0, 0, 0, kListHelpTopic);
+        dialogs::help(0, 0, kHelpTopicCode, kListHelpTopic);
         continue;
       case console::kKeyExitLine:
         // The exit line as the field editor calls it.

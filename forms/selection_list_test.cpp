@@ -75,8 +75,8 @@ TEST_F(SelectionListTest, EntriesInCodeOrderWithTheirDescriptions) {
   EXPECT_EQ(select("\r"), 0);
   EXPECT_EQ(listed(0), (std::vector<std::string>{"000100", "000200", "000300"}));
   const std::string& row = rows[0][kFirstRow];
-  // Box, blank, code, separator, blanks, the name ending at column 55, blank, box.
-  EXPECT_EQ(row.substr(24, 34), "\xB3 000100\xB3   ADAMS" + std::string(16, ' ') + "\xB3");
+  // Box, blank, code, separator, the name right after it, blanks to the box.
+  EXPECT_EQ(row.substr(24, 34), "\xB3 000100\xB3" "ADAMS" + std::string(19, ' ') + "\xB3");
   EXPECT_EQ(rows[0][13].substr(25, 32), std::string(32, '\xC4')) << "the line of window row 8";
   EXPECT_EQ(rows[0][14].substr(26, 5), "Up/Dn");
   EXPECT_EQ(rows[0][14].substr(33, 12), "<RTN>=Select");
@@ -164,6 +164,16 @@ TEST_F(SelectionListTest, PagingForwardAndBack) {
        {"000002", "000003", "000004", "000005", "000006", "000007", "000008"}, "000008"},
       {"fewer than eight back starts at the beginning", "000005", kUp + "\r",
        {"000001", "000002", "000003", "000004", "000005", "000006", "000007"}, "000004"},
+      {"PgDn the next page, on the same row", "", kDown + kPageDown + "\r", {"000008", "000009", "000010"},
+       "000009"},
+      {"PgDn from the last page to the first", "000008", kPageDown + "\r",
+       {"000001", "000002", "000003", "000004", "000005", "000006", "000007"}, "000001"},
+      {"PgUp the page before", "000009", kPageUp + "\r",
+       {"000002", "000003", "000004", "000005", "000006", "000007", "000008"}, "000002"},
+      {"End the last entry", "", kEnd + "\r",
+       {"000004", "000005", "000006", "000007", "000008", "000009", "000010"}, "000010"},
+      {"Home the first entry", "000009", kHome + "\r",
+       {"000001", "000002", "000003", "000004", "000005", "000006", "000007"}, "000001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,11 +205,16 @@ TEST_F(SelectionListTest, HelpAndTheExitLineComeBackToTheList) {
   EXPECT_EQ(select(kF1 + kEscape + "\x1a" + kDown + "\r"), 0);
   console::set_exit_line_hook(nullptr);
   EXPECT_EQ(exit_lines, 1) << "the exit line on row 23";
-  bool help_shown = false;
+  // Topic 87 under the topics' code H, where the help file keeps the list's text.
+  bool help_shown = false, topic_code = false;
   for (const std::vector<std::string>& screen : rows) {
-    for (const std::string& row : screen) help_shown |= row.find("Data Number:87:") != std::string::npos;
+    for (const std::string& row : screen) {
+      help_shown |= row.find("Data Number:87:") != std::string::npos;
+      topic_code |= row.find("Data or Value:H:") != std::string::npos;
+    }
   }
   EXPECT_TRUE(help_shown);
+  EXPECT_TRUE(topic_code);
   EXPECT_EQ(std::string(code), "000200");
 }
 
@@ -229,7 +244,7 @@ TEST_F(SelectionListTest, ByRecordNumberTheCodeIsTheRecordNumber) {
   load_lookup(0, 0);
   EXPECT_EQ(select("x\r"), 0) << "letters are not typed in record-number mode";
   EXPECT_EQ(listed(1), (std::vector<std::string>{"1     ", "3     "}));
-  EXPECT_EQ(rows[1][kFirstRow].substr(36, 6), "CARTER");
+  EXPECT_EQ(rows[1][kFirstRow].substr(33, 6), "CARTER");
   EXPECT_EQ(std::string(code), "1     ");
   EXPECT_EQ(last_selected_record(), 1);
   code[0] = '\0';

@@ -32,7 +32,7 @@ TEST(KitSources, DamagedSourcesGiveAnErrorNamingTheFile) {
     for (size_t cut : {text.size() / 3, text.size() / 2, text.size() * 5 / 6}) damaged.push_back(text.substr(0, cut));
     for (size_t at : {text.size() / 4, text.size() / 2, text.size() - 2}) {
       std::string bytes = text;
-      bytes.insert(at, std::string("\0\xff\xfe=[{\"", 8));
+      bytes.insert(at, std::string("\0\xff\xfe=[{\"", 7));
       damaged.push_back(bytes);
     }
     // Numbers where texts belong and texts where numbers belong.

@@ -122,7 +122,7 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
   }
   for (const auto& [key, value] : *(fields ? fields : &kNoTable)) {
     bool marked = std::any_of(picture->markers.begin(), picture->markers.end(),
-                              [&](const PictureMarker& m) { return m.name == key.str(); });
+                              [&name = key](const PictureMarker& m) { return m.name == name.str(); });
     if (!marked) {
       reader_.fail(value, what + "field \"" + std::string(key.str()) + "\" is not marked in the lines");
       return false;

@@ -378,7 +378,7 @@ bool FormCompiler::fields(const toml::table& form, FormBeingCompiled& state) {
     state.items.push_back(item);
   }
   for (const auto& [key, value] : *(fields ? fields : &kNoTable)) {
-    bool marked = std::any_of(markers.begin(), markers.end(), [&](const PictureMarker& m) { return m.name == key.str(); });
+    bool marked = std::any_of(markers.begin(), markers.end(), [&name = key](const PictureMarker& m) { return m.name == name.str(); });
     if (!marked) {
       reader_.fail(value, what + "field \"" + std::string(key.str()) + "\" is not marked in the picture");
       return false;

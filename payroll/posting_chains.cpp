@@ -12,6 +12,7 @@
 #include "runtime/big_endian.h"
 #include "runtime/text_helpers.h"
 #include "storage/record_file.h"
+#include "storage/undo_journal.h"
 
 namespace posting {
 namespace {
@@ -59,10 +60,9 @@ int16_t write_member(int16_t handle, int32_t record) {
 }
 
 // Reads a member, points one of its link fields at `target` and writes it back.
-int16_t relink(int16_t handle, int32_t record, int32_t limit, int16_t link_field, int32_t target, PostingUndo* undo) {
+int16_t relink(int16_t handle, int32_t record, int32_t limit, int16_t link_field, int32_t target) {
   int16_t status = read_member(handle, record, limit);
   if (status != 0) return status;
-  if (undo != nullptr) undo->keep(handle, record);
   status = put_whole(handle, link_field, target);
   if (status != 0) return status;
   return write_member(handle, record);
@@ -147,7 +147,6 @@ int16_t insert_chained_record(ChainDescriptor& chain) {
   int32_t added = 0;
   if (storage::record_op(kData, added, handle, 'A') != 0) return kChainAddFailed;
   chain.new_record = added;
-  if (chain.undo != nullptr) chain.undo->added(handle, added);
   observe_write(handle, added);
   if (successor == added) {
     // The predecessor pointed at a free record, which the add took: the chain ended
@@ -159,11 +158,11 @@ int16_t insert_chained_record(ChainDescriptor& chain) {
   }
   // 2. The successor's previous field; 3. the predecessor's next field.
   if (successor != 0) {
-    status = relink(handle, successor, limit, chain.previous_field, added, chain.undo);
+    status = relink(handle, successor, limit, chain.previous_field, added);
     if (status != 0) return status;
   }
   if (after != 0) {
-    status = relink(handle, after, limit, chain.next_field, added, chain.undo);
+    status = relink(handle, after, limit, chain.next_field, added);
     if (status != 0) return status;
   }
   // 4. Head and tail, for the owner.
@@ -178,7 +177,7 @@ namespace {
 // Inserts the member in its file's buffer into the chain whose head and tail stand in
 // the owner's buffer, and puts the new head and tail there.
 int16_t insert_into_owned_chain(int16_t owner, int16_t head_field, int16_t tail_field, int16_t members,
-                                int32_t walk_limit, int32_t insert_after, int32_t& new_record, PostingUndo* undo) {
+                                int32_t walk_limit, int32_t insert_after, int32_t& new_record) {
   ChainDescriptor chain;
   chain.insert_after = insert_after;
   chain.head = whole_field(owner, head_field);
@@ -187,7 +186,6 @@ int16_t insert_into_owned_chain(int16_t owner, int16_t head_field, int16_t tail_
   chain.next_field = kMemberNextField;
   chain.previous_field = kMemberPreviousField;
   chain.walk_limit = walk_limit;
-  chain.undo = undo;
   int16_t status = insert_chained_record(chain);
   new_record = chain.new_record;
   if (status != 0) return status;
@@ -199,21 +197,22 @@ int16_t insert_into_owned_chain(int16_t owner, int16_t head_field, int16_t tail_
 }  // namespace
 
 int16_t link_new_header(const PostingFiles& files, int32_t insert_after, int32_t employee_record,
-                        int32_t& new_header, PostingUndo* undo) {
-  if (undo != nullptr) undo->keep(files.employees, employee_record);
-  const int16_t status = insert_into_owned_chain(files.employees, employee_field::kFirstHeader,
-                                                 employee_field::kLastHeader, files.headers, files.header_capacity,
-                                                 insert_after, new_header, undo);
+                        int32_t& new_header) {
+  storage::Change change;
+  int16_t status = insert_into_owned_chain(files.employees, employee_field::kFirstHeader, employee_field::kLastHeader,
+                                           files.headers, files.header_capacity, insert_after, new_header);
   if (status != 0) return status;
-  return write_record(files.employees, employee_record);
+  status = write_record(files.employees, employee_record);
+  return status != 0 ? status : change.complete();
 }
 
-int16_t link_new_line(const PostingFiles& files, bool deductions, int32_t insert_after, int32_t& new_line,
-                      PostingUndo* undo) {
-  return insert_into_owned_chain(files.headers,
-                                 deductions ? header_field::kFirstDeductionLine : header_field::kFirstPayLine,
-                                 deductions ? header_field::kLastDeductionLine : header_field::kLastPayLine,
-                                 files.lines, files.line_capacity, insert_after, new_line, undo);
+int16_t link_new_line(const PostingFiles& files, bool deductions, int32_t insert_after, int32_t& new_line) {
+  storage::Change change;
+  const int16_t status = insert_into_owned_chain(
+      files.headers, deductions ? header_field::kFirstDeductionLine : header_field::kFirstPayLine,
+      deductions ? header_field::kLastDeductionLine : header_field::kLastPayLine, files.lines, files.line_capacity,
+      insert_after, new_line);
+  return status != 0 ? status : change.complete();
 }
 
 int16_t find_insert_position(const PostingFiles& files, bool deductions, int16_t code, int32_t date,

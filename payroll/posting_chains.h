@@ -30,7 +30,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "payroll/posting_undo.h"
 #include "runtime/status.h"
 
 namespace posting {
@@ -63,7 +62,6 @@ struct ChainDescriptor {
   int16_t next_field = 0;
   int16_t previous_field = 0;
   int32_t walk_limit = 0;    // capacity of the member file
-  PostingUndo* undo = nullptr;  // told of the new record and of each neighbour before it changes
 };
 
 // REQUIRES: the new record's fields are in the member file's data record buffer (its
@@ -85,17 +83,16 @@ void set_chain_write_observer(ChainWriteObserver observer);
 // fields in file 13's buffer. Inserts it after `insert_after` in the employee's header
 // chain, puts the new head and tail into employee fields 334 and 335 and writes the
 // employee record `employee_record`. `new_header` receives the record (also when a
-// later step fails); the header stays in the buffer. `undo`, when given, is told of
-// every record added or changed (the employee's as it stood in the buffer).
+// later step fails); the header stays in the buffer. One change (storage/undo_journal.h):
+// whole or, on failure, taken back with the caller's change it belongs to.
 int16_t link_new_header(const PostingFiles& files, int32_t insert_after, int32_t employee_record,
-                        int32_t& new_header, PostingUndo* undo = nullptr);
+                        int32_t& new_header);
 // REQUIRES: the header's record is in file 13's buffer, the new line's fields in file
 // 14's buffer. Inserts the line after `insert_after` in the header's pay line chain
 // (deductions false) or deduction line chain (true) and puts the new head and tail into
-// the header's buffer; the caller adds its totals and writes the header. `undo`, when
-// given, is told of the new line and of each line changed (the header is the caller's).
-int16_t link_new_line(const PostingFiles& files, bool deductions, int32_t insert_after, int32_t& new_line,
-                      PostingUndo* undo = nullptr);
+// the header's buffer; the caller adds its totals and writes the header, in the same
+// change.
+int16_t link_new_line(const PostingFiles& files, bool deductions, int32_t insert_after, int32_t& new_line);
 
 // The member of the current header's pay line chain (deductions false: by pay code and
 // work date) or deduction line chain (true: by deduction number) after which a new line

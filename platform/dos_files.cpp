@@ -536,3 +536,17 @@ void dos_files_reset_for_tests() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+int dos_sync(int16_t handle) {
+  HandleEntry* entry = entry_of(handle);
+  if (entry == nullptr || entry->kind != HandleKind::File) return bad_handle();
+  if (host_files().fsync(entry->fd) != 0) {
+    set_dos_error_from_linux(errno);
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace platform

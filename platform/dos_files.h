@@ -87,6 +87,9 @@ enum class SeekFrom : uint8_t { Start, Current, End };
 // position (a record offset that wrapped past 2 GB stays a position, far beyond the
 // end of the file).
 int64_t dos_seek(int16_t handle, int32_t offset, SeekFrom from);
+// The file's content forced to the disk (the undo journal's durable setting); 0, or
+// -1 with the error numbers set.
+int dos_sync(int16_t handle);
 // DOS delete (41h): refused with EACCES while another handle has the file open.
 int dos_delete(const char* path);
 // Replaces the whole content of the file at `path` by `count` bytes in one step: they

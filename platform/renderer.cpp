@@ -100,7 +100,7 @@ void Renderer::draw_cell(int row, int column, uint16_t cell, bool monochrome, st
   move_cursor(row, column, out);
   select_pen(pen_of(static_cast<uint8_t>(cell >> 8), monochrome), out);
   append_glyph(static_cast<uint8_t>(cell & 0xFF), utf8_, out);
-  shown_[static_cast<size_t>(row * kScreenColumns + column)] = cell;
+  shown_[static_cast<size_t>(row) * kScreenColumns + static_cast<size_t>(column)] = cell;
   // After the last column the terminal waits to wrap: where its cursor is depends on
   // the terminal, so the next cell is addressed.
   if (++cursor_column_ >= kScreenColumns) cursor_known_ = false;
@@ -138,7 +138,7 @@ void Renderer::complain_about_size(TerminalSize terminal, std::string& out) {
   select_pen(Pen{30, 47, false, false}, out);
   for (int column = 0; column < width; ++column) {
     out += line[static_cast<size_t>(column)];
-    shown_[static_cast<size_t>(row * kScreenColumns + column)] = static_cast<uint16_t>(0x7000 | static_cast<uint8_t>(line[static_cast<size_t>(column)]));
+    shown_[static_cast<size_t>(row) * kScreenColumns + static_cast<size_t>(column)] = static_cast<uint16_t>(0x7000 | static_cast<uint8_t>(line[static_cast<size_t>(column)]));
   }
   cursor_known_ = false;
 }
@@ -152,7 +152,7 @@ void Renderer::render(const uint8_t* memory, bool monochrome, CursorPosition cur
     for (int row = 0; row < kScreenRows; ++row) {
       for (int column = 0; column < kScreenColumns; ++column) {
         uint16_t cell = cell_of(memory, row, column);
-        if (cell != shown_[static_cast<size_t>(row * kScreenColumns + column)]) draw_cell(row, column, cell, monochrome, out);
+        if (cell != shown_[static_cast<size_t>(row) * kScreenColumns + static_cast<size_t>(column)]) draw_cell(row, column, cell, monochrome, out);
       }
     }
   }

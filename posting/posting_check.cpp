@@ -330,10 +330,29 @@ void PostingChecks::check_totals(int32_t header, const Member& h, const std::str
             "net pay " + money(h.totals.net) + ", gross pay less its deduction lines is " + money(h.totals.gross - deducted));
   if (std::fabs(h.tips - tips) > allowed)
     problem(headers_, header, header_field::kTips, whose, "tips " + money(h.tips) + ", its tip amounts come to " + money(tips));
+  // What the lines give, for a repair: gross, net from it, tips and each hour total.
+  const auto propose = [&](int16_t field, double value, const std::string& what) {
+    storage::ProposedRepair repair;
+    repair.kind = storage::ProposedRepair::Kind::set_real;
+    repair.file_number = file_number::kHeaders;
+    repair.record = header;
+    repair.field = field;
+    repair.value = value;
+    repair.what = headers_.name + " record " + num(header) + ": " + what;
+    report_.propose(repair);
+  };
+  if (std::fabs(h.totals.gross - gross) > allowed) propose(header_field::kGross, gross, "gross pay set to " + money(gross) + " from its pay lines");
+  if (std::fabs(h.totals.net - (gross - deducted)) > allowed)
+    propose(header_field::kNet, gross - deducted, "net pay set to " + money(gross - deducted) + " from its lines");
+  if (std::fabs(h.tips - tips) > allowed) propose(header_field::kTips, tips, "tips set to " + money(tips) + " from its tip amounts");
   const double stored[3] = {h.totals.regular_hours, h.totals.overtime_hours, h.totals.premium_hours};
   const char* names[3] = {"regular hours (kinds 0 and 5)", "overtime hours (kinds 1 and 6)", "premium hours (kinds 2 and 7)"};
   const double hours_allowed = (static_cast<double>(pay.size()) + 1) * 0.0001 + 1e-9;
   for (int k = 0; k < 3; ++k) {
+    if (std::fabs(hours_to_decimal(hours, stored[k]) - kind_hours[k]) > hours_allowed) {
+      propose(static_cast<int16_t>(header_field::kRegularHours + k), decimal_to_hours(hours, kind_hours[k]),
+              std::string(names[k]) + " set to " + money(decimal_to_hours(hours, kind_hours[k])) + " from its pay lines");
+    }
     if (std::fabs(hours_to_decimal(hours, stored[k]) - kind_hours[k]) > hours_allowed)
       problem(headers_, header, static_cast<int16_t>(header_field::kRegularHours + k), whose,
               std::string(names[k]) + " " + money(stored[k]) + ", its pay lines come to " +
@@ -360,14 +379,27 @@ void PostingChecks::run() {
       check_totals(header, h, e.number, pay, deductions);
     }
   }
+  // An orphan is taken out by a repair: no chain reaches it, so nothing counts it. A
+  // header's lines are orphans with it.
+  const auto take_out = [this](const LoadedFile& file, int16_t number, int32_t record) {
+    storage::ProposedRepair repair;
+    repair.file_number = number;
+    repair.record = record;
+    repair.what = file.name + " record " + num(record) + ": an orphan, taken out";
+    report_.propose(repair);
+  };
   for (const auto& [record, h] : headers_.members)
-    if (h.reached_by == 0)
+    if (h.reached_by == 0) {
       problem(headers_, record, header_field::kEmployee, h.number,
               "an orphan: in use, in no employee's header chain (names employee record " + num(h.owner) + ")");
+      take_out(headers_, file_number::kHeaders, record);
+    }
   for (const auto& [record, l] : lines_.members)
-    if (l.reached_by == 0)
+    if (l.reached_by == 0) {
       problem(lines_, record, line_field::kHeader, l.number,
               "an orphan: in use, in no header's line chain (names header record " + num(l.owner) + ")");
+      take_out(lines_, file_number::kLines, record);
+    }
   for (LoadedFile* file : {&headers_, &lines_})
     for (const auto& [record, m] : file->members)
       for (int16_t field : m.not_numbers) problem(*file, record, field, m.number, "holds no number (NaN or infinite)");

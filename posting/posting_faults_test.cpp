@@ -9,6 +9,8 @@
 // (call, kind, error) -> outcome is printed for the record.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -30,7 +32,12 @@
 #include "payroll/record_fields.h"
 #include "storage/record_file.h"
 #include "storage/storage_check.h"
+#include "storage/undo_journal.h"
+#include "storage/undo_journal_layout.h"
+#include "storage/field_access.h"
+#include "files/open_file_table.h"
 #include "tests/support/host_fault_names.h"
+#include "tests/support/kill_at_call.h"
 #include "tests/support/payroll_fixture.h"
 #include "tests/support/storage_fixture.h"
 #include "values/calendar.h"
@@ -155,15 +162,6 @@ class PostingFaultsTest : public ::testing::Test {
     check_posting("ZPAY", "01", report);
     test_support::reset_storage_state();
     return report.lines();
-  }
-  AutopostFiles autopost_files() const {
-    AutopostFiles autopost;
-    autopost.chains = files;
-    autopost.employee_index = fixture->handle(file_number::kEmployeeNumberIndex);
-    autopost.pay_codes = fixture->handle(file_number::kPayCodes);
-    autopost.deductions = fixture->handle(file_number::kDeductions);
-    autopost.entries = fixture->handle(file_number::kDeductionEntries);
-    return autopost;
   }
   // The entry holds the employee's header in file 13's buffer.
   void read_header() {
@@ -297,6 +295,99 @@ class PostingFaultsTest : public ::testing::Test {
   }
 
   std::unique_ptr<PayrollFixture> fixture;
+  // 001001 gets a new header after its old one, a pay line and a deduction line.
+  Outcome post_employee_1(const PayrollControl& control) {
+    AutopostSelection selection;
+    selection.posting_date = kFriday;
+    selection.what_to_post = 'B';
+    RunObserver observer;
+    const AutopostFiles autopost = fixture->autopost_files();
+    const EmployeeOutcome outcome = AutopostRun(autopost, control, selection, kDateOfDay).post_employee(1, observer);
+    if (outcome == EmployeeOutcome::posted) return Outcome::done;
+    if (outcome == EmployeeOutcome::locked_elsewhere) return Outcome::locked;
+    EXPECT_TRUE(ends_run(outcome));
+    return Outcome::failed;
+  }
+  // An overtime line after line 1, and its deduction 1 at the head of the deduction
+  // chain, before line 2: both neighbours change. REQUIRES: header 1 in the buffer.
+  Outcome post_overtime_line() {
+    const HoursRules hours{false, false, PostingProgram::interactive};
+    const EntryDecimals decimals{2, 2};
+    PayLine line;
+    line.pay_code = 2;
+    line.work_date = kFriday - 14;
+    line.hours = 2;
+    line.rate = 75;
+    line.amount_rule = 'Y';
+    line.hours_kind = 1;
+    line.department = "MACH";
+    line.employee_number = "001001";
+    DeductionLine deduction{{1, "MACH", "", "", "", 0}, 5, 0, "001001"};
+    storage::Change change;
+    int32_t added = 0;
+    bool merged = false;
+    if (post_pay_line(files, 1, line, hours, decimals, added, change) != 0 ||
+        post_deduction_line(files, 1, deduction, decimals, true, merged, change) != 0 ||
+        complete_posting(files, 1, change) != 0) {
+      return Outcome::failed;
+    }
+    return Outcome::done;
+  }
+
+  // The company's data files byte for byte, the stations' undo journals aside.
+  std::map<std::string, std::string> data_files() const {
+    std::map<std::string, std::string> saved = save();
+    for (auto file = saved.begin(); file != saved.end();) {
+      file = file->first.ends_with("UJ.DAT") ? saved.erase(file) : std::next(file);
+    }
+    return saved;
+  }
+  void stop_station() {
+    test_support::reset_storage_state();
+    storage::close_station_journal();
+  }
+  // Runs `post` once to the end (what a done posting leaves), then in a station killed
+  // before each of its host calls in turn; after each kill the station starts again
+  // (its files opened: the journal is rolled back) and every data file is byte for
+  // byte as before the posting or as after it, and zpaycheck is clean.
+  void every_call_killed(const char* what, const std::function<void()>& prepare, const std::function<void()>& post) {
+    stop_station();
+    restore(before);
+    const std::map<std::string, std::string> as_before = data_files();
+    open();
+    prepare();
+    const int calls = test_support::host_calls_of(post);
+    stop_station();
+    const std::map<std::string, std::string> as_after = data_files();
+    ASSERT_NE(as_after, as_before) << "the posting changed nothing";
+    int killed = 0, left_before = 0, left_after = 0;
+    for (int call = 1; call <= calls + 1; ++call) {
+      SCOPED_TRACE(std::string(what) + ", killed before call " + std::to_string(call));
+      restore(before);
+      const bool was_killed = test_support::run_killed_at_call(
+          call,
+          [&] {
+            open();
+            prepare();
+          },
+          post);
+      killed += was_killed;
+      open();
+      stop_station();
+      const std::map<std::string, std::string> now = data_files();
+      EXPECT_TRUE(now == as_before || now == as_after) << "a mixture of before and after";
+      left_before += now == as_before;
+      left_after += now == as_after;
+      for (const std::string& line : check()) ADD_FAILURE() << line;
+      stop_station();
+    }
+    std::printf("%s: %d host calls, %d kills: %d left the files as before, %d as after\n", what, calls, killed,
+                left_before, left_after);
+    EXPECT_EQ(killed, calls);
+    EXPECT_GT(left_before, 0);
+    EXPECT_GT(left_after, 0);
+  }
+
   std::unique_ptr<test_support::MessageRecorder> messages;
   std::map<std::string, std::string> before;
   int rows_that_differ = 0;  // rows not done whose files are not byte for byte as before
@@ -305,30 +396,30 @@ class PostingFaultsTest : public ::testing::Test {
 };
 
 TEST_F(PostingFaultsTest, EveryHostCallOfAnAutopostEmployeeFailing) {
-  // 001001 gets a new header after its old one, a pay line and a deduction line.
   PayrollControl control;
-  AutopostSelection selection;
-  selection.posting_date = kFriday;
-  selection.what_to_post = 'B';
-  RunObserver observer;
   const auto read_control = [&] {
     ASSERT_EQ(read_payroll_control(files.employees, PostingProgram::automatic, control), 0);
   };
-  every_call_failing("autopost employee", read_control, [&] {
-    const AutopostFiles autopost = autopost_files();
-    const EmployeeOutcome outcome = AutopostRun(autopost, control, selection, kDateOfDay).post_employee(1, observer);
-    if (outcome == EmployeeOutcome::posted) return Outcome::done;
-    if (outcome == EmployeeOutcome::locked_elsewhere) return Outcome::locked;
-    EXPECT_TRUE(ends_run(outcome));
-    return Outcome::failed;
-  });
+  every_call_failing("autopost employee", read_control, [&] { return post_employee_1(control); });
+}
+
+TEST_F(PostingFaultsTest, AStationKilledAtEveryHostCallOfAnAutopostEmployeeLeavesBeforeOrAfter) {
+  PayrollControl control;
+  const auto read_control = [&] {
+    ASSERT_EQ(read_payroll_control(files.employees, PostingProgram::automatic, control), 0);
+  };
+  every_call_killed("autopost employee", read_control, [&] { post_employee_1(control); });
+}
+
+TEST_F(PostingFaultsTest, AStationKilledAtEveryHostCallOfAPayLineLeavesBeforeOrAfter) {
+  every_call_killed("pay line and linked deduction", [&] { read_header(); }, [&] { post_overtime_line(); });
 }
 
 TEST_F(PostingFaultsTest, AFailedEmployeeEndsTheRunAndTheNextIsNotPosted) {
   open();
   PayrollControl control;
   ASSERT_EQ(read_payroll_control(files.employees, PostingProgram::automatic, control), 0);
-  const AutopostFiles autopost = autopost_files();
+  const AutopostFiles autopost = fixture->autopost_files();
   AutopostSelection selection;
   selection.posting_date = kFriday;
   selection.what_to_post = 'B';
@@ -363,30 +454,7 @@ TEST_F(PostingFaultsTest, AFailedEmployeeEndsTheRunAndTheNextIsNotPosted) {
 }
 
 TEST_F(PostingFaultsTest, EveryHostCallOfAPayLineWithItsLinkedDeductionFailing) {
-  // An overtime line after line 1, and its deduction 1 at the head of the deduction
-  // chain, before line 2: both neighbours change.
-  const HoursRules hours{false, false, PostingProgram::interactive};
-  const EntryDecimals decimals{2, 2};
-  every_call_failing("pay line and linked deduction", [&] { read_header(); }, [&] {
-    PayLine line;
-    line.pay_code = 2;
-    line.work_date = kFriday - 14;
-    line.hours = 2;
-    line.rate = 75;
-    line.amount_rule = 'Y';
-    line.hours_kind = 1;
-    line.department = "MACH";
-    line.employee_number = "001001";
-    DeductionLine deduction{{1, "MACH", "", "", "", 0}, 5, 0, "001001"};
-    PostingUndo undo;
-    int32_t added = 0;
-    bool merged = false;
-    if (post_pay_line(files, 1, line, hours, decimals, added, undo) != 0 ||
-        post_deduction_line(files, 1, deduction, decimals, true, merged, undo) != 0) {
-      return Outcome::failed;
-    }
-    return Outcome::done;
-  });
+  every_call_failing("pay line and linked deduction", [&] { read_header(); }, [&] { return post_overtime_line(); });
 }
 
 TEST_F(PostingFaultsTest, EveryHostCallOfANewDeductionLineFailing) {
@@ -411,6 +479,117 @@ TEST_F(PostingFaultsTest, EveryHostCallOfADeductionLineMergedIntoItsIdenticalLin
     EXPECT_TRUE(merged);
     return Outcome::done;
   });
+}
+
+}  // namespace
+}  // namespace posting
+
+namespace posting {
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+ToolRun zpaycheck(const std::string& user_directory, const std::string& arguments) {
+  const std::string command = "env -u AFILES -u APROGS -u TERMNO AUSER='" + user_directory + "' '" +
+                              std::string(ZPAY_BIN_DIR) + "/zpaycheck' " + arguments + " 2>&1";
+  ToolRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char chunk[512];
+  while (size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) run.out.append(chunk, got);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// zpaycheck --repair on damage made here, outside the programs, byte by byte: the
+// journal of a dead station (console 9) holding pay code 1 as it was before a change
+// that garbled it; employee 001002's number changed in the employee file, so that the
+// number index lacks its key and holds one too many; the deduction table's records in
+// use one too many; a copy of pay line 1 in a free record of the line file, in no chain
+// and uncounted (an orphan); header 1's gross pay 450 where its lines give 400 (its
+// net pay, right for its lines, is left as it is). The check finds each; the repair says one line each; the check
+// after it is clean. While a station has the files open, the repair refuses and writes
+// nothing.
+TEST_F(PostingFaultsTest, ZpaycheckRepairMendsWhatWasDamagedOutsideThePrograms) {
+  open();
+  const uint16_t code_length = files::open_file_slot(fixture->handle(file_number::kPayCodes))->record_length;
+  const uint16_t line_length = files::open_file_slot(files.lines)->record_length;
+  const uint16_t employee_length = files::open_file_slot(files.employees)->record_length;
+  int32_t number = 1;
+  ASSERT_EQ(storage::record_op(kData, number, files.headers, 'G'), 0);
+  const double gross = 450;
+  ASSERT_EQ(storage::set_field(kData, header_field::kGross, &gross, files.headers), 0);
+  ASSERT_EQ(storage::record_op(kData, number, files.headers, 'P'), 0);
+  stop_station();
+
+  // While a station has the files open, the repair refuses (before the damage below,
+  // which the station's own start would mend).
+  const std::string headers_path = fixture->file_path(file_number::kHeaders);
+  const std::string headers = read_whole(headers_path);
+  {
+    open();  // a station has the files open
+    const ToolRun refused = zpaycheck(std::getenv("AUSER"), "--repair");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << refused.out;
+    EXPECT_NE(refused.out.find("nothing was repaired"), std::string::npos) << refused.out;
+    stop_station();
+    EXPECT_EQ(read_whole(headers_path), headers) << "a refused repair wrote";
+  }
+
+  const std::string codes_path = fixture->file_path(file_number::kPayCodes);
+  std::string codes = read_whole(codes_path);
+  const std::string code_1 = codes.substr(code_length, code_length);
+  std::fill(codes.begin() + code_length + 8, codes.begin() + 2 * code_length, '#');
+  write_whole(codes_path, codes);
+  std::vector<uint8_t> journal(storage::journal_layout::kHeaderSize);
+  storage::write_journal_header(journal.data(), 9);
+  storage::append_file_entry(journal, {1, code_length, 'D', std::filesystem::absolute(codes_path).string()});
+  storage::append_image_entry(journal, 1, code_length, reinterpret_cast<const uint8_t*>(code_1.data()), code_length);
+  write_whole(fixture->root() + "WORK/" + storage::journal_file_name("ZPAY", 9),
+              std::string(journal.begin(), journal.end()));
+
+  const std::string employees_path = fixture->file_path(file_number::kEmployees);
+  std::string employees = read_whole(employees_path);
+  const size_t at = employees.find("001002", 2 * employee_length);
+  ASSERT_LT(at, 3u * employee_length);
+  employees.replace(at, 6, "001003");
+  write_whole(employees_path, employees);
+
+  const std::string deductions_path = fixture->file_path(file_number::kDeductions);
+  std::string deductions = read_whole(deductions_path);
+  deductions[7] = static_cast<char>(deductions[7] + 1);
+  write_whole(deductions_path, deductions);
+
+  const std::string lines_path = fixture->file_path(file_number::kLines);
+  std::string lines = read_whole(lines_path);
+  lines.replace(3 * line_length, line_length, lines.substr(line_length, line_length));
+  write_whole(lines_path, lines);
+
+  const ToolRun found = zpaycheck(std::getenv("AUSER"), "");
+  EXPECT_EQ(found.status, 1) << found.out;
+  for (const char* finding : {"ZPAY09UJ.DAT console 9", "ZPAY0102.DAT record 2", "ZPAY0106.DAT header", "ZPAY0114.DAT header",
+                              "ZPAY0113.DAT record 1 field 268"}) {
+    EXPECT_NE(found.out.find(finding), std::string::npos) << finding << "\n" << found.out;
+  }
+  EXPECT_EQ(read_whole(lines_path), lines) << "zpaycheck without --repair wrote";
+
+  const ToolRun repaired = zpaycheck(std::getenv("AUSER"), "--repair");
+  EXPECT_EQ(repaired.status, 0) << repaired.out;
+  for (const char* repair : {"repaired: Unfinished change of station 9 taken back",
+                             "repaired: ZPAY0106.DAT: records in use and highest in use recounted",
+                             "repaired: ZPAY0102.DAT: rebuilt from the records of ZPAY0101.DAT",
+                             "repaired: ZPAY0114.DAT record 3: an orphan, taken out",
+                             "repaired: ZPAY0113.DAT record 1: gross pay set to 400.0000 from its pay lines"}) {
+    EXPECT_NE(repaired.out.find(repair), std::string::npos) << repair << "\n" << repaired.out;
+  }
+  EXPECT_EQ(read_whole(codes_path).substr(code_length, code_length), code_1) << "pay code 1 as the journal kept it";
+  EXPECT_EQ(repaired.out.find("net pay"), std::string::npos) << repaired.out;
+  const ToolRun after = zpaycheck(std::getenv("AUSER"), "");
+  EXPECT_EQ(after.status, 0) << after.out;
 }
 
 }  // namespace

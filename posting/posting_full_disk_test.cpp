@@ -123,11 +123,7 @@ class FullDiskTest : public ::testing::Test {
     ASSERT_EQ(test_support::fill_disk(mount_point, 0), ENOSPC);
     ASSERT_LT(test_support::free_bytes(mount_point), 4096u) << "the disk is not full";
     ASSERT_EQ(fixture->open(), 0);
-    files.chains = fixture->posting_files();
-    files.employee_index = fixture->handle(file_number::kEmployeeNumberIndex);
-    files.pay_codes = fixture->handle(file_number::kPayCodes);
-    files.deductions = fixture->handle(file_number::kDeductions);
-    files.entries = fixture->handle(file_number::kDeductionEntries);
+    files = fixture->autopost_files();
     ASSERT_EQ(read_payroll_control(files.chains.employees, PostingProgram::automatic, control), 0);
   }
   RunSummary run() {

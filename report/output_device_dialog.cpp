@@ -1,7 +1,8 @@
 // The output device dialog (see output_device.h): the device or print mode, the
 // printer number with its claim and the wait for a busy printer, and the report file
 // with the question whether an existing file is emptied. Every question is asked on
-// line 22; help shows the question's topic, escape goes back one question.
+// line 22; help shows the question's topic, escape goes back one question. The screen
+// is refused for a format wider than it.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include "dialogs/messages.h"
 #include "files/file_service.h"
 #include "report/output_device.h"
+#include "report/print_layout.h"
+#include "report/report_notice.h"
 #include "runtime/system_record.h"
 #include "runtime/text_helpers.h"
 
@@ -20,6 +23,7 @@ namespace report {
 namespace {
 
 constexpr int16_t kPromptRow = 22;
+constexpr int kScreenColumns = 80;
 constexpr uint8_t kUpperCaseField = 65;
 constexpr uint8_t kTypedField = 1;
 constexpr uint8_t kPromptFlags = 0;
@@ -211,6 +215,15 @@ int16_t select_output_device() {
     state.page_line_count = 0;
     switch (chosen) {
       case device::kScreen:
+        // A line wider than the screen would wrap into two rows: such a format is
+        // for a printer or a file.
+        if (!no_layout() && layout_state().line_width > kScreenColumns) {
+          char notice[80];
+          console::format_text(notice, sizeof notice, "This format is %d columns wide: print it or send it to a file.",
+                               {int{layout_state().line_width}});
+          show_report_notice(notice);
+          break;
+        }
         confirm_on_prompt_line("Screen Selected.");
         return 0;
       case device::kAuxiliaryPort:

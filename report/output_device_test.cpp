@@ -11,6 +11,7 @@
 #include "files/file_service_printer.h"
 #include "platform/dos_files.h"
 #include "report/report_fixture.h"
+#include "runtime/text_helpers.h"
 
 namespace report {
 namespace {
@@ -20,10 +21,6 @@ const std::string kTab = "\t";  // at the first position of a field: back one qu
 class OutputDeviceTest : public ReportTest {
  protected:
   std::string prompt_line() { return screen_text(22); }
-  static std::string trimmed(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
 
   // UTCONFIG.DAT with the mode strings of printer `printer` (record printer + 33).
   void write_printer_record(int printer, const std::string& mode_on_5, const std::string& mode_off_5) {
@@ -82,7 +79,7 @@ TEST_F(OutputDeviceTest, EscapeFromTheFirstQuestionLeavesNoDevice) {
   console.fake.type(kTab);
   EXPECT_EQ(select_output_device(), kBack);
   EXPECT_EQ(output_state().output_device, device::kNone);
-  EXPECT_EQ(trimmed(prompt_line()), "");
+  EXPECT_EQ(runtime::trim_trailing(prompt_line()), "");
 }
 
 TEST_F(OutputDeviceTest, TheDeviceAnswerIsKeptForTheNextDialog) {
@@ -111,7 +108,7 @@ TEST_F(OutputDeviceTest, ANewReportFileIsCreatedAndChosen) {
   EXPECT_EQ(select_output_device(), 0);
   EXPECT_TRUE(dir.exists("NEW.TXT"));
   EXPECT_EQ(output_state().report_file_handle, kReportFileChosen);
-  EXPECT_EQ(trimmed(prompt_line()), "File " + std::string(output_state().report_file_name) + " Selected.");
+  EXPECT_EQ(runtime::trim_trailing(prompt_line()), "File " + std::string(output_state().report_file_name) + " Selected.");
 }
 
 TEST_F(OutputDeviceTest, AnExistingFileIsEmptiedOnlyAfterYes) {

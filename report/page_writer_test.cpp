@@ -115,14 +115,6 @@ TEST_F(PageWriterTest, APageEndPadsToThePageLength) {
   EXPECT_EQ(report_file(), kSection1 + padding_after(3) + kSection1 + padding_after(3));
 }
 
-TEST_F(PageWriterTest, APageEndAfterAFailedLineEndsWithoutPadding) {
-  print_section(1, 0, kModeNormal);
-  stop_report_run(5);  // as a printer that stopped taking lines leaves the run
-  end_page();
-  EXPECT_EQ(output_state().page_line_count, 0);
-  EXPECT_EQ(report_file(), kSection1);
-}
-
 TEST_F(PageWriterTest, BlankLinesReachAPrinterAsLineEndsOnly) {
   end_report();
   output_state().output_device = device::kPrinter;
@@ -131,6 +123,20 @@ TEST_F(PageWriterTest, BlankLinesReachAPrinterAsLineEndsOnly) {
   std::string line_ends;
   for (int line = 0; line < 10; ++line) line_ends += "\r\n";
   EXPECT_EQ(dir.read("LPT1.PRN"), line_ends);
+}
+
+// A run that stopped on a failure writes no more lines, so they cannot count towards
+// the page: the end of the page (and the printer's release, which ends it) returns at
+// once instead of padding for ever.
+TEST_F(PageWriterTest, APageEndAfterAFailureWritesNothingAndReturns) {
+  end_report();
+  output_state().output_device = device::kPrinter;
+  print_section(1, 0, kModeNormal);
+  stop_report_run(5);
+  print_section(1, 0, kModeNormal);
+  end_page();
+  EXPECT_EQ(output_state().page_line_count, 0);
+  EXPECT_EQ(dir.read("LPT1.PRN"), kSection1);
 }
 
 TEST_F(PageWriterTest, SectionSizesForPageBreaks) {

@@ -30,11 +30,15 @@ void keep_report_file_notice(const char* name, int32_t pages) {
   keep_report_notice((lead + path + count).c_str());
 }
 
+void show_report_notice(const char* text) {
+  console::clear_line(kNoticeRow);
+  console::print_at(kNoticeRow, 0, kNoticeFlags, "%.79s", {text});
+  console::message_line_flag() = 1;
+}
+
 void show_kept_report_notice() {
   if (kept[0] == '\0') return;
-  console::clear_line(kNoticeRow);
-  console::print_at(kNoticeRow, 0, kNoticeFlags, "%s", {kept});
-  console::message_line_flag() = 1;
+  show_report_notice(kept);
   kept[0] = '\0';
 }
 

@@ -1,5 +1,6 @@
 // Notices of what became of a report, for the message line (row 23): where a report
-// file went and how many pages it holds, or that a report found nothing to print. A
+// file went and how many pages it holds, that a report found nothing to print, or
+// that a wide format is not for the screen. A
 // notice is kept until the program has repainted its screen and shows it there (its
 // menu comes back after a report); it then stays until the operator leaves the next
 // field, as a message does.
@@ -16,5 +17,7 @@ void keep_report_file_notice(const char* name, int32_t pages);
 void keep_report_notice(const char* text);
 // Shows the notice kept, if any, and forgets it.
 void show_kept_report_notice();
+// Shows the text at once (a notice of the device dialog).
+void show_report_notice(const char* text);
 
 }  // namespace report

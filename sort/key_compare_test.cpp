@@ -12,6 +12,8 @@
 namespace sort {
 namespace {
 
+using namespace std::string_literals;
+
 int sign(int value) { return (value > 0) - (value < 0); }
 
 std::string double_bytes(double value) {
@@ -36,7 +38,7 @@ int compare(const KeyCompare& keys, const std::string& a, const std::string& b) 
 TEST(KeyCompare, UntypedKeysCompareUnsignedBytesUpToTheKeyLength) {
   const KeyCompare keys(3);
   EXPECT_EQ(compare(keys, "ab\x80", "ab\x7f"), 1);
-  EXPECT_EQ(compare(keys, "aa\xff", "ab\x00"), -1);
+  EXPECT_EQ(compare(keys, "aa\xff", "ab\x00"s), -1);
   EXPECT_EQ(compare(keys, "abcX", "abcY"), 0) << "bytes behind the key are not looked at";
 }
 
@@ -110,8 +112,8 @@ TEST(KeyCompare, PartsLongerThanTheKeyReadNothingBeyondIt) {
   EXPECT_EQ(compare(KeyCompare(text, 4), "abcdX", "abcdY"), 0);
   EXPECT_EQ(compare(KeyCompare(text, 4), "abcdX", "abceY"), -1);
   const SortJob number = typed_job("TL", "", {3, 4});
-  EXPECT_EQ(compare(KeyCompare(number, 5), "abc\x00\x01X", "abc\x00\x01Y"), 0);
-  EXPECT_EQ(compare(KeyCompare(number, 5), "abb\x00\x01X", "abc\x00\x01Y"), -1);
+  EXPECT_EQ(compare(KeyCompare(number, 5), "abc\x00\x01X"s, "abc\x00\x01Y"s), 0);
+  EXPECT_EQ(compare(KeyCompare(number, 5), "abb\x00\x01X"s, "abc\x00\x01Y"s), -1);
 }
 
 }  // namespace

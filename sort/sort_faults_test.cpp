@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ class SortFaultsTest : public SortProgramTest {
     const std::string now = read_data();
     return now == sorted ? "sorted" : now == before ? "as before" : "MIXED";
   }
+  // The bytes of every company data file: a sort touches only the work directory.
+  std::map<std::string, std::string> company_bytes() const {
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(root() + "DATA")) {
+      bytes[entry.path().filename().string()] = dir.read("inst/DATA/" + entry.path().filename().string());
+    }
+    return bytes;
+  }
   std::string station_files_left() const {
     std::string left;
     for (const char* name : {"WORK07.DAT", "SORT007.DAT", "SORT107.DAT", "SORT207.DAT"}) {
@@ -72,6 +81,7 @@ TEST_F(SortFaultsTest, EveryHostCallOfASortJobFailingLeavesTheDataFileSortedOrAs
       {"keys inside records copied back", 30, 12, 4, 2, 104},
   };
   platform::HostCall kind = platform::HostCall::kOpen;
+  const std::map<std::string, std::string> company = company_bytes();
   for (const Shape& shape : shapes) {
     set_sort_block_size_for_tests(shape.block);
     std::vector<std::string> records = random_records(static_cast<size_t>(shape.records), shape.record_length, 9);
@@ -124,6 +134,7 @@ TEST_F(SortFaultsTest, EveryHostCallOfASortJobFailingLeavesTheDataFileSortedOrAs
         SCOPED_TRACE(std::string(shape.what) + ", call " + std::to_string(call) + " (" +
                      platform::host_call_name(kind) + "), " + test_support::host_fault_name(error));
         EXPECT_TRUE(state == "sorted" || state == "as before") << state;
+        EXPECT_TRUE(company_bytes() == company) << "the company's data files changed";
         if (went_on) {
           EXPECT_EQ(state, "sorted") << "the next program started without the keys sorted";
           // The last calls are the program jump's (the company file's program

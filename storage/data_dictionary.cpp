@@ -13,6 +13,8 @@
 #include "storage/record_file.h"
 #include "storage/sorted_find.h"
 #include "storage/storage_messages.h"
+#include "storage/undo_journal.h"
+#include "storage/undo_recovery.h"
 #include "runtime/program_leave.h"
 
 namespace storage {
@@ -152,6 +154,7 @@ class Opening {
   bool build_descriptors(int entry, const uint8_t* header, int32_t header_record);
   int16_t resolve_directories();
   int16_t open_data_files();
+  void open_journal();
 
   const char* module_;
   const char* company_;
@@ -161,6 +164,7 @@ class Opening {
   int16_t dictionary_ = -1;
   files::FileHeader dictionary_header_;
   int16_t status_ = 0;
+  int16_t work_path_code_ = -1;  // of the dictionary's last record, which names the work directory
 };
 
 int16_t Opening::fail(FailureKind kind, int16_t status, int16_t reported_number, int building) {
@@ -315,8 +319,25 @@ int16_t Opening::load_dictionary() {
       return fail(FailureKind::DictionaryUnreadable, status_, list_[0].file_number, i);
     }
   }
+  // The last record names the work directory, where the station's undo journal lies.
+  if (dictionary_header_.highest > 0 &&
+      files::fs_read(header, dictionary_header_.highest, dl::kRecordLength, dictionary_) == 0) {
+    work_path_code_ = header[dl::kPathCode];
+  }
   files::fs_close(dictionary_);
   return 0;
+}
+
+// The station's journal in the work directory, and before anything reads the files,
+// the rollback of what dead stations left there. A journal that cannot be had leaves
+// the program running without one, as before there were journals.
+void Opening::open_journal() {
+  if (!station_journal_wanted() || work_path_code_ < 0 || change_under_way()) return;
+  char prefix[files::kPathRecordSize + 1] = {};
+  if (work_path_code_ != 0 && files::path_lookup(work_path_code_, prefix) != 0) return;
+  prefix[files::kPathRecordSize] = '\0';
+  if (open_station_journal(prefix, module_) != 0) return;
+  roll_back_dead_station_journals(true);
 }
 
 // The path table is read once per run of files with the same path code.
@@ -357,6 +378,7 @@ int16_t Opening::open_data_files() {
     *item.handle = handle;
     *open_slot = slot;
     files::open_file_slot_filled();
+    journal_file_opened(handle, name);
   }
   return 0;
 }
@@ -370,6 +392,7 @@ int16_t Opening::run() {
   // files are open (or the opening failed): a list opened and closed again for a while
   // leaves nothing behind in the arena.
   release_blocks();
+  if (status == 0) open_journal();
   return status;
 }
 

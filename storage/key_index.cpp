@@ -11,6 +11,7 @@
 #include "files/open_file_table.h"
 #include "storage/record_file.h"
 #include "storage/storage_messages.h"
+#include "storage/undo_journal.h"
 
 namespace storage {
 
@@ -92,7 +93,7 @@ IndexWork::~IndexWork() {
   for (runtime::FarPtr block : blocks_) {
     if (block != runtime::kNullFar) runtime::arena_free(block);
   }
-  if (locked_) record_unlock(0, handle_);
+  if (locked_) release_header_lock(handle_);
   store_->taken = false;
 }
 
@@ -102,7 +103,7 @@ int16_t IndexWork::begin() {
   locked_ = true;
   status = files::fs_read(raw_header_, 0, sizeof raw_header_, handle_);
   if (status != 0) {
-    record_unlock(0, handle_);
+    release_header_lock(handle_);
     locked_ = false;
     return status;
   }
@@ -121,12 +122,15 @@ void IndexWork::allocate_buffers(int extra) {
     blocks_[i] = size <= 0xFFFF ? runtime::arena_alloc(static_cast<uint16_t>(size)) : runtime::kNullFar;
     if (blocks_[i] == runtime::kNullFar) runtime::out_of_memory(location_, static_cast<uint16_t>(size));
     buffers_[i] = runtime::arena_data(blocks_[i]);
+    // A node made here (a split, a new root) is written whole: its unused bytes are
+    // zeros, never what the arena held before.
+    std::memset(buffers_[i], 0, size);
   }
 }
 
 int16_t IndexWork::write_header() {
   encode_index_header(header_, raw_header_);
-  return files::fs_write(raw_header_, 0, sizeof raw_header_, handle_);
+  return write_record_bytes(raw_header_, 0, sizeof raw_header_, handle_);
 }
 
 int16_t IndexWork::finish(int16_t status) {
@@ -149,7 +153,7 @@ int16_t IndexWork::finish(int16_t status) {
       write_header();
     }
   }
-  record_unlock(0, handle_);
+  release_header_lock(handle_);
   locked_ = false;
   // The failure is shown once the mark is written and node 0 is free again: the message
   // may wait for the operator, and he may leave the program from it.
@@ -224,7 +228,8 @@ int16_t IndexWork::read_node(int32_t node, const Node& into, bool cap) {
 
 int16_t IndexWork::write_node(int32_t node, const Node& from) {
   if (!valid_node(node)) return kIndexDamaged;
-  const int16_t status = files::fs_write_node(from.bytes(), node, node_size_, handle_);
+  int16_t status = journal_before_write(handle_, node, node_size_);
+  if (status == 0) status = files::fs_write_node(from.bytes(), node, node_size_, handle_);
   // A failed write may have changed some of the node's bytes: its copy is no longer known.
   if (status == 0) {
     copies_.store(node, from.bytes());
@@ -276,7 +281,7 @@ int32_t index_find(uint8_t* key, int16_t prefix_length, int16_t mode, int16_t ha
   uint8_t raw[il::kHeaderSize];
   status = files::fs_read(raw, 0, sizeof raw, handle);
   auto done = [handle](int32_t result) {
-    record_unlock(0, handle);
+    release_header_lock(handle);
     return result;
   };
   if (status != 0) return done(-status);
@@ -325,7 +330,7 @@ int32_t index_find(uint8_t* key, int16_t prefix_length, int16_t mode, int16_t ha
     }
     number = next;
   }
-  record_unlock(0, handle);
+  release_header_lock(handle);
 
   const int32_t found = runtime::get_be32(result + key_length - il::kRecordNumberSize);
   if (found == 0 || (mode == 0 && std::memcmp(result, key, static_cast<size_t>(prefix_length)) != 0)) {

@@ -82,13 +82,25 @@ constexpr runtime::MessageLocation kIndexKeyLocation{53};
 // The longest key index_key builds (the key buffers of callers hold this many bytes).
 constexpr int kMaxKeyLength = 512;
 
+// The operations on one index. Each takes the lock on node 0 of the index file, waiting
+// while another station holds it, and releases it before it returns, whatever the
+// result: no lock is held between two calls. `key` is the index's key length long, the
+// record number at its end included.
+//
+// index_insert adds the key: 0, or a status (kFileFull when no node is free). An index
+// already marked damaged is refused quietly (kIndexDamaged). Any other failure marks
+// the index damaged in its header (the mark is written before node 0 is released) and
+// is shown at location 2 once node 0 is free; the data file is not taken back.
 int16_t index_insert(const uint8_t* key, int16_t handle);
-// 33 (quietly) when the key is not there.
+// Removes the key: 0, 33 (quietly) when the key is not there, or a status. Every other
+// failure, an index already marked damaged included, leaves the index marked damaged
+// and is shown at location 36, as for index_insert.
 int16_t index_delete(const uint8_t* key, int16_t handle);
 // Mode 0: the first key not less than `key` that equals it in its first prefix_length
 // bytes; 1: the first key greater (next); -1: the last key less (previous). The record
 // number of the key found (its whole key copied into `key`, key length long), -33 when
-// none, -32 when the index is damaged, or minus a file service status.
+// none, -32 when the index is damaged, or minus a file service status. Only reads: it
+// writes no node and no mark, and shows nothing.
 int32_t index_find(uint8_t* key, int16_t prefix_length, int16_t mode, int16_t handle);
 // The same operations for a key of known length: a length other than the index's key
 // length shows message 35 at location 53 and returns 35 (-35 for find).

@@ -90,7 +90,7 @@ int16_t Delete::merge(const Node& left, int32_t left_number, const Node& right, 
   IndexHeader& h = w_.header();
   const int right_count = right.count();
   left.insert_entry(left.count() + 1, parent.key(separator), right.child(0));
-  std::memcpy(left.entry(left.count() + 1), right.entry(1), static_cast<size_t>(right_count * left.entry_size()));
+  std::memcpy(left.entry(left.count() + 1), right.entry(1), static_cast<size_t>(right_count) * static_cast<size_t>(left.entry_size()));
   left.set_count(left.count() + right_count);
   int16_t status = w_.write_node(left_number, left);
   if (status == 0) status = w_.write_free_node(right_number, right);

@@ -136,7 +136,7 @@ int16_t Insert::run() {
     const Node right = w_.buffer(1);
     right.set_count(k - h_keys - 1);
     right.set_child(0, node.child(h_keys + 1));
-    std::memcpy(right.entry(1), node.entry(h_keys + 2), static_cast<size_t>((k - h_keys - 1) * node.entry_size()));
+    std::memcpy(right.entry(1), node.entry(h_keys + 2), static_cast<size_t>(k - h_keys - 1) * static_cast<size_t>(node.entry_size()));
     std::memcpy(carry, node.key(h_keys + 1), static_cast<size_t>(key_length));
     carry_child = fresh;
     node.set_count(h_keys);

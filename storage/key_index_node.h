@@ -40,7 +40,7 @@ class Node {
 
   // Opens entry j (1 to count + 1) by shifting entries j.. one to the right; count + 1.
   void open_entry(int j) const {
-    std::memmove(entry(j + 1), entry(j), static_cast<size_t>((count() - j + 1) * entry_size()));
+    std::memmove(entry(j + 1), entry(j), static_cast<size_t>(count() - j + 1) * static_cast<size_t>(entry_size()));
     set_count(count() + 1);
   }
   void insert_entry(int j, const uint8_t* key, int32_t child_node) const {
@@ -50,7 +50,7 @@ class Node {
   }
   // Takes entry j out; the entries after it shift left; count - 1.
   void remove_entry(int j) const {
-    std::memmove(entry(j), entry(j + 1), static_cast<size_t>((count() - j) * entry_size()));
+    std::memmove(entry(j), entry(j + 1), static_cast<size_t>(count() - j) * static_cast<size_t>(entry_size()));
     set_count(count() - 1);
   }
 

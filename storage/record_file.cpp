@@ -13,6 +13,8 @@
 #include "files/open_file_table.h"
 #include "storage/field_access.h"
 #include "storage/storage_messages.h"
+#include "storage/undo_journal.h"
+#include "storage/undo_recovery.h"
 
 namespace storage {
 namespace {
@@ -81,6 +83,10 @@ int16_t record_get_in_use(int16_t record_type, int32_t record_number, int16_t ha
 }
 
 int16_t record_lock(int32_t record_number, int16_t handle) {
+  // A lock taken before a change (the employee a posting works on) is where a station
+  // that died in the middle of its change may have left that record: its journal is
+  // rolled back first. Inside a change the look was made when the change began.
+  if (!change_under_way()) roll_back_dead_station_journals(false);
   return files::fs_lock(record_number, record_length_of(handle), handle);
 }
 
@@ -90,6 +96,16 @@ int16_t record_unlock(int32_t record_number, int16_t handle) {
 
 int16_t record_unlock_pair(int32_t first, int32_t second, int16_t handle) {
   return files::fs_unlock_pair(first, second, record_length_of(handle), handle);
+}
+
+int16_t release_header_lock(int16_t handle) {
+  return hold_until_change_ends(handle) ? 0 : record_unlock(0, handle);
+}
+
+int16_t write_record_bytes(const void* buffer, int32_t record_number, uint16_t size, int16_t handle) {
+  const int16_t status = journal_before_write(handle, record_number, size);
+  if (status != 0) return status;
+  return files::fs_write(buffer, record_number, size, handle);
 }
 
 int16_t header_lock(int16_t handle) {
@@ -125,19 +141,24 @@ int16_t header_read_waiting(files::FileHeader& header, int16_t handle) {
 int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handle) {
   uint8_t bytes[record_layout::kHeaderSize];
   files::encode_file_header(header, bytes);
-  const int16_t status = files::fs_write(bytes, 0, sizeof bytes, handle);
+  const int16_t status = write_record_bytes(bytes, 0, sizeof bytes, handle);
   return status != 0 ? record_error(status, handle) : 0;
 }
 
 int16_t header_write(const files::FileHeader& header, int16_t handle) {
   const int16_t status = header_write_holding_lock(header, handle);
-  if (status == 0) record_unlock(0, handle);
+  if (status == 0) release_header_lock(handle);
   return status;
 }
 
 int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle) {
   const int16_t status = header_write_holding_lock(header, handle);
-  if (status == 0) record_unlock_pair(0, record, handle);
+  if (status != 0) return status;
+  if (hold_until_change_ends(handle)) {
+    record_unlock(record, handle);
+  } else {
+    record_unlock_pair(0, record, handle);
+  }
   return status;
 }
 
@@ -147,7 +168,7 @@ int16_t write_free_record(const uint8_t* record, int32_t record_number, int16_t 
   freed.assign(record, record + length);
   std::memset(freed.data(), record_layout::kFreeByte,
               length < record_layout::kFreeMarkSize ? length : record_layout::kFreeMarkSize);
-  const int16_t status = files::fs_write(freed.data(), record_number, length, handle);
+  const int16_t status = write_record_bytes(freed.data(), record_number, length, handle);
   return status != 0 ? record_error(status, handle) : 0;
 }
 

@@ -1,17 +1,17 @@
 // The record file manager over a host whose calls fail: an employee added to a data
 // file with two indexes while the n-th host call of the add fails, for every call the
-// add makes and four kinds of failure (an I/O error, a full disk, a refused access, a
-// short write), once into leaves with room and once where the add splits the full
-// root leaf of both indexes. A failed add gives back what it did: the data file's
-// header says what it said before, the record is free again, and zpaycheck reports
-// nothing but an index whose own failed insert marked it damaged. A failure shows
-// one message, with the status the add returns; a success has the employee in the
-// files, which are clean. The table of (call, error) -> outcome is printed for the
-// record.
+// add makes (its undo journal's included) and four kinds of failure (an I/O error, a
+// full disk, a refused access, a short write), once into leaves with room and once
+// where the add splits the full root leaf of both indexes. A failed add is rolled back
+// from the journal: the three files are byte for byte as before and zpaycheck finds
+// nothing. A failure shows one message, with the status the add returns; a success has
+// the employee in the files, which are clean. The table of (call, error) -> outcome is
+// printed for the record.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +23,8 @@
 #include "storage/key_index.h"
 #include "storage/record_file.h"
 #include "storage/storage_check.h"
+#include "storage/undo_journal.h"
+#include "storage/undo_journal_layout.h"
 #include "tests/support/host_fault_names.h"
 #include "tests/support/storage_fixture.h"
 
@@ -62,16 +64,6 @@ int32_t records_in_use(const StorageFixture& fixture) {
   const std::string bytes = data_header(fixture);
   if (bytes.size() < files::kFileHeaderSize) return -1;
   return files::decode_file_header(reinterpret_cast<const uint8_t*>(bytes.data())).in_use;
-}
-
-// The index files the storage check found marked damaged ("ZPAY0103.DAT" ...).
-std::vector<std::string> damaged_indexes(const CheckReport& report) {
-  std::vector<std::string> files;
-  for (const std::string& line : report.lines()) {
-    const std::string file = line.substr(0, line.find(' '));
-    if (line == file + " header: the index is marked damaged") files.push_back(file);
-  }
-  return files;
 }
 
 // One operation while the `call`-th host call fails with `error`: its status, the kind
@@ -128,23 +120,13 @@ TEST(RecordFileFaults, EveryHostCallOfAnAddFailingLeavesTheFilesAsTheyWere) {
     }
     test_support::reset_storage_state();
     const SavedFiles before = save(fixture);
-    const std::string header_before = data_header(fixture);
 
     int calls = 0;
-    // The add writes the record first and the header last; the calls between them are
-    // those of the index inserts.
-    int record_write = 0;
-    int header_write = 0;
     {
       ASSERT_EQ(fixture.open(), 0);
       platform::ScopedHostFileFaults counting;
       ASSERT_EQ(add_employee(fixture, "000099", "NEWNAME"), 0);
       calls = counting.calls();
-      for (int call = 1; call <= calls; ++call) {
-        if (counting.kind_of(call) != platform::HostCall::kWrite) continue;
-        if (record_write == 0) record_write = call;
-        header_write = call;
-      }
     }
     test_support::reset_storage_state();
     ASSERT_GT(calls, 3);
@@ -172,31 +154,24 @@ TEST(RecordFileFaults, EveryHostCallOfAnAddFailingLeavesTheFilesAsTheyWere) {
         }
         ASSERT_EQ(shown.size(), 1u) << "a failure shows one message";
         EXPECT_EQ(shown[0].status, status);
-        EXPECT_EQ(data_header(fixture), header_before) << "the data file's header changed";
-        if (record > 0) {
-          ASSERT_EQ(fixture.open(), 0);
-          EXPECT_EQ(record_in_use(record, fixture.data), 0) << "the claimed record is not free";
-          test_support::reset_storage_state();
-        }
-        // An index insert that failed marks its index damaged (which may then hold
-        // anything); every other index is as it was, and a failure outside the inserts
-        // marks none.
-        const std::vector<std::string> damaged = damaged_indexes(report);
-        EXPECT_LE(damaged.size(), call > record_write && call < header_write ? 1u : 0u);
-        for (const std::string& line : report.lines()) {
-          const std::string file = line.substr(0, line.find(' '));
-          EXPECT_TRUE(!damaged.empty() && file == damaged[0]) << line;
-        }
+        // The add's change is taken back whole: all three files byte for byte as they
+        // were, the claimed record free again, and nothing for the check to find.
+        const SavedFiles after = save(fixture);
+        EXPECT_TRUE(after.data == before.data) << "the data file changed";
+        EXPECT_TRUE(after.primary == before.primary) << "the number index changed";
+        EXPECT_TRUE(after.secondary == before.secondary) << "the name index changed";
+        EXPECT_EQ(check, 0);
+        for (const std::string& line : report.lines()) ADD_FAILURE() << line;
       }
     }
   }
 }
 
-// A delete of employee 3 whose n-th host call fails, for every call up to its header
-// write: until the header is written the delete either stands whole (the files clean,
-// the record free and uncounted) or gives back what it wrote, leaving all three files
+// A delete of employee 3 whose n-th host call fails, for every call it makes (its
+// journal's and its key removals included): the delete either stands whole (the files
+// clean, the record free and uncounted) or is rolled back, leaving all three files
 // byte for byte as they were, with one message of the status it returns.
-TEST(RecordFileFaults, ADeleteThatFailsBeforeItsHeaderIsWrittenLeavesTheFilesAsTheyWere) {
+TEST(RecordFileFaults, ADeleteThatFailsAnywhereLeavesTheFilesAsTheyWere) {
   StorageFixture fixture;
   test_support::MessageRecorder messages;
   platform::ScopedFakeConsole console;
@@ -209,21 +184,16 @@ TEST(RecordFileFaults, ADeleteThatFailsBeforeItsHeaderIsWrittenLeavesTheFilesAsT
     return record_op(kDataRecordType, record, fixture.data, 'D');
   };
 
-  // The delete writes the record free, then the header.
-  int header_write = 0;
+  int calls = 0;
   {
     ASSERT_EQ(fixture.open(), 0);
     platform::ScopedHostFileFaults counting;
     ASSERT_EQ(delete_employee_3(), 0);
-    int writes = 0;
-    for (int call = 1; call <= counting.calls() && header_write == 0; ++call) {
-      if (counting.kind_of(call) == platform::HostCall::kWrite && ++writes == 2) header_write = call;
-    }
+    calls = counting.calls();
   }
   test_support::reset_storage_state();
-  ASSERT_GT(header_write, 0);
 
-  for (int call = 1; call <= header_write; ++call) {
+  for (int call = 1; call <= calls; ++call) {
     for (const int error : test_support::kHostFaults) {
       restore(fixture, before);
       ASSERT_EQ(fixture.open(), 0);
@@ -244,39 +214,49 @@ TEST(RecordFileFaults, ADeleteThatFailsBeforeItsHeaderIsWrittenLeavesTheFilesAsT
   }
 }
 
-// An undo that fails itself: the name index's node write fails, and so does the write
-// of the number index's node that would take the key out again. The add reports the
-// first failure only; the number index, whose removal failed, marks itself damaged
-// (silently), and the rest of the undo still runs: the record is free, the header as
-// it was.
-TEST(RecordFileFaults, AnUndoStepThatFailsIsNotReportedAndTheRestIsGivenBack) {
+// A rollback that fails itself: the name index's node write fails, and so does every
+// write after it, the rollback's own included (a disk that went away). The add reports
+// the first failure only, and the journal keeps the change; once the disk is back, the
+// next start of the station rolls it back, and the three files are byte for byte as
+// they were.
+TEST(RecordFileFaults, ARollbackThatFailsIsKeptAndTheNextStartFinishesIt) {
   StorageFixture fixture;
   test_support::MessageRecorder messages;
   ASSERT_EQ(fixture.open(), 0);
   for (int i = 1; i <= 6; ++i) ASSERT_EQ(add_employee(fixture, "00000" + std::to_string(i), "N" + std::to_string(i)), 0);
-  const std::string header_before = data_header(fixture);
+  test_support::reset_storage_state();
+  const SavedFiles before = save(fixture);
+  ASSERT_EQ(fixture.open(), 0);
   messages.clear();
   int16_t status = 0;
-  int32_t record = 0;
   {
     platform::ScopedHostFileFaults faults;
-    // Writes of the add: the record, a node of each index (the name index then writes its
-    // damaged mark); then the undo's node write.
-    faults.fail_kind(platform::HostCall::kWrite, ENOSPC, 3);
-    faults.fail_kind(platform::HostCall::kWrite, EIO, 5);
+    // Writes of the add: journal, record, journal, number index node, journal, name
+    // index node (the 6th) and every write after it.
+    for (int write = 6; write <= 40; ++write) faults.fail_kind(platform::HostCall::kWrite, ENOSPC, write);
+    int32_t record = 0;
     fixture.set_employee("000099", "NEWNAME");
     status = record_op(kDataRecordType, record, fixture.data, 'A');
   }
   EXPECT_EQ(status, runtime::status::kDiskFull);
   ASSERT_EQ(messages.shown().size(), 1u);
   EXPECT_EQ(messages.shown()[0].location, kIndexInsertLocation.number);
-  EXPECT_EQ(messages.shown()[0].status, runtime::status::kDiskFull);
-  EXPECT_EQ(data_header(fixture), header_before);
-  EXPECT_EQ(record_in_use(record, fixture.data), 0);
+  const std::string journal = station_journal_path();
+  ASSERT_FALSE(journal.empty());
+  EXPECT_GT(std::filesystem::file_size(journal), journal_layout::kHeaderSize) << "the journal lost the change";
+  // The station starts again.
   test_support::reset_storage_state();
+  close_station_journal();
+  ASSERT_EQ(fixture.open(), 0);
+  EXPECT_EQ(std::filesystem::file_size(journal), journal_layout::kHeaderSize);
+  test_support::reset_storage_state();
+  const SavedFiles after = save(fixture);
+  EXPECT_TRUE(after.data == before.data) << "data file";
+  EXPECT_TRUE(after.primary == before.primary) << "number index";
+  EXPECT_TRUE(after.secondary == before.secondary) << "name index";
   CheckReport report;
-  check_installation("ZPAY", "01", report);
-  EXPECT_EQ(damaged_indexes(report), (std::vector<std::string>{"ZPAY0103.DAT", "ZPAY0104.DAT"}));
+  EXPECT_EQ(check_installation("ZPAY", "01", report), 0);
+  for (const std::string& line : report.lines()) ADD_FAILURE() << line;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "files/open_file_table.h"
 #include "storage/record_file.h"
 #include "storage/storage_messages.h"
+#include "storage/undo_journal.h"
 
 namespace storage {
 namespace {
@@ -56,10 +57,14 @@ int16_t rekey_index(const Operation& o, int16_t slot_index) {
     const FieldDescriptor field = find_field(o.type, static_cast<int16_t>(segments[i].field_number()), o.handle);
     if (!field) return record_error(kNotInDictionary, o.handle);
     if (field.flag() == kFlagChanged || o.op == 'p') {
-      // Index failures are reported by the index itself; the put stands.
-      if (o.op == 'P') index_update(o.number, o.handle, slot_index, kDeleteSaved);
-      index_update(o.number, o.handle, slot_index, kInsertCurrent);
-      return 0;
+      // Index failures are reported by the index itself. The put is whole or not at
+      // all: a failed re-key fails the put, and its change takes the record back.
+      int16_t status = 0;
+      if (o.op == 'P') status = index_update(o.number, o.handle, slot_index, kDeleteSaved);
+      // A saved key that is not there (33) leaves nothing to remove.
+      if (status == kKeyNotFound) status = 0;
+      if (status == 0) status = index_update(o.number, o.handle, slot_index, kInsertCurrent);
+      return status;
     }
   }
   return 0;
@@ -67,7 +72,7 @@ int16_t rekey_index(const Operation& o, int16_t slot_index) {
 
 int16_t put_record(const Operation& o) {
   if (o.buffer == nullptr) return record_error(kTypeNotInDictionary, o.handle);
-  const int16_t status = files::fs_write(o.buffer, o.number, o.slot.record_length, o.handle);
+  const int16_t status = write_record_bytes(o.buffer, o.number, o.slot.record_length, o.handle);
   if (status != 0) return record_error(status, o.handle);
   if (o.type != kDataRecordType) return 0;
   for (int16_t i = 0; i < dictionary_layout::kIndexRefCount; ++i) {
@@ -80,45 +85,16 @@ int16_t put_record(const Operation& o) {
 }
 
 // Every failure after record 0 (and a new record) was locked releases those locks, so
-// that no other station waits for a lock that nothing will release.
+// that no other station waits for a lock that nothing will release. Record 0 stays
+// with the change until the change has been rolled back.
 int16_t release_and_fail(int16_t status, int16_t handle, int32_t locked_record) {
-  if (locked_record > 0) {
-    record_unlock_pair(0, locked_record, handle);
-  } else {
-    record_unlock(0, handle);
-  }
+  if (locked_record > 0) record_unlock(locked_record, handle);
+  release_header_lock(handle);
   return status;
 }
 
-// What an add has done to the files so far, under the locks on record 0 and the new
-// record.
-struct AddDone {
-  int32_t record = 0;
-  bool record_written = false;
-  int16_t keyed_slots[dictionary_layout::kIndexRefCount] = {};
-  int keyed = 0;  // the first `keyed` slots hold the record's key
-  bool header_written = false;
-  files::FileHeader header_as_read;
-};
-
-// A failed add gives back what it did, in reverse order, and only then releases its
-// locks, so no other station sees a half-made record: the header as it was read (only
-// when its own write failed, which may have left some of its bytes), the record's keys
-// in the indexes that took them, and the record written free. The caller gets the
-// first failure, already shown; the steps of the undo are silent, and one that fails
-// leaves what it could not give back (a key pointing to a free record, the record
-// looking in use, or the header as the failed write left it) for the storage check to
-// find.
-int16_t give_back_add(int16_t status, const Operation& o, const AddDone& done) {
-  {
-    const ScopedMessagesOff quiet;
-    if (done.header_written) header_write_holding_lock(done.header_as_read, o.handle);
-    for (int i = done.keyed - 1; i >= 0; --i) index_update(done.record, o.handle, done.keyed_slots[i], kDeleteCurrent);
-    if (done.record_written) write_free_record(o.buffer, done.record, o.handle);
-  }
-  return release_and_fail(status, o.handle, done.record);
-}
-
+// An add that fails at any step is taken back whole by its change (undo_journal.h):
+// the record, the keys already inserted and the header as they were.
 int16_t add_record(const Operation& o) {
   int16_t status = header_lock(o.handle);
   if (status != 0) return record_error(status, o.handle);
@@ -134,13 +110,8 @@ int16_t add_record(const Operation& o) {
   }
   o.number = claimed;
   if (o.buffer == nullptr) return release_and_fail(record_error(kNotInDictionary, o.handle), o.handle, claimed);
-  AddDone done;
-  done.record = claimed;
-  done.header_as_read = header;
-  // A failed write may have laid down some of the record's bytes.
-  done.record_written = true;
-  status = files::fs_write(o.buffer, claimed, o.slot.record_length, o.handle);
-  if (status != 0) return give_back_add(record_error(status, o.handle), o, done);
+  status = write_record_bytes(o.buffer, claimed, o.slot.record_length, o.handle);
+  if (status != 0) return release_and_fail(record_error(status, o.handle), o.handle, claimed);
 
   if (claimed > header.highest) header.highest = claimed;
   header.in_use = step_count(header.in_use, 1);
@@ -148,36 +119,20 @@ int16_t add_record(const Operation& o) {
 
   for (int16_t i = 0; i < dictionary_layout::kIndexRefCount; ++i) {
     if (!automatic_index(o.slot, i)) continue;
-    // An index whose own insert failed has nothing to give back: it is as it was, or
-    // marked damaged.
     status = index_update(claimed, o.handle, i, kInsertCurrent);
-    if (status != 0) return give_back_add(status, o, done);
-    done.keyed_slots[done.keyed++] = i;
+    if (status != 0) return release_and_fail(status, o.handle, claimed);
   }
 
   // Record 0 is released with the new record, after the header is written.
-  done.header_written = true;
   status = header_write_releasing(header, claimed, o.handle);
-  if (status != 0) return give_back_add(status, o, done);
+  if (status != 0) return release_and_fail(status, o.handle, claimed);
   reset_change_tracking(o.type, o.handle);
   return 0;
 }
 
-// A delete whose free mark or header write failed (a short write may have laid down
-// part of either) writes the record back as it was read, and the header as read when
-// its own write failed, before it releases record 0: no add can claim the record
-// meanwhile. Silent like the undo of an add; a step that fails leaves what it could not
-// give back. Once the header is written the delete stands, and a failed removal of its
-// keys is the index's own failure.
-int16_t give_back_delete(int16_t status, const Operation& o, const files::FileHeader* header_as_read) {
-  {
-    const ScopedMessagesOff quiet;
-    if (header_as_read != nullptr) header_write_holding_lock(*header_as_read, o.handle);
-    files::fs_write(o.buffer, o.number, o.slot.record_length, o.handle);
-  }
-  return release_and_fail(status, o.handle, o.number);
-}
-
+// A delete holds record 0 until its keys are removed (its change holds it), so no add
+// claims the record before the delete is whole; a failure at any step is taken back
+// by the change.
 int16_t delete_record(const Operation& o) {
   if (record_in_use(o.number, o.handle) == 0) return 0;
   int16_t status = header_lock(o.handle);
@@ -191,9 +146,8 @@ int16_t delete_record(const Operation& o) {
   status = files::fs_read(o.buffer, o.number, length, o.handle);
   if (status != 0) return release_and_fail(record_error(status, o.handle), o.handle, o.number);
   // The buffer keeps the record as read: its keys are removed from it below.
-  const files::FileHeader header_as_read = header;
   status = write_free_record(o.buffer, o.number, o.handle);
-  if (status != 0) return give_back_delete(status, o, nullptr);
+  if (status != 0) return release_and_fail(status, o.handle, o.number);
   record_unlock(o.number, o.handle);
 
   if (o.number == header.highest) {
@@ -204,7 +158,7 @@ int16_t delete_record(const Operation& o) {
   if (o.number < header.next_free) header.next_free = o.number;
   header.in_use = step_count(header.in_use, -1);
   status = header_write(header, o.handle);
-  if (status != 0) return give_back_delete(status, o, &header_as_read);
+  if (status != 0) return release_and_fail(status, o.handle, 0);
   return index_update(o.number, o.handle, kAllAutomaticIndexes, kDeleteCurrent);
 }
 
@@ -221,18 +175,20 @@ int16_t record_op(int16_t record_type, int32_t& record_number, int16_t handle, c
   }
   const FieldDescriptor first = find_field(record_type, 0, handle);
   const Operation o{record_type, record_number, handle, op, *slot, first ? first.data_bytes() : nullptr};
-  switch (op) {
-    case 'G':
-    case 'g':
-      return get_record(o);
-    case 'P':
-    case 'p':
-      return put_record(o);
-    case 'A':
-      return add_record(o);
-    default:
-      return delete_record(o);
+  if (op == 'G' || op == 'g') return get_record(o);
+  // A change of its own, or a part of the caller's.
+  Change change;
+  int16_t status;
+  if (op == 'A') {
+    status = add_record(o);
+  } else if (op == 'D') {
+    status = delete_record(o);
+  } else {
+    status = put_record(o);
   }
+  if (status != 0) return status;
+  // A journal that cannot be emptied names itself; the change is then taken back.
+  return change.complete();
 }
 
 }  // namespace storage

@@ -11,6 +11,19 @@
 
 namespace storage {
 
+// A repair a check can name beside its finding, for the tool's --repair: a record of a
+// file (by its number in the dictionary) taken out (deleted, as record_op 'D' does), or
+// one real field of it set to the value its other records give.
+struct ProposedRepair {
+  enum class Kind : uint8_t { take_out, set_real };
+  Kind kind = Kind::take_out;
+  int16_t file_number = 0;
+  int32_t record = 0;
+  int16_t field = 0;
+  double value = 0;
+  std::string what;  // the line the repair says: "ZPAY0114.DAT record 9: ..."
+};
+
 class CheckReport {
  public:
   // A problem of a file's contents: "FILE where: what".
@@ -29,9 +42,13 @@ class CheckReport {
   // Told as each data file (with its indexes) is taken up: its name, its number from 1
   // and how many there are. A tool's progress line; nothing when unset.
   std::function<void(const std::string& file, int number, int count)> on_file;
+  // The repairs the findings leave no doubt about.
+  void propose(ProposedRepair repair) { proposals_.push_back(std::move(repair)); }
+  const std::vector<ProposedRepair>& proposals() const { return proposals_; }
 
  private:
   std::vector<std::string> lines_;
+  std::vector<ProposedRepair> proposals_;
   int problems_ = 0;
   bool unreadable_ = false;
   bool stopped_ = false;

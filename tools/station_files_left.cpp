@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sort/work_directory.h"
+#include "storage/undo_recovery.h"
 
 namespace tools {
 namespace {
@@ -65,6 +66,20 @@ void check_station_files(const char* module, const char* company, storage::Check
   for (const auto& entry : entries) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) report_station_file(name, module, report);
+}
+
+void check_journals(const char* module, const char* company, storage::CheckReport& report) {
+  const sort::WorkDirectory directory = sort::find_work_directory(module, company, false);
+  if (directory.failed != sort::WorkDirectoryStep::Found) return;
+  for (const storage::JournalFinding& journal : storage::find_journals(directory.prefix, module)) {
+    if (journal.live) continue;
+    if (journal.pending) {
+      report.problem(journal.name, "console " + std::to_string(journal.console),
+                     "an unfinished change of a station that is not running (the next start, or --repair, rolls it back)");
+    } else if (journal.foreign) {
+      report.problem(journal.name, "console " + std::to_string(journal.console), "not an undo journal");
+    }
+  }
 }
 
 }  // namespace tools

@@ -18,4 +18,8 @@ bool report_station_file(const std::string& name, const std::string& module, sto
 // Every station file of the module in the work directory of module and company.
 void check_station_files(const char* module, const char* company, storage::CheckReport& report);
 
+// Every console's undo journal in the work directory that holds an unfinished change
+// of a station that is not running (one problem each; a running station's is its own).
+void check_journals(const char* module, const char* company, storage::CheckReport& report);
+
 }  // namespace tools

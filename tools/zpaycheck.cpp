@@ -17,12 +17,14 @@
 #include "posting/posting_check.h"
 #include "storage/storage_check.h"
 #include "storage/storage_messages.h"
+#include "storage/undo_journal.h"
+#include "tools/installation_repair.h"
 #include "tools/station_files_left.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zpaycheck [--module CODE] [--company CC]\n"
+    "usage: zpaycheck [--module CODE] [--company CC] [--repair]\n"
     "\n"
     "Checks every file named in the data dictionary CODE+CC+\"FR.DAT\" (module ZPAY and\n"
     "company 01 unless given) in the AUSER directory, each file in the directory its path\n"
@@ -62,6 +64,15 @@ constexpr const char* kUsage =
     "The dictionary's last record is the work-directory record and names no file.\n"
     "Prints one line per problem (file, then record or node) and a summary; a dictionary\n"
     "or path table that cannot be read is the one line.\n"
+    "  undo journals a journal CODE+NN+\"UJ.DAT\" in the work directory that holds an\n"
+    "                unfinished change of a station that is not running.\n"
+    "Without --repair nothing is written. With --repair, first, one line per repair:\n"
+    "  the journals of stations that died in the middle of a change rolled back; every\n"
+    "  record file's counts recounted from its records; every index the check finds\n"
+    "  damaged or out of step with its data file rebuilt from the data records; orphan\n"
+    "  headers and lines taken out; a posting header's totals set from its lines. Then\n"
+    "  the check runs as without it. --repair refuses, with one line and status 2, while\n"
+    "  a station has one of the company's files open or runs with its journal held.\n"
     "Exit status: 0 clean, 1 problems found, 2 something could not be read (the\n"
     "installation itself included: AUSER unset, a directory missing).\n";
 
@@ -111,8 +122,13 @@ int refuse(const std::string& line) {
 int main(int argc, char** argv) {
   std::string module = "ZPAY";
   std::string company = "01";
+  bool repair = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
+    if (argument == "--repair") {
+      repair = true;
+      continue;
+    }
     if (argument == "--help" || argument == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -135,7 +151,14 @@ int main(int argc, char** argv) {
   }
   if (const std::string problem = installation_problem(); !problem.empty()) return refuse(problem);
 
+  // The check is no station: it keeps no journal, and without --repair writes nothing.
+  storage::set_station_journal_wanted(false);
   storage::set_messages_off(true);
+  if (repair) {
+    const tools::RepairResult repaired = tools::repair_installation(module.c_str(), company.c_str());
+    if (repaired.refused) return refuse("--repair: " + repaired.refusal);
+    for (const std::string& line : repaired.lines) std::printf("zpaycheck: repaired: %s\n", line.c_str());
+  }
   storage::CheckReport report;
   platform::ProgressLine progress;
   report.on_file = [&](const std::string& file, int number, int count) {
@@ -144,6 +167,7 @@ int main(int argc, char** argv) {
   storage::check_installation(module.c_str(), company.c_str(), report);
   if (!report.any_unreadable()) posting::check_posting(module.c_str(), company.c_str(), report);
   if (!report.stopped()) tools::check_station_files(module.c_str(), company.c_str(), report);
+  if (!report.stopped()) tools::check_journals(module.c_str(), company.c_str(), report);
   progress.finish();
   const int status = report.exit_status();
   for (const std::string& line : report.lines()) std::printf("%s\n", line.c_str());

@@ -161,9 +161,10 @@ void Planner::post_slot(int s, const DeductionData& linked) {
     if (hour_slot) line_hours = daily_ ? decimal_to_hours(c_.hours, round_to(dec(standing_hours) / w, 4)) : standing_hours;
     if (last_of_several && hour_slot && !tips) {
       // The hours the earlier lines left over, counted on the lines themselves (the
-      // header's totals leave out the kinds that enter none).
-      const double rest = std::fabs(add(standing_total_, -hours_posted_));
-      if (rest > 0) line_hours = rest;
+      // header's totals leave out the kinds that enter none), with their sign: negative
+      // standing hours leave a negative rest.
+      const double rest = add(standing_total_, -hours_posted_);
+      if (rest != 0) line_hours = rest;
     }
 
     PlannedLine line;
@@ -248,7 +249,7 @@ void Planner::post_linked_deduction(const PayCodeData& code, const DeductionData
   line.code = code.linked_deduction;
   line.work_date = in_.date_of_day;
   if (code.code_class == 'T') {
-    line.amount1 = c_.round_amount(dec(standing_total) * code.tip_rate);
+    line.amount1 = dec(standing_total) * code.tip_rate;
   } else {
     line.amount1 = deduction.amount1;
     line.amount2 = deduction.amount2;

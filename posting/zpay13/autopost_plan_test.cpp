@@ -114,6 +114,20 @@ TEST(AutopostPlan, TheLastDailyLineTakesWhatTheOthersLeft) {
   EXPECT_DOUBLE_EQ(p.plan.lines.back().totals.gross, 583.13);
 }
 
+// Negative standing hours (a correction of -7.5 hours at 10.00) spread over five daily
+// lines: four of -1.5 hours leave -1.5 for the last, which keeps its sign, so the lines
+// come to -7.5 hours and -75.00 (taken positive, the last line made it -4.5 and -45.00).
+TEST(AutopostPlan, TheLastDailyLineKeepsTheSignOfTheRest) {
+  EmployeeData e = employee(1);
+  slot(e, 0, 1, 10, -7.5, code('Y', 0));
+  const Planned p = plan_of(e, 'P', true);
+  ASSERT_EQ(p.pay.size(), 5u);
+  EXPECT_DOUBLE_EQ(p.pay[3].hours, -1.5);
+  EXPECT_DOUBLE_EQ(p.pay[4].hours, -1.5);
+  EXPECT_DOUBLE_EQ(p.plan.lines.back().totals.regular_hours, -7.5);
+  EXPECT_DOUBLE_EQ(p.plan.lines.back().totals.gross, -75);
+}
+
 TEST(AutopostPlan, SalariedWithoutStandingHoursWorksTheWorkDays) {
   // Pay type 2 paid every two weeks: 10 work days of 8 hours, the flat salary once.
   EmployeeData e = employee(2, 26);
@@ -262,6 +276,21 @@ TEST(AutopostPlan, LinkedDeductionsWithTheirPayCode) {
   const Planned with_entry = plan_of(e, 'B', false, {entry}, linked);
   ASSERT_EQ(with_entry.deductions.size(), 1u) << "posted once";
   EXPECT_DOUBLE_EQ(with_entry.deductions[0].amount1, 25);
+}
+
+// A tip code with a linked deduction: the deduction's amount 1 is the tip rate times
+// the standing hours as it comes, 37.5 x 2.13 = 79.875 (not 79.88); net pay takes it
+// off rounded: 600.00 + 79.88 of tips less 79.875 is 600.005, 600.01.
+TEST(AutopostPlan, ATipCodesLinkedDeductionIsTheTipsUnrounded) {
+  EmployeeData e = employee(1);
+  slot(e, 0, 1, 16, 37.5, code('Y', 0));
+  slot(e, 3, 4, 0, 0, code('N', 0, 'T', 9, 2.13));
+  const Planned p = plan_of(e, 'P');
+  ASSERT_EQ(p.deductions.size(), 1u);
+  EXPECT_EQ(p.deductions[0].code, 9);
+  EXPECT_DOUBLE_EQ(p.deductions[0].amount1, 37.5 * 2.13);
+  EXPECT_DOUBLE_EQ(p.plan.lines.back().totals.gross, 679.88);
+  EXPECT_DOUBLE_EQ(p.plan.lines.back().totals.net, 600.01);
 }
 
 TEST(AutopostPlan, DeductionAmountsHeldToTheirLimits) {

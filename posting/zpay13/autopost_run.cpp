@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "payroll/payroll_fields.h"
-#include "payroll/posting_undo.h"
+#include "storage/undo_journal.h"
 #include "payroll/record_fields.h"
 #include "storage/field_access.h"
 #include "storage/key_index.h"
@@ -153,14 +153,9 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
                    entries) != 0) {
     return EmployeeOutcome::failed;
   }
-  // Whatever the employee's posting writes is kept, to be taken back whole when a later
-  // write of it fails: no header with totals its lines do not give, no broken chain, no
-  // line outside a chain.
-  PostingUndo undo;
   HeaderTotals totals;
   if (search.header != 0) {
     if (read_record(f.headers, search.header) != 0) return EmployeeOutcome::failed;
-    undo.keep(f.headers, search.header);
     totals = header_totals(f.headers);
     for (DeductionEntry& entry : entries) {
       if (deduction_line_exists(f, entry.deduction, entry.department.c_str(), entry.union_number,
@@ -171,6 +166,10 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   }
   const PostingPlan plan = plan_employee_posting(
       {control_, selection_, date_of_day_, planned, entries, linked, search.header != 0, totals});
+
+  // A posting of the date that takes nothing more (its pay is there, its deductions
+  // too) is the employee's posting already: the run passes it by.
+  if (search.header != 0 && plan.lines.empty()) return EmployeeOutcome::posting_exists;
 
   // Room for all of it, or nothing is written. Counts that cannot be read are a
   // failure (shown), not a full file.
@@ -183,16 +182,16 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   if (free_lines < 0) return EmployeeOutcome::failed;
   if (free_lines < static_cast<int32_t>(plan.lines.size())) return EmployeeOutcome::line_file_full;
 
-  // The first failure was shown where it happened; the run ends with it.
-  const auto taken_back = [&undo] {
-    undo.undo();
-    return EmployeeOutcome::failed;
-  };
+  // Everything the employee's posting writes is one change: taken back whole when a
+  // write fails, and by the next start when the station dies in the middle of it. The
+  // first failure was shown where it happened; the run ends with it.
+  storage::Change change;
+  const auto taken_back = [] { return EmployeeOutcome::failed; };
   int32_t header = search.header;
   if (plan.create_header) {
     start_new_header(f.headers, plan.header.weeks, plan.header.work_days);
     put_header_owner(f.headers, employee, selection_.posting_date);
-    if (link_new_header(f, search.insert_after, employee_record, header, &undo) != 0) return taken_back();
+    if (link_new_header(f, search.insert_after, employee_record, header) != 0) return taken_back();
     status = header_lock.take(f.headers, header);
     if (status != 0 && status != storage::kLocked) return taken_back();
   }
@@ -200,10 +199,10 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
     int32_t after = 0, added = 0;
     if (find_insert_position(f, line.deduction, line.code, line.work_date, after) != 0) return taken_back();
     if (fill_line(f, line, header) != 0) return taken_back();
-    if (link_new_line(f, line.deduction, after, added, &undo) != 0) return taken_back();
+    if (link_new_line(f, line.deduction, after, added) != 0) return taken_back();
     if (put_header_totals(f.headers, line.totals) != 0 || write_record(f.headers, header) != 0) return taken_back();
   }
-  undo.forget();
+  if (change.complete() != 0) return EmployeeOutcome::failed;
   return EmployeeOutcome::posted;
 }
 
@@ -227,6 +226,7 @@ RunSummary AutopostRun::run(RunObserver& observer) {
     const EmployeeOutcome outcome = post_employee(record, observer);
     observer.done(number, outcome);
     if (outcome == EmployeeOutcome::posted) ++summary.posted;
+    if (outcome == EmployeeOutcome::posting_exists) ++summary.skipped_existing;
     if (outcome == EmployeeOutcome::locked_elsewhere) ++summary.skipped_locked;
     if (outcome == EmployeeOutcome::closed) ++summary.skipped_closed;
     if (ends_run(outcome)) {

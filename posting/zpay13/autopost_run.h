@@ -32,6 +32,7 @@ struct AutopostFiles {
 
 enum class EmployeeOutcome {
   posted,            // its header and lines are written (possibly nothing was due)
+  posting_exists,    // its posting for the date exists and nothing is left to add to it
   not_selected,      // outside the selection
   locked_elsewhere,  // another station holds the employee or its header
   closed,            // its header for the date is closed
@@ -55,6 +56,7 @@ class RunObserver {
 
 struct RunSummary {
   int posted = 0;
+  int skipped_existing = 0;
   int skipped_locked = 0;
   int skipped_closed = 0;
   EmployeeOutcome ended_by = EmployeeOutcome::posted;  // posted: the run reached its end

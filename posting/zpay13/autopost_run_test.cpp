@@ -85,11 +85,7 @@ class RunTest : public ::testing::Test {
     fixture = std::make_unique<PayrollFixture>(setup);
     messages = std::make_unique<test_support::MessageRecorder>();
     ASSERT_EQ(fixture->open(), 0);
-    files.chains = fixture->posting_files();
-    files.employee_index = fixture->handle(file_number::kEmployeeNumberIndex);
-    files.pay_codes = fixture->handle(file_number::kPayCodes);
-    files.deductions = fixture->handle(file_number::kDeductions);
-    files.entries = fixture->handle(file_number::kDeductionEntries);
+    files = fixture->autopost_files();
     ASSERT_EQ(read_payroll_control(files.chains.employees, PostingProgram::automatic, control), 0);
     selection.posting_date = kFriday;
     selection.what_to_post = 'B';
@@ -180,6 +176,10 @@ TEST_F(RunTest, PostsHeadersAndLinesAndASecondRunAddsNothing) {
   const int32_t headers = records_in_use(files.chains.headers), lines = records_in_use(files.chains.lines);
   const RunSummary again = run();
   EXPECT_EQ(again.ended_by, EmployeeOutcome::posted);
+  // The three postings are there: none is posted again, each is counted as there.
+  EXPECT_EQ(again.posted, 0);
+  EXPECT_EQ(again.skipped_existing, 3);
+  EXPECT_EQ(seen.outcomes["001001"], EmployeeOutcome::posting_exists);
   EXPECT_EQ(records_in_use(files.chains.headers), headers);
   EXPECT_EQ(records_in_use(files.chains.lines), lines);
   EXPECT_TRUE(messages->shown().empty());

@@ -1,4 +1,4 @@
-// Autopost Payroll (see autopost_program.h): the program's start, its menu, the
+// Autopost Payroll (see zpay13_program.h): the program's start, its menu, the
 // selection screen over forms 1 to 11 and the run's form 12.
 #include "posting/zpay13/zpay13_program.h"
 
@@ -122,9 +122,9 @@ struct SelectionScreen {
   }
 };
 
-// Form 12 while the run goes: the employee being posted, the employees posted, the
-// ones skipped because another station holds them or their header is closed, and the
-// last one skipped.
+// Form 12 while the run goes: the employee being posted, the last one posted, the
+// employees posted, and the ones skipped because their posting of the date is there
+// already, because another station holds them, or because their posting is closed.
 class RunScreen : public RunObserver {
  public:
   RunScreen() {
@@ -132,7 +132,8 @@ class RunScreen : public RunObserver {
     forms::bind_variable('S', kRunForm, 2, &posted_);
     forms::bind_variable('S', kRunForm, 3, &held_);
     forms::bind_variable('S', kRunForm, 4, &closed_);
-    forms::bind_variable('S', kRunForm, 5, last_skipped_);
+    forms::bind_variable('S', kRunForm, 5, last_posted_);
+    forms::bind_variable('S', kRunForm, 6, &existing_);
     forms::paint_form(kRunForm);
     show();
   }
@@ -141,11 +142,13 @@ class RunScreen : public RunObserver {
     show();
   }
   void done(const std::string& number, EmployeeOutcome outcome) override {
-    if (outcome == EmployeeOutcome::posted) ++posted_;
+    if (outcome == EmployeeOutcome::posted) {
+      ++posted_;
+      runtime::copy_text_to(last_posted_, sizeof last_posted_, number.c_str());
+    }
+    if (outcome == EmployeeOutcome::posting_exists) ++existing_;
     if (outcome == EmployeeOutcome::locked_elsewhere) ++held_;
     if (outcome == EmployeeOutcome::closed) ++closed_;
-    if (outcome == EmployeeOutcome::locked_elsewhere || outcome == EmployeeOutcome::closed)
-      runtime::copy_text_to(last_skipped_, sizeof last_skipped_, number.c_str());
     show();
   }
 
@@ -155,8 +158,8 @@ class RunScreen : public RunObserver {
     console::flush_output();
   }
   char employee_[7] = "";
-  double posted_ = 0, held_ = 0, closed_ = 0;
-  char last_skipped_[7] = "";
+  double posted_ = 0, existing_ = 0, held_ = 0, closed_ = 0;
+  char last_posted_[7] = "";
 };
 
 void show_form(uint8_t form) {

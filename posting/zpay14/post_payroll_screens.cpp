@@ -110,6 +110,15 @@ void clear_line_area(const PostPayroll& state) {
   }
 }
 
+void clear_posting_shown(const PostPayroll& state) {
+  using namespace post_form;
+  if (state.deduction_mode) {
+    blank_everywhere({kHeader, kDeductionRecord});
+  } else {
+    blank_everywhere({kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
+  }
+}
+
 std::string company_file_text(const char* file_number, bool with_suffix) {
   const runtime::ProgramContext& context = runtime::program_context();
   return std::string(context.module_code) + context.company_code + file_number + (with_suffix ? ".DAT" : "");

@@ -116,6 +116,11 @@ void show_column_labels(const std::string& rate_label, const std::string& unit_l
 
 // The line area of the mode: every row of the line forms, the deduction's record.
 void clear_line_area(const PostPayroll& state);
+// What the screens of the mode show of the employee's posting: the header, and on the
+// pay screens the cost assignment, the pay code's record and the status. The captions
+// of the mode stay as painted (the deduction screens have theirs where the pay screens
+// have the cost assignment).
+void clear_posting_shown(const PostPayroll& state);
 
 // The name a message gives a file of the company: "ZPAY" + company + "13.DAT".
 std::string company_file_text(const char* file_number, bool with_suffix = true);

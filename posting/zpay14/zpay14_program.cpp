@@ -1,6 +1,7 @@
-// Post Payroll's frame (see post_payroll.h).
+// Post Payroll's frame (see zpay14_program.h).
 #include "posting/zpay14/zpay14_program.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "forms/selection_list.h"
 #include "posting/zpay14/lines/deduction_line_entry.h"
 #include "posting/zpay14/lines/pay_line_entry.h"
+#include "posting/zpay14/employee_holder.h"
 #include "posting/zpay14/post_payroll_screens.h"
 #include "payroll/hours_kinds.h"
 #include "payroll/payroll_fields.h"
@@ -28,6 +30,7 @@
 #include "storage/field_access.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
+#include "storage/undo_journal.h"
 #include "values/calendar.h"
 
 namespace posting {
@@ -129,7 +132,10 @@ void paint_pay_screens() {
 // ---- The employee ----
 
 void release_employee(PostPayroll& s) {
-  if (s.employee.record > 0) storage::record_unlock(s.employee.record, s.files.chains.employees);
+  if (s.employee.record > 0) {
+    clear_employee_holder(s.files.chains.employees, s.employee.record);
+    storage::record_unlock(s.employee.record, s.files.chains.employees);
+  }
   s.employee.record = 0;
   s.header = -1;
 }
@@ -146,9 +152,18 @@ void take_employee_fields(PostPayroll& s, int32_t record) {
 }
 
 // Locks and reads the employee; 0 when it is the entry run's employee now.
-int16_t take_employee(PostPayroll& s, int32_t record) {
+// `found` is the employee's number or name as the lookup found it: an employee another
+// station holds is named by it and by the console that holds it ("Record in use at
+// another station: console 3, employee 001004"), not by the employee file.
+int16_t take_employee(PostPayroll& s, int32_t record, const std::string& found) {
   const int16_t employees = s.files.chains.employees;
   int16_t status = storage::record_lock(record, employees);
+  if (status == storage::kLocked && !found.empty()) {
+    const int16_t console = employee_holder(employees, record);
+    // The console first: a long name may be cut at the end of the message's line.
+    const std::string at = console >= 0 ? "console " + std::to_string(console) + ", " : "";
+    return dialogs::show_message(post_location::kEmployee, status, (at + "employee " + found).c_str());
+  }
   if (status != 0) {
     return dialogs::show_message(post_location::kEmployee, status, storage::record_file_name(employees).c_str());
   }
@@ -161,6 +176,7 @@ int16_t take_employee(PostPayroll& s, int32_t record) {
     return status;
   }
   take_employee_fields(s, record);
+  mark_employee_holder(employees, record);
   put_variable_text(frame.employee_number, sizeof frame.employee_number, s.employee.number);
   put_variable_text(frame.employee_name, sizeof frame.employee_name, s.employee.name);
   forms::show_form_fields(kEmployeeNumber, 0);
@@ -187,6 +203,38 @@ int32_t chosen_from_list(const PostPayroll& s, const std::string& typed) {
   return code == typed ? chosen : 0;
 }
 
+bool same_letters(const uint8_t* key, const std::string& typed) {
+  for (size_t i = 0; i < typed.size(); ++i) {
+    if (std::toupper(key[i]) != std::toupper(static_cast<unsigned char>(typed[i]))) return false;
+  }
+  return true;
+}
+
+// The first key, in key order, that begins with the typed text in whatever case either
+// is written: the field shows and passes its text in capitals, the file keeps names as
+// the installation wrote them ("Hand, Daily Hours"). Only the keys under the two cases
+// of the first character are read. The record number (its key in `key`), or what
+// index_find gave for the last search.
+int32_t find_beginning(int16_t index, const std::string& typed, uint8_t (&key)[storage::kMaxKeyLength]) {
+  const auto first = static_cast<unsigned char>(typed[0]);
+  const unsigned char upper = static_cast<unsigned char>(std::toupper(first));
+  const unsigned char lower = static_cast<unsigned char>(std::tolower(first));
+  const int initials = upper == lower ? 1 : 2;
+  int32_t found = -storage::kKeyNotFound;
+  for (int n = 0; n < initials; ++n) {
+    const unsigned char initial = n == 0 ? upper : lower;
+    // The initial followed by zero bytes: the first key after it is the initial's first.
+    std::memset(key, 0, sizeof key);
+    key[0] = initial;
+    for (found = storage::index_find(key, storage::kMaxKeyLength, 1, index); found > 0 && key[0] == initial;
+         found = storage::index_find(key, storage::kMaxKeyLength, 1, index)) {
+      if (same_letters(key, typed)) return found;
+    }
+    if (found < 0 && found != -storage::kKeyNotFound) return found;
+  }
+  return found > 0 ? -storage::kKeyNotFound : found;
+}
+
 // The employee of the typed beginning of a key, or the one after the last employee for
 // an empty entry; 0 when none (after message 5 or 33).
 int32_t search_employee(const PostPayroll& s, char* item, size_t item_size) {
@@ -205,8 +253,7 @@ int32_t search_employee(const PostPayroll& s, char* item, size_t item_size) {
     }
     found = storage::index_find(key, storage::kMaxKeyLength, 1, index);
   } else {
-    std::memcpy(key, typed.data(), typed.size() < length ? typed.size() : length);
-    found = storage::index_find(key, static_cast<int16_t>(typed.size() < length ? typed.size() : length), 0, index);
+    found = find_beginning(index, typed.substr(0, length), key);
   }
   // A damaged index (or a failed read of it) is not an employee that is not there:
   // it is said with the index file's name.
@@ -229,7 +276,9 @@ int16_t choose_employee(PostPayroll& s) {
     const uint8_t form = s.lookup_by_name ? kEmployeeName : kEmployeeNumber;
     char* item = s.lookup_by_name ? frame.employee_name : frame.employee_number;
     const size_t item_size = s.lookup_by_name ? sizeof frame.employee_name : sizeof frame.employee_number;
-    item[0] = '\0';
+    // Nothing of the last employee stays: both lookup items start empty.
+    frame.employee_number[0] = frame.employee_name[0] = '\0';
+    forms::blank_form_fields(s.lookup_by_name ? kEmployeeNumber : kEmployeeName, 0);
     forms::show_form_fields(form, 0);
     forms::last_selected_record() = 0;
     int16_t position = 0;
@@ -248,7 +297,7 @@ int16_t choose_employee(PostPayroll& s) {
     const std::string typed(runtime::trim_trailing(item));
     int32_t record = typed.empty() ? 0 : chosen_from_list(s, typed);
     if (record == 0) record = search_employee(s, item, item_size);
-    if (record > 0 && take_employee(s, record) == 0) return 0;
+    if (record > 0 && take_employee(s, record, std::string(runtime::trim_blanks(item))) == 0) return 0;
   }
 }
 
@@ -347,13 +396,11 @@ int16_t create_header(PostPayroll& s, int32_t insert_after) {
   if (status != 0) return status;
   put_header_owner(chains.headers, s.employee, s.posting_date);
   // A header half linked in is taken back: no orphan, no broken chain of the employee.
-  PostingUndo undo;
+  storage::Change change;
   int32_t created = 0;
-  status = link_new_header(chains, insert_after, s.employee.record, created, &undo);
-  if (status != 0) {
-    undo.undo();
-    return status;
-  }
+  status = link_new_header(chains, insert_after, s.employee.record, created);
+  if (status == 0) status = change.complete();
+  if (status != 0) return status;
   s.header = created;
   return 0;
 }
@@ -364,7 +411,7 @@ bool header_voided(const PostPayroll& s) {
 
 // Leaving the header back to the employee: the employee's fields go and it is released.
 int16_t back_to_employee(PostPayroll& s) {
-  blank_everywhere({kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
+  clear_posting_shown(s);
   release_employee(s);
   return kEntryBack;
 }

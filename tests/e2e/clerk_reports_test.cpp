@@ -4,28 +4,30 @@
 // it holds; an audit that selects nothing says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include <toml++/toml.h>
+
+#include "tests/e2e/audit_expected.h"
 #include "tests/e2e/dialogs_installation.h"
 
 namespace e2e {
 namespace {
 
 constexpr int kConsole = 0;
-constexpr const char* kZpay10Menu = "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:";
-constexpr const char* kZpay11Menu = "Select- Quit,W.C. Audit,Report:";
 constexpr const char* kRefused = "76/62R-Invalid Entry - Try Again.";
 
 class ClerkReports : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(install.error(), ""); }
 
-  bool at_prompt(Terminal& station, const std::string& prompt) {
-    return station.wait_for([&] { return station.row(22).find(prompt) != std::string::npos; });
-  }
   // The field that follows `caption` on the row that holds `line` (the caption and its
   // field among it), once the row stands on the screen; {-1, -1} when it never does.
   static Position field_after(Terminal& station, const std::string& line, const std::string& caption) {
@@ -110,6 +112,112 @@ TEST_F(ClerkReports, AReportFileKeepsItsNameAndTheMenuSaysWhereItWent) {
   ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
   EXPECT_TRUE(station.wait_for([&] { return station.row(23) == "No postings selected"; })) << station.dump();
   EXPECT_FALSE(std::filesystem::exists(install.root() / "WORK" / "WORK00.DAT")) << "no sort job was written";
+}
+
+// The union listing's union numbers are kept in a byte: 300 and 256 are refused with
+// message 62 where they are typed, 255 is taken; a range with no union entry in it (the
+// demo's are 1 to 3) says so.
+TEST_F(ClerkReports, UnionNumbersBeyondAByteAreRefused) {
+  Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1102.OVR"));
+  ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
+  station.type("R\r");
+  ASSERT_TRUE(at_prompt(station, "Select- Quit,Workers' Comp,Union:")) << station.dump();
+  station.type("U\r\r");
+  const Position from = field_after(station, "Union Numbers", "From: "), to = field_after(station, "Union Numbers", "To: ");
+  ASSERT_TRUE(refused_in_field(station, from, "300", "001")) << station.dump();
+  station.type("200\r");
+  ASSERT_TRUE(refused_in_field(station, to, "256", "255")) << station.dump();
+  station.type("255\r" + std::string(4, '\r') + "Y\r");
+  ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
+  EXPECT_TRUE(station.wait_for([&] { return station.row(23) == "No union entries selected"; })) << station.dump();
+}
+
+// The cost-center listing in format 2 (132 columns) is not for the 80-column screen:
+// choosing the screen says so and asks for the device again; a file takes it whole.
+TEST_F(ClerkReports, AWideFormatIsNotShownOnTheScreen) {
+  Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
+  ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+  station.type("R\r2\r" + std::string(2 + 4 + 1, '\r'));
+  ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+  station.type("S\r");
+  EXPECT_TRUE(station.wait_for([&] {
+    return station.row(23) == "This format is 132 columns wide: print it or send it to a file.";
+  })) << station.dump();
+  ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+  EXPECT_FALSE(station.find_text("Screen Selected.")) << station.dump();
+  station.type("F\rWIDE.TXT\r");
+  ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+  size_t widest = 0;
+  for (const std::string& line : report_lines(install.root() / "WIDE.TXT")) widest = std::max(widest, line.size());
+  EXPECT_GT(widest, 80u) << "the file has the format's wide lines";
+}
+
+// The first line of each field's help in the kit's help source, by program, form and
+// variable number ("V" texts).
+std::map<std::tuple<int, int, int>, std::string> field_help_first_lines() {
+  std::map<std::tuple<int, int, int>, std::string> first_lines;
+  const toml::parse_result parsed = toml::parse_file(source_path("kit/src/help/payroll.toml"));
+  if (!parsed) return first_lines;
+  const toml::array* texts = parsed.table()["text"].as_array();
+  if (texts == nullptr) return first_lines;
+  for (const toml::node& node : *texts) {
+    const toml::table& text = *node.as_table();
+    if (text["code"].value_or(std::string()) != "V") continue;
+    std::string lines = text["lines"].value_or(std::string());
+    lines = lines.substr(lines.find_first_not_of('\n'));
+    first_lines[{text["program"].value_or(0), text["section"].value_or(0), text["number"].value_or(0)}] =
+        lines.substr(0, lines.find('\n'));
+  }
+  return first_lines;
+}
+
+// F1 in every field of the audits' dialogs shows that field's own text (the first line
+// of its help as the kit's help source gives it), and RTN goes on to the next field.
+TEST_F(ClerkReports, FunctionKeyOneInEveryAuditFieldShowsThatFieldsHelp) {
+  const auto help = field_help_first_lines();
+  ASSERT_FALSE(help.empty());
+  const auto window_line = [](const Terminal& station) {
+    for (int r = 0; r < 25; ++r) {
+      const std::string row = station.row(r);
+      const size_t bar = row.find("\u2502");
+      if (bar == std::string::npos) continue;
+      std::string text = row.substr(bar + 3, row.rfind("\u2502") - bar - 3);
+      return text.erase(text.find_last_not_of(' ') + 1);
+    }
+    return std::string();
+  };
+  struct Dialog {
+    const char* program;
+    const char* menu;
+    const char* answers;  // from the menu to the first field
+    int number;
+    std::vector<std::pair<int, int>> fields;  // form, variable
+  };
+  const Dialog dialogs[] = {
+      {"ZPAY1002.OVR", kZpay10Menu, "W\r", 10,
+       {{3, 1}, {8, 1}, {8, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6}, {5, 1}, {5, 2}, {6, 1}, {6, 2}, {7, 7}, {9, 1},
+        {9, 2}, {9, 3}}},
+      {"ZPAY1102.OVR", kZpay11Menu, "W\r", 11, {{3, 1}, {4, 1}, {4, 2}, {5, 1}, {5, 2}, {5, 3}, {5, 4}}},
+      {"ZPAY1102.OVR", kZpay11Menu, "R\rU\r", 11,
+       {{3, 1}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}, {7, 6}, {7, 7}}},
+  };
+  for (const Dialog& dialog : dialogs) {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", dialog.program));
+    ASSERT_TRUE(at_prompt(station, dialog.menu)) << station.dump();
+    station.type(dialog.answers);
+    for (const auto& [form, variable] : dialog.fields) {
+      const std::string expected = help.at({dialog.number, form, variable});
+      const Cursor before = station.cursor();
+      station.key(Key::F1);
+      EXPECT_TRUE(station.wait_for([&] { return window_line(station) == expected; }))
+          << dialog.number << " form " << form << " variable " << variable << ": " << expected << "\n"
+          << station.dump();
+      station.type(" ");  // the window goes
+      ASSERT_TRUE(station.wait_for([&] { return window_line(station).empty(); })) << station.dump();
+      station.type("\r");
+      ASSERT_TRUE(station.wait_for([&] { return !(station.cursor() == before); })) << station.dump();
+    }
+  }
 }
 
 }  // namespace

@@ -27,11 +27,12 @@ const std::vector<Entry> kCodesInOrder = {
 
 // The window: width 33 (the code is 6 wide, the description 20), opened at row 5 and
 // centred (column 40 - 33 / 2 = 24). Entries on its rows 1 to 7, the code at its
-// column 2, the description ending at its column 31; "Select:" on its row 10.
+// column 2, the separator after it, the description right after the separator (its
+// column 9); "Select:" on its row 10.
 constexpr int kWindowTop = 5;
 constexpr int kWindowLeft = 24;
 constexpr int kCodeColumn = kWindowLeft + 2;
-constexpr int kDescriptionColumn = kWindowLeft + 31 - 20 + 1;
+constexpr int kDescriptionColumn = kWindowLeft + 2 + 6 + 1;
 constexpr int kTypedColumn = kWindowLeft + 9;
 constexpr int kSelectRow = kWindowTop + 10;
 

@@ -125,7 +125,7 @@ TEST_F(StationSetup, FunctionKeyOneHelpsOnEveryField) {
     station->key(Key::F1);
     ASSERT_TRUE(station->wait_for_text(first_line)) << field << "\n" << station->dump();
     station->type(" ");
-    ASSERT_TRUE(station->wait_for([&] { return !station->find_text(first_line); })) << station->dump();
+    ASSERT_TRUE(station->wait_for([&, &line = first_line] { return !station->find_text(line); })) << station->dump();
   }
 }
 

@@ -289,7 +289,7 @@ Cell Terminal::cell(int r, int c) const {
   VTermScreenCell found{};
   vterm_screen_get_cell(state_->screen, VTermPos{r, c}, &found);
   Cell cell;
-  cell.width = found.width;
+  cell.width = static_cast<unsigned char>(found.width);
   if (found.chars[0] > kLastCodePoint) {
     // The right half of a wide character.
     cell.ch = U'\0';

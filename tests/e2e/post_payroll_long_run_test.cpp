@@ -37,8 +37,9 @@ TEST(PostPayrollLongRun, FiveThousandLinesInOneRunOfTheProgram) {
   while (posted < kLines) {
     station.terminal.type(batch);
     posted += kBatch;
-    // The gross of the posting (form 10, screen row 4) is the number of lines.
-    const std::string gross = " " + std::to_string(posted) + ".0000 ";
+    // The gross of the posting (form 10, screen row 4, in the amount decimals) is the
+    // number of lines.
+    const std::string gross = " " + std::to_string(posted) + ".00 ";
     if (!station.terminal.wait_for([&] { return station.terminal.row(4).find(gross) != std::string::npos; },
                                    milliseconds(60000))) {
       ADD_FAILURE() << "the station stopped in the batch up to line " << posted << "\n" << station.terminal.dump();

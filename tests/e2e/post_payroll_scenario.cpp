@@ -35,10 +35,15 @@ void PostStation::expect_message(const std::string& text) {
       << "message \"" << text << "\"\n" << terminal.dump();
 }
 
-void PostStation::start(bool deductions, const std::string& employee) {
+void PostStation::to_employee(bool deductions) {
   ASSERT_TRUE(wait_for_text_at(terminal, 22, 0, kPostPayrollMenu)) << terminal.dump();
   terminal.type(deductions ? "D\r" : "P\r");
   ASSERT_NO_FATAL_FAILURE(answer(post_field::kPostingDate, "", "the posting date"));
+  ASSERT_NO_FATAL_FAILURE(expect_at(post_field::kEmployeeNumber, "the employee"));
+}
+
+void PostStation::start(bool deductions, const std::string& employee) {
+  ASSERT_NO_FATAL_FAILURE(to_employee(deductions));
   ASSERT_NO_FATAL_FAILURE(answer(post_field::kEmployeeNumber, employee, "the employee"));
 }
 

@@ -88,7 +88,10 @@ class PostStation {
   // Waits until the message line (row 23) holds the text.
   void expect_message(const std::string& text);
 
-  // From the menu: "Pay" or "Deduction", the posting date offered, the employee.
+  // From the menu: "Pay" or "Deduction" and the posting date offered; waits for the
+  // employee.
+  void to_employee(bool deductions);
+  // The same, then the employee.
   void start(bool deductions, const std::string& employee);
   // The new posting's header as offered, and the confirmation when `confirm`.
   void accept_new_posting(bool confirm = true);

@@ -1,6 +1,6 @@
 // Post Payroll at several stations of one company: two stations enter lines for two
 // employees at once, line by line in turn; a third asks for an employee another station
-// holds and is told so (the lock status) and asked again, and takes the employee once
+// holds and is told so (the lock status, naming the employee) and asked again, and takes the employee once
 // it is free. Nothing is lost or doubled: each posting holds its lines, zpaycheck is
 // clean.
 #include <gtest/gtest.h>
@@ -30,7 +30,9 @@ TEST(PostPayrollStations, TwoStationsPostForTwoEmployeesAndAThirdWaitsForItsEmpl
   }
 
   ASSERT_NO_FATAL_FAILURE(third.start(false, "910001"));
-  ASSERT_TRUE(third.terminal.wait_for_text("Record in use at another station: ZPAY0101.DAT")) << third.terminal.dump();
+  // The message names the employee and the console that holds it, not the employee file.
+  ASSERT_TRUE(third.terminal.wait_for_text("Record in use at another station: console 1, employee 910001"))
+      << third.terminal.dump();
   third.terminal.type(" ");
   ASSERT_NO_FATAL_FAILURE(third.expect_at(kEmployeeNumber, "the employee again"));
 

@@ -281,7 +281,8 @@ TEST_F(PostPayroll, DeductionLinesFromTheEntriesOrTheTableAndTheMergeOfAnIdentic
   ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
   ASSERT_NO_FATAL_FAILURE(station.answer(deduction(1), "5", "the deduction"));
   ASSERT_NO_FATAL_FAILURE(station.expect_at(amount1(1), "amount 1"));
-  EXPECT_TRUE(wait_for_text_at(station.terminal, 8, 8, "20.0000")) << station.terminal.dump();
+  EXPECT_TRUE(wait_for_text_at(station.terminal, 8, 8, "20.00_")) << "in the amount decimals\n"
+                                                                  << station.terminal.dump();
   station.terminal.type("\r");
   for (Position field : {amount2(1), deduction_department(1), deduction_work_order(1), deduction_job_code(1),
                          deduction_compensation_code(1), deduction_union(1)})
@@ -383,6 +384,112 @@ TEST_F(PostPayroll, ADamagedEmployeeIndexIsSaidWithItsName) {
   EXPECT_TRUE(station.terminal.wait_for_text("The index is damaged: ZPAY0102.DAT")) << station.terminal.dump();
   EXPECT_FALSE(station.terminal.wait_for_text("Not found - please check", std::chrono::milliseconds(300))) << station.terminal.dump();
   mark(usable);
+}
+
+// Employee 910004's retirement plan (5): 300.00 to date and a limit of 320.00, 30.00 a
+// period, so 20.00 is offered. A second line of it offers what is left with the first
+// line counted, 0.00, and the merged line stays at 20.00 (the limit).
+TEST_F(PostPayroll, ASecondLineOfADeductionCountsTheFirstTowardItsLimit) {
+  PostStation station(install, 0);
+  ASSERT_NO_FATAL_FAILURE(station.start(true, "910004"));
+  ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
+  ASSERT_NO_FATAL_FAILURE(station.deduction_line(1, {.number = "5"}));
+  ASSERT_NO_FATAL_FAILURE(station.answer(deduction(2), "5", "the deduction"));
+  ASSERT_NO_FATAL_FAILURE(station.expect_at(amount1(2), "amount 1"));
+  EXPECT_TRUE(wait_for_text_at(station.terminal, 9, 8, "0.00_")) << station.terminal.dump();
+  station.terminal.type("\r");
+  for (Position field : {amount2(2), deduction_department(2), deduction_work_order(2), deduction_job_code(2),
+                         deduction_compensation_code(2), deduction_union(2)})
+    ASSERT_NO_FATAL_FAILURE(station.answer(field, "", "the deduction line"));
+  ASSERT_NO_FATAL_FAILURE(station.answer(deduction_confirmation(2), "Y", "the confirmation"));
+  ASSERT_NO_FATAL_FAILURE(station.answer(deduction(3), "Q", "the deduction"));
+  ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
+
+  const std::vector<HeaderSeen> postings = postings_of("910004");
+  ASSERT_EQ(postings.size(), 1u);
+  ASSERT_EQ(postings[0].deductions.size(), 1u);
+  EXPECT_DOUBLE_EQ(postings[0].deductions[0].amount1, 20);
+  EXPECT_DOUBLE_EQ(postings[0].net, -20);
+}
+
+// The tips pay code (4, tip rate 2.13, unit rate not prompted) for 8 hours: the line's
+// units are the 8 hours and its unit rate the tip rate, 17.04, as the automatic
+// posting pays a tip line.
+TEST_F(PostPayroll, ATipLineIsPaidAtTheTipRate) {
+  PostStation station(install, 0);
+  ASSERT_NO_FATAL_FAILURE(station.start(false, "900008"));
+  ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
+  ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "4", .hours = "8"}));
+  ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
+  ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
+
+  const std::vector<HeaderSeen> postings = postings_of("900008");
+  ASSERT_EQ(postings.size(), 1u);
+  ASSERT_EQ(postings[0].pay.size(), 1u);
+  const LineSeen& l = postings[0].pay[0];
+  EXPECT_EQ(l.rule, 'T');
+  EXPECT_DOUBLE_EQ(l.units, 8);
+  EXPECT_DOUBLE_EQ(l.unit_rate, 2.13);
+  EXPECT_DOUBLE_EQ(postings[0].gross, 17.04);
+}
+
+// A clock time is refused only above 24 hours: -25.00 is taken, 25.00 is not.
+TEST_F(PostPayroll, AClockTimeIsRefusedOnlyAboveTwentyFourHours) {
+  PostStation station(install, 0);
+  ASSERT_NO_FATAL_FAILURE(station.start(false, "910001"));
+  ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
+  for (const char* item : {"1", "", "", "", "", ""}) ASSERT_NO_FATAL_FAILURE(station.terminal.type(std::string(item) + "\r"));
+  ASSERT_NO_FATAL_FAILURE(station.answer(time_in(1), "-25", "the time in"));
+  ASSERT_NO_FATAL_FAILURE(station.answer(time_out(1), "25", "the time out"));
+  ASSERT_NO_FATAL_FAILURE(station.expect_message("Invalid Entry"));
+  ASSERT_NO_FATAL_FAILURE(station.expect_at(time_out(1), "the time out again"));
+}
+
+// A pay code whose hours-times-rate switch holds a lower-case "y" is no hours-times-
+// rate code: the line stores "y" and pays its rate as a flat amount, as the audits
+// and zpaycheck read it.
+TEST_F(PostPayroll, TheHoursTimesRateSwitchIsTakenAsStored) {
+  {
+    PostingFiles files(install.root());
+    files.set_pay_code_char(1, posting::pay_code_field::kHoursTimesRate, 'y');
+  }
+  PostStation station(install, 0);
+  ASSERT_NO_FATAL_FAILURE(station.start(false, "910001"));
+  ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
+  ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "1", .time_in = "8", .time_out = "12"}));
+  ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
+  ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
+
+  const std::vector<HeaderSeen> postings = postings_of("910001");
+  ASSERT_EQ(postings.size(), 1u);
+  ASSERT_EQ(postings[0].pay.size(), 1u);
+  EXPECT_EQ(postings[0].pay[0].rule, 'y');
+  EXPECT_DOUBLE_EQ(postings[0].pay[0].hours, 4);
+  EXPECT_DOUBLE_EQ(postings[0].gross, 20) << "the rate 20.00, not 4 x 20.00";
+}
+
+// The rest of a line cut at the daily threshold (910001: 6 hours, then 13.00 to 17.00
+// on Wednesday) moved to Thursday: its time in becomes 0, as for any line whose work
+// date is changed; its hours stay the 2 carried over.
+TEST_F(PostPayroll, AContinuationLineMovedToAnotherDayStartsAtTimeZero) {
+  PostStation station(install, 0);
+  ASSERT_NO_FATAL_FAILURE(station.start(false, "910001"));
+  ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
+  ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "1", .time_in = "7", .time_out = "13"}));
+  ASSERT_NO_FATAL_FAILURE(station.pay_line(2, {.code = "1", .time_in = "13", .time_out = "17"}));
+  ASSERT_NO_FATAL_FAILURE(station.pay_line(3, {.code = "", .date = "12.17.26"}));
+  ASSERT_NO_FATAL_FAILURE(station.next_employee(4));
+  ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
+
+  const std::vector<HeaderSeen> postings = postings_of("910001");
+  ASSERT_EQ(postings.size(), 1u);
+  ASSERT_EQ(postings[0].pay.size(), 3u);
+  const LineSeen& l = postings[0].pay[2];
+  EXPECT_EQ(l.code, 2);
+  EXPECT_EQ(l.date, kThursday);
+  EXPECT_DOUBLE_EQ(l.time_in, 0);
+  EXPECT_DOUBLE_EQ(l.time_out, 17);
+  EXPECT_DOUBLE_EQ(l.hours, 2);
 }
 
 }  // namespace

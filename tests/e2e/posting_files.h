@@ -147,6 +147,13 @@ class PostingFiles {
     ASSERT_EQ(storage::record_op(posting::kControl, record, employees_, 'P'), 0);
   }
   int16_t employees_handle() const { return employees_; }
+  // A one-character field of a pay code (file 05), as the pay code maintenance would
+  // set it.
+  void set_pay_code_char(int16_t pay_code, int16_t field, char value) {
+    ASSERT_TRUE(get(pay_codes_, pay_code));
+    ASSERT_EQ(posting::put_char(pay_codes_, field, value), 0);
+    put(pay_codes_, pay_code);
+  }
 
  private:
   bool get(int16_t handle, int32_t record) {
@@ -180,9 +187,10 @@ class PostingFiles {
     return out;
   }
 
-  int16_t employees_ = -1, index_ = -1, headers_ = -1, lines_ = -1;
-  storage::FileListEntry list_[5] = {{posting::file_number::kEmployees, 0, 0, &employees_},
+  int16_t employees_ = -1, index_ = -1, pay_codes_ = -1, headers_ = -1, lines_ = -1;
+  storage::FileListEntry list_[6] = {{posting::file_number::kEmployees, 0, 0, &employees_},
                                      {posting::file_number::kEmployeeNumberIndex, 0, 0, &index_},
+                                     {posting::file_number::kPayCodes, 0, 0, &pay_codes_},
                                      {posting::file_number::kHeaders, 0, 0, &headers_},
                                      {posting::file_number::kLines, 0, 0, &lines_},
                                      {0, 0, 0, nullptr}};

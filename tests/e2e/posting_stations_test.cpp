@@ -73,12 +73,12 @@ TEST(AutopostStations, TwoRunsAtOncePostEveryoneOnceAndSkipWhomAThirdHolds) {
   ASSERT_TRUE(start_autopost(two, choice)) << two.dump();
   for (Terminal* station : {&one, &two}) {
     ASSERT_TRUE(wait_for_text_at(*station, 22, 0, kRunEndPrompt, milliseconds(60000))) << station->dump();
-    // Form 12: the held employee, the last one of the range, is the last one skipped.
+    // Form 12: the held employee, the last one of the range, is skipped, never posted.
     const std::string skipped = station->row(20);
-    EXPECT_NE(skipped.find("last: 900005"), std::string::npos) << station->dump();
+    EXPECT_EQ(station->row(19).find("last posted: 900005"), std::string::npos) << station->dump();
     const std::smatch count = [&] {
       std::smatch m;
-      std::regex_search(skipped, m, std::regex("held at another station: +([0-9]+)"));
+      std::regex_search(skipped, m, std::regex("held elsewhere: +([0-9]+)"));
       return m;
     }();
     ASSERT_FALSE(count.empty()) << station->dump();

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/e2e/dialogs_installation.h"
+#include "tests/e2e/posting_files.h"
 #include "tests/soak/soak_station.h"
 #include "tests/soak/soak_workloads.h"
 
@@ -328,3 +329,82 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every employee's postings as text, without record numbers: each header with its
+// totals and each line of its chains with what it carries. Two installations that
+// posted the same give the same text, whichever free records their lines took.
+std::string postings_text(const std::filesystem::path& root) {
+  e2e::PostingFiles files(root);
+  std::ostringstream out;
+  for (const auto& [number, name] : files.employees()) {
+    for (const e2e::HeaderSeen& h : files.headers(number)) {
+      out << number << " " << h.date << " " << h.source << " " << h.closed << " " << h.weeks << " " << h.work_days
+          << " " << h.regular << " " << h.overtime << " " << h.premium << " " << h.gross << " " << h.net << " "
+          << h.tips << "\n";
+      for (const auto* chain : {&h.pay, &h.deductions})
+        for (const e2e::LineSeen& l : *chain)
+          out << "  " << l.kind << " " << l.code << " " << l.date << " " << l.hours << " " << l.rate << " " << l.units
+              << " " << l.unit_rate << " " << l.amount1 << " " << l.amount2 << " " << l.rule << " " << l.department
+              << " " << l.union_number << "\n";
+    }
+  }
+  return out.str();
+}
+
+int setting(const char* name, int otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : otherwise;
+}
+
+}  // namespace
+
+// Timed kills of an automatic posting run with daily lines for every pay type: the
+// station is killed (SIGKILL) at a random moment of the run, started again and set to
+// the same run, and killed again; after the last kill the run goes to its end. Every
+// employee is then posted exactly as one uninterrupted run on a copy of the same demo
+// posts it, and zpaycheck is clean. CI: 3 kills over 300 employees;
+// ZPAY_AUTOPOST_KILLS=100 ZPAY_AUTOPOST_EMPLOYEES=3000 by hand.
+TEST(Kills, TimedKillsOfAnAutopostRunLeaveEveryEmployeePostedAsOneRunPostsIt) {
+  const int kills = setting("ZPAY_AUTOPOST_KILLS", 3);
+  const std::string employees = std::to_string(setting("ZPAY_AUTOPOST_EMPLOYEES", 300));
+  const e2e::AutopostChoice choice{.from = "", .to = "", .post = "YYYY", .daily = "YYYY"};
+  e2e::DialogsInstallation reference{{1}, {"--employees", employees}};
+  e2e::DialogsInstallation killed{{1}, {"--employees", employees}};
+  ASSERT_EQ(reference.error(), "");
+  ASSERT_EQ(killed.error(), "");
+
+  // The uninterrupted run, timed: the kills fall inside its length.
+  const auto started = std::chrono::steady_clock::now();
+  {
+    e2e::Terminal station(reference.station(1, "ZPAY0302.EXE", "ZPAY1302.OVR"));
+    ASSERT_TRUE(e2e::run_autopost(station, choice)) << station.dump();
+  }
+  const auto run_length = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const std::string expected = postings_text(reference.root());
+  ASSERT_FALSE(expected.empty());
+
+  std::mt19937 random(2222);
+  int landed_in_run = 0;
+  for (int kill = 0; kill < kills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill + 1));
+    e2e::Terminal station(killed.station(1, "ZPAY0302.EXE", "ZPAY1302.OVR"));
+    ASSERT_TRUE(e2e::start_autopost(station, choice)) << station.dump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % (run_length.count() + 1)));
+    station.pump();
+    landed_in_run += !station.find_text(e2e::kRunEndPrompt).has_value();
+    ASSERT_TRUE(station.send_signal(SIGKILL));
+    station.wait_for_exit();
+  }
+  {
+    e2e::Terminal station(killed.station(1, "ZPAY0302.EXE", "ZPAY1302.OVR"));
+    ASSERT_TRUE(e2e::run_autopost(station, choice)) << station.dump();
+  }
+  std::printf("autopost kills: %d of %d employees' run (%lld ms uninterrupted), %d landed inside the run\n", kills,
+              std::atoi(employees.c_str()), static_cast<long long>(run_length.count()), landed_in_run);
+  const std::string posted = postings_text(killed.root());
+  EXPECT_TRUE(posted == expected) << "the killed and restarted runs posted otherwise than one run";
+  const e2e::CommandResult check = e2e::run_command(killed.station(0, e2e::bin_path("zpaycheck"), ""));
+  EXPECT_EQ(check.status, e2e::ExitStatus::exited(0)) << check.out << check.err;
+}

@@ -117,6 +117,16 @@ int32_t stored_link(const std::string& path, int16_t layout_handle, int32_t reco
   return runtime::get_be32(bytes);
 }
 
+posting::AutopostFiles PayrollFixture::autopost_files() const {
+  posting::AutopostFiles files;
+  files.chains = files_;
+  files.employee_index = handle(posting::file_number::kEmployeeNumberIndex);
+  files.pay_codes = handle(posting::file_number::kPayCodes);
+  files.deductions = handle(posting::file_number::kDeductions);
+  files.entries = handle(posting::file_number::kDeductionEntries);
+  return files;
+}
+
 void read_data_record(int16_t handle, int32_t record) { ASSERT_EQ(posting::read_record(handle, record), 0); }
 
 int32_t records_in_use(int16_t handle) {

@@ -12,6 +12,7 @@
 
 #include "kit/demo_company.h"
 #include "payroll/posting_chains.h"
+#include "posting/zpay13/autopost_run.h"
 #include "storage/data_dictionary.h"
 #include "tests/support/temp_directory.h"
 
@@ -40,6 +41,8 @@ class PayrollFixture {
   int16_t open();
   int16_t handle(int16_t file_number) const;
   const posting::PostingFiles& posting_files() const { return files_; }
+  // The files of the automatic posting run, from those opened.
+  posting::AutopostFiles autopost_files() const;
 
   // The installation's directory (USER/, FILES/, DATA/ below it) and a data file's path.
   std::string root() const { return directory_->path() + "company/"; }

@@ -35,6 +35,20 @@ TEST(DeductionAmounts, TheLimitCutsTheAmount) {
   EXPECT_DOUBLE_EQ(second.amount2, 10);
 }
 
+// What the posting already holds of the deduction counts toward its limit: limit 100,
+// 90 to date, 10 a period, and a line of 10 already in the posting leaves nothing.
+TEST(DeductionAmounts, ThePostingsOwnLinesCountTowardTheLimit) {
+  const std::vector<DeductionEntryValues> entry = {{10, 0, 100, 0, 90, 0}};
+  EXPECT_DOUBLE_EQ(deduction_amounts(entry, 0, 0, 2).amount1, 10);
+  const DeductionAmounts second = deduction_amounts(entry, 0, 0, 2, {10, 0});
+  EXPECT_DOUBLE_EQ(second.amount1, 0);
+  EXPECT_DOUBLE_EQ(second.own1, 10);
+  EXPECT_DOUBLE_EQ(second.to_date1, 100);
+  EXPECT_TRUE(passes_limit(10, second.to_date1, second.limit1)) << "a typed 10 is warned of";
+  // Half of it posted: half is left.
+  EXPECT_DOUBLE_EQ(deduction_amounts(entry, 0, 0, 2, {5, 0}).amount1, 5);
+}
+
 TEST(DeductionAmounts, TwoEntriesForOneDeduction) {
   // The first entry has neither amounts nor limits; the second has both. The to-date
   // sums add both.
@@ -58,8 +72,9 @@ TEST(DeductionAmounts, AnEntryWithoutAmountsTakesTheTablesWithinItsLimit) {
   EXPECT_DOUBLE_EQ(out.amount1, 20);
   EXPECT_DOUBLE_EQ(out.amount2, 120);
   EXPECT_TRUE(out.has_entry);
-  // A negative amount in the table is no deduction.
+  // A negative amount in the table is no deduction, nor an amount of its own.
   EXPECT_DOUBLE_EQ(deduction_amounts({}, -5, 3, 2).amount1, 0);
+  EXPECT_DOUBLE_EQ(deduction_amounts({}, -5, 3, 2).own1, 0);
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ int16_t enter_deduction_lines(PostPayroll& state) {
       return kEntryBack;
     }
     if (runtime::trim_blanks(line.number) == "Q" || runtime::trim_blanks(line.number) == "q") {
+      clear_posting_shown(state);
       clear_line_area(state);
       return kEntryNextEmployee;
     }

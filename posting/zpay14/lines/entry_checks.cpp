@@ -8,6 +8,7 @@
 #include "dialogs/messages.h"
 #include "dialogs/screen_frame.h"
 #include "forms/form_frame.h"
+#include "posting/zpay14/lines/line_posting.h"
 #include "posting/zpay14/post_payroll_screens.h"
 #include "payroll/deduction_entries.h"
 #include "payroll/payroll_fields.h"
@@ -95,8 +96,13 @@ int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, b
     if (entry.deduction != deduction) continue;
     values.push_back({entry.amount1, entry.amount2, entry.limit1, entry.limit2, entry.to_date1, entry.to_date2});
   }
+  // What this posting already holds of the deduction counts toward its limits.
+  PostedAmounts posted;
+  status = posted_deduction_amounts(state.files.chains, static_cast<int16_t>(deduction), posted);
+  if (status != 0) return status;
   out = deduction_amounts(values, real_field(deductions, deduction_field::kDefaultAmount1),
-                          real_field(deductions, deduction_field::kDefaultAmount2), state.control.payroll.rate_decimals);
+                          real_field(deductions, deduction_field::kDefaultAmount2), state.control.payroll.rate_decimals,
+                          posted);
   if (!quiet) forms::show_form_fields(post_form::kDeductionRecord, 0);
   return 0;
 }

@@ -36,13 +36,19 @@ int16_t clear_calculation_statuses(int16_t headers) {
 
 // A line that did not get in: what its posting wrote is taken back, and the header's
 // buffer is read back as it stands on disk again.
-int16_t take_back(const PostingFiles& files, int32_t header, PostingUndo& undo, int16_t status) {
-  undo.undo();
+int16_t take_back(const PostingFiles& files, int32_t header, storage::Change& change, int16_t status) {
+  change.roll_back();
   read_record(files.headers, header);
   return status;
 }
 
 }  // namespace
+
+int16_t complete_posting(const PostingFiles& files, int32_t header, storage::Change& change) {
+  const int16_t status = change.complete();
+  if (status != 0) read_record(files.headers, header);
+  return status;
+}
 
 int16_t find_deduction_position(const PostingFiles& files, const DeductionLineKey& key, int32_t& position) {
   position = 0;
@@ -62,28 +68,39 @@ int16_t find_deduction_position(const PostingFiles& files, const DeductionLineKe
   });
 }
 
+int16_t posted_deduction_amounts(const PostingFiles& files, int16_t deduction, PostedAmounts& posted) {
+  posted = PostedAmounts{};
+  const int32_t head = whole_field(files.headers, header_field::kFirstDeductionLine);
+  return walk_chain_members(files.lines, head, line_field::kNext, files.line_capacity, [&](int32_t) {
+    const int32_t code = whole_field(files.lines, line_field::kCode);
+    if (code == deduction) {
+      posted.amount1 += real_field(files.lines, line_field::kAmount1);
+      posted.amount2 += real_field(files.lines, line_field::kAmount2);
+    }
+    return code > deduction;  // the chain is in ascending order
+  });
+}
+
 int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
                             const EntryDecimals& decimals, bool blank_compensation_code, bool& merged,
-                            PostingUndo& undo) {
+                            storage::Change& change) {
   merged = false;
-  undo.keep(files.headers, header);
   int32_t position = 0;
   int16_t status = check_line_chain(files, true);
   if (status == 0) status = find_deduction_position(files, line.key, position);
-  if (status != 0) return take_back(files, header, undo, status);
+  if (status != 0) return take_back(files, header, change, status);
   if (position < 0) {
     const int32_t identical = -position;
     status = read_record(files.lines, identical);
-    if (status == 0) undo.keep(files.lines, identical);
     if (status == 0) status = add_to_field(files.lines, line_field::kAmount1, line.amount1, decimals.rate);
     if (status == 0) status = add_to_field(files.lines, line_field::kAmount2, line.amount2, decimals.rate);
     if (status == 0 && blank_compensation_code) status = put_text(files.lines, line_field::kCompensationCode, "");
     if (status == 0) status = write_record(files.lines, identical);
-    if (status != 0) return take_back(files, header, undo, status);
+    if (status != 0) return take_back(files, header, change, status);
     merged = true;
   } else {
     status = storage::clear_record(kData, files.lines);
-    if (status != 0) return take_back(files, header, undo, status);
+    if (status != 0) return take_back(files, header, change, status);
     put_whole(files.lines, line_field::kHeader, header);
     put_whole(files.lines, line_field::kKind, kDeductionLineKind);
     put_whole(files.lines, line_field::kCode, line.key.deduction);
@@ -96,46 +113,70 @@ int16_t post_deduction_line(const PostingFiles& files, int32_t header, const Ded
     put_real(files.lines, line_field::kAmount1, line.amount1);
     status = put_real(files.lines, line_field::kAmount2, line.amount2);
     int32_t added = 0;
-    if (status == 0) status = link_new_line(files, true, position, added, &undo);
-    if (status != 0) return take_back(files, header, undo, status);
+    if (status == 0) status = link_new_line(files, true, position, added);
+    if (status != 0) return take_back(files, header, change, status);
   }
   status = clear_calculation_statuses(files.headers);
   if (status == 0) status = add_to_field(files.headers, header_field::kNet, -line.amount1, decimals.rate);
   if (status == 0) status = write_record(files.headers, header);
-  if (status != 0) return take_back(files, header, undo, status);
+  if (status != 0) return take_back(files, header, change, status);
   return 0;
 }
 
 int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
                             const EntryDecimals& decimals, bool blank_compensation_code, bool& merged) {
-  PostingUndo undo;
-  return post_deduction_line(files, header, line, decimals, blank_compensation_code, merged, undo);
+  storage::Change change;
+  const int16_t status = post_deduction_line(files, header, line, decimals, blank_compensation_code, merged, change);
+  return status != 0 ? status : complete_posting(files, header, change);
 }
 
 PayLineAmounts pay_line_amounts(const PayLine& line, const HoursRules& hours, const EntryDecimals& decimals) {
   PayLineAmounts amounts;
   if (line.tip_amount) {
-    amounts.tips = line.rate;
+    amounts.line = amounts.tips = line.rate;
     if (line.tip_amount_in_gross) amounts.gross = line.rate;
   } else if (line.amount_rule == 'Y') {
-    amounts.gross = round_to(hours_to_decimal(hours, line.hours) * line.rate, decimals.amount);
+    amounts.line = amounts.gross = round_to(hours_to_decimal(hours, line.hours) * line.rate, decimals.amount);
   } else {
-    amounts.gross = line.rate;
+    amounts.line = amounts.gross = line.rate;
   }
   amounts.gross += round_to(line.units * line.unit_rate, decimals.amount);
   return amounts;
 }
 
+DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmounts& amounts, int employee_union,
+                                    const HoursRules& hours, const EntryDecimals& decimals) {
+  DeductionLine deduction;
+  deduction.employee_number = posted.employee_number;
+  if (posted.amount_rule == 'T') {
+    deduction.key.work_order = posted.work_order;
+    deduction.key.job_code = posted.job_code;
+    deduction.key.union_number = posted.union_number;
+    deduction.amount1 = round_to(posted.units * posted.unit_rate, decimals.amount);
+    return deduction;
+  }
+  deduction.key.department = posted.department;
+  deduction.key.union_number = employee_union;
+  deduction.amount1 = amounts.amount1;
+  deduction.amount2 = amounts.amount2;
+  // A deduction cut to nothing by its limit stays at nothing.
+  if (amounts.own1 == 0) {
+    deduction.amount1 = pay_line_amounts(posted, hours, decimals).line;
+    if (amounts.has_entry)
+      deduction.amount1 = amount_within_limit(deduction.amount1, amounts.to_date1, amounts.limit1, decimals.rate);
+  }
+  return deduction;
+}
+
 int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& line, const HoursRules& hours,
-                      const EntryDecimals& decimals, int32_t& new_line, PostingUndo& undo) {
+                      const EntryDecimals& decimals, int32_t& new_line, storage::Change& change) {
   new_line = 0;
-  undo.keep(files.headers, header);
   int32_t after = 0;
   int16_t status = check_line_chain(files, false);
   if (status == 0) status = find_insert_position(files, false, line.pay_code, line.work_date, after);
-  if (status != 0) return take_back(files, header, undo, status);
+  if (status != 0) return take_back(files, header, change, status);
   status = storage::clear_record(kData, files.lines);
-  if (status != 0) return take_back(files, header, undo, status);
+  if (status != 0) return take_back(files, header, change, status);
   put_whole(files.lines, line_field::kHeader, header);
   put_whole(files.lines, line_field::kKind, kPayLineKind);
   put_whole(files.lines, line_field::kCode, line.pay_code);
@@ -153,8 +194,8 @@ int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& 
   put_whole(files.lines, line_field::kUnion, line.union_number & 0xFF);
   put_whole(files.lines, line_field::kWorkDate, line.work_date);
   status = put_text(files.lines, line_field::kEmployeeNumber, line.employee_number);
-  if (status == 0) status = link_new_line(files, false, after, new_line, &undo);
-  if (status != 0) return take_back(files, header, undo, status);
+  if (status == 0) status = link_new_line(files, false, after, new_line);
+  if (status != 0) return take_back(files, header, change, status);
 
   const PayLineAmounts amounts = pay_line_amounts(line, hours, decimals);
   status = add_to_field(files.headers, header_field::kGross, amounts.gross, decimals.rate);
@@ -164,14 +205,15 @@ int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& 
     status = put_real(files.headers, total, add_hours(hours, real_field(files.headers, total), line.hours));
   if (status == 0) status = clear_calculation_statuses(files.headers);
   if (status == 0) status = write_record(files.headers, header);
-  if (status != 0) return take_back(files, header, undo, status);
+  if (status != 0) return take_back(files, header, change, status);
   return 0;
 }
 
 int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& line, const HoursRules& hours,
                       const EntryDecimals& decimals, int32_t& new_line) {
-  PostingUndo undo;
-  return post_pay_line(files, header, line, hours, decimals, new_line, undo);
+  storage::Change change;
+  const int16_t status = post_pay_line(files, header, line, hours, decimals, new_line, change);
+  return status != 0 ? status : complete_posting(files, header, change);
 }
 
 }  // namespace posting

@@ -6,10 +6,10 @@
 //
 // The header's totals change only once the line is in. A line whose posting fails at
 // any step (another station can take the last free records; a read or write can fail)
-// is taken back whole: what it added is deleted and what it changed written back as it
-// was (posting_undo.h), and the header's buffer is read back, so that nothing of the
-// failed line stays in the files or the buffer. A pay line and its linked deduction are
-// one posting: given one journal, a failure of the deduction takes the pay line back
+// is taken back whole by its change (storage/undo_journal.h), also when the station
+// dies in the middle of it, and the header's buffer is read back, so that nothing of
+// the failed line stays in the files or the buffer. A pay line and its linked deduction
+// are one posting: given one change, a failure of the deduction takes the pay line back
 // too. The chain writes come first and the header is written last, so a station that
 // stops between two writes leaves every line it had before, and totals without the new
 // line.
@@ -24,7 +24,8 @@
 
 #include "payroll/posting_chains.h"
 #include "posting/posting_hours.h"
-#include "payroll/posting_undo.h"
+#include "posting/zpay14/lines/deduction_amounts.h"
+#include "storage/undo_journal.h"
 
 namespace posting {
 
@@ -58,14 +59,18 @@ struct DeductionLine {
   std::string employee_number;      // 16
 };
 
+// What the header's deduction chain already holds of the deduction: the sums of the
+// amounts 1 and 2 of its lines. 0 or the status of a failed read (shown).
+int16_t posted_deduction_amounts(const PostingFiles& files, int16_t deduction, PostedAmounts& posted);
+
 // Adds the amounts to the header's identical line (each sum rounded to the rate
 // decimals; `blank_compensation_code` also blanks that line's 49), or links a new line
 // in. Then the header's calculation statuses are cleared and amount 1 is taken from its
 // net pay. `merged` tells which it was. 0 or the status (shown where it happened);
-// on failure the posting `undo` holds, this line's and any before it, is taken back.
+// on failure the `change`, this line and any before it in it, is taken back.
 int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
                             const EntryDecimals& decimals, bool blank_compensation_code, bool& merged,
-                            PostingUndo& undo);
+                            storage::Change& change);
 // The same for a line posted alone.
 int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
                             const EntryDecimals& decimals, bool blank_compensation_code, bool& merged);
@@ -94,18 +99,31 @@ struct PayLine {
 // rounded to the amount decimals for rule 'Y', else the rate, a flat amount) to gross
 // pay; and units x unit rate rounded to the amount decimals.
 struct PayLineAmounts {
+  double line = 0;   // the line's own amount, its units apart (a tip amount: the tip)
   double gross = 0;  // to 268 and 269
   double tips = 0;   // to 274
 };
 PayLineAmounts pay_line_amounts(const PayLine& line, const HoursRules& hours, const EntryDecimals& decimals);
 
+// The linked deduction of a posted pay line, with the deduction's computed amounts.
+// For a tip line (rule 'T') it carries the line's work order, job code and union, and
+// amount 1 is its units times unit rate (rounded to the amount decimals); otherwise it
+// carries the line's department and the employee's union and the computed amounts,
+// and a deduction without an amount 1 of its own takes the pay line's own amount
+// (units apart), held to the deduction's limit (rounded to the rate decimals).
+DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmounts& amounts, int employee_union,
+                                    const HoursRules& hours, const EntryDecimals& decimals);
+
 // Links the pay line in by (pay code, work date), then adds its amounts to gross, net
 // and tips (each sum rounded to the rate decimals) and its hours to the total of its
 // kind, clears the calculation statuses and writes the header. `new_line` receives the
 // line's record. 0 or the status (shown where it happened); on failure the posting
-// `undo` holds is taken back.
+// `change` is taken back.
 int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& line, const HoursRules& hours,
-                      const EntryDecimals& decimals, int32_t& new_line, PostingUndo& undo);
+                      const EntryDecimals& decimals, int32_t& new_line, storage::Change& change);
+// Completes the change of a posting: 0, or the status of a journal that could not be
+// emptied (the posting is then taken back, and the header's buffer read back).
+int16_t complete_posting(const PostingFiles& files, int32_t header, storage::Change& change);
 // The same for a line posted alone.
 int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& line, const HoursRules& hours,
                       const EntryDecimals& decimals, int32_t& new_line);

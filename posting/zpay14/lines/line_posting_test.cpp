@@ -136,6 +136,69 @@ TEST(PayLineAmounts, ByTheLinesAmountRule) {
   }
 }
 
+// The linked deduction of a pay line, with the deduction's computed amounts.
+TEST(LinkedDeductionLine, TakesThePayLinesOwnAmountOnlyWhenTheDeductionHasNone) {
+  const HoursRules decimal{false, false, PostingProgram::interactive};
+  const EntryDecimals two{4, 2};
+  auto amounts = [](double amount1, double own1, double to_date1 = 0, double limit1 = 0) {
+    DeductionAmounts a;
+    a.amount1 = amount1;
+    a.own1 = own1;
+    a.amount2 = 5;
+    a.to_date1 = to_date1;
+    a.limit1 = limit1;
+    a.has_entry = limit1 != 0;
+    return a;
+  };
+  // Flat 100 with 2 units at 5.00: the line's own amount is 100, its units apart.
+  PayLine flat = regular_line(8, 0, 100);
+  flat.amount_rule = 'N';
+  flat.units = 2;
+  flat.unit_rate = 5;
+  PayLine tip_amount = regular_line(9, 0, 30);
+  tip_amount.amount_rule = 'N';
+  tip_amount.tip_amount = true;
+  struct Case { const char* what; const PayLine& line; DeductionAmounts computed; double amount1; };
+  const Case cases[] = {
+      {"the deduction's own amount", flat, amounts(25, 25), 25},
+      {"none: the line's amount without its units", flat, amounts(0, 0), 100},
+      {"none: the tip amount", tip_amount, amounts(0, 0), 30},
+      {"cut to nothing by the limit", flat, amounts(0, 25, 100, 100), 0},
+      {"none, and the line's amount held to the limit", flat, amounts(0, 0, 90, 100), 10},
+  };
+  for (const Case& c : cases) {
+    const DeductionLine d = linked_deduction_line(c.line, c.computed, 2, decimal, two);
+    EXPECT_DOUBLE_EQ(d.amount1, c.amount1) << c.what;
+    EXPECT_DOUBLE_EQ(d.amount2, 5) << c.what;
+    EXPECT_EQ(d.key.department, "MACH") << c.what;
+    EXPECT_EQ(d.key.union_number, 2) << c.what;
+  }
+  // A tip line's deduction is its units at the unit rate, with its own cost assignment.
+  PayLine tips = regular_line(4, 0, 0);
+  tips.amount_rule = 'T';
+  tips.units = 12.5;
+  tips.unit_rate = 2.13;
+  tips.work_order = "WO-1";
+  tips.union_number = 3;
+  const DeductionLine d = linked_deduction_line(tips, amounts(25, 25), 2, decimal, two);
+  EXPECT_DOUBLE_EQ(d.amount1, 26.63);
+  EXPECT_EQ(d.key.work_order, "WO-1");
+  EXPECT_EQ(d.key.union_number, 3);
+  EXPECT_EQ(d.key.department, "");
+}
+
+// The deduction lines the posting holds of a deduction, whatever their cost assignment.
+TEST_F(LinePostingTest, ThePostedAmountsOfADeductionAddUpItsLines) {
+  use(company());
+  struct Case { int16_t deduction; double amount1; };
+  for (const Case& c : {Case{4, 20}, Case{2, 10}, Case{3, 0}, Case{5, 0}}) {
+    PostedAmounts posted{99, 99};
+    ASSERT_EQ(posted_deduction_amounts(files, c.deduction, posted), 0);
+    EXPECT_DOUBLE_EQ(posted.amount1, c.amount1) << c.deduction;
+    EXPECT_DOUBLE_EQ(posted.amount2, 0) << c.deduction;
+  }
+}
+
 TEST_F(LinePostingTest, APayLineGoesInByCodeAndDateAndTheHeaderAddsItUp) {
   use(company());
   PayLine line = regular_line(2, 4, 18.75);

@@ -53,7 +53,6 @@ struct PayVariables {
   double unit_rate = 0;
   char confirmation[2] = "";
 };
-PayVariables line;
 
 // What the line knows besides its variables.
 struct LineState {
@@ -71,12 +70,48 @@ struct LineState {
   bool continuing = false;      // the line carries the rest of a cut line
   double excess = 0;            // decimal hours cut off by the last cut
 };
-LineState now;
 
-bool on(int number) { return now.switches[number - 1]; }
-bool tip_class() { return now.code_class == 'T'; }
+enum class Item {
+  department, work_order, job_code, compensation_code, union_number, time_in, time_out, hours, rate, units,
+  unit_rate, confirmation, count
+};
 
-int16_t bind_line_variables() {
+// The pay line entry's state: the line's form variables and what the line knows besides
+// them, kept from one line to the next and from one entry run to the next (the forms
+// stay bound to the variables), with the entry's steps as its members.
+struct PayLineEntry {
+  PayVariables line;
+  LineState now;
+
+  bool on(int number);
+  bool tip_class();
+  int16_t bind_line_variables();
+  bool take_pay_code(PostPayroll& s, int32_t code);
+  int16_t check_room(const PostPayroll& s);
+  void show_line_items(const PostPayroll& s, int16_t row);
+  int16_t enter_work_date(PostPayroll& s, int16_t row);
+  void summarize_header_lines(PostPayroll& s, RateInputs& in);
+  void compute_rate(PostPayroll& s);
+  bool asked(Item item);
+  void arrive(PostPayroll& s, Item item, int16_t row);
+  int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last);
+  bool enter_items(PostPayroll& s, int16_t row);
+  void cut_confirmed_line(PostPayroll& s, int16_t row);
+  PayLine confirmed_line(const PostPayroll& s);
+  int16_t linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDecimals& decimals, DeductionLine& deduction);
+  int16_t post_line(PostPayroll& s, int16_t row);
+  int16_t run(PostPayroll& s);
+};
+
+PayLineEntry& pay_line_entry() {
+  static PayLineEntry entry;
+  return entry;
+}
+
+bool PayLineEntry::on(int number) { return now.switches[number - 1]; }
+bool PayLineEntry::tip_class() { return now.code_class == 'T'; }
+
+int16_t PayLineEntry::bind_line_variables() {
   struct Binding { uint8_t form; void* address; };
   const Binding bindings[] = {
       {kPayCode, line.pay_code},        {kWorkDate, line.work_date},  {kDepartment, line.department},
@@ -115,12 +150,29 @@ void show_hours_text(const PostPayroll& s, char* text, size_t size, double value
   put_variable_text(text, size, shown);
 }
 
-// The hours value of an entered text, shown again as hours are shown.
-void take_hours_text(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value,
+// Whether an entered hours text is a number, as every number field asks: blank, or a
+// digit or a point after an optional sign (in hours-and-minutes form also the minutes'
+// separator). Letters would read as 0 hours. Refused: message 62, false.
+bool hours_text_taken(const PostPayroll& s, const char* text) {
+  const std::string_view entered = runtime::trim_blanks(text);
+  if (entered.empty()) return true;
+  const size_t at = entered[0] == '-' || entered[0] == '+' ? 1 : 0;
+  const char first = at < entered.size() ? entered[at] : '\0';
+  const bool separator = hours_rules(s).hours_and_minutes && (first == ':' || first == ';');
+  if ((first >= '0' && first <= '9') || first == '.' || separator) return true;
+  dialogs::show_message(post_location::kPayItems, post_message::kInvalidEntry);
+  return false;
+}
+
+// The hours value of an entered text, shown again as hours are shown; false (message
+// 62) for a text that is no number.
+bool take_hours_text(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value,
                      int width) {
+  if (!hours_text_taken(s, text)) return false;
   value = parse_hours(hours_rules(s), text);
   show_hours_text(s, text, size, value, width);
   show_on_row(form, row);
+  return true;
 }
 
 int16_t enter_item(uint8_t form, int16_t row, bool from_last = false) { return enter_on_row(form, row, from_last); }
@@ -134,7 +186,7 @@ void blank_line_row(int16_t row) {
 
 // Reads the pay code, takes its switches and proposes the line's rate, units and unit
 // rate. false after message 62 or 181.
-bool take_pay_code(PostPayroll& s, int32_t code) {
+bool PayLineEntry::take_pay_code(PostPayroll& s, int32_t code) {
   const runtime::MessageLocation location = post_location::kPayCode;
   if (code < 1 || code > s.control.highest_pay_code) {
     dialogs::show_message(location, post_message::kInvalidEntry);
@@ -148,7 +200,7 @@ bool take_pay_code(PostPayroll& s, int32_t code) {
   now.pay_code = code;
   for (int k = 0; k < 10; ++k)
     now.switches[k] = std::toupper(static_cast<unsigned char>(char_field(pay_codes, pay_code_field::kEntrySwitches[k]))) == 'Y';
-  now.hours_times_rate = static_cast<char>(std::toupper(static_cast<unsigned char>(char_field(pay_codes, pay_code_field::kHoursTimesRate))));
+  now.hours_times_rate = char_field(pay_codes, pay_code_field::kHoursTimesRate);
   now.code_class = char_field(pay_codes, pay_code_field::kClass);
   now.kind = whole_field(pay_codes, pay_code_field::kHoursKind);
   now.linked_deduction = static_cast<int16_t>(whole_field(pay_codes, pay_code_field::kLinkedDeduction));
@@ -183,7 +235,7 @@ bool take_pay_code(PostPayroll& s, int32_t code) {
 
 // Room in file 14 for the line and its linked deduction. 0, or kEntryStop when the file
 // is full, or 1 when only the linked deduction does not fit (the pay code again).
-int16_t check_room(const PostPayroll& s) {
+int16_t PayLineEntry::check_room(const PostPayroll& s) {
   const int needed = now.linked_deduction != 0 ? 2 : 1;
   const int32_t free = free_line_records(s.files.chains);
   if (free < 0) return kEntryStop;  // the counts cannot be read (shown)
@@ -199,7 +251,7 @@ int16_t check_room(const PostPayroll& s) {
 
 // The line's items as they stand before the work date: shown, or blanked when their
 // pay code does not ask for them.
-void show_line_items(const PostPayroll& s, int16_t row) {
+void PayLineEntry::show_line_items(const PostPayroll& s, int16_t row) {
   storage::clear_record(kData, s.line_handle());
   if (now.time_in != 0) show_hours_text(s, line.time_in, sizeof line.time_in, now.time_in, kTimeWidth);
   if (now.continuing) {
@@ -228,7 +280,7 @@ void show_line_items(const PostPayroll& s, int16_t row) {
 
 // The work date of the row: "I" moves to the next work day; what is no date, and a date
 // outside the period, is refused, each with its own message. 0 with the date taken, 45 back to the pay code.
-int16_t enter_work_date(PostPayroll& s, int16_t row) {
+int16_t PayLineEntry::enter_work_date(PostPayroll& s, int16_t row) {
   int32_t current = values::date_to_days(line.work_date);
   if (current == 0) current = s.next_line_date;
   const int32_t offered = current;
@@ -259,7 +311,7 @@ int16_t enter_work_date(PostPayroll& s, int16_t row) {
   now.over_threshold = over_threshold(s.employee.rule, thresholds, {s.counted.day(day), s.counted.week_of(day)});
   if (!overtime_kind(now.kind) && overtime_code_ready(s) && now.over_threshold)
     dialogs::show_message(post_location::kWorkDate, post_message::kOverThreshold);
-  if (now.work_date != offered && !now.continuing) {
+  if (now.work_date != offered) {
     now.time_in = 0;
     line.time_in[0] = '\0';
     if (on(3)) show_on_row(kTimeIn, row);
@@ -271,7 +323,7 @@ int16_t enter_work_date(PostPayroll& s, int16_t row) {
 
 // What the posting's pay lines say for the tip credit and, for pay type 3, the day's
 // first regular line.
-void summarize_header_lines(PostPayroll& s, RateInputs& in) {
+void PayLineEntry::summarize_header_lines(PostPayroll& s, RateInputs& in) {
   const PostPayrollFiles& f = s.files;
   walk_chain_members(f.chains.lines, whole_field(f.chains.headers, header_field::kFirstPayLine), line_field::kNext,
                      f.chains.line_capacity, [&](int32_t) {
@@ -280,25 +332,16 @@ void summarize_header_lines(PostPayroll& s, RateInputs& in) {
                        const double rate = real_field(f.chains.lines, line_field::kRate);
                        const int32_t work_date = whole_field(f.chains.lines, line_field::kWorkDate);
                        if (!pay_code_in_use(s, code) || read_record(f.pay_codes, code) != 0) return false;
-                       const int kind = whole_field(f.pay_codes, pay_code_field::kHoursKind);
-                       if (kind <= 4) {
-                         in.tipped_hours += hours;
-                         in.has_tipped_lines = true;
-                       } else if (char_field(f.pay_codes, pay_code_field::kFlatRateSwitch) == 'Y') {
-                         in.flat_amounts += rate;
-                       }
-                       if (kind == 0 && work_date == now.work_date && !in.has_regular_line) {
-                         in.has_regular_line = true;
-                         in.regular_line_rate = rate;
-                         in.regular_line_hours = hours;
-                       }
+                       count_header_line(in, whole_field(f.pay_codes, pay_code_field::kHoursKind),
+                                         char_field(f.pay_codes, pay_code_field::kFlatRateSwitch) == 'Y', hours,
+                                         rate, work_date == now.work_date);
                        return false;
                      });
   // The line's own pay code goes back into the buffer for its name.
   read_record(f.pay_codes, now.pay_code);
 }
 
-void compute_rate(PostPayroll& s) {
+void PayLineEntry::compute_rate(PostPayroll& s) {
   const ChosenEmployee& e = s.employee;
   const int16_t headers = s.header_handle();
   RateInputs in;
@@ -326,12 +369,7 @@ void compute_rate(PostPayroll& s) {
 
 // ---- The items ----
 
-enum class Item {
-  department, work_order, job_code, compensation_code, union_number, time_in, time_out, hours, rate, units,
-  unit_rate, confirmation, count
-};
-
-bool asked(Item item) {
+bool PayLineEntry::asked(Item item) {
   switch (item) {
     case Item::department: return on(2);
     case Item::work_order:
@@ -348,10 +386,12 @@ bool asked(Item item) {
   }
 }
 
-// A clock time item of the row, read from its text; more than 24 hours is refused.
+// A clock time item of the row, read from its text; what is no number and more than 24
+// hours are refused.
 bool take_clock_time(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value) {
+  if (!hours_text_taken(s, text)) return false;
   const double entered = parse_hours(hours_rules(s), text);
-  if (std::fabs(decimal(s, entered)) > kDayHours) {
+  if (decimal(s, entered) > kDayHours) {
     dialogs::show_message(post_location::kPayItems, post_message::kInvalidEntry);
     return false;
   }
@@ -363,7 +403,7 @@ bool take_clock_time(const PostPayroll& s, uint8_t form, int16_t row, char* text
 
 // What an item does when the entry moves on to it: the values it takes when its pay
 // code does not ask for it, and what it computes and shows before it is entered.
-void arrive(PostPayroll& s, Item item, int16_t row) {
+void PayLineEntry::arrive(PostPayroll& s, Item item, int16_t row) {
   switch (item) {
     case Item::work_order:
       if (!on(1)) put_variable_text(line.work_order, sizeof line.work_order, "");
@@ -406,7 +446,8 @@ void arrive(PostPayroll& s, Item item, int16_t row) {
       }
       break;
     case Item::unit_rate:
-      if (!on(7)) line.unit_rate = 0;
+      // A tip code's unit rate is its tip rate, typed over only when the code asks.
+      if (!on(7) && !tip_class()) line.unit_rate = 0;
       break;
     case Item::confirmation:
       put_variable_text(line.confirmation, sizeof line.confirmation, "Y");
@@ -417,7 +458,7 @@ void arrive(PostPayroll& s, Item item, int16_t row) {
 }
 
 // Enters an asked item and checks what was typed: 0 taken, 45 back, 1 again.
-int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) {
+int16_t PayLineEntry::enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) {
   const runtime::MessageLocation location = post_location::kPayItems;
   switch (item) {
     case Item::department:
@@ -467,8 +508,7 @@ int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) 
       return take_clock_time(s, kTimeOut, row, line.time_out, sizeof line.time_out, now.time_out) ? 0 : 1;
     case Item::hours:
       if (enter_item(kHours, row, from_last) != 0) return forms::kBack;
-      take_hours_text(s, kHours, row, line.hours, sizeof line.hours, now.hours, kHoursWidth);
-      return 0;
+      return take_hours_text(s, kHours, row, line.hours, sizeof line.hours, now.hours, kHoursWidth) ? 0 : 1;
     case Item::rate:
       return enter_item(kRate, row, from_last);
     case Item::units:
@@ -477,8 +517,8 @@ int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) 
         if (on(3) || on(4)) now.units = add_hours(hours_rules(s), now.units, -now.hours);
         return forms::kBack;
       }
-      take_hours_text(s, kTipHours, row, line.tip_hours, sizeof line.tip_hours, now.units, kTipHoursWidth);
-      return 0;
+      return take_hours_text(s, kTipHours, row, line.tip_hours, sizeof line.tip_hours, now.units, kTipHoursWidth) ? 0
+                                                                                                                  : 1;
     case Item::unit_rate:
       return enter_item(kUnitRate, row, from_last);
     case Item::confirmation:
@@ -490,7 +530,7 @@ int16_t enter_and_check(PostPayroll& s, Item item, int16_t row, bool from_last) 
 
 // The items after the work date. true when the confirmation was answered, false back
 // to the work date.
-bool enter_items(PostPayroll& s, int16_t row) {
+bool PayLineEntry::enter_items(PostPayroll& s, int16_t row) {
   int current = 0;
   bool from_last = false;
   arrive(s, Item::department, row);
@@ -522,7 +562,7 @@ bool enter_items(PostPayroll& s, int16_t row) {
 
 // The cut at the employee's overtime threshold of a confirmed line, which the
 // continuation line takes up on the overtime pay code.
-void cut_confirmed_line(PostPayroll& s, int16_t row) {
+void PayLineEntry::cut_confirmed_line(PostPayroll& s, int16_t row) {
   now.excess = 0;
   if (now.over_threshold || !(on(3) || on(4)) || overtime_kind(now.kind) || s.employee.rule == OvertimeRule::none ||
       !overtime_code_ready(s))
@@ -543,7 +583,7 @@ void cut_confirmed_line(PostPayroll& s, int16_t row) {
   }
 }
 
-PayLine confirmed_line(const PostPayroll& s) {
+PayLine PayLineEntry::confirmed_line(const PostPayroll& s) {
   PayLine out;
   out.pay_code = static_cast<int16_t>(now.pay_code);
   out.work_date = now.work_date;
@@ -570,7 +610,7 @@ PayLine confirmed_line(const PostPayroll& s) {
 // of the posting or in as a new one. Its amounts are computed before anything of the
 // line is written: 0, 1 when the deduction is not on file (shown: the line goes in
 // without it), or the status of a failed read (shown: nothing is posted).
-int16_t linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDecimals& decimals,
+int16_t PayLineEntry::linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDecimals& decimals,
                             DeductionLine& deduction) {
   DeductionAmounts amounts;
   bool not_on_file = false;
@@ -578,32 +618,19 @@ int16_t linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDe
       status != 0) {
     return not_on_file ? 1 : status;
   }
+  deduction = linked_deduction_line(posted, amounts, s.employee.union_number, hours_rules(s), decimals);
   deduction.key.deduction = now.linked_deduction;
-  deduction.employee_number = s.employee.number;
-  if (tip_class()) {
-    deduction.key.work_order = posted.work_order;
-    deduction.key.job_code = posted.job_code;
-    deduction.key.union_number = posted.union_number;
-    deduction.amount1 = round_to(posted.units * posted.unit_rate, decimals.amount);
-  } else {
-    deduction.key.department = posted.department;
-    deduction.key.union_number = s.employee.union_number;
-    deduction.amount1 = amounts.amount1;
-    if (deduction.amount1 == 0)
-      deduction.amount1 = on(8) ? posted.rate : pay_line_amounts(posted, hours_rules(s), decimals).gross;
-    deduction.amount2 = amounts.amount2;
-  }
   return 0;
 }
 
 int16_t stop_entry(PostPayroll& s) {
-  blank_everywhere({kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
+  clear_posting_shown(s);
   clear_line_area(s);
   return kEntryStop;
 }
 
 // Posts the confirmed line; 0 or kEntryStop.
-int16_t post_line(PostPayroll& s, int16_t row) {
+int16_t PayLineEntry::post_line(PostPayroll& s, int16_t row) {
   cut_confirmed_line(s, row);
   const EntryDecimals decimals{s.control.payroll.rate_decimals, s.control.payroll.amount_decimals};
   const PayLine posted = confirmed_line(s);
@@ -611,12 +638,13 @@ int16_t post_line(PostPayroll& s, int16_t row) {
   const int16_t linked = now.linked_deduction != 0 ? linked_deduction_of(s, posted, decimals, deduction) : 1;
   if (linked != 0 && linked != 1) return stop_entry(s);
   // The line and its linked deduction go in together or not at all.
-  PostingUndo undo;
+  storage::Change change;
   int32_t added = 0;
-  if (post_pay_line(s.files.chains, s.header, posted, hours_rules(s), decimals, added, undo) != 0) return stop_entry(s);
+  if (post_pay_line(s.files.chains, s.header, posted, hours_rules(s), decimals, added, change) != 0) return stop_entry(s);
   bool merged = false;
-  if (linked == 0 && post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged, undo) != 0)
+  if (linked == 0 && post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged, change) != 0)
     return stop_entry(s);
+  if (complete_posting(s.files.chains, s.header, change) != 0) return stop_entry(s);
   if (is_regular_kind(now.kind))
     s.counted.add(PeriodHours::day_index(s.posting_date, now.work_date), decimal(s, now.hours));
   s.next_line_date = now.work_date;
@@ -640,7 +668,7 @@ int16_t post_line(PostPayroll& s, int16_t row) {
 
 }  // namespace
 
-int16_t enter_pay_lines(PostPayroll& s) {
+int16_t PayLineEntry::run(PostPayroll& s) {
   line = PayVariables{};
   now = LineState{};
   if (bind_line_variables() != 0) return kEntryStop;
@@ -668,7 +696,7 @@ int16_t enter_pay_lines(PostPayroll& s) {
       return kEntryBack;
     }
     if (runtime::trim_blanks(line.pay_code) == "Q" || runtime::trim_blanks(line.pay_code) == "q") {
-      blank_everywhere({kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
+      clear_posting_shown(s);
       clear_line_area(s);
       return kEntryNextEmployee;
     }
@@ -693,5 +721,7 @@ int16_t enter_pay_lines(PostPayroll& s) {
     if (post_line(s, row) != 0) return kEntryStop;
   }
 }
+
+int16_t enter_pay_lines(PostPayroll& s) { return pay_line_entry().run(s); }
 
 }  // namespace posting

@@ -132,6 +132,21 @@ int32_t advance_work_date(const CalendarRules& rules, int first_work_day, int32_
   return date + (7 - into_week);
 }
 
+void count_header_line(RateInputs& in, int kind, bool flat_rate_code, double hours, double rate,
+                       bool on_work_date) {
+  if (kind <= 4 && hours_total_field(kind) != 0) {
+    in.tipped_hours += hours;
+    in.has_tipped_lines = true;
+  } else if (kind > 4 && flat_rate_code) {
+    in.flat_amounts += rate;
+  }
+  if (kind == 0 && on_work_date && !in.has_regular_line) {
+    in.has_regular_line = true;
+    in.regular_line_rate = rate;
+    in.regular_line_hours = hours;
+  }
+}
+
 double proposed_line_rate(const RateInputs& in) {
   double rate = in.rate;
   if (is_premium_kind(in.kind)) {

@@ -90,6 +90,15 @@ struct RateInputs {
   double regular_line_hours = 0;
 };
 
+// One of the posting's pay lines taken into the inputs of an overtime rate: `kind` is
+// its pay code's hours kind, `flat_rate_code` its switch 116 "Y", `hours` decimal.
+// Lines of the kinds the header's hour totals count (0 to 2 of the tipped kinds 0 to
+// 4) add their hours to the tipped hours, so that these never exceed the total hours;
+// lines of kinds 5 to 9 of a flat-rate code add their rate to the flat amounts; the
+// first line of kind 0 on the line's work date is pay type 3's regular line.
+void count_header_line(RateInputs& in, int kind, bool flat_rate_code, double hours, double rate,
+                       bool on_work_date);
+
 // The proposed rate of the line, rounded to the rate decimals:
 //   - premium (kinds 2, 7) without a rate: twice the base;
 //   - a salary code (kind 0, pay type 2, flat, prorating, no overtime rule): the base

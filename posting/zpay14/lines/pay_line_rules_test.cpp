@@ -174,6 +174,30 @@ TEST(ProposedLineRate, TipCreditOfTheOvertimeRate) {
   }
 }
 
+// The header holds 40 hours of kind 0 and 8 of kind 3, which its hour totals leave out
+// (header hours 40): the tipped hours are the 40 and the line's 5, never more than the
+// 45 in all. Credit min(1.34, 1.34, 100 / 45); regular (0 x 2.01 + 45 x 3.35) / 45 =
+// 3.35; rate 2.01 + 1.675 = 3.685, 3.69 (with the 8 hours of kind 3 tipped as well:
+// 53 tipped of 45, 3.80).
+TEST(ProposedLineRate, TippedHoursAreCountedOverTheKindsOfTheHourTotals) {
+  RateInputs in = hourly(1, 2.01);
+  in.minimum_wage = 3.35;
+  in.tips = 100;
+  in.line_hours = 5;
+  in.header_hours = 40;
+  count_header_line(in, 0, false, 40, 2.01, false);
+  count_header_line(in, 3, false, 8, 2.01, false);
+  EXPECT_DOUBLE_EQ(in.tipped_hours, 40);
+  EXPECT_DOUBLE_EQ(proposed_line_rate(in), 3.69);
+  // Kinds 5 to 9 of a flat-rate code add their rate to the flat amounts; kind 4 and a
+  // code without the switch add nothing.
+  count_header_line(in, 6, true, 2, 20, false);
+  count_header_line(in, 7, false, 2, 30, false);
+  count_header_line(in, 4, true, 2, 40, false);
+  EXPECT_DOUBLE_EQ(in.flat_amounts, 20);
+  EXPECT_DOUBLE_EQ(in.tipped_hours, 40);
+}
+
 TEST(ProposedLineRate, ZeroDivisorsKeepTheProposedRate) {
   // Nothing tipped: no credit, the regular rate is the base.
   RateInputs untipped = tipped_overtime();

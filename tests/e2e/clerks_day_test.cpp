@@ -1,0 +1,132 @@
+// A payroll clerk's whole day on the demo company, through the real screens: the week
+// ending 12.18.26 is autoposted; in Post Payroll a line is added to one employee's
+// posting and a deduction line to it, and another employee's posting is voided; then
+// the cost-center, work-order and workers' compensation audits are printed each to a
+// report file, and the figures read from the files agree with what the posting records
+// say the audits must total (the voided posting left out), each report's notice saying
+// where it went. The employees are chosen by their numbers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/audit_expected.h"
+#include "tests/e2e/dialogs_installation.h"
+#include "tests/e2e/post_payroll_scenario.h"
+#include "tests/e2e/posting_files.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kConsole = 0;
+constexpr const char* kWorker = "001004";
+constexpr const char* kVoided = "001005";
+
+class ClerksDay : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(install.error(), ""); }
+
+  // From the device question to the menu again, the report in `name` of the
+  // installation's folder, and the menu's notice of it.
+  void print_to_file(Terminal& station, const std::string& name, const std::string& menu) {
+    ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+    station.type("F\r" + name + "\r");
+    ASSERT_TRUE(at_prompt(station, menu)) << station.dump();
+    const std::string notice = "Report in " + (std::filesystem::canonical(install.root()) / name).string() + ": ";
+    EXPECT_TRUE(station.wait_for([&] { return station.row(23).rfind(notice, 0) == 0; })) << station.dump();
+  }
+  static std::string enters(int count) { return std::string(static_cast<size_t>(count), '\r'); }
+
+  DialogsInstallation install{{kConsole}};
+};
+
+TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
+  {
+    Terminal autopost(install.station(kConsole, "ZPAY0302.EXE", "ZPAY1302.OVR"));
+    ASSERT_TRUE(run_autopost(autopost, {})) << autopost.dump();
+  }
+  {
+    PostStation post(install, kConsole);
+    // A pay line of 4 hours on a work order, on the worker's autoposted week.
+    ASSERT_NO_FATAL_FAILURE(post.start(false, kWorker));
+    ASSERT_NO_FATAL_FAILURE(
+        post.pay_line(1, {.code = "1", .work_order = "WO-1001", .time_in = "8", .time_out = "12"}));
+    ASSERT_NO_FATAL_FAILURE(post.next_employee(2));
+    // The other employee's posting voided from its source.
+    ASSERT_NO_FATAL_FAILURE(post.answer(post_field::kEmployeeNumber, kVoided, "the employee to void"));
+    ASSERT_NO_FATAL_FAILURE(post.expect_at(post_field::pay_code(1), "the voided employee's lines"));
+    post.terminal.key(Key::Up);
+    ASSERT_NO_FATAL_FAILURE(post.answer(post_field::kSource, "*VOIDED*", "the posting's source"));
+    ASSERT_NO_FATAL_FAILURE(post.answer(post_field::kDepartmentRequired, "", "department required"));
+    ASSERT_NO_FATAL_FAILURE(post.back_to_menu());
+    // A deduction line of 20.00 on the worker's posting.
+    ASSERT_NO_FATAL_FAILURE(post.start(true, kWorker));
+    ASSERT_NO_FATAL_FAILURE(post.deduction_line(1, {.number = "5", .amount1 = "20"}));
+    ASSERT_NO_FATAL_FAILURE(post.next_employee(2));
+    ASSERT_NO_FATAL_FAILURE(post.back_to_menu());
+  }
+  {
+    PostingFiles files(install.root());
+    const std::vector<HeaderSeen> worker = files.headers(kWorker), voided = files.headers(kVoided);
+    ASSERT_EQ(worker.size(), 1u);
+    ASSERT_EQ(voided.size(), 1u);
+    EXPECT_EQ(voided[0].source, "*VOIDED*");
+    EXPECT_TRUE(std::any_of(worker[0].pay.begin(), worker[0].pay.end(),
+                            [](const LineSeen& line) { return line.hours == 4 && line.work_order == "WO-1001"; }));
+    EXPECT_TRUE(std::any_of(worker[0].deductions.begin(), worker[0].deductions.end(),
+                            [](const LineSeen& line) { return line.code == 5 && line.amount1 == 20; }));
+  }
+  {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
+    ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+    station.type("C\r" + enters(1 + 2 + 4 + 2 + 2 + 1));
+    ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
+    station.type("Y\r");
+    ASSERT_NO_FATAL_FAILURE(print_to_file(station, "DAYCC.TXT", kZpay10Menu));
+    station.type("W\r" + enters(1 + 2 + 4 + 2 + 2 + 1) + "Y\rY\rY\r");
+    ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
+    station.type("Y\r");
+    ASSERT_NO_FATAL_FAILURE(print_to_file(station, "DAYWO.TXT", kZpay10Menu));
+  }
+  {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1102.OVR"));
+    ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
+    station.type("W\r" + enters(1 + 2 + 4));
+    ASSERT_NO_FATAL_FAILURE(print_to_file(station, "DAYWC.TXT", kZpay11Menu));
+  }
+
+  PayrollFiles payroll(install.root());
+  const struct {
+    const char* file;
+    Audit audit;
+  } reports[] = {{"DAYCC.TXT", Audit::kCostCenter}, {"DAYWO.TXT", Audit::kWorkOrder}, {"DAYWC.TXT", Audit::kCompensation}};
+  for (const auto& report : reports) {
+    SCOPED_TRACE(report.file);
+    const Expected expected = expected_audit(payroll, report.audit);
+    const std::vector<std::string> lines = report_lines(install.root() / report.file);
+    EXPECT_EQ(words_after(lines, "Report Totals", 1),
+              (std::vector<std::string>{"Hours", fixed(expected.hours, 4), "Units", fixed(expected.units, 3), "Pay",
+                                        "Amount", fixed(expected.line_amount, 2)}));
+    const size_t amounts = report.audit == Audit::kCompensation ? 2 : 3;
+    EXPECT_EQ(words_after(lines, "Report Totals", amounts),
+              (std::vector<std::string>{"Amount", "1", fixed(expected.amount1, 2), "Amount", "2",
+                                        fixed(expected.amount2, 2)}));
+  }
+  // The worker's line typed by hand is in the cost-center audit, among the employee's
+  // lines, on its work order.
+  const std::vector<std::string> lines = report_lines(install.root() / "DAYCC.TXT");
+  bool typed_line = false, in_worker = false;
+  for (const std::string& line : lines) {
+    if (line.rfind("Employee ", 0) == 0) in_worker = line.find(kWorker) != std::string::npos;
+    const std::vector<std::string> words = words_of(line);
+    if (in_worker && words.size() > 2 && words[1] == "WO-1001" && words[2] == "8.0000") typed_line = true;
+  }
+  EXPECT_TRUE(typed_line);
+  const CommandResult check = run_zpaycheck(install);
+  EXPECT_EQ(check.status, ExitStatus::exited(0)) << check.out << check.err;
+}
+
+}  // namespace
+}  // namespace e2e
