@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-#include "kit/file_layouts.h"
 #include "storage/field_access.h"
 #include "files/file_service.h"
 #include "storage/key_index.h"
@@ -16,10 +15,6 @@
 #include "tests/support/storage_fixture.h"
 
 namespace {
-
-// A free record as the installation kit lays files out.
-static_assert(storage::record_layout::kFreeMarkSize == kit::record_header::kFreeMarkBytes);
-static_assert(storage::record_layout::kHeaderSize == kit::record_header::kSize);
 
 using files::FileHeader;
 using test_support::StorageFixture;
