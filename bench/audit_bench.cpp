@@ -40,6 +40,7 @@
 #include "audit/work_file.h"
 #include "audit/work_file_layout.h"
 #include "files/file_service.h"
+#include "platform/dos_files.h"
 #include "files/lock_names.h"
 #include "files/open_file_table.h"
 #include "kit/company_records_writer.h"
@@ -176,6 +177,8 @@ double read_every_line(int32_t& read) {
 struct AuditTimes {
   double extraction = 0, sort = 0, print = 0;
   int32_t keys = 0;
+  // What the extraction and the print asked of the DOS file layer, per line.
+  platform::DosFileCalls calls;
   double total() const { return extraction + sort + print; }
 };
 
@@ -194,6 +197,7 @@ AuditTimes run_audit(const fs::path& report) {
   header.report_format = 1;
   uint8_t bytes[audit::cost_center_header::kSize];
   audit::encode_cost_center_header(header, bytes);
+  const platform::DosFileCalls calls_before = platform::dos_file_calls();
   auto start = Clock::now();
   try {
     audit::extract_and_sort({audit::cost_center_header::kSize, audit::cost_center_key::kSize, "PZPAY10"}, bytes,
@@ -222,21 +226,21 @@ AuditTimes run_audit(const fs::path& report) {
   const audit::CostCenterHeader sorted = audit::decode_cost_center_header(bytes);
   report::report_choice() = report::ReportChoice{10, 1};
   report::open_print_layout();
-  report::OutputState& output = report::output_state();
-  output.output_device = report::device::kFile;
-  runtime::copy_text_to(output.report_file_name, sizeof output.report_file_name, report.c_str());
-  output.report_file_handle = report::kReportFileChosen;
-  output.page_line_count = 0;
+  report::OutputDevice file{report::device::kFile};
+  runtime::copy_text_to(file.report_file_name, sizeof file.report_file_name, report.c_str());
   std::fclose(std::fopen(report.c_str(), "w"));
   audit::ReportHeading heading;
   heading.date = values::date_to_days("12.22.26");
   audit::WorkKeys keys(work, sorted.key_count, audit::cost_center_key::kSize);
-  audit::print_cost_center_audit(sorted, keys, files, heading, false);
+  audit::print_cost_center_audit(sorted, keys, files, heading, false, file);
   report::release_output_device();
   report::release_print_layout();
   files::fs_close(work);
   audit::delete_work_file();
   times.print = seconds_since(start);
+  const platform::DosFileCalls calls_after = platform::dos_file_calls();
+  times.calls = {calls_after.reads - calls_before.reads, calls_after.writes - calls_before.writes,
+                 calls_after.lock_tests - calls_before.lock_tests, calls_after.locks - calls_before.locks};
   return times;
 }
 
@@ -569,6 +573,10 @@ int main(int argc, char** argv) {
   std::printf("  ratio audit / floor:         %8.2f\n", best.total() / floor);
   std::printf("  sqlite, the same report:     %8.3f s  (query and printf, tables and indexes loaded before)\n", sqlite);
   std::printf("  ratio audit / sqlite:        %8.2f\n", best.total() / sqlite);
+  const double per_line = options.lines;
+  std::printf("  file layer per line (extraction, sort, print): %.2f transfers in, %.2f out, %.2f lock tests, %.2f locks\n",
+              static_cast<double>(best.calls.reads) / per_line, static_cast<double>(best.calls.writes) / per_line,
+              static_cast<double>(best.calls.lock_tests) / per_line, static_cast<double>(best.calls.locks) / per_line);
   std::printf("  report: %ju bytes, sqlite's %ju bytes\n", static_cast<uintmax_t>(fs::file_size(base / "AUDIT.TXT")),
               static_cast<uintmax_t>(fs::file_size(base / "PEER.TXT")));
   if (!options.report.empty()) fs::copy_file(base / "AUDIT.TXT", options.report, fs::copy_options::overwrite_existing);
