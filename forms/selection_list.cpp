@@ -41,6 +41,8 @@ constexpr int16_t kSelectRow = 10;
 constexpr int16_t kTypedColumn = 9;
 constexpr uint8_t kWindowFlags = 16;
 constexpr uint8_t kCurrentRowFlags = 1;
+// The list's help: the framework's topic 87, stored with the topics' code 'H'.
+constexpr char kHelpTopicCode = 'H';
 constexpr int16_t kListHelpTopic = 87;
 constexpr int16_t kRowSlotExtra = 5;   // a row's code text is the key length + 5 bytes
 constexpr int16_t kControlRecordField = 3;  // the highest record number to list
@@ -455,7 +457,7 @@ int16_t run_keys(SelectionList& list, char* code) {
       case console::kKeyRight:
         break;
       case console::kKeyF1:
-        dialogs::help(0, 0, 0, kListHelpTopic);
+        dialogs::help(0, 0, kHelpTopicCode, kListHelpTopic);
         continue;
       case console::kKeyExitLine:
         // The exit line as the field editor calls it.

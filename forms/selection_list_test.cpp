@@ -205,11 +205,16 @@ TEST_F(SelectionListTest, HelpAndTheExitLineComeBackToTheList) {
   EXPECT_EQ(select(kF1 + kEscape + "\x1a" + kDown + "\r"), 0);
   console::set_exit_line_hook(nullptr);
   EXPECT_EQ(exit_lines, 1) << "the exit line on row 23";
-  bool help_shown = false;
+  // Topic 87 under the topics' code H, where the help file keeps the list's text.
+  bool help_shown = false, topic_code = false;
   for (const std::vector<std::string>& screen : rows) {
-    for (const std::string& row : screen) help_shown |= row.find("Data Number:87:") != std::string::npos;
+    for (const std::string& row : screen) {
+      help_shown |= row.find("Data Number:87:") != std::string::npos;
+      topic_code |= row.find("Data or Value:H:") != std::string::npos;
+    }
   }
   EXPECT_TRUE(help_shown);
+  EXPECT_TRUE(topic_code);
   EXPECT_EQ(std::string(code), "000200");
 }
 

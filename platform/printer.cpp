@@ -122,14 +122,19 @@ const char* printer_device_of(const char* path) {
   return nullptr;
 }
 
+std::string printer_destination(const char* device) {
+  std::string setting = dos().get_env(device).value_or("");
+  // PRN is the standard printer, which is LPT1 unless either is set on its own.
+  if (setting.empty() && std::strcmp(device, "LPT1") == 0) setting = dos().get_env("PRN").value_or("");
+  if (setting.empty() && std::strcmp(device, "PRN") == 0) setting = dos().get_env("LPT1").value_or("");
+  return setting.empty() ? station_file_of(device, ".PRN") : setting;
+}
+
 int printer_channel_open(const char* device, bool exclusive, PrinterChannel& channel) {
   channel = PrinterChannel{};
-  std::string setting = dos().get_env(device).value_or("");
-  if (!setting.empty() && setting[0] == kPipeMark) {
-    return open_pipe(device, setting.substr(1), exclusive, channel);
-  }
-  std::string path = setting.empty() ? station_file_of(device, ".PRN") : setting;
-  channel.fd = open_claimed(path, exclusive);
+  const std::string destination = printer_destination(device);
+  if (destination[0] == kPipeMark) return open_pipe(device, destination.substr(1), exclusive, channel);
+  channel.fd = open_claimed(destination, exclusive);
   return channel.fd < 0 ? -1 : 0;
 }
 

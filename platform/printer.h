@@ -1,19 +1,25 @@
 // The station's printer devices LPT1 to LPT3, COM1, COM2 and PRN on Linux. Each
 // device is set by the environment variable of its name: a path to append to, or
 // "|command" to pipe into (the command is the station owner's setting, and running
-// it is what the setting is for). Unset, the device is the file "<device>.PRN" in
-// the AUSER directory. An exclusive open claims the device: a second station finds
-// it busy. Owns the claim of a piped device and the end of its command: a command
+// it is what the setting is for). PRN, the standard printer, is LPT1 as on DOS: each
+// takes the other's setting when only the other is set. Unset, the device is the file
+// "<device>.PRN" in the AUSER directory. An exclusive open claims the device: a second
+// station finds it busy. Owns the claim of a piped device and the end of its command: a command
 // that fails, or ends before it has read every byte, is a printer that failed.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
 // The device's canonical name ("LPT1") when the last component of a DOS path names a
 // printer device (any case), else nullptr.
 const char* printer_device_of(const char* path);
+
+// Where the device's bytes go: its setting ("|lp -d office", or a path), or the file
+// of the AUSER directory that stands for it when it is not set.
+std::string printer_destination(const char* device);
 
 struct PrinterChannel {
   int fd = -1;        // where the bytes go: the file, or the command's pipe

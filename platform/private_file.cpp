@@ -32,6 +32,18 @@ bool PrivateFile::open(const std::string& path, bool create) {
   return fd_ >= 0;
 }
 
+bool PrivateFile::open_directory(const std::string& path) {
+  close();
+  fd_ = host_files().open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  return fd_ >= 0;
+}
+
+int64_t PrivateFile::modified() const {
+  struct stat info = {};
+  if (fd_ < 0 || host_files().fstat(fd_, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 void PrivateFile::close() {
   if (fd_ < 0) return;
   host_files().close(fd_);

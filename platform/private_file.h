@@ -22,6 +22,11 @@ class PrivateFile {
   // Opens the file at a Linux path for reading and writing; with `create` it is made
   // when missing (never through a symbolic link). False with errno set on failure.
   bool open(const std::string& path, bool create);
+  // Opens a directory, only to learn when a name in it was made or removed.
+  bool open_directory(const std::string& path);
+  // The last change of the file's (or directory's) content, in nanoseconds of the
+  // real-time clock; -1 when unknown.
+  int64_t modified() const;
   bool is_open() const { return fd_ >= 0; }
   void close();
   // The size in bytes, or -1.

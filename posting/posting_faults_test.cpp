@@ -35,6 +35,7 @@
 #include "storage/undo_journal.h"
 #include "storage/undo_journal_layout.h"
 #include "storage/field_access.h"
+#include "files/host_checks.h"
 #include "files/open_file_table.h"
 #include "tests/support/host_fault_names.h"
 #include "tests/support/kill_at_call.h"
@@ -413,6 +414,68 @@ TEST_F(PostingFaultsTest, AStationKilledAtEveryHostCallOfAnAutopostEmployeeLeave
 
 TEST_F(PostingFaultsTest, AStationKilledAtEveryHostCallOfAPayLineLeavesBeforeOrAfter) {
   every_call_killed("pay line and linked deduction", [&] { read_header(); }, [&] { post_overtime_line(); });
+}
+
+// Station A (console 5) is killed before each host call of its overtime line with the
+// linked deduction in turn; station B (console 0), running since before, then takes
+// the employee, as Post Payroll does when the operator chooses it, and posts the same
+// line. Taking the employee's lock rolls A's journal back first, so the files end as
+// B's line alone gives them, or, when A was killed after its change was complete, as
+// A's line and then B's: never with a part of A's.
+TEST_F(PostingFaultsTest, ASecondStationTakingAKilledStationsEmployeeFindsItsChangeGoneAndItsOwnLineStands) {
+  const auto reference = [&](int lines) {
+    stop_station();
+    restore(before);
+    open();
+    for (int i = 0; i < lines; ++i) {
+      read_header();
+      EXPECT_EQ(post_overtime_line(), Outcome::done);
+    }
+    stop_station();
+    return data_files();
+  };
+  const std::map<std::string, std::string> b_alone = reference(1), a_then_b = reference(2);
+  stop_station();
+  restore(before);
+  open();
+  read_header();
+  const int calls = test_support::host_calls_of([&] { post_overtime_line(); });
+  stop_station();
+
+  const char* termno = std::getenv("TERMNO");
+  const std::string saved_termno = termno != nullptr ? termno : "";
+  int killed = 0, gone = 0;
+  for (int call = 1; call <= calls; ++call) {
+    SCOPED_TRACE("station A killed before call " + std::to_string(call));
+    restore(before);
+    open();  // station B is running
+    const bool was_killed = test_support::run_killed_at_call(
+        call,
+        [&] {
+          storage::close_station_journal();
+          ::setenv("TERMNO", "5", 1);
+          files::host_checks_reset_for_tests();
+          open();
+          ASSERT_EQ(storage::record_lock(1, files.employees), 0);
+          read_header();
+        },
+        [&] { post_overtime_line(); });
+    killed += was_killed;
+    // B chooses employee 001001.
+    ASSERT_EQ(storage::record_lock(1, files.employees), 0);
+    read_header();
+    EXPECT_EQ(post_overtime_line(), Outcome::done);
+    storage::record_unlock(1, files.employees);
+    stop_station();
+    const std::map<std::string, std::string> now = data_files();
+    EXPECT_TRUE(now == b_alone || now == a_then_b) << "B's line on a part of A's change";
+    gone += now == b_alone;
+    for (const std::string& line : check()) ADD_FAILURE() << line;
+  }
+  if (saved_termno.empty()) ::unsetenv("TERMNO");
+  std::printf("second station: %d kills of station A, %d left A's change gone and B's line standing\n", killed, gone);
+  EXPECT_EQ(killed, calls);
+  EXPECT_GT(gone, 0);
 }
 
 TEST_F(PostingFaultsTest, AFailedEmployeeEndsTheRunAndTheNextIsNotPosted) {

@@ -6,6 +6,7 @@
 #include "console/field_hooks.h"
 #include "console/screen_output.h"
 #include "platform/dos_files.h"
+#include "platform/printer.h"
 #include "runtime/text_helpers.h"
 
 namespace report {
@@ -21,13 +22,26 @@ char kept[kNoticeWidth + 1] = "";
 
 void keep_report_notice(const char* text) { runtime::copy_text_to(kept, sizeof kept, text); }
 
-void keep_report_file_notice(const char* name, int32_t pages) {
-  const std::string count = ": " + std::to_string(pages) + (pages == 1 ? " page." : " pages.");
-  const std::string lead = "Report in ";
-  std::string path = platform::dos_full_path(name);
+namespace {
+
+// The lead, the place (its end when the line is too short for it) and the page count.
+void keep_place_notice(const std::string& lead, std::string place, const std::string& tail, int32_t pages) {
+  const std::string count = tail + ": " + std::to_string(pages) + (pages == 1 ? " page." : " pages.");
   const size_t room = kNoticeWidth - lead.size() - count.size();
-  if (path.size() > room) path = "..." + path.substr(path.size() - (room - 3));
-  keep_report_notice((lead + path + count).c_str());
+  if (place.size() > room) place = "..." + place.substr(place.size() - (room - 3));
+  keep_report_notice((lead + place + count).c_str());
+}
+
+}  // namespace
+
+void keep_report_file_notice(const char* name, int32_t pages) {
+  keep_place_notice("Report in ", platform::dos_full_path(name), "", pages);
+}
+
+void keep_report_printer_notice(const char* device, int32_t pages) {
+  std::string destination = platform::printer_destination(device);
+  if (destination[0] != '|') destination = platform::dos_full_path(destination.c_str());
+  keep_place_notice(std::string("Report on ") + device + " (", destination, ")", pages);
 }
 
 void show_report_notice(const char* text) {

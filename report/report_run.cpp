@@ -9,6 +9,7 @@
 #include "dialogs/screen_frame.h"
 #include "console/station_record.h"
 #include "files/file_service.h"
+#include "files/file_service_printer.h"
 #include "report/output_device.h"
 #include "report/page_writer.h"
 #include "report/print_layout.h"
@@ -147,6 +148,10 @@ int16_t release_output_device() {
       if (state.output_device == device::kModePrinter) send_print_mode(kSendModeOff, state.print_mode);
       // The printer's last bytes, and its command's end, are known only here.
       if (const int16_t status = files::fs_printer_close(); status != 0) stop_report_for_printer(status);
+      if (!report_run_failed()) {
+        const char* device = files::printer_state().device;
+        keep_report_printer_notice(device[0] != '\0' ? device : "PRN", state.pages_written);
+      }
       break;
     case device::kScreen:
       dialogs::screen_reset(dialogs::kScreenWithHeader);

@@ -29,8 +29,11 @@ constexpr int16_t kRecoveryMessage = 251;
 // How long a rollback waits for a range that a live station holds locked.
 constexpr auto kLockWait = std::chrono::seconds(3);
 constexpr auto kLockPause = std::chrono::milliseconds(5);
-// How often the cheap look tries again to open a console's journal it has not found.
-constexpr auto kProbeInterval = std::chrono::seconds(1);
+// The cheap look tries again to open the consoles' journals it has not found only when
+// a name in the work directory was made or removed since its last try (the
+// directory's modification time moved). A journal made in the same tick of the file
+// system's clock as a change just before the last look would wait for the next change
+// of the directory or the next program's start.
 
 void show_line(const std::string& line) { files::storage_message(kRecoveryLocation, kRecoveryMessage, line.c_str()); }
 RecoveryReporter reporter = show_line;
@@ -82,8 +85,18 @@ struct Directory {
   std::string prefix;
   std::string module;
   std::array<platform::PrivateFile, kConsoles> files;
-  std::array<std::chrono::steady_clock::time_point, kConsoles> probed{};
+  platform::PrivateFile directory;
+  int64_t seen_modified = -1;  // the directory's time at the last look for new journals
 };
+
+// Whether journals not yet found are looked for on this look.
+bool look_for_new_journals(Directory& d, bool thorough) {
+  if (!d.directory.is_open()) d.directory.open_directory(d.prefix.empty() ? "." : d.prefix);
+  const int64_t modified = d.directory.modified();
+  const bool look = thorough || modified < 0 || modified != d.seen_modified;
+  if (look) d.seen_modified = modified;
+  return look;
+}
 
 Directory& station_directory() {
   static Directory directory;
@@ -96,12 +109,10 @@ std::string journal_path(const Directory& d, int console) {
 
 // Rolls back one console's journal if it is a dead station's: 1 when it was, 0 when
 // there was nothing to do, minus a status when it could not be.
-int roll_back_one(Directory& d, int console, bool thorough) {
+int roll_back_one(Directory& d, int console, bool look_for_new) {
   platform::PrivateFile& file = d.files[console];
   if (!file.is_open()) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!thorough && now - d.probed[console] < kProbeInterval) return 0;
-    d.probed[console] = now;
+    if (!look_for_new) return 0;
     if (!file.open(journal_path(d, console), false)) return 0;
   }
   if (file.size() <= static_cast<int64_t>(jl::kHeaderSize)) return 0;
@@ -248,13 +259,15 @@ void roll_back_dead_station_journals(bool thorough) {
   Directory& d = station_directory();
   if (d.prefix != j.prefix || d.module != j.module) {
     for (auto& file : d.files) file.close();
-    d.probed = {};
+    d.directory.close();
+    d.seen_modified = -1;
     d.prefix = j.prefix;
     d.module = j.module;
   }
+  const bool look_for_new = look_for_new_journals(d, thorough);
   for (int console = 0; console < kConsoles; ++console) {
     if (console == j.console) continue;
-    roll_back_one(d, console, thorough);
+    roll_back_one(d, console, look_for_new);
   }
 }
 

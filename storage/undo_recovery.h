@@ -3,8 +3,9 @@
 // directory that holds entries and whose lock no live station holds, under the locks
 // the change took, and says what it did in one line. The station that rolls a journal
 // back holds that journal's lock meanwhile, so two stations never roll back the same
-// one. A running station looks again (a lock test per station) before it takes the
-// locks of a change.
+// one. A running station looks again before it takes the locks of a change: a lock
+// test of each journal it knows that holds entries, and a look for new journals when a
+// name in the work directory was made or removed since its last look.
 #pragma once
 
 #include <cstdint>

@@ -98,6 +98,26 @@ class PayrollFiles {
     return result;
   }
 
+  // Writes a double ('D') or a text ('T', blank-padded) into a field of a record in
+  // place, as a maintenance program of the suite would (no index holds these fields).
+  void put(uint8_t file_number, int32_t record, uint16_t field, double value, const std::string& text = "") const {
+    const kit::FileDef* file = dictionary_.file(file_number);
+    ASSERT_NE(file, nullptr);
+    const kit::FieldDef* f = file->field(2, field);
+    ASSERT_NE(f, nullptr);
+    char name[16];
+    std::snprintf(name, sizeof name, "ZPAY01%02d.DAT", file_number);
+    std::fstream out(root_ / "DATA" / name, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(static_cast<size_t>(record) * file->record_length + f->offset));
+    if (f->type == 'D') {
+      out.write(reinterpret_cast<const char*>(&value), sizeof value);
+    } else {
+      std::string padded = text;
+      padded.resize(f->length, ' ');
+      out.write(padded.data(), static_cast<std::streamsize>(padded.size()));
+    }
+  }
+
  private:
   std::filesystem::path root_;
   kit::Dictionary dictionary_;

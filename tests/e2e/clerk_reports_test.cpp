@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 
 #include "tests/e2e/audit_expected.h"
 #include "tests/e2e/dialogs_installation.h"
+#include "tests/e2e/posting_files.h"
 
 namespace e2e {
 namespace {
@@ -150,6 +152,96 @@ TEST_F(ClerkReports, AWideFormatIsNotShownOnTheScreen) {
   size_t widest = 0;
   for (const std::string& line : report_lines(install.root() / "WIDE.TXT")) widest = std::max(widest, line.size());
   EXPECT_GT(widest, 80u) << "the file has the format's wide lines";
+}
+
+// The printed audits keep every figure: a deduction total of -199,997,494.04 keeps its
+// sign in the cost-center audit's totals, and a pay line's 8-character department and
+// a rate of 99999.9999 print whole in the workers' compensation audit (format 1, 80
+// columns). The figures are put into the autoposted lines as a maintenance program
+// would; every other deduction's amount 1 is 0, so the totals are that one amount.
+TEST_F(ClerkReports, PrintedAuditsKeepEveryFigure) {
+  {
+    Terminal autopost(install.station(kConsole, "ZPAY0302.EXE", "ZPAY1302.OVR"));
+    ASSERT_TRUE(run_autopost(autopost, {})) << autopost.dump();
+  }
+  PayrollFiles payroll(install.root());
+  bool first_deduction = true, first_pay_line = true;
+  std::string employee;
+  for (const auto& [number, line] : payroll.records(14)) {
+    if (line.number_of(279) != 0) {
+      payroll.put(14, number, 291, first_deduction ? -199997494.04 : 0.0);
+      first_deduction = false;
+    } else if (first_pay_line && !line.text_of(49).empty()) {
+      payroll.put(14, number, 48, 0, "WAREHOUS");
+      payroll.put(14, number, 286, 99999.9999);
+      employee = line.text_of(16);
+      first_pay_line = false;
+    }
+  }
+  ASSERT_FALSE(first_deduction);
+  ASSERT_FALSE(first_pay_line);
+  {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
+    ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+    station.type("C\r" + std::string(1 + 2 + 4 + 2 + 2 + 1, '\r'));
+    ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
+    station.type("Y\r");
+    ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+    station.type("F\rBIG.TXT\r");
+    ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+  }
+  const std::vector<std::string> totals = words_after(report_lines(install.root() / "BIG.TXT"), "Report Totals", 3);
+  ASSERT_GE(totals.size(), 3u);
+  EXPECT_EQ(totals[2], "199997494.04-");
+  {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1102.OVR"));
+    ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
+    station.type("W\r" + std::string(1 + 2 + 4, '\r'));
+    ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+    station.type("F\rWC.TXT\r");
+    ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
+  }
+  bool whole = false;
+  for (const std::string& line : report_lines(install.root() / "WC.TXT")) {
+    const std::vector<std::string> words = words_of(line);
+    if (!words.empty() && words.back() == "WAREHOUS" &&
+        std::find(words.begin(), words.end(), "99999.9999") != words.end())
+      whole = true;
+  }
+  EXPECT_TRUE(whole) << "the line of employee " << employee;
+}
+
+// Printers: printer 1 with nothing set prints into USER/LPT1.PRN and the menu says
+// so; with only PRN set to "|lp -d office" (lp a stand-in on PATH that keeps its
+// arguments and what it reads), printer 0 goes there too, as DOS's PRN is LPT1, and
+// the notice names the command.
+TEST_F(ClerkReports, APrinterSaysWhereItsOutputWent) {
+  const std::filesystem::path tools = install.root() / "tools", taken = install.root() / "LP.TXT";
+  std::filesystem::create_directory(tools);
+  std::ofstream(tools / "lp") << "#!/bin/sh\necho \"lp $*\" >'" << taken.string() << "'\ncat >>'" << taken.string()
+                              << "'\n";
+  std::filesystem::permissions(tools / "lp", std::filesystem::perms::owner_all);
+  const auto listing_to_printer = [&](std::vector<EnvVar> environment, const std::string& printer) {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR", std::move(environment)));
+    EXPECT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+    station.type("R\r" + std::string(1 + 2 + 4 + 1, '\r') + "P\r" + printer + "\r");
+    EXPECT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+    station.wait_for([&] { return station.row(23).rfind("Report on ", 0) == 0; });
+    return station.row(23);
+  };
+  const std::filesystem::path file = std::filesystem::canonical(install.root()) / "USER" / "LPT1.PRN";
+  const std::string to_file = listing_to_printer({{"LPT1", std::nullopt}, {"PRN", std::nullopt}}, "1");
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(to_file.rfind("Report on LPT1 (" + file.string() + "): ", 0), 0u) << to_file;
+  const std::string to_command = listing_to_printer(
+      {{"LPT1", std::nullopt}, {"PRN", "|lp -d office"}, {"PATH", tools.string() + ":" + std::getenv("PATH")}}, "0");
+  EXPECT_EQ(to_command.rfind("Report on LPT1 (|lp -d office): ", 0), 0u) << to_command;
+  const std::vector<std::string> printed = report_lines(taken);
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ(printed[0], "lp -d office");
+  EXPECT_NE(std::find_if(printed.begin(), printed.end(),
+                         [](const std::string& line) { return line.find("Report Pay Totals") != std::string::npos; }),
+            printed.end());
 }
 
 // The first line of each field's help in the kit's help source, by program, form and

@@ -1,7 +1,7 @@
 // The keys a clerk reaches for on the posting screens: Escape goes back one field in
 // every kind of field (the menu's answer line keeps it to itself), Home, End and Insert
 // edit a field, and the look-up list pages with PgUp and PgDn, goes to its ends with
-// Home and End and shows each description beside its code.
+// Home and End, shows each description beside its code, and F1 there shows its help.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,6 +97,11 @@ TEST_F(PostingKeys, TheLookUpListPagesGoesToItsEndsAndShowsEachDescriptionBeside
   ASSERT_TRUE(first_row_reads("Salary")) << "the last page ends with the last code\n" << t.dump();
   t.key(Key::PgUp);
   ASSERT_TRUE(first_row_reads("Regular")) << t.dump();
+  // F1 shows the list's own help, which names these keys.
+  t.key(Key::F1);
+  ASSERT_TRUE(t.wait_for_text("PgUp and PgDn a page, Home to the first, End to the last")) << t.dump();
+  t.type(" ");
+  ASSERT_TRUE(t.wait_for([&] { return !t.find_text("Touch any key to continue:"); })) << t.dump();
   t.key(Key::End);
   t.type("\r");
   ASSERT_TRUE(wait_for_text_at(t, pay_code(1).row, pay_code(1).col, "11")) << "End chose the last code\n" << t.dump();
