@@ -9,17 +9,9 @@
 #include <filesystem>
 
 #include "dialogs/configuration_fixture.h"
-#include "kit/file_layouts.h"
 
 namespace dialogs {
 namespace {
-
-// The application table's records agree with the installation kit's writer.
-namespace kit_table = kit::application_record;
-static_assert(application_table::kRecordSize == kit_table::kSize);
-static_assert(application_table::kModuleCode == kit_table::kModuleCode);
-static_assert(application_table::kCompanyCodes == kit_table::kCompanyCodes);
-static_assert(application_table::kCompanyCodeSize == kit_table::kCompanyCodeSize);
 
 class ApplicationTableTest : public ConfigurationTest {
  protected:

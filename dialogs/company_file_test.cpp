@@ -5,20 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/configuration_fixture.h"
-#include "kit/file_layouts.h"
 
 namespace dialogs {
 namespace {
-
-// The company file's records agree with the installation kit's writer.
-namespace kit_company = kit::company_record;
-static_assert(company_file::kRecordSize == kit_company::kSize);
-static_assert(company_file::kHeaderRecord == kit_company::kHeaderRecord);
-static_assert(company_file::kPathNumbersRecord == kit_company::kPathRecord);
-static_assert(company_file::kAuthorizationRecord == kit_company::kAuthorizationRecord);
-static_assert(company_file::kCompanyCode == kit_company::kCode && company_file::kCompanyName == kit_company::kName);
-static_assert(company_file::kHeaderTitle == kit_company::kTitle);
-static_assert(company_file::kLastEntry + 1 == kit_company::kAuthorizationEntries);
 
 class CompanyFileTest : public ConfigurationTest {
  protected:

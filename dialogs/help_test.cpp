@@ -14,20 +14,10 @@
 #include "dialogs/keyed_screen_fixture.h"
 #include "dialogs/screen_frame.h"
 #include "files/record_file_header.h"
-#include "kit/file_layouts.h"
 #include "runtime/big_endian.h"
 
 namespace dialogs {
 namespace {
-
-// The help records agree with the installation kit's writer.
-namespace kit_help = kit::help_record;
-static_assert(kHelpRecordLength == kit_help::kSize && kHelpKeyLength == kit_help::kKeySize);
-static_assert(kHelpKeyProgram == kit_help::kProgram && kHelpKeySection == kit_help::kSection);
-static_assert(kHelpKeyCode == kit_help::kDataCode && kHelpKeyZero == kit_help::kZero);
-static_assert(kHelpKeyNumber == kit_help::kDataNumber && kHelpKeyLine == kit_help::kLineNumber);
-static_assert(kHelpLineCount == kit_help::kLineCount);
-static_assert(kHelpText == kit_help::kText && kHelpTextLength == kit_help::kTextSize);
 
 struct HelpLine {
   uint8_t program;

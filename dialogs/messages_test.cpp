@@ -13,7 +13,6 @@
 #include "console/console_fixture.h"
 #include "console/field_hooks.h"
 #include "dialogs/message_file.h"
-#include "kit/file_layouts.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
 #include "runtime/system_record.h"
@@ -37,13 +36,6 @@ using Location = runtime::MessageLocation;
 static_assert(std::is_invocable_v<decltype(&show_message), Location, int16_t, const char*>);
 static_assert(!std::is_invocable_v<decltype(&show_message), int16_t, Location, const char*>);
 static_assert(!std::is_invocable_v<decltype(&show_message), int, int, const char*>);
-
-// The message records agree with the installation kit's writer.
-static_assert(kMessageRecordSize == kit::message_record::kSize);
-static_assert(kMessageType == kit::message_record::kType && kMessageForm == kit::message_record::kForm);
-static_assert(kMessageLineCount == kit::message_record::kLineCount);
-static_assert(kMessageText == kit::message_record::kText && kMessageTextSize == kit::message_record::kTextSize);
-static_assert(kMessageNext == kit::message_record::kNextLine);
 
 // A system help that a prompt or the message window started: the data code its window
 // shows (AHELP is set, so help shows its four values until Escape), and the screen rows

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "console/station_record.h"
+#include "files/record_file_header.h"
 #include "runtime/message_location.h"
 
 namespace dialogs {
@@ -28,6 +29,10 @@ constexpr uint16_t kRecordSize = console::kStationRecordSize;
 // printer p.
 constexpr int32_t station_record_number(int16_t console_number) { return console_number + 1; }
 constexpr int32_t printer_record_number(int16_t printer_number) { return printer_number + 33; }
+constexpr int kConsoles = 32;  // consoles 0 to 31
+constexpr int kPrinters = 8;   // printers 0 to 7, the highest number a host allows
+// Record 0: the record file header, then a title of 25 bytes.
+constexpr size_t kTitle = files::kFileHeaderSize;
 // Printer record: the printer's name (the installation's device name, 25 bytes), ten
 // mode-on strings of 15 bytes from offset 25, ten mode-off strings from offset 175.
 constexpr size_t kPrinterName = 0;

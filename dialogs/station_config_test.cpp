@@ -9,40 +9,9 @@
 
 #include "dialogs/configuration_fixture.h"
 #include "files/file_service.h"
-#include "kit/file_layouts.h"
 
 namespace dialogs {
 namespace {
-
-// The configuration file's records, the station record and the printer record agree
-// with the installation kit's writer.
-namespace st = console::station;
-namespace kit_st = kit::station_record;
-static_assert(configuration_file::kRecordSize == kit::config_record::kSize);
-static_assert(configuration_file::station_record_number(0) == 1 &&
-              configuration_file::printer_record_number(0) == kit::config_record::kFirstPrinterRecord);
-static_assert(console::kStationTextSize == kit::config_record::kSequenceSize);
-static_assert(st::kName == kit_st::kName && st::kClearScreen == kit_st::kClearScreen);
-static_assert(st::kAttributeNormal == kit_st::kNormalAttribute && st::kAttributeFlagBits == kit_st::kFlagAttributes);
-static_assert(st::kAttributeFlagCount == kit_st::kFlagAttributeCount);
-static_assert(st::kAuxiliaryOn == kit_st::kAuxOn && st::kAuxiliaryOff == kit_st::kAuxOff);
-static_assert(st::kReportClearScreen == kit_st::kReportClear);
-static_assert(st::kKeySequences == kit_st::kKeySequences && st::kKeySequenceCount == kit_st::kKeyCount);
-static_assert(st::kFieldFill == kit_st::kFieldFill && st::kVerticalLine == kit_st::kVerticalLine);
-static_assert(st::kHorizontalLine == kit_st::kHorizontalLine && st::kUpperLeft == kit_st::kUpperLeft);
-static_assert(st::kUpperRight == kit_st::kUpperRight && st::kLowerRight == kit_st::kLowerRight);
-static_assert(st::kLowerLeft == kit_st::kLowerLeft);
-static_assert(st::kCursorPrefix == kit_st::kCursorPrefix && st::kCursorSeparator == kit_st::kCursorSeparator);
-static_assert(st::kCursorSuffix == kit_st::kCursorSuffix);
-static_assert(st::kRowOffset == kit_st::kRowOffset && st::kColumnOffset == kit_st::kColumnOffset);
-static_assert(st::kRowFirst == kit_st::kRowFirst && st::kNumberForm == kit_st::kNumberForm);
-static_assert(st::kDateOfDay == kit_st::kDateOfDay && st::kDateText == kit_st::kDateText);
-static_assert(st::kDateSize == kit_st::kDateSize && st::kVideoMode == kit_st::kVideoMode);
-static_assert(configuration_file::kPrinterName == kit::printer_record::kName);
-static_assert(configuration_file::kPrinterModeOn == kit::printer_record::kModeOn);
-static_assert(configuration_file::kPrinterModeOff == kit::printer_record::kModeOff);
-static_assert(configuration_file::kPrinterStringSize == kit::printer_record::kModeSize);
-static_assert(configuration_file::kPrinterStringCount == kit::printer_record::kModeCount);
 
 using test_support::station_record_bytes;
 using test_support::write_configuration_file;

@@ -15,7 +15,6 @@
 #include "dialogs/messages.h"
 #include "files/file_service.h"
 #include "files/record_file_header.h"
-#include "kit/file_layouts.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
 #include "shell/startup.h"
@@ -26,14 +25,6 @@
 
 namespace files {
 namespace {
-
-// The record file header and the path table's records agree with the installation
-// kit's writer.
-namespace kit_header = kit::record_header;
-static_assert(file_header::kNextFree == kit_header::kNextFree && file_header::kInUse == kit_header::kInUse);
-static_assert(file_header::kCapacity == kit_header::kCapacity && file_header::kHighest == kit_header::kHighest);
-static_assert(file_header::kSize == kit_header::kSize);
-static_assert(kPathRecordSize == kit::path_record::kSize && kPathRecordSize - 1 == kit::path_record::kPrefixMax);
 
 class FileNamesTest : public console::ConsoleTest {
  protected:

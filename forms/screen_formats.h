@@ -60,6 +60,7 @@ constexpr size_t kHighlight = 8;
 // Texts (kind 1): up to 25 characters; "|" stands for the vertical line, "~" for the
 // horizontal line.
 constexpr size_t kTextItemText = 10;
+constexpr size_t kTextItemMax = 25;
 // Lines (kind 2): a step up to 128 draws a line one row at a time, above it a counter.
 constexpr size_t kLineStep = 9;
 constexpr size_t kLineEndRow = 10;
@@ -107,7 +108,7 @@ constexpr size_t kLookupJustification = 19;  // 'R': the code is right-justified
 static_assert(kRepeatPositions + 2 * kPositionsPerItem <= kSize);
 static_assert(kDecimalsIndex < kSize && kCheckKind < kSize);
 static_assert(kLookupJustification < kSize);
-static_assert(kTextItemText < kSize && kLineText < kCounterWidth && kCounterWidth < kSize);
+static_assert(kTextItemText + kTextItemMax + 1 <= kSize && kLineText < kCounterWidth && kCounterWidth < kSize);
 }  // namespace form_item
 
 // Item kinds.
@@ -133,6 +134,10 @@ constexpr size_t kKeySize = 3;
 constexpr size_t kItemCount = 8;      // header record: 2, big-endian, header included
 constexpr size_t kVariableCount = 10;  // header record: 2, big-endian
 constexpr size_t kStoredFormKindRowColumn = 2;  // item records: 4 bytes
+constexpr size_t kStoredForm = kStoredFormKindRowColumn + form_item::kForm;
+constexpr size_t kStoredKind = kStoredFormKindRowColumn + form_item::kKind;
+constexpr size_t kStoredRow = kStoredFormKindRowColumn + form_item::kRow;
+constexpr size_t kStoredColumn = kStoredFormKindRowColumn + form_item::kColumn;
 constexpr int kProgramsPerDirectoryRecord = 8;
 constexpr size_t kDirectoryEntrySize = 4;
 static_assert(kRecordSize == form_item::kSize);

@@ -9,55 +9,11 @@
 #include <cstring>
 
 #include "dialogs/configuration_fixture.h"
-#include "kit/file_layouts.h"
 #include "runtime/big_endian.h"
 #include "forms/form_entry.h"
 
 namespace forms {
 namespace {
-
-// The screen format records agree with the installation kit's writer: bytes 2 to 5 of
-// a record (form, kind, row, column) are bytes 0 to 3 of the item in memory, the others
-// stand where the file has them.
-namespace kit_format = kit::format_record;
-static_assert(screen_format_file::kRecordSize == kit_format::kSize);
-static_assert(screen_format_file::kProgramNumber == kit_format::kProgram);
-static_assert(screen_format_file::kStoredFormKindRowColumn == kit_format::kForm);
-static_assert(form_item::kForm + kit_format::kDiskToMemory == kit_format::kForm);
-static_assert(form_item::kKind + kit_format::kDiskToMemory == kit_format::kKind);
-static_assert(form_item::kRow + kit_format::kDiskToMemory == kit_format::kRow);
-static_assert(form_item::kColumn + kit_format::kDiskToMemory == kit_format::kColumn);
-static_assert(screen_format_file::kItemCount == kit_format::kHeaderItemCount);
-static_assert(screen_format_file::kVariableCount == kit_format::kHeaderVariableCount);
-static_assert(screen_format_file::kProgramsPerDirectoryRecord == kit_format::kProgramsPerDirectory);
-static_assert(form_item::kFieldNumber == kit_format::kFieldNumber && form_item::kModuleCode == kit_format::kModuleCode);
-static_assert(form_item::kFileNumber == kit_format::kDataFile && form_item::kRecordType == kit_format::kRecordType);
-static_assert(form_item::kVariableMark == kit_format::kBinding && form_item::kWidth == kit_format::kWidth);
-static_assert(form_item::kDataType == kit_format::kDataType && form_item::kDecimals == kit_format::kDecimals);
-static_assert(form_item::kRounding == kit_format::kRounding && form_item::kAttribute == kit_format::kDisplay);
-static_assert(form_item::kEntryClass == kit_format::kEntryClass && form_item::kEditCode == kit_format::kEditCode);
-static_assert(form_item::kJustification == kit_format::kJustify && form_item::kValueCheck == kit_format::kMustCheck);
-static_assert(form_item::kDecimalsIndex == kit_format::kDecimalsIndex);
-static_assert(form_item::kBottomRow == kit_format::kBottomRow && form_item::kRightColumn == kit_format::kRightColumn);
-static_assert(form_item::kHighlight == kit_format::kHighlight && form_item::kTextItemText == kit_format::kTextItemText);
-static_assert(form_item::kLineStep == kit_format::kLineStep && form_item::kLineEndRow == kit_format::kLineEndRow);
-static_assert(form_item::kLineEndColumn == kit_format::kLineEndColumn && form_item::kLineText == kit_format::kLineText);
-static_assert(form_item::kCounterWidth == kit_format::kCounterWidth);
-static_assert(form_item::kCheckKind == kit_format::kCheckKind && form_item::kListCount == kit_format::kListCount);
-static_assert(form_item::kListValues == kit_format::kListValues);
-static_assert(form_item::kCheckModuleCode == kit_format::kCheckModule && form_item::kCheckFileNumber == kit_format::kCheckFile);
-static_assert(form_item::kLowBound == kit_format::kRangeLow && form_item::kHighBound == kit_format::kRangeHigh);
-static_assert(form_item::kRepeatCount == kit_format::kRepeatCount && form_item::kRepeatPositions == kit_format::kRepeatPairs);
-static_assert(form_item::kPositionsPerItem == kit_format::kRepeatPairsPerRecord);
-static_assert(form_item::kLookupCodeField == kit_format::kLookupCodeField);
-static_assert(form_item::kLookupDescriptionField == kit_format::kLookupDescriptionField);
-static_assert(form_item::kLookupModuleCode == kit_format::kLookupModule && form_item::kLookupDataFile == kit_format::kLookupFile);
-static_assert(form_item::kLookupIndexFile == kit_format::kLookupIndex);
-static_assert(form_item::kLookupJustification == kit_format::kLookupJustify);
-static_assert(item_kind::kFormHeader == kit::kFormHeader && item_kind::kText == kit::kFormText);
-static_assert(item_kind::kLineOrCounter == kit::kFormLine && item_kind::kField == kit::kFormField);
-static_assert(item_kind::kValueCheck == kit::kFormCheck && item_kind::kRepeatPositions == kit::kFormRepeat);
-static_assert(item_kind::kLookupDefinition == kit::kFormLookup);
 
 using test_support::FormItem;
 using test_support::ScreenProgram;

@@ -46,31 +46,31 @@ inline double get_le_double(const uint8_t* p) {
 
 // Copies at most size - 1 characters and zero-fills the rest of the area, so the text
 // is always terminated.
-inline void put_zstring(uint8_t* p, int size, std::string_view text) {
-  std::memset(p, 0, static_cast<size_t>(size));
-  size_t n = text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
+inline void put_zstring(uint8_t* p, size_t size, std::string_view text) {
+  std::memset(p, 0, size);
+  size_t n = text.size() < size - 1 ? text.size() : size - 1;
   std::memcpy(p, text.data(), n);
 }
 
 // A text area read with a precision of its size: the characters, zero-padded; a text
 // that fills the area has no terminator.
-inline void put_zero_padded(uint8_t* p, int size, std::string_view text) {
-  std::memset(p, 0, static_cast<size_t>(size));
-  std::memcpy(p, text.data(), text.size() < static_cast<size_t>(size) ? text.size() : static_cast<size_t>(size));
+inline void put_zero_padded(uint8_t* p, size_t size, std::string_view text) {
+  std::memset(p, 0, size);
+  std::memcpy(p, text.data(), text.size() < size ? text.size() : size);
 }
 
 // A text field of the data files: the characters, blank-padded to the width.
-inline void put_blank_padded(uint8_t* p, int width, std::string_view text) {
-  std::memset(p, ' ', static_cast<size_t>(width));
-  size_t n = text.size() < static_cast<size_t>(width) ? text.size() : static_cast<size_t>(width);
+inline void put_blank_padded(uint8_t* p, size_t width, std::string_view text) {
+  std::memset(p, ' ', width);
+  size_t n = text.size() < width ? text.size() : width;
   std::memcpy(p, text.data(), n);
 }
 
 // The zero-terminated text stored at p, read no further than size bytes.
-inline std::string_view get_zstring(const uint8_t* p, int size) {
+inline std::string_view get_zstring(const uint8_t* p, size_t size) {
   const char* s = reinterpret_cast<const char*>(p);
   size_t n = 0;
-  while (n < static_cast<size_t>(size) && s[n] != '\0') ++n;
+  while (n < size && s[n] != '\0') ++n;
   return {s, n};
 }
 

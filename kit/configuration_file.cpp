@@ -5,15 +5,15 @@
 #include <cstring>
 #include <ctime>
 
+#include "console/station_record.h"
+#include "dialogs/station_config.h"
 #include "kit/bytes.h"
-#include "kit/file_layouts.h"
 
 namespace kit {
 namespace {
 
-namespace c = config_record;
-namespace s = station_record;
-namespace p = printer_record;
+namespace c = dialogs::configuration_file;
+namespace s = console::station;
 
 // The key definition table's order, which is the order of the sequences in the record.
 const char* const kKeyNames[16] = {"up", "down", "left", "right", "f1", "f2", "f3", "f4",
@@ -55,7 +55,7 @@ std::optional<Sequence> read_sequence(Reader& reader, const toml::node& node, si
 }
 
 void sequence_or(Reader& reader, const toml::table& table, std::string_view key, Sequence& out,
-                 size_t max = c::kSequenceSize - 1) {
+                 size_t max = console::kStationTextSize - 1) {
   if (const toml::node* node = table.get(key))
     if (std::optional<Sequence> value = read_sequence(reader, *node, max)) out = *value;
 }
@@ -76,7 +76,7 @@ void read_preset(Reader& reader, const toml::table& t, StationPreset& preset) {
   reader.allow_keys(t, {"key", "like", "station", "video_mode", "clear_screen", "normal",
                         "flags", "aux_on", "aux_off", "report_clear", "keys", "field_fill", "box",
                         "cursor"});
-  preset.station_name = reader.text_or(t, "station", c::kSequenceSize - 1, preset.station_name);
+  preset.station_name = reader.text_or(t, "station", console::kStationTextSize - 1, preset.station_name);
   preset.video_mode = static_cast<uint8_t>(reader.integer_or(t, "video_mode", 0, 255, preset.video_mode));
   sequence_or(reader, t, "clear_screen", preset.clear_screen);
   sequence_or(reader, t, "normal", preset.normal);
@@ -89,7 +89,7 @@ void read_preset(Reader& reader, const toml::table& t, StationPreset& preset) {
       reader.fail(*flags, "\"flags\" lists six sequences, for attribute flag bits 0 to 5");
     } else {
       for (size_t k = 0; k < 6; ++k)
-        if (std::optional<Sequence> v = read_sequence(reader, *list->get(k), c::kSequenceSize - 1))
+        if (std::optional<Sequence> v = read_sequence(reader, *list->get(k), console::kStationTextSize - 1))
           preset.flag_attributes[k] = *v;
     }
   }
@@ -118,7 +118,7 @@ void read_preset(Reader& reader, const toml::table& t, StationPreset& preset) {
   }
 }
 
-void put_sequence(uint8_t* record, int offset, const Sequence& bytes, int size = c::kSequenceSize) {
+void put_sequence(uint8_t* record, size_t offset, const Sequence& bytes, size_t size = console::kStationTextSize) {
   put_zstring(record + offset, size, bytes);
 }
 
@@ -172,7 +172,7 @@ std::optional<StationSource> read_stations(const Source& source, std::string& er
       }
       printer = *base;
     }
-    printer.name = reader.text_or(*t, "name", c::kSequenceSize - 1, "");
+    printer.name = reader.text_or(*t, "name", c::kPrinterNameSize - 1, "");
     for (const char* key : {"mode_on", "mode_off"}) {
       std::array<Sequence, 10>& modes = std::strcmp(key, "mode_on") == 0 ? printer.mode_on : printer.mode_off;
       const toml::node* node = t->get(key);
@@ -183,7 +183,7 @@ std::optional<StationSource> read_stations(const Source& source, std::string& er
         break;
       }
       for (size_t k = 0; k < list->size(); ++k)
-        if (std::optional<Sequence> v = read_sequence(reader, *list->get(k), p::kModeSize - 1)) modes[k] = *v;
+        if (std::optional<Sequence> v = read_sequence(reader, *list->get(k), c::kPrinterStringSize - 1)) modes[k] = *v;
     }
     if (!number || !reader.ok()) break;
     printer.number = static_cast<int>(*number);
@@ -199,26 +199,26 @@ std::optional<StationSource> read_stations(const Source& source, std::string& er
 }
 
 FileImage configuration_file(const StationSource& stations) {
-  int32_t last = c::kFirstPrinterRecord + c::kPrinters - 1;
-  FileImage image(c::kSize, last + 1);
+  int32_t last = c::printer_record_number(c::kPrinters - 1);
+  FileImage image(c::kRecordSize, last + 1);
   image.set_header(last + 1, last, last, last);
-  put_zstring(image.record(0) + config_record_zero::kTitle, c::kSequenceSize,
+  put_zstring(image.record(0) + c::kTitle, console::kStationTextSize,
               "Stations and printers");
-  for (int console = 0; console < c::kConsoles; ++console)
-    put_zstring(image.record(console + 1) + s::kName, c::kSequenceSize, "UNDEFINED");
+  for (int16_t number = 0; number < c::kConsoles; ++number)
+    put_zstring(image.record(c::station_record_number(number)) + s::kName, console::kStationTextSize, dialogs::kUndefinedStation);
   for (const PrinterDef& printer : stations.printers) {
-    uint8_t* r = image.record(c::kFirstPrinterRecord + printer.number);
-    put_sequence(r, p::kName, printer.name);
-    for (int m = 0; m < p::kModeCount; ++m) {
-      put_sequence(r, p::kModeOn + m * p::kModeSize, printer.mode_on[static_cast<size_t>(m)], p::kModeSize);
-      put_sequence(r, p::kModeOff + m * p::kModeSize, printer.mode_off[static_cast<size_t>(m)], p::kModeSize);
+    uint8_t* r = image.record(c::printer_record_number(static_cast<int16_t>(printer.number)));
+    put_sequence(r, c::kPrinterName, printer.name, c::kPrinterNameSize);
+    for (int m = 0; m < c::kPrinterStringCount; ++m) {
+      put_sequence(r, c::kPrinterModeOn + m * c::kPrinterStringSize, printer.mode_on[static_cast<size_t>(m)], c::kPrinterStringSize);
+      put_sequence(r, c::kPrinterModeOff + m * c::kPrinterStringSize, printer.mode_off[static_cast<size_t>(m)], c::kPrinterStringSize);
     }
   }
   return image;
 }
 
 FileImage preset_file(const StationSource& stations) {
-  FileImage image(c::kSize, static_cast<int32_t>(stations.presets.size()) + 1);
+  FileImage image(c::kRecordSize, static_cast<int32_t>(stations.presets.size()) + 1);
   int32_t number = 1;
   for (const StationPreset& preset : stations.presets) {
     std::vector<uint8_t> record = make_station_record(preset, "");
@@ -228,20 +228,20 @@ FileImage preset_file(const StationSource& stations) {
 }
 
 std::vector<uint8_t> make_station_record(const StationPreset& preset, const std::string& date) {
-  std::vector<uint8_t> record(c::kSize, 0);
+  std::vector<uint8_t> record(c::kRecordSize, 0);
   uint8_t* r = record.data();
   put_sequence(r, s::kName, preset.station_name);
   put_sequence(r, s::kClearScreen, preset.clear_screen);
-  put_sequence(r, s::kNormalAttribute, preset.normal);
-  for (int k = 0; k < s::kFlagAttributeCount; ++k)
-    put_sequence(r, s::kFlagAttributes + k * c::kSequenceSize, preset.flag_attributes[static_cast<size_t>(k)]);
-  put_sequence(r, s::kAuxOn, preset.aux_on);
-  put_sequence(r, s::kAuxOff, preset.aux_off);
-  put_sequence(r, s::kReportClear, preset.report_clear);
-  for (int k = 0; k < s::kKeyCount; ++k)
-    put_sequence(r, s::kKeySequences + k * c::kSequenceSize, preset.keys[static_cast<size_t>(k)]);
+  put_sequence(r, s::kAttributeNormal, preset.normal);
+  for (int k = 0; k < s::kAttributeFlagCount; ++k)
+    put_sequence(r, s::kAttributeFlagBits + k * console::kStationTextSize, preset.flag_attributes[static_cast<size_t>(k)]);
+  put_sequence(r, s::kAuxiliaryOn, preset.aux_on);
+  put_sequence(r, s::kAuxiliaryOff, preset.aux_off);
+  put_sequence(r, s::kReportClearScreen, preset.report_clear);
+  for (int k = 0; k < s::kKeySequenceCount; ++k)
+    put_sequence(r, s::kKeySequences + k * console::kStationTextSize, preset.keys[static_cast<size_t>(k)]);
   r[s::kFieldFill] = preset.field_fill;
-  const int box_offsets[6] = {s::kVerticalLine, s::kHorizontalLine, s::kUpperLeft,
+  const size_t box_offsets[6] = {s::kVerticalLine, s::kHorizontalLine, s::kUpperLeft,
                               s::kUpperRight, s::kLowerRight, s::kLowerLeft};
   for (int k = 0; k < 6; ++k) r[box_offsets[k]] = preset.box[static_cast<size_t>(k)];
   put_sequence(r, s::kCursorPrefix, preset.cursor_prefix);

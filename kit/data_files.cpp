@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "files/record_file_header.h"
 #include "kit/bytes.h"
 #include "kit/file_image.h"
-#include "kit/file_layouts.h"
 #include "kit/progress.h"
+#include "storage/key_index.h"
 
 namespace kit {
 namespace {
@@ -115,21 +116,15 @@ std::vector<uint8_t> data_record_zero(const FileDef& file, int32_t capacity,
     if (field.type == 'T' || field.type == 'C') put_blank_padded(record.data() + field.offset, field.length, "");
   for (const auto& [number, value] : control)
     if (const FieldDef* field = file.field(1, number)) encode_field(*field, value, record.data());
-  put_be32(record.data() + record_header::kNextFree, 1);
-  put_be32(record.data() + record_header::kInUse, 0);
-  put_be32(record.data() + record_header::kCapacity, static_cast<uint32_t>(capacity));
-  put_be32(record.data() + record_header::kHighest, 0);
+  files::encode_file_header(files::FileHeader{1, 0, capacity, 0}, record.data());
   return record;
 }
 
 std::vector<uint8_t> index_node_zero(const FileDef& index) {
-  namespace x = index_header;
+  namespace x = storage::index_layout;
   std::vector<uint8_t> node(index.record_length, 0);
   uint8_t* h = node.data();
-  put_be32(h + record_header::kNextFree, 1);
-  put_be32(h + record_header::kInUse, 0);
-  put_be32(h + record_header::kCapacity, static_cast<uint32_t>(index.capacity));
-  put_be32(h + record_header::kHighest, 0);
+  files::encode_file_header(files::FileHeader{1, 0, index.capacity, 0}, h);
   put_be32(h + x::kRoot, 0);
   put_be16(h + x::kHeight, 0);
   put_be16(h + x::kKeyLength, index.key_length);

@@ -5,13 +5,16 @@
 #include <map>
 #include <string_view>
 
+#include "files/record_file_header.h"
 #include "kit/bytes.h"
-#include "kit/file_layouts.h"
+#include "storage/data_dictionary.h"
+#include "storage/key_index.h"
 
 namespace kit {
 namespace {
 
-namespace d = dictionary_record;
+namespace d = storage::dictionary_layout;
+namespace x = storage::index_layout;
 
 // The width a data type always has; 0 for the texts, whose length the source gives.
 int fixed_width(char type) {
@@ -110,7 +113,7 @@ std::optional<FileDef> read_data_file(Reader& reader, const toml::table& entry) 
     reader.fail(entry, "file " + std::to_string(file.number) + " has no \"fields\"");
     return std::nullopt;
   }
-  int needed = std::max({record_header::kSize, control.size(), data.size()});
+  int needed = std::max({files::file_header::kSize, control.size(), data.size()});
   int64_t length = reader.integer_or(entry, "record_length", needed, 65535, needed);
   file.record_length = static_cast<uint16_t>(length);
   file.types = {control, data};
@@ -125,7 +128,7 @@ std::optional<FileDef> read_index_file(Reader& reader, const toml::table& entry,
   index.kind = FileKind::index;
   std::optional<int64_t> number = reader.integer(entry, "number", 1, 254);
   std::optional<int64_t> over = reader.integer(entry, "over", 1, 254);
-  std::optional<int64_t> node_size = reader.integer(entry, "node_size", index_header::kSize, 65535);
+  std::optional<int64_t> node_size = reader.integer(entry, "node_size", x::kHeaderSize, 65535);
   index.name = reader.text_or(entry, "name", 60, "");
   index.path_code = static_cast<uint8_t>(reader.integer_or(entry, "path", 1, 255, 1));
   char kind = reader.letter_or(entry, "kind", "", 'P');
@@ -160,9 +163,9 @@ std::optional<FileDef> read_index_file(Reader& reader, const toml::table& entry,
     segment.offset = static_cast<uint16_t>(segments.size());
     segments.fields.push_back(segment);
   }
-  index.key_length = static_cast<uint16_t>(segments.size() + index_header::kRecordNumberSize);
-  int entry_size = index.key_length + index_header::kPointerSize;
-  int fit = (static_cast<int>(*node_size) - index_header::kNodeFixed) / entry_size;
+  index.key_length = static_cast<uint16_t>(segments.size() + x::kRecordNumberSize);
+  int entry_size = index.key_length + x::kPointerSize;
+  int fit = (static_cast<int>(*node_size) - x::kNodeEntries) / entry_size;
   index.max_keys = static_cast<uint16_t>(fit - fit % 2);
   if (index.max_keys < 4) {
     reader.fail(*entry.get("node_size"),
@@ -295,7 +298,7 @@ std::optional<Dictionary> read_dictionary(const Source& source, std::string& err
       entry.number = static_cast<uint8_t>(*number);
       entry.path_code = static_cast<uint8_t>(*path);
       entry.name = reader.text_or(*work, "name", 60, "");
-      entry.record_length = record_header::kSize;
+      entry.record_length = files::file_header::kSize;
       dictionary.files.push_back(entry);
     }
   }
@@ -312,12 +315,12 @@ std::optional<Dictionary> read_dictionary(const Source& source, std::string& err
 }
 
 FileImage dictionary_file(const Dictionary& dictionary) {
-  FileImage image(d::kSize, 1);
+  FileImage image(d::kRecordLength, 1);
   for (const FileDef& file : dictionary.files) {
     uint8_t* header = image.record(image.append());
     header[d::kFileNumber] = file.number;
     header[d::kRecordKind] = 0;
-    put_be16(header + d::kRecordLength, file.record_length);
+    put_be16(header + d::kRecordLengthField, file.record_length);
     put_be16(header + d::kFieldCount, static_cast<uint16_t>(file.field_count()));
     put_be16(header + d::kSavedSize, file.saved_size());
     header[d::kPathCode] = file.path_code;
@@ -327,21 +330,21 @@ FileImage dictionary_file(const Dictionary& dictionary) {
       header[d::kIndexRefs + 2 * i + 1] = static_cast<uint8_t>(file.index_refs[i].kind);
     }
     for (const RecordTypeDef& type : file.types) {
-      for (size_t first = 0; first < type.fields.size(); first += d::kEntriesPerRecord) {
+      for (size_t first = 0; first < type.fields.size(); first += d::kMaxEntries) {
         uint8_t* record = image.record(image.append());
         record[d::kFileNumber] = file.number;
         record[d::kRecordKind] = type.type;
         record[d::kContinuation] = first == 0 ? 0 : 1;
-        size_t count = std::min<size_t>(d::kEntriesPerRecord, type.fields.size() - first);
+        size_t count = std::min<size_t>(d::kMaxEntries, type.fields.size() - first);
         for (size_t k = 0; k < count; ++k) {
           const FieldDef& f = type.fields[first + k];
           uint8_t* e = record + d::kEntries + d::kEntrySize * k;
           put_be16(e + d::kEntryFieldNumber, f.number);
           e[d::kEntryKeyClass] = static_cast<uint8_t>(f.key_class);
-          e[d::kEntryType] = static_cast<uint8_t>(f.type);
+          e[d::kEntryDataType] = static_cast<uint8_t>(f.type);
           e[d::kEntryLength] = f.length;
         }
-        put_be16(record + d::kEntriesUsed, static_cast<uint16_t>(count));
+        put_be16(record + d::kEntryCount, static_cast<uint16_t>(count));
       }
     }
   }

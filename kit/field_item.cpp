@@ -3,13 +3,13 @@
 
 #include <string_view>
 
+#include "forms/screen_formats.h"
 #include "kit/bytes.h"
-#include "kit/file_layouts.h"
 
 namespace kit {
 namespace {
 
-namespace f = format_record;
+namespace f = forms::form_item;
 
 bool numeric(char type) { return type != 'T' && type != 'C'; }
 
@@ -81,11 +81,11 @@ std::optional<FieldSpec> read_field_spec(Reader& reader, const toml::table& tabl
 void put_field_bytes(uint8_t* record, const FieldSpec& field) {
   put_be16(record + f::kFieldNumber, field.number);
   if (!field.variable) {
-    put_zstring(record + f::kModuleCode, 5, field.module);
-    record[f::kDataFile] = field.file;
+    put_zstring(record + f::kModuleCode, f::kModuleCodeSize, field.module);
+    record[f::kFileNumber] = field.file;
     record[f::kRecordType] = field.record_type;
   }
-  record[f::kBinding] = field.variable ? 'V' : 'F';
+  record[f::kVariableMark] = field.variable ? 'V' : 'F';
   record[f::kWidth] = field.width;
   record[f::kDataType] = static_cast<uint8_t>(field.type);
   record[f::kDecimals] = field.decimals;

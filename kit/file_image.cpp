@@ -6,8 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "kit/bytes.h"
-#include "kit/file_layouts.h"
+#include "files/record_file_header.h"
 
 namespace kit {
 
@@ -39,11 +38,7 @@ void FileImage::make_free(int32_t first, int32_t last) {
 
 void FileImage::set_header(int32_t next_free, int32_t in_use, int32_t capacity,
                            int32_t highest) {
-  uint8_t* h = record(0);
-  put_be32(h + record_header::kNextFree, static_cast<uint32_t>(next_free));
-  put_be32(h + record_header::kInUse, static_cast<uint32_t>(in_use));
-  put_be32(h + record_header::kCapacity, static_cast<uint32_t>(capacity));
-  put_be32(h + record_header::kHighest, static_cast<uint32_t>(highest));
+  files::encode_file_header(files::FileHeader{next_free, in_use, capacity, highest}, record(0));
 }
 
 void FileImage::set_full_header(int32_t count) { set_header(count + 1, count, count, count); }

@@ -8,13 +8,11 @@
 #include <sstream>
 #include <vector>
 
+#include "dialogs/help.h"
 #include "kit/bytes.h"
-#include "kit/file_layouts.h"
 
 namespace kit {
 namespace {
-
-namespace h = help_record;
 
 struct HelpText {
   std::vector<std::string> lines;
@@ -22,16 +20,16 @@ struct HelpText {
 };
 
 // The key of a text's first line, as the help search compares it (unsigned bytes).
-using HelpKey = std::array<uint8_t, h::kKeySize>;
+using HelpKey = std::array<uint8_t, dialogs::kHelpKeyLength>;
 
 HelpKey make_key(int program, int section, char code, int number, int line) {
   HelpKey key{};
-  key[h::kProgram] = static_cast<uint8_t>(program);
-  key[h::kSection] = static_cast<uint8_t>(section);
-  key[h::kDataCode] = static_cast<uint8_t>(code);
-  key[h::kZero] = 0;
-  put_be16(key.data() + h::kDataNumber, static_cast<uint16_t>(number));
-  key[h::kLineNumber] = static_cast<uint8_t>(line);
+  key[dialogs::kHelpKeyProgram] = static_cast<uint8_t>(program);
+  key[dialogs::kHelpKeySection] = static_cast<uint8_t>(section);
+  key[dialogs::kHelpKeyCode] = static_cast<uint8_t>(code);
+  key[dialogs::kHelpKeyZero] = 0;
+  put_be16(key.data() + dialogs::kHelpKeyNumber, static_cast<uint16_t>(number));
+  key[dialogs::kHelpKeyLine] = static_cast<uint8_t>(line);
   return key;
 }
 
@@ -69,7 +67,7 @@ std::optional<FileImage> compile_help(const Source& source, std::string& error) 
       break;
     }
     for (size_t k = 0; k < text.lines.size() && reader.ok(); ++k) {
-      if (text.lines[k].size() > static_cast<size_t>(h::kTextSize))
+      if (text.lines[k].size() > static_cast<size_t>(dialogs::kHelpTextLength))
         reader.fail_at_line(source.string_row_line(lines_node, static_cast<int>(k)),
                             "a help line of " + std::to_string(text.lines[k].size()) +
                                 " characters; the help window shows 60");
@@ -88,14 +86,14 @@ std::optional<FileImage> compile_help(const Source& source, std::string& error) 
     error = reader.error();
     return std::nullopt;
   }
-  FileImage image(h::kSize, 1);
+  FileImage image(dialogs::kHelpRecordLength, 1);
   for (const auto& [key, text] : texts) {
     for (size_t k = 0; k < text.lines.size(); ++k) {
       uint8_t* record = image.record(image.append());
-      for (int i = 0; i < h::kKeySize; ++i) record[i] = key[static_cast<size_t>(i)];
-      record[h::kLineNumber] = static_cast<uint8_t>(k + 1);
-      record[h::kLineCount] = k == 0 ? static_cast<uint8_t>(text.lines.size()) : 0;
-      put_zero_padded(record + h::kText, h::kTextSize, text.lines[k]);
+      for (int i = 0; i < dialogs::kHelpKeyLength; ++i) record[i] = key[static_cast<size_t>(i)];
+      record[dialogs::kHelpKeyLine] = static_cast<uint8_t>(k + 1);
+      record[dialogs::kHelpLineCount] = k == 0 ? static_cast<uint8_t>(text.lines.size()) : 0;
+      put_zero_padded(record + dialogs::kHelpText, dialogs::kHelpTextLength, text.lines[k]);
     }
   }
   image.set_full_header(image.record_count() - 1);

@@ -6,8 +6,9 @@
 #include <system_error>
 #include <vector>
 
+#include "dialogs/station_config.h"
+#include "files/file_names.h"
 #include "kit/bytes.h"
-#include "kit/file_layouts.h"
 
 namespace kit {
 namespace fs = std::filesystem;
@@ -41,7 +42,7 @@ PathPrefixes prefixes_for(const InstallationSource& installation, const fs::path
     // A programs' directory too long for the path table is left empty: the programs
     // are then found where APROGS (which `env` prints) names them.
     std::string prefix = directory_prefix(programs);
-    prefixes[path.code] = prefix.size() > static_cast<size_t>(path_record::kPrefixMax) ? std::string() : prefix;
+    prefixes[path.code] = prefix.size() > static_cast<size_t>(files::kPathRecordSize - 1) ? std::string() : prefix;
   }
   return prefixes;
 }
@@ -146,9 +147,9 @@ std::string add_company(const KitSources& kit, const fs::path& directory, const 
   std::vector<uint8_t> paths;
   if (std::string failed = read_file(user / "UTPATHTB.DAT", paths); !failed.empty()) return failed;
   int code = kit.installation.data_path;
-  if (paths.size() < static_cast<size_t>(path_record::kSize) * static_cast<size_t>(code + 1))
+  if (paths.size() < static_cast<size_t>(files::kPathRecordSize) * static_cast<size_t>(code + 1))
     return (user / "UTPATHTB.DAT").string() + ": has no directory for path code " + std::to_string(code);
-  fs::path data(std::string(get_zstring(paths.data() + path_record::kSize * code, path_record::kSize)));
+  fs::path data(std::string(get_zstring(paths.data() + files::kPathRecordSize * code, files::kPathRecordSize)));
   std::error_code ec;
   if (fs::exists(user / company_file_name(module, company.code, "DS"), ec))
     return "company " + company.code + " already exists in " + root.string();
@@ -192,8 +193,8 @@ std::string write_station(const KitSources& kit, const fs::path& directory, int 
   fs::path file = fs::absolute(directory) / kUserFolder / "UTCONFIG.DAT";
   std::vector<uint8_t> bytes;
   if (std::string failed = read_file(file, bytes); !failed.empty()) return failed;
-  size_t at = static_cast<size_t>(console + 1) * config_record::kSize;
-  if (bytes.size() < at + config_record::kSize) return file.string() + ": too short for the station record of console " + std::to_string(console);
+  size_t at = static_cast<size_t>(dialogs::configuration_file::station_record_number(static_cast<int16_t>(console))) * dialogs::configuration_file::kRecordSize;
+  if (bytes.size() < at + dialogs::configuration_file::kRecordSize) return file.string() + ": too short for the station record of console " + std::to_string(console);
   std::vector<uint8_t> record = make_station_record(*preset, date);
   std::copy(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
   fs::path replacement = file.string() + kNewSuffix;
@@ -212,9 +213,9 @@ std::string environment_lines(const KitSources& kit, const fs::path& directory, 
   std::vector<uint8_t> paths;
   if (std::string failed = read_file(root / kUserFolder / "UTPATHTB.DAT", paths); !failed.empty()) return failed;
   int code = kit.installation.program_path;
-  if (paths.size() < static_cast<size_t>(path_record::kSize) * static_cast<size_t>(code + 1))
+  if (paths.size() < static_cast<size_t>(files::kPathRecordSize) * static_cast<size_t>(code + 1))
     return "the path table of " + root.string() + " has no program directory";
-  std::string programs(get_zstring(paths.data() + path_record::kSize * code, path_record::kSize));
+  std::string programs(get_zstring(paths.data() + files::kPathRecordSize * code, files::kPathRecordSize));
   std::ifstream note(root / kUserFolder / kProgramsNote);
   if (std::string noted; note && std::getline(note, noted) && !noted.empty()) programs = noted;
   auto quoted = [](const std::string& value) {

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <set>
 
+#include "dialogs/application_table.h"
+#include "dialogs/company_file.h"
+#include "files/file_names.h"
 #include "kit/bytes.h"
-#include "kit/file_layouts.h"
 
 namespace kit {
 
@@ -58,15 +60,15 @@ std::optional<InstallationSource> read_installation(const Source& source, std::s
 
 std::optional<FileImage> path_table(const PathPrefixes& prefixes, std::string& error) {
   int highest = prefixes.empty() ? 0 : prefixes.rbegin()->first;
-  FileImage image(path_record::kSize, highest + 1);
+  FileImage image(files::kPathRecordSize, highest + 1);
   for (const auto& [code, prefix] : prefixes) {
-    if (prefix.size() > static_cast<size_t>(path_record::kPrefixMax)) {
+    if (prefix.size() > static_cast<size_t>(files::kPathRecordSize - 1)) {
       error = "the directory \"" + prefix + "\" of path code " + std::to_string(code) + " has " +
               std::to_string(prefix.size()) + " characters; the path table holds " +
-              std::to_string(path_record::kPrefixMax) + ": choose a shorter installation directory";
+              std::to_string(files::kPathRecordSize - 1) + ": choose a shorter installation directory";
       return std::nullopt;
     }
-    put_zstring(image.record(code), path_record::kSize, prefix);
+    put_zstring(image.record(code), files::kPathRecordSize, prefix);
   }
   image.set_full_header(highest);
   return image;
@@ -74,29 +76,29 @@ std::optional<FileImage> path_table(const PathPrefixes& prefixes, std::string& e
 
 FileImage application_table(const std::string& module,
                             const std::array<std::string, 32>& company_of_console) {
-  namespace a = application_record;
-  FileImage image(a::kSize, 2);
+  namespace a = dialogs::application_table;
+  FileImage image(a::kRecordSize, 2);
   uint8_t* r = image.record(1);
-  put_zstring(r + a::kModuleCode, 5, module);
+  put_zstring(r + a::kModuleCode, a::kModuleCodeSize, module);
   for (size_t c = 0; c < company_of_console.size(); ++c)
-    put_zstring(r + a::kCompanyCodes + a::kCompanyCodeSize * c, a::kCompanyCodeSize,
+    put_zstring(r + a::company_code_offset(static_cast<int16_t>(c)), a::kCompanyCodeSize,
                 company_of_console[c]);
   image.set_full_header(1);
   return image;
 }
 
 FileImage company_file(const CompanyHeader& company, const InstallationSource& installation) {
-  namespace c = company_record;
-  FileImage image(c::kSize, 3);
+  namespace c = dialogs::company_file;
+  FileImage image(c::kRecordSize, 3);
   uint8_t* header = image.record(c::kHeaderRecord);
-  put_zstring(header + c::kCode, 3, company.code);
-  put_zstring(header + c::kName, c::kNameSize, company.name);
-  put_zstring(header + c::kTitle, c::kTitleSize, company.title);
-  uint8_t* paths = image.record(c::kPathRecord);
+  put_zstring(header + c::kCompanyCode, c::kCompanyCodeSize, company.code);
+  put_zstring(header + c::kCompanyName, c::kHeaderTitle - c::kCompanyName, company.name);
+  put_zstring(header + c::kHeaderTitle, c::kRecordSize - c::kHeaderTitle, company.title);
+  uint8_t* paths = image.record(c::kPathNumbersRecord);
   for (int program : installation.programs) paths[program] = static_cast<uint8_t>(installation.program_path);
   uint8_t* authorization = image.record(c::kAuthorizationRecord);
   for (size_t k = 0; k < company.authorization.size(); ++k)
-    put_be16(authorization + 2 * k, company.authorization[k]);
+    put_be16(authorization + c::authorization_offset(static_cast<int>(k)), company.authorization[k]);
   return image;
 }
 

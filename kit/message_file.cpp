@@ -9,13 +9,16 @@
 #include <map>
 #include <vector>
 
+#include "dialogs/message_file.h"
 #include "kit/bytes.h"
-#include "kit/file_layouts.h"
 
 namespace kit {
 namespace {
 
-namespace m = message_record;
+// What the programs show of a text: a window line is 60 characters wide, the message
+// line shows at most 58 behind its prefix.
+constexpr size_t kWindowLineMax = 60;
+constexpr size_t kMessageLineMax = 58;
 
 struct Message {
   int code = 0;
@@ -72,7 +75,7 @@ std::optional<Message> read_message(Reader& reader, const toml::table& entry) {
                            " has several lines; only the message window shows them (window = true)");
     return std::nullopt;
   }
-  size_t max = message.window ? m::kLineTextMax : m::kMessageLineMax;
+  size_t max = message.window ? kWindowLineMax : kMessageLineMax;
   for (const std::string& line : message.lines) {
     std::string problem = bad_conversion(line, message.window);
     if (problem.empty() && line.size() > max)
@@ -91,10 +94,10 @@ std::optional<Message> read_message(Reader& reader, const toml::table& entry) {
 }
 
 void put_line(uint8_t* record, char type, bool window, int line_count, std::string_view text) {
-  record[m::kType] = static_cast<uint8_t>(type);
-  record[m::kForm] = window ? 'W' : 'L';
-  record[m::kLineCount] = static_cast<uint8_t>(line_count);
-  put_zstring(record + m::kText, m::kTextSize, text);
+  record[dialogs::kMessageType] = static_cast<uint8_t>(type);
+  record[dialogs::kMessageForm] = window ? 'W' : 'L';
+  record[dialogs::kMessageLineCount] = static_cast<uint8_t>(line_count);
+  put_zstring(record + dialogs::kMessageText, dialogs::kMessageTextSize, text);
 }
 
 }  // namespace
@@ -129,7 +132,7 @@ std::optional<FileImage> compile_messages(const Source& source, std::string& err
   }
 
   int highest = messages.rbegin()->first;
-  FileImage image(m::kSize, highest + 1);
+  FileImage image(dialogs::kMessageRecordSize, highest + 1);
   for (int code = 1; code <= highest; ++code) put_line(image.record(code), 0, false, 1, kMessageGapText);
   for (const auto& [code, message] : messages) {
     int count = static_cast<int>(message.lines.size());
@@ -138,7 +141,7 @@ std::optional<FileImage> compile_messages(const Source& source, std::string& err
     for (int k = 1; k < count; ++k) {
       int32_t n = image.append();
       put_line(image.record(n), message.type, message.window, count, message.lines[k]);
-      put_be32(image.record(previous) + m::kNextLine, static_cast<uint32_t>(n));
+      put_be32(image.record(previous) + dialogs::kMessageNext, static_cast<uint32_t>(n));
       previous = n;
     }
   }

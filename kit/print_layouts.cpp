@@ -9,30 +9,32 @@
 
 #include "kit/bytes.h"
 #include "kit/field_item.h"
-#include "kit/file_layouts.h"
 #include "kit/picture.h"
+#include "report/print_layout.h"
 
 namespace kit {
 namespace {
 
-namespace l = layout_record;
+namespace l = report::layout_item;
+namespace lf = report::layout_file;
+namespace layout_kind = report::layout_kind;
 
-using Record = std::array<uint8_t, l::kSize>;
+using Record = std::array<uint8_t, lf::kRecordSize>;
 
-Record make_record(int program, int report, int section, int line, LayoutItemKind kind, int column) {
+Record make_record(int program, int report, int section, int line, uint8_t kind, int column) {
   Record r{};
-  r[l::kProgram] = static_cast<uint8_t>(program);
-  r[l::kReport] = static_cast<uint8_t>(report);
-  r[l::kSection] = static_cast<uint8_t>(section);
-  r[l::kLine] = static_cast<uint8_t>(line);
-  r[l::kKind] = kind;
-  r[l::kColumn] = static_cast<uint8_t>(column);
+  r[lf::kProgram] = static_cast<uint8_t>(program);
+  r[lf::kReport] = static_cast<uint8_t>(report);
+  r[lf::kSection] = static_cast<uint8_t>(section);
+  r[lf::kLine] = static_cast<uint8_t>(line);
+  r[lf::kKind] = kind;
+  r[lf::kColumn] = static_cast<uint8_t>(column);
   return r;
 }
 
 bool by_key(const Record& a, const Record& b) {
-  return std::lexicographical_compare(a.begin(), a.begin() + l::kSortKeySize, b.begin(),
-                                      b.begin() + l::kSortKeySize);
+  return std::lexicographical_compare(a.begin(), a.begin() + lf::kKeySize, b.begin(),
+                                      b.begin() + lf::kKeySize);
 }
 
 class ReportCompiler {
@@ -69,24 +71,24 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
     reader_.fail(t, what + "\"lines\" is missing");
     return false;
   }
-  std::optional<Picture> picture = read_picture(reader_, *lines, PictureKind::report, l::kTextMax, width, 1);
+  std::optional<Picture> picture = read_picture(reader_, *lines, PictureKind::report, l::kTextPrinted, width, 1);
   if (!picture) return false;
   if (picture->rows < 1 || picture->rows > 255) {
     reader_.fail(*lines, what + "a section has 1 to 255 lines");
     return false;
   }
-  Record header = make_record(program, report, s, 0, kLayoutHeader, 1);
+  Record header = make_record(program, report, s, 0, layout_kind::kHeader, 1);
   header[l::kSectionKind] = static_cast<uint8_t>(kind);
   header[l::kSectionLines] = static_cast<uint8_t>(picture->rows);
   out.push_back(header);
   std::vector<Record> items;
   for (const PictureText& text : picture->texts) {
-    Record r = make_record(program, report, s, text.row + 1, kLayoutText, text.column + 1);
-    put_zstring(r.data() + l::kText, l::kSize - l::kText, text.text);
+    Record r = make_record(program, report, s, text.row + 1, layout_kind::kText, text.column + 1);
+    put_zstring(r.data() + l::kText, lf::kRecordSize - l::kText, text.text);
     items.push_back(r);
   }
   for (const PictureRun& run : picture->runs) {
-    Record r = make_record(program, report, s, run.row + 1, kLayoutFill, run.column + 1);
+    Record r = make_record(program, report, s, run.row + 1, layout_kind::kFill, run.column + 1);
     r[l::kFillLastColumn] = static_cast<uint8_t>(run.end_column + 1);
     r[l::kFillCharacter] = static_cast<uint8_t>(run.character);
     items.push_back(r);
@@ -108,7 +110,7 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
                           std::to_string(marker.column + spec->width) + ", beyond the line width of " + std::to_string(width));
       return false;
     }
-    Record r = make_record(program, report, s, marker.row + 1, kLayoutField, marker.column + 1);
+    Record r = make_record(program, report, s, marker.row + 1, layout_kind::kField, marker.column + 1);
     put_field_bytes(r.data(), *spec);
     r[l::kPrintStyle] = static_cast<uint8_t>(spec->edit);
     if (std::string covered = covered_by_field(*picture, marker, spec->width); !covered.empty()) {
@@ -130,11 +132,11 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
   }
   if (const toml::node* repeat = t.get("repeat")) {
     const toml::array* offsets = repeat->as_array();
-    if (kind != 'R' || !offsets || offsets->empty() || offsets->size() > static_cast<size_t>(l::kRepeatMax)) {
+    if (kind != 'R' || !offsets || offsets->empty() || offsets->size() > static_cast<size_t>(l::kMostRepeatOffsets)) {
       reader_.fail(*repeat, what + "\"repeat\" lists 1 to 27 column offsets of a section of kind \"R\"");
       return false;
     }
-    Record r = make_record(program, report, s, 0, kLayoutRepeat, 1);
+    Record r = make_record(program, report, s, 0, layout_kind::kRepeat, 1);
     r[l::kRepeatCount] = static_cast<uint8_t>(offsets->size());
     for (size_t k = 0; k < offsets->size(); ++k) {
       std::optional<int64_t> o = offsets->get(k)->value<int64_t>();
@@ -147,9 +149,9 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
     out.push_back(r);
   }
   std::stable_sort(items.begin(), items.end(), [](const Record& a, const Record& b) {
-    if (a[l::kLine] != b[l::kLine]) return a[l::kLine] < b[l::kLine];
-    if (a[l::kKind] != b[l::kKind]) return a[l::kKind] < b[l::kKind];
-    return a[l::kColumn] < b[l::kColumn];
+    if (a[lf::kLine] != b[lf::kLine]) return a[lf::kLine] < b[lf::kLine];
+    if (a[lf::kKind] != b[lf::kKind]) return a[lf::kKind] < b[lf::kKind];
+    return a[lf::kColumn] < b[lf::kColumn];
   });
   out.insert(out.end(), items.begin(), items.end());
   return reader_.ok();
@@ -182,7 +184,7 @@ bool ReportCompiler::compile(const toml::table& report, std::vector<Record>& out
     if (!section(*t, p, r, static_cast<int>(*width), records, sections, variables)) return false;
   if (!reader_.ok()) return false;
   std::stable_sort(records.begin(), records.end(), by_key);
-  Record header = make_record(p, r, 0, 0, kLayoutHeader, 1);
+  Record header = make_record(p, r, 0, 0, layout_kind::kHeader, 1);
   put_be16(header.data() + l::kRecordCount, static_cast<uint16_t>(records.size() + 1));
   put_be16(header.data() + l::kVariableCount, static_cast<uint16_t>(variables.size()));
   header[l::kPageLength] = static_cast<uint8_t>(*page);
@@ -215,9 +217,9 @@ std::optional<FileImage> compile_print_layouts(const std::vector<const Source*>&
   // Each report's records stay together behind its header: reports are ordered by
   // (program, report) and the records within one are already in key order.
   std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-    return std::make_pair(a[l::kProgram], a[l::kReport]) < std::make_pair(b[l::kProgram], b[l::kReport]);
+    return std::make_pair(a[lf::kProgram], a[lf::kReport]) < std::make_pair(b[lf::kProgram], b[lf::kReport]);
   });
-  FileImage image(l::kSize, 1);
+  FileImage image(lf::kRecordSize, 1);
   for (const Record& r : records) std::copy(r.begin(), r.end(), image.record(image.append()));
   image.set_full_header(image.record_count() - 1);
   return image;

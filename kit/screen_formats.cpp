@@ -13,28 +13,33 @@
 #include <string>
 #include <vector>
 
+#include "forms/screen_formats.h"
 #include "kit/bytes.h"
 #include "kit/field_item.h"
-#include "kit/file_layouts.h"
 #include "kit/picture.h"
 
 namespace kit {
 namespace {
 
-namespace f = format_record;
+namespace f = forms::form_item;
+namespace sf = forms::screen_format_file;
+namespace item_kind = forms::item_kind;
+
+// A line's text or a counter's first number ends before the counter width.
+constexpr size_t kLineTextMax = f::kCounterWidth - f::kLineText - 1;
 
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 
 using Item = std::array<uint8_t, f::kSize>;
 
-Item make_item(int program, int form, FormItemKind kind, int row, int column) {
+Item make_item(int program, int form, uint8_t kind, int row, int column) {
   Item item{};
-  item[f::kProgram] = static_cast<uint8_t>(program);
-  item[f::kForm] = static_cast<uint8_t>(form);
-  item[f::kKind] = kind;
-  item[f::kRow] = static_cast<uint8_t>(row);
-  item[f::kColumn] = static_cast<uint8_t>(column);
+  item[sf::kProgramNumber] = static_cast<uint8_t>(program);
+  item[sf::kStoredForm] = static_cast<uint8_t>(form);
+  item[sf::kStoredKind] = kind;
+  item[sf::kStoredRow] = static_cast<uint8_t>(row);
+  item[sf::kStoredColumn] = static_cast<uint8_t>(column);
   return item;
 }
 
@@ -64,7 +69,7 @@ struct FormBeingCompiled {
   std::vector<Item> lookups;
   std::vector<std::pair<int, int>> field_cells;  // row and last column of each field
 
-  Item item(FormItemKind kind, int row, int column) const { return make_item(program, number, kind, row, column); }
+  Item item(uint8_t kind, int row, int column) const { return make_item(program, number, kind, row, column); }
 };
 
 class FormCompiler {
@@ -128,19 +133,19 @@ bool FormCompiler::value_check(const toml::table& field, const std::string& what
       return false;
     }
     check[f::kCheckKind] = index ? '1' : 'D';
-    put_zstring(check.data() + f::kCheckModule, 5, module);
-    check[f::kCheckFile] = static_cast<uint8_t>(*file);
+    put_zstring(check.data() + f::kCheckModuleCode, 5, module);
+    check[f::kCheckFileNumber] = static_cast<uint8_t>(*file);
   } else if (const toml::node* range = t->get("range")) {
     const toml::array* bounds = range->as_array();
     if (!bounds || bounds->size() != 2 || !bounds->get(0)->is_string() || !bounds->get(1)->is_string() ||
-        (**bounds->get(0)->as_string()).size() >= static_cast<size_t>(f::kRangeHigh - f::kRangeLow) ||
-        (**bounds->get(1)->as_string()).size() >= static_cast<size_t>(f::kCheckKind - f::kRangeHigh)) {
+        (**bounds->get(0)->as_string()).size() >= static_cast<size_t>(f::kHighBound - f::kLowBound) ||
+        (**bounds->get(1)->as_string()).size() >= static_cast<size_t>(f::kCheckKind - f::kHighBound)) {
       reader_.fail(*range, what + "a range is [low, high], texts of at most 11 and 13 characters");
       return false;
     }
     check[f::kCheckKind] = 'R';
-    put_zstring(check.data() + f::kRangeLow, f::kRangeHigh - f::kRangeLow, **bounds->get(0)->as_string());
-    put_zstring(check.data() + f::kRangeHigh, f::kCheckKind - f::kRangeHigh, **bounds->get(1)->as_string());
+    put_zstring(check.data() + f::kLowBound, f::kHighBound - f::kLowBound, **bounds->get(0)->as_string());
+    put_zstring(check.data() + f::kHighBound, f::kCheckKind - f::kHighBound, **bounds->get(1)->as_string());
   } else {
     reader_.fail(*t, what + "a check is a list, an index, a record_in file or a range");
     return false;
@@ -175,10 +180,10 @@ bool FormCompiler::lookup(const toml::table& field, const std::string& field_wha
   }
   put_be16(item.data() + f::kLookupCodeField, static_cast<uint16_t>(code));
   put_be16(item.data() + f::kLookupDescriptionField, static_cast<uint16_t>(*description));
-  put_zstring(item.data() + f::kLookupModule, 5, module);
-  item[f::kLookupFile] = static_cast<uint8_t>(*file);
-  item[f::kLookupIndex] = static_cast<uint8_t>(index);
-  item[f::kLookupJustify] = static_cast<uint8_t>(justify);
+  put_zstring(item.data() + f::kLookupModuleCode, 5, module);
+  item[f::kLookupDataFile] = static_cast<uint8_t>(*file);
+  item[f::kLookupIndexFile] = static_cast<uint8_t>(index);
+  item[f::kLookupJustification] = static_cast<uint8_t>(justify);
   return true;
 }
 
@@ -190,7 +195,7 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
   if (!program || !number) return false;
   FormBeingCompiled state(static_cast<int>(*program), static_cast<int>(*number), programs[static_cast<int>(*program)]);
   for (const Item& existing : state.target.items)
-    if (existing[f::kForm] == state.number) {
+    if (existing[sf::kStoredForm] == state.number) {
       reader_.fail(form, state.what + "the form is defined twice");
       return false;
     }
@@ -202,7 +207,7 @@ bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>&
   items.insert(items.end(), state.lookups.begin(), state.lookups.end());
   // Forms follow each other in number order within the program.
   auto at = std::find_if(state.target.items.begin(), state.target.items.end(),
-                         [&](const Item& i) { return i[f::kForm] > state.number; });
+                         [&](const Item& i) { return i[sf::kStoredForm] > state.number; });
   state.target.items.insert(at, items.begin(), items.end());
   return reader_.ok();
 }
@@ -258,19 +263,19 @@ bool FormCompiler::frame(const toml::table& form, FormBeingCompiled& state) {
     for (const toml::node& t : *(h->as_array() ? h->as_array() : &kNoArray))
       if (t.is_string()) highlighted.push_back(**t.as_string());
 
-  Item header = state.item(kFormHeader, top, left);
+  Item header = state.item(item_kind::kFormHeader, top, left);
   header[f::kBottomRow] = static_cast<uint8_t>(bottom);
   header[f::kRightColumn] = static_cast<uint8_t>(right);
   state.items.push_back(header);
   for (const PictureText& text : picture.texts) {
-    Item item = state.item(kFormText, state.origin_row + text.row, state.origin_column + text.column);
+    Item item = state.item(item_kind::kText, state.origin_row + text.row, state.origin_column + text.column);
     bool high = std::find(highlighted.begin(), highlighted.end(), text.text) != highlighted.end();
     item[f::kHighlight] = high ? 'H' : ' ';
     put_zstring(item.data() + f::kTextItemText, f::kTextItemMax + 1, text.text);
     state.items.push_back(item);
   }
   for (const PictureRun& run : picture.runs) {
-    Item item = state.item(kFormLine, state.origin_row + run.row, state.origin_column + run.column);
+    Item item = state.item(item_kind::kLineOrCounter, state.origin_row + run.row, state.origin_column + run.column);
     item[f::kHighlight] = ' ';
     item[f::kLineStep] = 1;
     item[f::kLineEndRow] = static_cast<uint8_t>(state.origin_row + run.end_row);
@@ -301,12 +306,12 @@ bool FormCompiler::counters(const toml::table& form, FormBeingCompiled& state) {
       return false;
     }
     // A step above 128 (256 minus the rows between two numbers) makes the line a counter.
-    Item item = state.item(kFormLine, row, column);
+    Item item = state.item(item_kind::kLineOrCounter, row, column);
     item[f::kHighlight] = ' ';
     item[f::kLineStep] = static_cast<uint8_t>(256 - step);
     item[f::kLineEndRow] = static_cast<uint8_t>(end_row);
     item[f::kLineEndColumn] = static_cast<uint8_t>(column);
-    put_zstring(item.data() + f::kLineText, f::kLineTextMax + 1, std::to_string(from));
+    put_zstring(item.data() + f::kLineText, kLineTextMax + 1, std::to_string(from));
     item[f::kCounterWidth] = static_cast<uint8_t>(width);
     state.items.push_back(item);
   }
@@ -355,21 +360,21 @@ bool FormCompiler::fields(const toml::table& form, FormBeingCompiled& state) {
       reader_.fail(t, what + "variable " + std::to_string(spec->number) + " is bound twice on the form");
       return false;
     }
-    Item item = state.item(kFormField, row, column);
+    Item item = state.item(item_kind::kField, row, column);
     put_field_bytes(item.data(), *spec);
-    item[f::kDisplay] = static_cast<uint8_t>(spec->display);
+    item[f::kAttribute] = static_cast<uint8_t>(spec->display);
     item[f::kEntryClass] = static_cast<uint8_t>(spec->entry);
     item[f::kEditCode] = static_cast<uint8_t>(spec->edit);
-    item[f::kJustify] = static_cast<uint8_t>(spec->justify);
+    item[f::kJustification] = static_cast<uint8_t>(spec->justify);
     item[f::kDecimalsIndex] = spec->decimals_index;
     if (t.contains("check")) {
-      Item check = state.item(kFormCheck, row, column);
+      Item check = state.item(item_kind::kValueCheck, row, column);
       if (!value_check(t, what + "field \"" + marker.name + "\": ", check)) return false;
       state.checks.push_back(check);
-      item[f::kMustCheck] = 'Y';
+      item[f::kValueCheck] = 'Y';
     }
     if (t.contains("lookup")) {
-      Item look = state.item(kFormLookup, row, column);
+      Item look = state.item(item_kind::kLookupDefinition, row, column);
       if (!lookup(t, what + "field \"" + marker.name + "\": ", look)) return false;
       state.lookups.push_back(look);
     }
@@ -410,18 +415,18 @@ bool FormCompiler::repetitions(const toml::table& form, FormBeingCompiled& state
                            static_cast<int>(rc->get(1)->value<int64_t>().value_or(-1))});
     }
   } else {
-    std::optional<int64_t> times = reader_.integer(*repeat, "times", 1, f::kRepeatPairsPerRecord);
+    std::optional<int64_t> times = reader_.integer(*repeat, "times", 1, f::kPositionsPerItem);
     int64_t down = reader_.integer_or(*repeat, "down", 0, kScreenRows, 1);
     int64_t right = reader_.integer_or(*repeat, "right", 0, kScreenColumns, 0);
     if (!times) return false;
     for (int k = 1; k <= *times; ++k)
       positions.push_back({first_row + static_cast<int>(down) * k, first_column + static_cast<int>(right) * k});
   }
-  if (positions.empty() || positions.size() > static_cast<size_t>(f::kRepeatPairsPerRecord)) {
+  if (positions.empty() || positions.size() > static_cast<size_t>(f::kPositionsPerItem)) {
     reader_.fail(*repeat, what + "a form repeats 1 to 12 further times");
     return false;
   }
-  Item item = state.item(kFormRepeat, first_row, first_column);
+  Item item = state.item(item_kind::kRepeatPositions, first_row, first_column);
   item[f::kRepeatCount] = static_cast<uint8_t>(positions.size());
   for (size_t k = 0; k < positions.size(); ++k) {
     auto [row, column] = positions[k];
@@ -436,8 +441,8 @@ bool FormCompiler::repetitions(const toml::table& form, FormBeingCompiled& state
         return false;
       }
     }
-    item[f::kRepeatPairs + 2 * k] = static_cast<uint8_t>(row);
-    item[f::kRepeatPairs + 2 * k + 1] = static_cast<uint8_t>(column);
+    item[f::kRepeatPositions + 2 * k] = static_cast<uint8_t>(row);
+    item[f::kRepeatPositions + 2 * k + 1] = static_cast<uint8_t>(column);
   }
   state.checks.push_back(item);
   return true;
@@ -466,17 +471,17 @@ std::optional<FileImage> compile_screen_formats(const std::vector<const Source*>
     int32_t header = image.append();
     header_of[program] = header;
     uint8_t* h = image.record(header);
-    h[f::kProgram] = static_cast<uint8_t>(program);
-    put_be16(h + f::kHeaderItemCount, static_cast<uint16_t>(content.items.size() + 1));
-    put_be16(h + f::kHeaderVariableCount, static_cast<uint16_t>(content.variables));
+    h[sf::kProgramNumber] = static_cast<uint8_t>(program);
+    put_be16(h + sf::kItemCount, static_cast<uint16_t>(content.items.size() + 1));
+    put_be16(h + sf::kVariableCount, static_cast<uint16_t>(content.variables));
     for (const Item& item : content.items) std::copy(item.begin(), item.end(), image.record(image.append()));
   }
   int32_t highest = image.record_count() - 1;
-  int groups = programs.empty() ? 0 : programs.rbegin()->first / f::kProgramsPerDirectory + 1;
+  int groups = programs.empty() ? 0 : programs.rbegin()->first / sf::kProgramsPerDirectoryRecord + 1;
   for (int g = 0; g < groups; ++g) {
     uint8_t* directory = image.record(image.append());
-    for (int k = 0; k < f::kProgramsPerDirectory; ++k) {
-      auto at = header_of.find(g * f::kProgramsPerDirectory + k);
+    for (int k = 0; k < sf::kProgramsPerDirectoryRecord; ++k) {
+      auto at = header_of.find(g * sf::kProgramsPerDirectoryRecord + k);
       if (at != header_of.end()) put_be32(directory + 4 * k, static_cast<uint32_t>(at->second));
     }
   }

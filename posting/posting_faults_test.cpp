@@ -1,11 +1,11 @@
 // The postings over a host whose calls fail: one employee of an automatic run, one pay
 // line with its linked deduction, one new deduction line and one deduction line merged
-// into an identical line,
-// each while the n-th host call of the posting fails, for every call the posting makes
-// and four kinds of failure (an I/O error, a full disk, a refused access, a short
-// write). Whatever fails, a posting reported as done left exactly the files the posting
-// without a fault leaves; a failure shows a message with its status and leaves the
-// files as zpaycheck finds them clean, the posting taken back whole. The table of
+// into an identical line, each while the n-th host call of the posting fails, for every
+// call the posting makes and four kinds of failure (an I/O error, a full disk, a
+// refused access, a short write). Whatever fails, a posting reported as done left
+// exactly the files the posting without a fault leaves; a failure shows a message with
+// its status and the file's name and leaves the data files byte for byte as they were
+// before the posting (zpaycheck clean), the posting taken back whole. The table of
 // (call, kind, error) -> outcome is printed for the record.
 #include <gtest/gtest.h>
 
@@ -288,6 +288,8 @@ class PostingFaultsTest : public ::testing::Test {
             }
             EXPECT_EQ(headers, before_headers) << "a header of the failed posting is left";
             EXPECT_EQ(lines, before_lines) << "a line of the failed posting is left";
+            // Taken back from the journal: every byte as it was, not just a clean check.
+            EXPECT_TRUE(differ.empty()) << "failed, but not byte for byte as before:" << differ;
             break;
         }
       }

@@ -61,6 +61,7 @@ constexpr size_t kVariableCount = 10;  // 16-bit
 constexpr size_t kPageLength = 13;
 constexpr size_t kLineWidth = 14;
 constexpr size_t kTitle = 15;  // zero-terminated, at most 15 characters
+constexpr size_t kTitleMax = 15;
 constexpr size_t kBottomReserve = 31;
 // Section header (kind 0).
 constexpr size_t kSectionKind = 12;  // 'N' or 'R'
@@ -88,7 +89,7 @@ constexpr size_t kRepeatCount = 8;
 constexpr size_t kRepeatOffsets = 9;
 constexpr size_t kMostRepeatOffsets = kSize - kRepeatOffsets;
 
-static_assert(kTitle + 16 == kBottomReserve);
+static_assert(kTitle + kTitleMax + 1 == kBottomReserve);
 static_assert(kText + kTextPrinted < kSize);
 static_assert(kModuleCode + kModuleCodeSize == kFileNumber);
 static_assert(kPrintStyle < kSize && kValue + 4 == kFieldNumber);

@@ -1,5 +1,4 @@
-// Print layouts: the record layout agrees with the installation kit's writer; loading
-// finds the report's own header (the company's file or the defaults), fails cleanly,
+// Print layouts: loading finds the report's own header (the company's file or the defaults), fails cleanly,
 // hands out shared slots, binds through bind_variable of kind 'R', falls back to file
 // mode when the records do not fit, and survives damaged counts and repeated loads.
 #include "report/print_layout.h"
@@ -10,28 +9,10 @@
 #include <string>
 
 #include "forms/screen_formats.h"
-#include "kit/file_layouts.h"
 #include "report/report_fixture.h"
 
 namespace report {
 namespace {
-
-namespace kit_layout = kit::layout_record;
-static_assert(layout_file::kRecordSize == kit_layout::kSize);
-static_assert(layout_file::kKeySize == kit_layout::kSortKeySize);
-static_assert(layout_file::kColumn == kit_layout::kColumn && layout_file::kKind == kit_layout::kKind);
-static_assert(layout_item::kRecordCount == kit_layout::kRecordCount);
-static_assert(layout_item::kVariableCount == kit_layout::kVariableCount);
-static_assert(layout_item::kPageLength == kit_layout::kPageLength && layout_item::kLineWidth == kit_layout::kLineWidth);
-static_assert(layout_item::kTitle == kit_layout::kTitle && layout_item::kBottomReserve == kit_layout::kBottomReserve);
-static_assert(layout_item::kSectionKind == kit_layout::kSectionKind);
-static_assert(layout_item::kSectionLines == kit_layout::kSectionLines);
-static_assert(layout_item::kText == kit_layout::kText && layout_item::kTextPrinted == kit_layout::kTextMax);
-static_assert(layout_item::kFillLastColumn == kit_layout::kFillLastColumn);
-static_assert(layout_item::kFillCharacter == kit_layout::kFillCharacter);
-static_assert(layout_item::kPrintStyle == kit_layout::kPrintStyle);
-static_assert(layout_item::kRepeatCount == kit_layout::kRepeatCount);
-static_assert(layout_item::kRepeatOffsets == kit_layout::kRepeatOffsets);
 
 // Report 1 of a two-report file: variable 1 twice and variable 300 in section 1,
 // variable 1 in section 2; report 3 follows.

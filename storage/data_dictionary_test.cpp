@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "kit/file_layouts.h"
 #include "storage/field_access.h"
 #include "files/file_service.h"
 #include "runtime/arena.h"
@@ -16,21 +15,6 @@
 #include "tests/support/storage_fixture.h"
 
 namespace {
-
-// The dictionary records agree with the installation kit's writer.
-namespace dl = storage::dictionary_layout;
-namespace kit_dl = kit::dictionary_record;
-static_assert(dl::kRecordLength == kit_dl::kSize);
-static_assert(dl::kFileNumber == kit_dl::kFileNumber && dl::kRecordKind == kit_dl::kRecordKind);
-static_assert(dl::kRecordLengthField == kit_dl::kRecordLength && dl::kFieldCount == kit_dl::kFieldCount);
-static_assert(dl::kSavedSize == kit_dl::kSavedSize && dl::kPathCode == kit_dl::kPathCode);
-static_assert(dl::kFileKind == kit_dl::kFileKind);
-static_assert(dl::kIndexRefs == kit_dl::kIndexRefs && dl::kIndexRefCount == kit_dl::kIndexRefCount);
-static_assert(dl::kContinuation == kit_dl::kContinuation && dl::kEntries == kit_dl::kEntries);
-static_assert(dl::kEntryCount == kit_dl::kEntriesUsed && dl::kMaxEntries == kit_dl::kEntriesPerRecord);
-static_assert(dl::kEntrySize == kit_dl::kEntrySize);
-static_assert(dl::kEntryFieldNumber == kit_dl::kEntryFieldNumber && dl::kEntryKeyClass == kit_dl::kEntryKeyClass);
-static_assert(dl::kEntryDataType == kit_dl::kEntryType && dl::kEntryLength == kit_dl::kEntryLength);
 
 using test_support::DictionaryBuilder;
 using test_support::StorageFixture;

@@ -228,7 +228,9 @@ int16_t IndexWork::read_node(int32_t node, const Node& into, bool cap) {
 
 int16_t IndexWork::write_node(int32_t node, const Node& from) {
   if (!valid_node(node)) return kIndexDamaged;
-  int16_t status = journal_before_write(handle_, node, node_size_);
+  // The node as this operation read it is the node as it stands: no other station
+  // writes it while node 0 is held.
+  int16_t status = journal_before_write(handle_, node, node_size_, copies_.find(node));
   if (status == 0) status = files::fs_write_node(from.bytes(), node, node_size_, handle_);
   // A failed write may have changed some of the node's bytes: its copy is no longer known.
   if (status == 0) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/file_layouts.h"
 #include "runtime/big_endian.h"
 #include "storage/storage_check.h"
 #include "tests/support/kernel_calls.h"
@@ -20,15 +19,7 @@
 
 namespace {
 
-// The index header and the node layout agree with the installation kit's writer.
 namespace il = storage::index_layout;
-namespace kit_il = kit::index_header;
-static_assert(il::kRoot == kit_il::kRoot && il::kHeight == kit_il::kHeight);
-static_assert(il::kKeyLength == kit_il::kKeyLength && il::kMaxKeys == kit_il::kMaxKeys);
-static_assert(il::kMaxHeight == kit_il::kMaxHeight && il::kDamaged == kit_il::kDamaged);
-static_assert(il::kHeaderSize == kit_il::kSize);
-static_assert(il::kNodeEntries == kit_il::kNodeFixed && il::kPointerSize == kit_il::kPointerSize);
-static_assert(il::kRecordNumberSize == kit_il::kRecordNumberSize);
 
 using Key = std::vector<uint8_t>;
 using test_support::StorageFixture;

@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-#include "kit/file_layouts.h"
 #include "storage/field_access.h"
 #include "files/file_service.h"
 #include "storage/key_index.h"
@@ -16,10 +15,6 @@
 #include "tests/support/storage_fixture.h"
 
 namespace {
-
-// A free record as the installation kit lays files out.
-static_assert(storage::record_layout::kFreeMarkSize == kit::record_header::kFreeMarkBytes);
-static_assert(storage::record_layout::kHeaderSize == kit::record_header::kSize);
 
 using files::FileHeader;
 using test_support::StorageFixture;
@@ -103,9 +98,10 @@ TEST_F(RecordFileTest, DeleteOfHighestStepsDownPastFreeRecords) {
 // file whose two indexes are one root leaf each. Data records are tested for a foreign
 // lock before every transfer the handle does not hold the record for; index nodes,
 // under the lock on node 0, never. Each operation is a change: before its first write
-// of a range, the range is read for the undo journal (the journal's own calls are not
-// the file service's and are not counted here), and record 0 of the data file and node
-// 0 of each index it changes stay locked until the change ends.
+// of a range of the data file, the range is read for the undo journal (an index node's
+// image is the node as the operation read it; the journal's own calls are not the file
+// service's and are not counted here), and record 0 of the data file and node 0 of
+// each index it changes stay locked until the change ends.
 TEST_F(RecordFileTest, EachOperationMakesTheTransfersAndLocksItsStepsName) {
   add("000001", "A");
   add("000002", "B");
@@ -119,9 +115,9 @@ TEST_F(RecordFileTest, EachOperationMakesTheTransfersAndLocksItsStepsName) {
       // Locks: header, new record, node 0 of each index, the new record released after
       // the header write, and at the end of the change the header and both nodes 0:
       // 1 + 1 + 2 + 1 + 3. Reads: header, the new record's free mark (tested), each
-      // index's header and root, and the images of the record, each root and the
-      // header. Writes: record, each root, header.
-      {"add", [&] { add("000003", "C"); }, {10, 4, 1, 8}},
+      // index's header and root, and the images of the record and the header. Writes:
+      // record, each root, header.
+      {"add", [&] { add("000003", "C"); }, {8, 4, 1, 8}},
       // The index: node 0 locked and unlocked, header and root read; the record, tested.
       {"find and get",
        [&] {
@@ -132,8 +128,8 @@ TEST_F(RecordFileTest, EachOperationMakesTheTransfersAndLocksItsStepsName) {
        {3, 0, 1, 2}},
       // The record written (tested); the secondary index loses the old name and gains
       // the new one, each a header and root read and a root write; the primary is not
-      // touched. Images of the record and of the root (once); node 0 taken twice (the
-      // second take is a call too) and released once, when the change ends.
+      // touched. The record's image; node 0 taken twice (the second take is a call
+      // too) and released once, when the change ends.
       {"put of a new name",
        [&] {
          int32_t record = 1;
@@ -142,20 +138,20 @@ TEST_F(RecordFileTest, EachOperationMakesTheTransfersAndLocksItsStepsName) {
          EXPECT_EQ(kernel_calls_of([&] {
                      ASSERT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'P'), 0);
                    }),
-                   (KernelCalls{6, 3, 1, 3}));
+                   (KernelCalls{5, 3, 1, 3}));
        },
-       {7, 3, 2, 3}},
+       {6, 3, 2, 3}},
       // In-use test, header read, record read and freed (each tested); the record is
       // unlocked without a call (delete never locked it); header written and unlocked;
       // each index: node 0 locked, header and root read, root written; the images of
-      // the record, the header and each root; the header and both nodes 0 released
-      // when the change ends.
+      // the record and the header; the header and both nodes 0 released when the
+      // change ends.
       {"delete",
        [&] {
          int32_t record = 2;
          ASSERT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'D'), 0);
        },
-       {11, 4, 3, 6}},
+       {9, 4, 3, 6}},
   };
   for (const Case& c : cases) EXPECT_EQ(kernel_calls_of(c.operation), c.expected) << c.what;
   EXPECT_EQ(find_name("Z"), 1);

@@ -262,7 +262,7 @@ void Change::roll_back() {
   if (j.depth == 1) roll_back_own(j);
 }
 
-int16_t journal_before_write(int16_t handle, int32_t record, uint16_t size) {
+int16_t journal_before_write(int16_t handle, int32_t record, uint16_t size, const uint8_t* current) {
   jd::StationJournal& j = jd::station_journal();
   if (j.depth == 0 || !j.file.is_open()) return 0;
   if (j.stuck) return runtime::status::kShortTransfer;
@@ -290,8 +290,12 @@ int16_t journal_before_write(int16_t handle, int32_t record, uint16_t size) {
     new_file = true;
   }
   std::vector<uint8_t> before(size);
-  const int32_t got = platform::dos_read_at(handle, static_cast<int32_t>(offset), before.data(), size,
-                                            platform::LockTest::Skip);
+  int32_t got = size;
+  if (current != nullptr) {
+    std::memcpy(before.data(), current, size);
+  } else {
+    got = platform::dos_read_at(handle, static_cast<int32_t>(offset), before.data(), size, platform::LockTest::Skip);
+  }
   if (got < 0) {
     // What cannot be kept cannot be written over.
     j.taken.erase({handle, offset, size});

@@ -60,7 +60,9 @@ bool change_under_way();
 // Called before `size` bytes are written at record × size of a file that storage
 // opened: keeps the range's image in the journal (once per range and change). 0, or
 // the status that the write must fail with (the journal could not be written).
-int16_t journal_before_write(int16_t handle, int32_t record, uint16_t size);
+// `current`, when given, holds the range's bytes as they stand in the file (a node the
+// index operation read under its lock), which saves reading them again.
+int16_t journal_before_write(int16_t handle, int32_t record, uint16_t size, const uint8_t* current = nullptr);
 
 // For the lock on record 0 (a record file's header region, an index's node 0): true
 // when a change is under way, which now holds it until it ends (the caller leaves it

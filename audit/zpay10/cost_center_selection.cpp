@@ -62,11 +62,14 @@ bool line_selected(const CostCenterSelection& selection, const AuditFiles& files
 }
 
 int16_t extract_cost_center_keys(const CostCenterSelection& selection, const AuditFiles& files,
-                                 int16_t work_handle, int32_t& written) {
+                                 int16_t work_handle, int32_t& written,
+                                 const ExtractionProgress& progress) {
   written = 0;
   const int32_t highest = highest_record(files.lines);
   int32_t header_in_buffer = 0;  // lines of one header follow each other
+  tell_progress(progress, 0, highest, 0);
   for (int32_t record = 1; record <= highest; ++record) {
+    tell_progress(progress, record, highest, written);
     if (!read_in_use_record(files.lines, record)) continue;
     const auto header_record = static_cast<int32_t>(field_number(files.lines, line_field::kHeader));
     if (header_record != 0 && header_record != header_in_buffer) {
@@ -91,6 +94,7 @@ int16_t extract_cost_center_keys(const CostCenterSelection& selection, const Aud
     if (const int16_t status = write_work_key(work_handle, written + 1, bytes, key::kSize); status != 0) return status;
     ++written;
   }
+  tell_progress(progress, highest, highest, written, true);
   return 0;
 }
 

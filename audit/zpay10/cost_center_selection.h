@@ -3,6 +3,8 @@
 // file for every posting line the choices select.
 #pragma once
 
+#include "audit/extraction_progress.h"
+
 #include <cstdint>
 
 #include "audit/audit_files.h"
@@ -42,8 +44,9 @@ bool line_selected(const CostCenterSelection& selection, const AuditFiles& files
 
 // Writes one key for every selected line of file 14, as records 1, 2, ... of the open
 // work file; `written` counts them. 0, or the status of a failed key write (shown at
-// location 0 with the work file's name).
+// location 0 with the work file's name). `progress` is told how far it is.
 int16_t extract_cost_center_keys(const CostCenterSelection& selection, const AuditFiles& files,
-                                 int16_t work_handle, int32_t& written);
+                                 int16_t work_handle, int32_t& written,
+    const ExtractionProgress& progress = {});
 
 }  // namespace audit

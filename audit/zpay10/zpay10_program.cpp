@@ -129,7 +129,7 @@ void audit_dialog(int16_t audit_kind) {
   encode_cost_center_header(header, bytes);
   extract_and_sort(WorkFileKind{cost_center_header::kSize, cost_center_key::kSize, kRestartName}, bytes,
                    [&](int16_t handle, int32_t& written) {
-                     return extract_cost_center_keys(p.selection, p.files, handle, written);
+                     return extract_cost_center_keys(p.selection, p.files, handle, written, status_line_progress());
                    });
   blank_forms({kFormatListForm, kFormatQuestionForm, kPayCodeForm, kEmployeeForm, kDateForm, kDetailForm, kKeyForm, kOptionsForm});
 }

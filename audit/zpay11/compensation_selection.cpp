@@ -71,11 +71,14 @@ WorkFileVerdict classify_compensation_work_file(const uint8_t* header) {
 }
 
 int16_t extract_compensation_keys(const CompensationSelection& selection, const AuditFiles& files,
-                                  int16_t work_handle, int32_t& written) {
+                                  int16_t work_handle, int32_t& written,
+                                  const ExtractionProgress& progress) {
   written = 0;
   const int32_t highest = highest_record(files.lines);
   int32_t header_in_buffer = -1;  // lines of one header follow each other
+  tell_progress(progress, 0, highest, 0);
   for (int32_t record = 1; record <= highest; ++record) {
+    tell_progress(progress, record, highest, written);
     if (!read_in_use_record(files.lines, record)) continue;
     char cost_code[7], employee[7];
     field_text(files.lines, line_field::kCompensationCode, cost_code, sizeof cost_code);
@@ -105,6 +108,7 @@ int16_t extract_compensation_keys(const CompensationSelection& selection, const 
     if (const int16_t status = write_work_key(work_handle, written + 1, bytes, key::kSize); status != 0) return status;
     ++written;
   }
+  tell_progress(progress, highest, highest, written, true);
   return 0;
 }
 

@@ -4,6 +4,8 @@
 // union listing selects.
 #pragma once
 
+#include "audit/extraction_progress.h"
+
 #include <cstdint>
 
 #include "audit/audit_files.h"
@@ -60,9 +62,10 @@ static_assert(kEntryRecord + 4 == kSize);
 
 // Writes one key for every selected line of file 14 as records 1, 2, ... of the open
 // work file; `written` counts them. 0, or the status of a failed key write (shown at
-// location 0 with the work file's name).
+// location 0 with the work file's name). `progress` is told how far it is.
 int16_t extract_compensation_keys(const CompensationSelection& selection, const AuditFiles& files,
-                                  int16_t work_handle, int32_t& written);
+                                  int16_t work_handle, int32_t& written,
+    const ExtractionProgress& progress = {});
 // The same for the union entries of file 09, in the order of its index.
 int16_t extract_union_records(const UnionSelection& selection, const AuditFiles& files, int16_t work_handle,
                               int32_t& written);

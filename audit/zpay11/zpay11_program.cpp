@@ -102,7 +102,7 @@ void audit_dialog() {
     encode_header(kCompensationAuditRecords, bytes);
     extract_and_sort(WorkFileKind{compensation_header::kSize, compensation_key::kSize, kRestartName}, bytes,
                      [&](int16_t handle, int32_t& written) {
-                       return extract_compensation_keys(p.selection, p.files, handle, written);
+                       return extract_compensation_keys(p.selection, p.files, handle, written, status_line_progress());
                      });
   }
   blank_forms({kFormatListForm, kFormatQuestionForm, kCodeForm, kEmployeeForm});

@@ -4,7 +4,8 @@
 // the cost-center, work-order and workers' compensation audits are printed each to a
 // report file, and the figures read from the files agree with what the posting records
 // say the audits must total (the voided posting left out), each report's notice saying
-// where it went. The employees are chosen by their numbers.
+// where it went; the extraction shows how far it is on the status line. The employees
+// are chosen by their numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +67,9 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
     ASSERT_NO_FATAL_FAILURE(post.deduction_line(1, {.number = "5", .amount1 = "20"}));
     ASSERT_NO_FATAL_FAILURE(post.next_employee(2));
     ASSERT_NO_FATAL_FAILURE(post.back_to_menu());
+    // The clerk leaves to the payroll menu (no station is left killed behind).
+    post.terminal.type("Q\r");
+    ASSERT_TRUE(post.terminal.wait_for_text(kPayrollMenuPrompt)) << post.terminal.dump();
   }
   {
     PostingFiles files(install.root());
@@ -83,8 +87,13 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
     ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
     station.type("C\r" + enters(1 + 2 + 4 + 2 + 2 + 1));
     ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
+    const size_t before_extraction = station.mark();
     station.type("Y\r");
     ASSERT_NO_FATAL_FAILURE(print_to_file(station, "DAYCC.TXT", kZpay10Menu));
+    // The extraction said how far it was on the status line.
+    const std::string shown = station.bytes_since(before_extraction);
+    EXPECT_NE(shown.find("Selecting posting lines: "), std::string::npos);
+    EXPECT_NE(shown.find(" selected"), std::string::npos);
     station.type("W\r" + enters(1 + 2 + 4 + 2 + 2 + 1) + "Y\rY\rY\r");
     ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
     station.type("Y\r");
