@@ -40,6 +40,7 @@
 #include "audit/work_file.h"
 #include "audit/work_file_layout.h"
 #include "files/file_service.h"
+#include "platform/dos_files.h"
 #include "files/lock_names.h"
 #include "files/open_file_table.h"
 #include "kit/company_records_writer.h"
@@ -176,6 +177,8 @@ double read_every_line(int32_t& read) {
 struct AuditTimes {
   double extraction = 0, sort = 0, print = 0;
   int32_t keys = 0;
+  // What the extraction and the print asked of the DOS file layer, per line.
+  platform::DosFileCalls calls;
   double total() const { return extraction + sort + print; }
 };
 
@@ -194,6 +197,7 @@ AuditTimes run_audit(const fs::path& report) {
   header.report_format = 1;
   uint8_t bytes[audit::cost_center_header::kSize];
   audit::encode_cost_center_header(header, bytes);
+  const platform::DosFileCalls calls_before = platform::dos_file_calls();
   auto start = Clock::now();
   try {
     audit::extract_and_sort({audit::cost_center_header::kSize, audit::cost_center_key::kSize, "PZPAY10"}, bytes,
@@ -237,6 +241,9 @@ AuditTimes run_audit(const fs::path& report) {
   files::fs_close(work);
   audit::delete_work_file();
   times.print = seconds_since(start);
+  const platform::DosFileCalls calls_after = platform::dos_file_calls();
+  times.calls = {calls_after.reads - calls_before.reads, calls_after.writes - calls_before.writes,
+                 calls_after.lock_tests - calls_before.lock_tests, calls_after.locks - calls_before.locks};
   return times;
 }
 
@@ -569,6 +576,10 @@ int main(int argc, char** argv) {
   std::printf("  ratio audit / floor:         %8.2f\n", best.total() / floor);
   std::printf("  sqlite, the same report:     %8.3f s  (query and printf, tables and indexes loaded before)\n", sqlite);
   std::printf("  ratio audit / sqlite:        %8.2f\n", best.total() / sqlite);
+  const double per_line = options.lines;
+  std::printf("  file layer per line (extraction, sort, print): %.2f transfers in, %.2f out, %.2f lock tests, %.2f locks\n",
+              static_cast<double>(best.calls.reads) / per_line, static_cast<double>(best.calls.writes) / per_line,
+              static_cast<double>(best.calls.lock_tests) / per_line, static_cast<double>(best.calls.locks) / per_line);
   std::printf("  report: %ju bytes, sqlite's %ju bytes\n", static_cast<uintmax_t>(fs::file_size(base / "AUDIT.TXT")),
               static_cast<uintmax_t>(fs::file_size(base / "PEER.TXT")));
   if (!options.report.empty()) fs::copy_file(base / "AUDIT.TXT", options.report, fs::copy_options::overwrite_existing);

@@ -4,9 +4,10 @@
 // the same operations on SQLite (same fields, two indexes, autocommit, WAL,
 // synchronous=OFF) in the same run. Prints the median time of each and the ratio.
 // With --cpu also the mean user and system time of each kind on both sides, and the
-// reads, writes, lock tests and locks our side asked of the kernel per operation. Our
-// files are laid out a page (4096 bytes) a write, as the installation kit lays them
-// out; --layout-piece B lays them out B bytes a write, 0 each file in one write.
+// reads, writes (of a mapped file: copies), lock tests and locks our side asked of the
+// kernel per operation. Our files are laid out a page (4096 bytes) a write, as the
+// installation kit lays them out; --layout-piece B lays them out B bytes a write, 0
+// each file in one write.
 //   storage_bench [--records N] [--operations M] [--only ours|sqlite] [--kinds add,find,put,delete] [--cpu]
 //                 [--layout-piece B]
 #include <sqlite3.h>

@@ -6,12 +6,15 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "files/file_service_status.h"
 #include "files/lock_names.h"
 #include "files/open_file_table.h"
 #include "files/storage_messages.h"
 #include "platform/dos_files.h"
+#include "platform/dos_system.h"
 #include "shell/startup.h"
 #include "runtime/system_record.h"
 #include "tests/support/dialogs_fixture.h"
@@ -399,6 +402,41 @@ TEST_F(FileServiceTest, StationIsTheConsoleNumber) {
   set_env("TERMNO", "39");
   EXPECT_EQ(fs_station(), 7) << "TERMNO modulo 32";
   shell::startup_reset_for_tests();
+}
+
+// A shared file is read through its mapping; when it was cut shorter under the mapping
+// the read cannot be served: the station ends in the fatal exit of a signal (status
+// 255) after one line that names the file, never silently.
+TEST_F(FileServiceTest, AFileCutShorterUnderItsMappingEndsInTheFatalExitNamingIt) {
+  dir.write("CUT.DAT", std::string(3 * 4096, 'x'));
+  std::string path;
+  ASSERT_TRUE(platform::resolve_dos_path(name_of("CUT.DAT").data(), path));
+  int output[2];
+  ASSERT_EQ(::pipe(output), 0);
+  const pid_t station = ::fork();
+  if (station == 0) {
+    ::dup2(output[1], STDOUT_FILENO);
+    ::dup2(output[1], STDERR_FILENO);
+    // A station as it starts: the signals routed to the fatal exit, then its files.
+    platform::set_dos_system(nullptr);
+    shell::console_init();
+    const int16_t handle = open_with("CUT.DAT", std::string(3 * 4096, 'x'));
+    char record[100];
+    if (fs_read(record, 60, sizeof record, handle) != 0) ::_exit(1);
+    std::filesystem::resize_file(path, 0);
+    fs_read(record, 60, sizeof record, handle);
+    ::_exit(0);  // not reached: the read's page is gone
+  }
+  ::close(output[1]);
+  std::string shown;
+  char bytes[512];
+  for (ssize_t got; (got = ::read(output[0], bytes, sizeof bytes)) > 0;) shown.append(bytes, static_cast<size_t>(got));
+  ::close(output[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(station, &status, 0), station);
+  ASSERT_TRUE(WIFEXITED(status)) << shown;
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_NE(shown.find("\r\n  FILE " + path + " CANNOT BE READ!\r\n"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "kit/progress.h"
 #include "platform/progress_line.h"
 #include "kit/installation.h"
+#include "kit/station_printers.h"
 #include "kit/kit_sources.h"
 
 namespace kit {
@@ -40,10 +41,13 @@ const Command kCommands[] = {
      "Adds company CODE named NAME to the installation in DIR: its company file, dictionary and\n"
      "data files, and the application table naming it for all 32 consoles.",
      {}, 3},
-    {"station", "zpaykit station DIR --console N --preset P [--date MM/DD/YY]",
+    {"station", "zpaykit station DIR --console N [--preset P [--date MM/DD/YY]] [--printer N=DEVICE]",
      "Writes the station record of console N (0 to 31) from a preset: pc-colour, pc-mono, ansi or\n"
-     "vt52. Its date of the day is --date, or today's date.",
-     {"--console", "--preset", "--date"}, 1},
+     "vt52. Its date of the day is --date, or today's date. --printer sets where the console's\n"
+     "printer N (0 to 5: 0 and 1 LPT1, 2 LPT2, 3 LPT3, 4 COM1, 5 COM2) prints: a file, or\n"
+     "|command (--printer '1=|lp -d office'); a variable of the device's name set when the\n"
+     "station starts comes first.",
+     {"--console", "--preset", "--date", "--printer"}, 1},
     {"env", "zpaykit env DIR",
      "Prints the lines export AUSER=..., export AFILES=... and export APROGS=... for the\n"
      "installation in DIR, for eval \"$(zpaykit env DIR)\".",
@@ -157,12 +161,26 @@ int run_command(int argc, char** argv) {
   } else if (name == "station") {
     std::optional<long> console = whole_number(options["--console"], 0, 31);
     if (!console) return wrong_usage(*command, "--console takes a console number from 0 to 31");
-    if (!options.count("--preset")) return wrong_usage(*command, "--preset is needed");
-    std::string date = options.count("--date") ? options["--date"] : date_of_today();
-    if (!valid_date_text(date)) return wrong_usage(*command, "--date takes MM/DD/YY (19YY) or MM.DD.YY (20YY), not \"" + date + "\"");
-    error = write_station(*kit, directory, static_cast<int>(*console), options["--preset"], date);
-    made = "console " + std::to_string(*console) + " of " + directory.string() + " set up as " + options["--preset"] +
-           ", date of the day " + date;
+    if (!options.count("--preset") && !options.count("--printer"))
+      return wrong_usage(*command, "--preset or --printer is needed");
+    if (options.count("--preset")) {
+      std::string date = options.count("--date") ? options["--date"] : date_of_today();
+      if (!valid_date_text(date)) return wrong_usage(*command, "--date takes MM/DD/YY (19YY) or MM.DD.YY (20YY), not \"" + date + "\"");
+      error = write_station(*kit, directory, static_cast<int>(*console), options["--preset"], date);
+      made = "console " + std::to_string(*console) + " of " + directory.string() + " set up as " + options["--preset"] +
+             ", date of the day " + date;
+    }
+    if (error.empty() && options.count("--printer")) {
+      const std::string& setting = options["--printer"];
+      const size_t equals = setting.find('=');
+      std::optional<long> printer = whole_number(setting.substr(0, equals), 0, 5);
+      if (equals == std::string::npos || !printer)
+        return wrong_usage(*command, "--printer takes N=DEVICE with a printer number N from 0 to 5");
+      error = set_station_printer(directory, static_cast<int>(*console), static_cast<int>(*printer), setting.substr(equals + 1));
+      if (!error.empty() && error.rfind("a printer's device", 0) == 0) return wrong_usage(*command, error);
+      made += (made.empty() ? "" : "; ") + std::string("printer ") + std::to_string(*printer) + " of console " +
+              std::to_string(*console) + " of " + directory.string() + " prints to " + setting.substr(equals + 1);
+    }
   } else if (name == "env") {
     std::string lines;
     error = environment_lines(*kit, directory, lines);

@@ -167,6 +167,9 @@ std::string padded_number(int n) {
   return text;
 }
 
+struct EntryFields { int deduction; std::string department, code; int union_number;
+                     double to_date1, to_date2, amount1, amount2, limit1, limit2; };
+
 // The pay of one standing slot in one period: pay code, rate, hours per period.
 struct Slot { int code = 0; double rate = 0, hours = 0; };
 
@@ -174,13 +177,25 @@ class DemoMaker {
  public:
   DemoMaker(const DemoTables& tables, int employees, uint32_t seed)
       : t_(tables), employees_(employees), random_(seed) {}
-  CompanyRecords make();
+  // Makes every record, in the order a fresh file numbers them, and hands each to the
+  // sink as it is made (a record of a file the sink does not want is counted only).
+  void make(const DemoSink& sink);
+  // The records made of each file by the last make.
+  const std::map<uint8_t, int32_t>& counts() const { return count_; }
 
  private:
   uint32_t draw(uint32_t range) { return static_cast<uint32_t>(random_() % range); }
-  void employee(int k, CompanyRecords& out);
-  void hand_employee(const HandEmployee& h, CompanyRecords& out);
-  void department_totals(CompanyRecords& out);
+  // The next record of `file`: its number in the file; `fields` makes it when wanted.
+  template <typename Fields>
+  int32_t add(uint8_t file, Fields&& fields) {
+    const int32_t number = ++count_[file];
+    if (sink_->wants(file)) sink_->add(file, fields());
+    return number;
+  }
+  int32_t add_entries(std::vector<EntryFields> entries);
+  void employee(int k);
+  void hand_employee(const HandEmployee& h);
+  void department_totals();
 
   const DemoTables& t_;
   int employees_;
@@ -189,9 +204,11 @@ class DemoMaker {
   // deduction; per employee count of periods elapsed.
   struct Totals { std::map<int, std::pair<double, double>> pay; std::map<int, std::pair<double, double>> deductions; };
   std::vector<Totals> totals_;
+  const DemoSink* sink_ = nullptr;
+  std::map<uint8_t, int32_t> count_;
 };
 
-void DemoMaker::employee(int k, CompanyRecords& out) {
+void DemoMaker::employee(int k) {
   static const int kPeriods[4] = {52, 26, 24, 12};
   static const int kFirstDay[5] = {1, 1, 1, 0, 2};  // Monday, ... Sunday, Tuesday
   const int pay_type = 1 + k % 4;
@@ -246,17 +263,17 @@ void DemoMaker::employee(int k, CompanyRecords& out) {
   if (k % 6 == 5) entries.push_back({7, "UNIFORM", 0, 0, 300, 0});
   if (k % 9 == 4) entries.push_back({8, "LOAN", 50, 0, 500, 480});
   const int elapsed = periods / 2;
-  std::vector<FieldMap>& file16 = out.files[16];
   int32_t next = 0;
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
     const Deduction& table = t_.deductions[static_cast<size_t>(e->deduction - 1)];
     double a1 = e->a1 != 0 || e->a2 != 0 ? e->a1 : table.amount1;
     double a2 = e->a1 != 0 || e->a2 != 0 ? e->a2 : table.amount2;
     double to_date1 = e->to_date1 ? e->to_date1 : round2(a1 * elapsed);
-    file16.push_back({{6, int64_t{next}}, {48, department.code}, {290, int64_t{union_number}},
+    next = add(16, [&] {
+      return FieldMap{{6, int64_t{next}}, {48, department.code}, {290, int64_t{union_number}},
                       {294, int64_t{e->deduction}}, {299, to_date1}, {300, round2(a2 * elapsed)},
-                      {301, e->code}, {302, e->a1}, {305, e->a2}, {306, e->limit1}, {307, 0.0}});
-    next = static_cast<int32_t>(file16.size());
+                      {301, e->code}, {302, e->a1}, {305, e->a2}, {306, e->limit1}, {307, 0.0}};
+    });
     if (!inactive && !e->code.empty()) {
       auto& sum = totals_[static_cast<size_t>(d)].deductions[e->deduction];
       sum.first += a1 * 52.0 / periods;   // per week, so that departments add up
@@ -272,6 +289,7 @@ void DemoMaker::employee(int k, CompanyRecords& out) {
         sum.second += (times ? s.rate * s.hours : s.rate) / weeks + (s.code == 6 ? units * unit_rate / weeks : 0);
       }
 
+  add(1, [&] {
   std::string name = t_.last_names[static_cast<size_t>(k) % t_.last_names.size()] + ", " +
                      t_.first_names[static_cast<size_t>(k / static_cast<int>(t_.last_names.size()) + k) % t_.first_names.size()];
   FieldMap e{{8, int64_t{next}}, {16, padded_number(1001 + k)}, {17, name.substr(0, 29)},
@@ -286,26 +304,26 @@ void DemoMaker::employee(int k, CompanyRecords& out) {
     e[rate_fields[s]] = slots[s].rate;
     if (s < 3) e[hour_fields[s]] = slots[s].hours;
   }
-  out.files[1].push_back(e);
+  return e;
+  });
 }
 
 // Deduction entries of an employee in ascending deduction number: added from the
 // highest down, each naming the one added before it as its next; the chain's head.
-struct EntryFields { int deduction; std::string department, code; int union_number;
-                     double to_date1, to_date2, amount1, amount2, limit1, limit2; };
-int32_t add_entries(std::vector<EntryFields> entries, std::vector<FieldMap>& file16) {
+int32_t DemoMaker::add_entries(std::vector<EntryFields> entries) {
   std::sort(entries.begin(), entries.end(), [](const EntryFields& a, const EntryFields& b) { return a.deduction < b.deduction; });
   int32_t next = 0;
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-    file16.push_back({{6, int64_t{next}}, {48, e->department}, {290, int64_t{e->union_number}},
+    next = add(16, [&] {
+      return FieldMap{{6, int64_t{next}}, {48, e->department}, {290, int64_t{e->union_number}},
                       {294, int64_t{e->deduction}}, {299, e->to_date1}, {300, e->to_date2}, {301, e->code},
-                      {302, e->amount1}, {305, e->amount2}, {306, e->limit1}, {307, e->limit2}});
-    next = static_cast<int32_t>(file16.size());
+                      {302, e->amount1}, {305, e->amount2}, {306, e->limit1}, {307, e->limit2}};
+    });
   }
   return next;
 }
 
-void DemoMaker::hand_employee(const HandEmployee& h, CompanyRecords& out) {
+void DemoMaker::hand_employee(const HandEmployee& h) {
   size_t d = 0;
   while (t_.departments[d].code != h.department) ++d;
   const Department& department = t_.departments[d];
@@ -313,7 +331,8 @@ void DemoMaker::hand_employee(const HandEmployee& h, CompanyRecords& out) {
   for (const HandEntry& e : h.entries)
     entries.push_back({e.deduction, department.code, e.code, department.union_number, e.to_date1, e.to_date2,
                        e.amount1, e.amount2, e.limit1, e.limit2});
-  const int32_t head = add_entries(entries, out.files[16]);
+  const int32_t head = add_entries(entries);
+  add(1, [&] {
   FieldMap e{{8, int64_t{head}}, {16, h.number}, {17, h.name}, {41, int64_t{h.pay_type}}, {43, h.status},
              {48, department.code}, {49, department.wc}, {50, int64_t{1}}, {51, int64_t{static_cast<int>(d) + 1}},
              {52, int64_t{1}}, {74, h.units}, {75, h.unit_rate}, {290, int64_t{department.union_number}},
@@ -330,41 +349,45 @@ void DemoMaker::hand_employee(const HandEmployee& h, CompanyRecords& out) {
     e[rate_fields[slot.slot - 1]] = slot.rate;
     if (slot.slot <= 3) e[hour_fields[slot.slot - 1]] = slot.hours;
   }
-  out.files[1].push_back(e);
+  return e;
+  });
 }
 
-void DemoMaker::department_totals(CompanyRecords& out) {
+void DemoMaker::department_totals() {
   // Totals of a period of two weeks, a quarter (13 weeks) and the year to date (26).
   const double kPeriod = 2, kQuarter = 13, kToDate = 26;
   for (size_t d = 0; d < t_.departments.size(); ++d) {
     const Totals& sums = totals_[d];
-    std::vector<FieldMap>& file17 = out.files[17];
     int32_t pay_head = 0;
     for (auto p = sums.pay.rbegin(); p != sums.pay.rend(); ++p) {
       auto [hours, amount] = p->second;
-      file17.push_back({{6, int64_t{pay_head}}, {309, int64_t{p->first}},
+      pay_head = add(17, [&] {
+        return FieldMap{{6, int64_t{pay_head}}, {309, int64_t{p->first}},
                         {310, round2(hours * kPeriod)}, {311, round2(amount * kPeriod)}, {312, 0.0}, {313, 0.0}, {314, 0.0},
                         {315, round2(hours * kQuarter)}, {316, round2(amount * kQuarter)}, {317, 0.0}, {318, 0.0}, {319, 0.0},
-                        {320, round2(hours * kToDate)}, {321, round2(amount * kToDate)}, {322, 0.0}, {323, 0.0}, {324, 0.0}});
-      pay_head = static_cast<int32_t>(file17.size());
+                        {320, round2(hours * kToDate)}, {321, round2(amount * kToDate)}, {322, 0.0}, {323, 0.0}, {324, 0.0}};
+      });
     }
-    std::vector<FieldMap>& file16 = out.files[16];
     int32_t deduction_head = 0;
     for (auto x = sums.deductions.rbegin(); x != sums.deductions.rend(); ++x) {
       auto [a1, a2] = x->second;
-      file16.push_back({{6, int64_t{deduction_head}}, {48, t_.departments[d].code}, {294, int64_t{x->first}},
+      deduction_head = add(16, [&] {
+        return FieldMap{{6, int64_t{deduction_head}}, {48, t_.departments[d].code}, {294, int64_t{x->first}},
                         {295, round2(a1 * kPeriod)}, {296, round2(a2 * kPeriod)}, {297, round2(a1 * kQuarter)},
                         {298, round2(a2 * kQuarter)}, {299, round2(a1 * kToDate)}, {300, round2(a2 * kToDate)},
-                        {301, std::string("")}});
-      deduction_head = static_cast<int32_t>(file16.size());
+                        {301, std::string("")}};
+      });
     }
-    out.files[11].push_back({{260, t_.departments[d].code}, {261, t_.departments[d].description},
-                             {8, int64_t{deduction_head}}, {10, int64_t{pay_head}}});
+    add(11, [&] {
+      return FieldMap{{260, t_.departments[d].code}, {261, t_.departments[d].description},
+                      {8, int64_t{deduction_head}}, {10, int64_t{pay_head}}};
+    });
   }
 }
 
-CompanyRecords DemoMaker::make() {
-  CompanyRecords out;
+void DemoMaker::make(const DemoSink& sink) {
+  sink_ = &sink;
+  count_.clear();
   totals_.assign(t_.departments.size(), Totals{});
   for (const PayCode& p : t_.pay_codes) {
     static const uint16_t kSwitchFields[10] = {109, 110, 111, 112, 113, 114, 115, 116, 147, 148};
@@ -373,71 +396,112 @@ CompanyRecords DemoMaker::make() {
     for (uint16_t field : kSwitchFields) r[field] = std::string("N");
     for (int s : p.prompts) r[kSwitchFields[s - 1]] = std::string("Y");
     if (p.cls != " ") r[113] = p.cls;
-    out.files[5].push_back(r);
+    add(5, [&] { return r; });
   }
   for (const Deduction& d : t_.deductions)
-    out.files[6].push_back({{108, d.text}, {148, int64_t{d.code1}}, {149, d.amount1}, {157, int64_t{d.code2}},
-                            {158, d.amount2}});
+    add(6, [&] {
+      return FieldMap{{108, d.text}, {148, int64_t{d.code1}}, {149, d.amount1}, {157, int64_t{d.code2}},
+                      {158, d.amount2}};
+    });
   for (const WcCode& w : t_.wc_codes)
-    out.files[9].push_back({{241, w.code}, {242, w.description}, {350, std::string(" ")}, {351, int64_t{0}},
-                            {248, w.rate}, {252, w.rate}, {256, w.rate}});
+    add(9, [&] {
+      return FieldMap{{241, w.code}, {242, w.description}, {350, std::string(" ")}, {351, int64_t{0}},
+                      {248, w.rate}, {252, w.rate}, {256, w.rate}};
+    });
   for (const Union& u : t_.unions) {
     char key[8];
     std::snprintf(key, sizeof key, "~~~%03d", u.number % 1000);
-    out.files[9].push_back({{241, std::string(key)}, {242, u.description}, {350, u.code},
-                            {351, int64_t{u.union_class}}});
+    add(9, [&] {
+      return FieldMap{{241, std::string(key)}, {242, u.description}, {350, u.code}, {351, int64_t{u.union_class}}};
+    });
   }
-  for (int k = 0; k < employees_; ++k) employee(k, out);
-  for (const HandEmployee& h : t_.hand_employees) hand_employee(h, out);
-  department_totals(out);
-  return out;
+  for (int k = 0; k < employees_; ++k) employee(k);
+  for (const HandEmployee& h : t_.hand_employees) hand_employee(h);
+  department_totals();
+  sink_ = nullptr;
 }
 
-}  // namespace
-
-std::optional<DemoCompany> make_demo_company(const Source& source, const KitSources& kit,
-                                             int employees, uint32_t seed, std::string& error) {
+// The demo source's company settings and tables; false with the error when the
+// source is not right.
+bool read_demo(const Source& source, const KitSources& kit, DemoCompany& demo, DemoTables& tables,
+               std::string& error) {
   Reader reader(source);
-  DemoCompany demo;
   demo.setup.code = "01";
   demo.setup.defaults = kit.company;
   demo.setup.defaults.data.control.clear();
-  DemoTables tables;
   if (read_company_defaults(reader, kit.dictionary, demo.setup.defaults,
                             {"name", "departments", "employee", "work_orders", "wc_codes", "unions", "pay_codes",
                              "deductions", "first_names", "last_names"})) {
     demo.setup.name = reader.text(source.root(), "name", 40).value_or("");
     read_tables(reader, tables);
   }
-  if (!reader.ok()) {
-    error = reader.error();
-    return std::nullopt;
-  }
-  demo.records = DemoMaker(tables, employees, seed).make();
-  // Room for the records and more: 12 pay periods of headers, at least 10 lines per
-  // employee and period.
-  std::map<uint8_t, int32_t>& capacity = demo.setup.defaults.data.capacity;
-  auto at_least = [&](uint8_t file, int64_t records) {
-    int64_t c = std::max<int64_t>(records, capacity.count(file) ? capacity[file] : 0);
+  if (!reader.ok()) error = reader.error();
+  return reader.ok();
+}
+
+// Room for the records and more: 12 pay periods of headers, at least 10 lines per
+// employee and period.
+void size_files(const std::map<uint8_t, int32_t>& records, int employees, CompanySetup& setup) {
+  std::map<uint8_t, int32_t>& capacity = setup.defaults.data.capacity;
+  auto at_least = [&](uint8_t file, int64_t count) {
+    int64_t c = std::max<int64_t>(count, capacity.count(file) ? capacity[file] : 0);
     capacity[file] = static_cast<int32_t>(std::min<int64_t>(c, 50000000));
   };
-  for (const auto& [file, list] : demo.records.files)
-    at_least(file, static_cast<int64_t>(list.size()) + std::max<int64_t>(10, static_cast<int64_t>(list.size()) / 10));
+  for (const auto& [file, count] : records) at_least(file, int64_t{count} + std::max<int64_t>(10, count / 10));
   at_least(13, 12LL * employees + 100);
   at_least(14, 120LL * employees + 1000);
+}
+
+// A sink that keeps every record.
+DemoSink keeping(CompanyRecords& records) {
+  return {[](uint8_t) { return true; }, [&records](uint8_t file, FieldMap&& fields) {
+            records.files[file].push_back(std::move(fields));
+          }};
+}
+
+}  // namespace
+
+std::optional<DemoCompany> make_demo_company(const Source& source, const KitSources& kit,
+                                             int employees, uint32_t seed, std::string& error) {
+  DemoCompany demo;
+  DemoTables tables;
+  if (!read_demo(source, kit, demo, tables, error)) return std::nullopt;
+  DemoMaker(tables, employees, seed).make(keeping(demo.records));
+  std::map<uint8_t, int32_t> counts;
+  for (const auto& [file, list] : demo.records.files) counts[file] = static_cast<int32_t>(list.size());
+  size_files(counts, employees, demo.setup);
   return demo;
 }
 
+// The records are written as they are made, a file at a time in file-number order as
+// write_company_records writes them: the maker runs once to count them (the files are
+// laid out to a size made from the counts), then once for each file, handing on only
+// that file's records. No more than one record is held at a time.
 std::string make_demo(const KitSources& kit, const std::filesystem::path& directory,
                       const std::filesystem::path& programs, int employees, uint32_t seed) {
   std::string error;
   std::optional<Source> source = Source::load(kit.directory / source_names::kDemo, error);
   if (!source) return error;
-  std::optional<DemoCompany> demo = make_demo_company(*source, kit, employees, seed, error);
-  if (!demo) return error;
-  return install(kit, directory, programs, demo->setup, [&](const std::filesystem::path& building) {
-    return write_company_records(demo->records, kit.dictionary, kit.installation.module, demo->setup.code,
-                                 building / kUserFolder);
+  DemoCompany demo;
+  DemoTables tables;
+  if (!read_demo(*source, kit, demo, tables, error)) return error;
+  DemoMaker counting(tables, employees, seed);
+  counting.make({[](uint8_t) { return false; }, [](uint8_t, FieldMap&&) {}});
+  const std::map<uint8_t, int32_t> counts = counting.counts();
+  size_files(counts, employees, demo.setup);
+  return install(kit, directory, programs, demo.setup, [&](const std::filesystem::path& building) {
+    CompanyRecordsWriter writer(kit.dictionary, kit.installation.module, demo.setup.code, building / kUserFolder);
+    for (const auto& [file, count] : counts) {
+      if (std::string failed = writer.open(file, count); !failed.empty()) return failed;
+      std::string failed;
+      DemoMaker(tables, employees, seed)
+          .make({[file = file](uint8_t of) { return of == file; }, [&](uint8_t, FieldMap&& fields) {
+                   if (failed.empty()) failed = writer.add(fields);
+                 }});
+      if (!failed.empty()) return failed;
+      writer.close();
+    }
+    return std::string();
   });
 }
 

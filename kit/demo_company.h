@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,13 @@ struct CompanyRecords {
   std::map<uint8_t, std::vector<FieldMap>> files;
 };
 
+// Where the demo's records go as they are made: the files wanted, and each record of
+// them in the order a fresh file numbers it.
+struct DemoSink {
+  std::function<bool(uint8_t file)> wants;
+  std::function<void(uint8_t file, FieldMap&& fields)> add;
+};
+
 struct DemoCompany {
   CompanySetup setup;        // code 01, name, defaults with the capacities for the data
   CompanyRecords records;
@@ -34,7 +42,8 @@ std::optional<DemoCompany> make_demo_company(const Source& source, const KitSour
                                              int employees, uint32_t seed, std::string& error);
 
 // The demo installation in `directory`: install with the demo company, its records
-// written through the record file manager.
+// written through the record file manager as they are made (none is kept: the memory
+// does not grow with the employees).
 std::string make_demo(const KitSources& kit, const std::filesystem::path& directory,
                       const std::filesystem::path& programs, int employees, uint32_t seed);
 

@@ -13,6 +13,8 @@
 #include "storage/record_file.h"
 #include "storage/storage_check.h"
 #include "storage/storage_messages.h"
+#include "kit/company_records_writer.h"
+#include "kit/kit_sources.h"
 #include "kit/kit_test_support.h"
 #include "platform/dos_files.h"
 #include "platform/dos_system_fake.h"
@@ -187,6 +189,36 @@ TEST(DemoSeeds, SameSeedSameCompanyOtherSeedOtherFigures) {
   auto employees = [&](const char* name) { return test::read_bytes(tmp.path() / name / "DATA" / "ZPAY0101.DAT"); };
   EXPECT_EQ(employees("a"), employees("b"));
   EXPECT_NE(employees("a"), employees("c"));
+}
+
+// The demo writes its records as it makes them, file by file; the files are the same,
+// byte for byte, as those of the same company made whole first and then written.
+TEST(DemoSeeds, RecordsWrittenAsTheyAreMadeGiveTheFilesOfTheCompanyMadeWhole) {
+  test::TempDir tmp;
+  std::string error;
+  const std::optional<KitSources> kit = compile_sources(test::kit_sources().string(), error);
+  ASSERT_TRUE(kit) << error;
+  const fs::path dir = tmp.path() / "demo";
+  const fs::path programs = tmp.path() / "programs";
+  ASSERT_EQ(make_demo(*kit, dir, programs, 60, 5), "");
+  fs::rename(dir, tmp.path() / "streamed");
+  std::optional<Source> source = Source::load(kit->directory / source_names::kDemo, error);
+  ASSERT_TRUE(source) << error;
+  std::optional<DemoCompany> demo = make_demo_company(*source, *kit, 60, 5, error);
+  ASSERT_TRUE(demo) << error;
+  ASSERT_EQ(install(*kit, dir, programs, demo->setup, [&](const fs::path& building) {
+              return write_company_records(demo->records, kit->dictionary, kit->installation.module, demo->setup.code,
+                                           building / kUserFolder);
+            }),
+            "");
+  int compared = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path streamed = tmp.path() / "streamed" / fs::relative(entry.path(), dir);
+    EXPECT_EQ(test::read_bytes(entry.path()), test::read_bytes(streamed)) << entry.path();
+    ++compared;
+  }
+  EXPECT_GT(compared, 20);
 }
 
 }  // namespace

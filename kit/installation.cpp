@@ -9,6 +9,7 @@
 #include "dialogs/station_config.h"
 #include "files/file_names.h"
 #include "kit/bytes.h"
+#include "platform/printer_settings.h"
 
 namespace kit {
 namespace fs = std::filesystem;
@@ -134,6 +135,8 @@ std::string install(const KitSources& kit, const fs::path& directory, const fs::
   if (failed.empty() && fill) failed = write_path_table(kit.installation, root, programs, user / "UTPATHTB.DAT");
   // The programs' directory for `env`, also when it is too long for the path table.
   if (failed.empty()) failed = write_bytes(user / kProgramsNote, bytes_of(directory_prefix(programs)));
+  // The station printers, none set yet (zpaykit station --printer sets them).
+  if (failed.empty()) failed = write_bytes(user / platform::printer_settings::kFileName, {});
   if (!failed.empty()) return fail(failed);
   fs::rename(building, root, ec);
   if (ec) return fail(root.string() + ": cannot be put in place: " + ec.message());

@@ -18,6 +18,7 @@
 #include "platform/dos_files_cache.h"
 #include "platform/dos_files_io.h"
 #include "platform/dos_files_lock.h"
+#include "platform/dos_files_map.h"
 #include "platform/dos_system.h"
 #include "platform/dos_files_regions.h"
 #include "platform/printer.h"
@@ -45,11 +46,15 @@ struct HandleEntry {
   // so a transfer within them needs no lock test, and an unlock outside them has
   // nothing to release.
   HeldRegions held;
+  // A File handle opened shared: its file's mapping (dos_files_map.h), and the file's
+  // path, which a SIGBUS in a copy of the mapping names.
+  FileMap map;
+  std::string path;
 };
 
 std::vector<HandleEntry> initial_table() {
   std::vector<HandleEntry> table(kDosHandleCount);
-  for (int standard = 0; standard <= 2; ++standard) table[standard] = {HandleKind::Standard, standard, {}, 0, {}};
+  for (int standard = 0; standard <= 2; ++standard) table[standard] = {HandleKind::Standard, standard, {}, 0, {}, {}, {}};
   table[kAuxHandle].kind = HandleKind::Aux;
   table[kPrinterHandle].kind = HandleKind::Printer;
   return table;
@@ -114,7 +119,7 @@ int16_t open_into_handle(const char* dos_path, int flags, bool exclusive, bool t
   int16_t handle = free_handle();
   if (handle < 0) return -1;
   if (const char* device = printer_device_of(dos_path)) {
-    HandleEntry entry{HandleKind::Printer, -1, {}, 0, {}};
+    HandleEntry entry{HandleKind::Printer, -1, {}, 0, {}, {}, {}};
     if (printer_channel_open(device, exclusive, entry.printer) != 0) return -1;
     handles[handle] = entry;
     return handle;
@@ -138,7 +143,9 @@ int16_t open_into_handle(const char* dos_path, int flags, bool exclusive, bool t
     host_files().close(fd);
     return -1;
   }
-  handles[handle] = HandleEntry{HandleKind::File, fd, {}, 0, {}};
+  handles[handle] = HandleEntry{HandleKind::File, fd, {}, 0, {}, {}, path};
+  // A file held exclusively has its cache; one opened shared may be mapped.
+  if (!exclusive) map_file(fd, handles[handle].map);
   return handle;
 }
 
@@ -300,6 +307,7 @@ int dos_close(int16_t handle) {
       return 0;
     case HandleKind::File: {
       int written = cache_detach(handle);
+      unmap_file(entry->map);
       // A close that fails (a network file system reports lost writes there) is a
       // failure of the close, even though the descriptor is gone.
       if (host_files().close(entry->fd) != 0 && written == 0) {
@@ -338,6 +346,9 @@ int32_t transfer_file(int16_t handle, HandleEntry& entry, void* buffer, uint16_t
   int32_t done = 0;
   if (cache != nullptr) {
     done = reading ? cache->read(buffer, count, entry.position) : cache->write(buffer, count, entry.position);
+  } else if (uint8_t* mapped = mapped_range(entry.fd, entry.map, entry.position, count)) {
+    done = reading ? mapped_read(mapped, buffer, count, entry.path.c_str())
+                   : mapped_write(mapped, buffer, count, entry.path.c_str());
   } else {
     done = reading ? pread_fully(entry.fd, buffer, count, entry.position)
                    : pwrite_fully(entry.fd, buffer, count, entry.position);

@@ -12,7 +12,9 @@
 //
 // A handle that holds its file exclusively reads and writes through a block cache
 // (dos_files_cache.h), written back when the handle is closed, before any region lock
-// or unlock, before a delete, and when it is full.
+// or unlock, before a delete, and when it is full. A handle that opens its file shared
+// moves the bytes of a file on a local file system through a shared mapping of it
+// (dos_files_map.h), after the same lock tests.
 #pragma once
 
 #include <cstddef>
@@ -124,11 +126,11 @@ bool resolve_dos_path(const char* path, std::string& resolved_out);
 std::string dos_full_path(const char* path);
 
 // The calls the DOS file services have made to the kernel since the process started,
-// by kind: what tests of an operation's reads, writes and locks count, and what the
+// by kind (a transfer of a mapped file counts as the read or write it stands for): what tests of an operation's reads, writes and locks count, and what the
 // storage benchmark shows. Nothing else depends on them.
 struct DosFileCalls {
-  uint64_t reads = 0;       // pread
-  uint64_t writes = 0;      // pwrite
+  uint64_t reads = 0;       // pread, or a copy from a mapped file
+  uint64_t writes = 0;      // pwrite, or a copy to a mapped file
   uint64_t lock_tests = 0;  // tests of a range for another handle's lock (F_OFD_GETLK)
   uint64_t locks = 0;       // locks and unlocks (F_OFD_SETLK)
 };

@@ -75,6 +75,22 @@ int32_t pwrite_fully(int fd, const void* buffer, uint16_t count, off_t position)
   });
 }
 
+int32_t mapped_read_fully(const uint8_t* from, void* buffer, uint16_t count) {
+  char* bytes = static_cast<char*>(buffer);
+  return transfer_fully(count, [&](int32_t done) {
+    ++counted_calls().reads;
+    return host_files().mapped_read(from + done, bytes + done, count - done);
+  });
+}
+
+int32_t mapped_write_fully(uint8_t* to, const void* buffer, uint16_t count) {
+  const char* bytes = static_cast<const char*>(buffer);
+  return transfer_fully(count, [&](int32_t done) {
+    ++counted_calls().writes;
+    return host_files().mapped_write(to + done, bytes + done, count - done);
+  });
+}
+
 int32_t write_fully(int fd, const void* buffer, uint16_t count) {
   const char* bytes = static_cast<const char*>(buffer);
   return transfer_fully(count, [&](int32_t done) { return host_files().write(fd, bytes + done, count - done); });

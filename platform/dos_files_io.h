@@ -27,5 +27,8 @@ int32_t write_fully(int fd, const void* buffer, uint16_t count);
 // The same at an explicit position, which the descriptor's own position does not follow.
 int32_t pread_fully(int fd, void* buffer, uint16_t count, off_t position);
 int32_t pwrite_fully(int fd, const void* buffer, uint16_t count, off_t position);
+// The same as copies from and to the mapped bytes of a file (dos_files_map.h).
+int32_t mapped_read_fully(const uint8_t* from, void* buffer, uint16_t count);
+int32_t mapped_write_fully(uint8_t* to, const void* buffer, uint16_t count);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The host's file calls beneath the DOS file services, through one table of functions:
 // open, close, read, write (plain and positioned), seek, truncate, size, the region-lock
-// call, delete, and the sync and rename of a file's replacement. Production uses the Linux table; a test installs another
+// call, delete, the sync and rename of a file's replacement, and the mapping of a shared
+// file: the file system's kind, map, unmap, and the copies to and from a mapping. Production uses the Linux table; a test installs another
 // (host_files_fault.h) to make a chosen call fail as a disk, a file system or a server
 // can: an I/O error, a full disk, a refused access, a short write. Every host call of
 // the DOS file services and of the block cache goes through here; the console and the
@@ -9,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 namespace platform {
@@ -30,6 +32,16 @@ struct HostFileCalls {
   // replacement of a whole file).
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);
+  // The mapping of a shared file: the kind of its file system; `length` bytes from the
+  // start mapped for reading and writing, shared with every other mapping and every
+  // read and write of the file (nullptr with errno set when it fails); the unmap; and
+  // the copies to and from mapped bytes, as a read and a write of `count` bytes (the
+  // count copied, or -1 with errno set).
+  int (*fstatfs)(int fd, struct statfs* info);
+  void* (*map)(int fd, size_t length);
+  int (*unmap)(void* bytes, size_t length);
+  ssize_t (*mapped_read)(const void* from, void* buffer, size_t count);
+  ssize_t (*mapped_write)(void* to, const void* buffer, size_t count);
 };
 
 // The Linux calls.

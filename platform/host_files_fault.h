@@ -22,7 +22,8 @@
 namespace platform {
 
 enum class HostCall {
-  kOpen, kClose, kRead, kWrite, kSeek, kTruncate, kSize, kLock, kUnlock, kLockTest, kDelete, kSync, kRename
+  kOpen, kClose, kRead, kWrite, kSeek, kTruncate, kSize, kLock, kUnlock, kLockTest, kDelete, kSync, kRename,
+  kFileSystem, kMap, kUnmap
 };
 
 inline const char* host_call_name(HostCall kind) {
@@ -40,6 +41,9 @@ inline const char* host_call_name(HostCall kind) {
     case HostCall::kDelete: return "delete";
     case HostCall::kSync: return "sync";
     case HostCall::kRename: return "rename";
+    case HostCall::kFileSystem: return "file system";
+    case HostCall::kMap: return "map";
+    case HostCall::kUnmap: return "unmap";
   }
   return "?";
 }
@@ -167,8 +171,35 @@ inline int rename(const char* from, const char* to) {
   return error_of(HostCall::kRename) > 0 ? -1 : linux_host_files().rename(from, to);
 }
 
-inline const HostFileCalls table = {open,   close, read, write,  pread, pwrite, lseek,
-                                    ftruncate, fstat, lock, unlink, fsync, rename};
+inline int fstatfs(int fd, struct statfs* info) {
+  return error_of(HostCall::kFileSystem) > 0 ? -1 : linux_host_files().fstatfs(fd, info);
+}
+inline void* map(int fd, size_t length) {
+  return error_of(HostCall::kMap) > 0 ? nullptr : linux_host_files().map(fd, length);
+}
+inline int unmap(void* bytes, size_t length) {
+  // A failed unmap still removes the mapping, as a failed close releases its descriptor.
+  const int error = error_of(HostCall::kUnmap);
+  const int result = linux_host_files().unmap(bytes, length);
+  if (error > 0) errno = error;
+  return error > 0 ? -1 : result;
+}
+// A copy from or to a mapping is a read or a write of the file: the same kinds, so a
+// fault of the n-th read or write fails it whichever way the bytes move.
+inline ssize_t mapped_read(const void* from, void* buffer, size_t count) {
+  return error_of(HostCall::kRead) > 0 ? -1 : linux_host_files().mapped_read(from, buffer, count);
+}
+inline ssize_t mapped_write(void* to, const void* buffer, size_t count) {
+  const int error = error_of(HostCall::kWrite);
+  if (error == kShortWrite && count > 0) {
+    return linux_host_files().mapped_write(to, buffer, static_cast<size_t>(short_write(count)));
+  }
+  return error > 0 ? -1 : linux_host_files().mapped_write(to, buffer, count);
+}
+
+inline const HostFileCalls table = {open,      close,   read,  write, pread,  pwrite,      lseek,
+                                    ftruncate, fstat,   lock,  unlink, fsync, rename,      fstatfs,
+                                    map,       unmap,   mapped_read,   mapped_write};
 
 }  // namespace host_faults
 

@@ -16,6 +16,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_files_io.h"
 #include "platform/dos_system.h"
+#include "platform/printer_settings.h"
 
 namespace platform {
 namespace {
@@ -127,6 +128,8 @@ std::string printer_destination(const char* device) {
   // PRN is the standard printer, which is LPT1 unless either is set on its own.
   if (setting.empty() && std::strcmp(device, "LPT1") == 0) setting = dos().get_env("PRN").value_or("");
   if (setting.empty() && std::strcmp(device, "PRN") == 0) setting = dos().get_env("LPT1").value_or("");
+  // A variable of the station's start comes before the installation's setting.
+  if (setting.empty()) setting = installed_printer_setting(device);
   return setting.empty() ? station_file_of(device, ".PRN") : setting;
 }
 

@@ -2,8 +2,9 @@
 // device is set by the environment variable of its name: a path to append to, or
 // "|command" to pipe into (the command is the station owner's setting, and running
 // it is what the setting is for). PRN, the standard printer, is LPT1 as on DOS: each
-// takes the other's setting when only the other is set. Unset, the device is the file
-// "<device>.PRN" in the AUSER directory. An exclusive open claims the device: a second
+// takes the other's setting when only the other is set. Without a variable the
+// installation's station printers (printer_settings.h) set it; unset there too, the
+// device is the file "<device>.PRN" in the AUSER directory. An exclusive open claims the device: a second
 // station finds it busy. Owns the claim of a piped device and the end of its command: a command
 // that fails, or ends before it has read every byte, is a printer that failed.
 #pragma once

@@ -7,6 +7,9 @@
 
 namespace report {
 
+// Forgets where the sections of the loaded records lie (with the layout: at every load
+// and release).
+void forget_section_places();
 // The memory form of a stored record (value reference 0).
 void rearrange_record(const uint8_t* stored, uint8_t* item);
 // The variable number under which a field item shares its slot (numbers above 255

@@ -5,6 +5,7 @@
 // load.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "runtime/big_endian.h"
 #include "files/file_service.h"
@@ -23,16 +24,32 @@ const uint8_t* loaded_record(int32_t index) {
   return runtime::arena_data(layout_state().records) + static_cast<size_t>(index) * layout_item::kSize;
 }
 
-// Memory mode: the first record of the section with this line and kind.
+// Memory mode: where each section's header and repeat record lie among the loaded
+// records, found in one pass after a load, so that printing a section finds its header
+// at once instead of searching the records from the first on every print. The places
+// are forgotten with the layout.
+struct SectionPlaces {
+  bool known = false;
+  int32_t header[256];
+  int32_t repeat[256];
+};
+SectionPlaces places;
+
+// Memory mode: the first record of the section with line 0 and this kind.
 int32_t find_loaded(uint8_t section, uint8_t kind) {
-  const LayoutState& state = layout_state();
-  for (int32_t i = 0; i < state.record_count; ++i) {
-    const uint8_t* item = loaded_record(i);
-    if (item[layout_item::kSection] == section && item[layout_item::kLine] == 0 && item[layout_item::kKind] == kind) {
-      return i;
+  if (!places.known) {
+    std::fill(std::begin(places.header), std::end(places.header), -1);
+    std::fill(std::begin(places.repeat), std::end(places.repeat), -1);
+    const LayoutState& state = layout_state();
+    for (int32_t i = state.record_count - 1; i >= 0; --i) {  // the first of each wins
+      const uint8_t* item = loaded_record(i);
+      if (item[layout_item::kLine] != 0) continue;
+      if (item[layout_item::kKind] == layout_kind::kHeader) places.header[item[layout_item::kSection]] = i;
+      if (item[layout_item::kKind] == layout_kind::kRepeat) places.repeat[item[layout_item::kSection]] = i;
     }
+    places.known = true;
   }
-  return -1;
+  return kind == layout_kind::kHeader ? places.header[section] : places.repeat[section];
 }
 
 // File mode: the record of the report with key (section, 0, kind), by bisection over
@@ -106,6 +123,8 @@ int16_t read_from_file(int16_t operation, uint8_t section, uint8_t* record) {
 }
 
 }  // namespace
+
+void forget_section_places() { places.known = false; }
 
 void rearrange_record(const uint8_t* stored, uint8_t* item) {
   uint8_t copy[layout_file::kRecordSize];

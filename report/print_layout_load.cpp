@@ -110,6 +110,7 @@ bool no_layout() { return state.layout_handle == -1 && state.records == kNoBlock
 
 void forget_print_layout() {
   state = LayoutState{};
+  forget_section_places();
 }
 
 int16_t open_print_layout() {

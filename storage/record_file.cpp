@@ -102,8 +102,9 @@ int16_t release_header_lock(int16_t handle) {
   return hold_until_change_ends(handle) ? 0 : record_unlock(0, handle);
 }
 
-int16_t write_record_bytes(const void* buffer, int32_t record_number, uint16_t size, int16_t handle) {
-  const int16_t status = journal_before_write(handle, record_number, size);
+int16_t write_record_bytes(const void* buffer, int32_t record_number, uint16_t size, int16_t handle,
+                           const uint8_t* current) {
+  const int16_t status = journal_before_write(handle, record_number, size, current);
   if (status != 0) return status;
   return files::fs_write(buffer, record_number, size, handle);
 }
@@ -138,21 +139,25 @@ int16_t header_read_waiting(files::FileHeader& header, int16_t handle) {
   return 0;
 }
 
-int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handle) {
+int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handle, const files::FileHeader* as_read) {
   uint8_t bytes[record_layout::kHeaderSize];
   files::encode_file_header(header, bytes);
-  const int16_t status = write_record_bytes(bytes, 0, sizeof bytes, handle);
+  // The 16 bytes are four numbers: encoding the header as read gives its bytes.
+  uint8_t read_bytes[record_layout::kHeaderSize];
+  if (as_read != nullptr) files::encode_file_header(*as_read, read_bytes);
+  const int16_t status = write_record_bytes(bytes, 0, sizeof bytes, handle, as_read != nullptr ? read_bytes : nullptr);
   return status != 0 ? record_error(status, handle) : 0;
 }
 
-int16_t header_write(const files::FileHeader& header, int16_t handle) {
-  const int16_t status = header_write_holding_lock(header, handle);
+int16_t header_write(const files::FileHeader& header, int16_t handle, const files::FileHeader* as_read) {
+  const int16_t status = header_write_holding_lock(header, handle, as_read);
   if (status == 0) release_header_lock(handle);
   return status;
 }
 
-int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle) {
-  const int16_t status = header_write_holding_lock(header, handle);
+int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle,
+                               const files::FileHeader* as_read) {
+  const int16_t status = header_write_holding_lock(header, handle, as_read);
   if (status != 0) return status;
   if (hold_until_change_ends(handle)) {
     record_unlock(record, handle);
@@ -168,11 +173,12 @@ int16_t write_free_record(const uint8_t* record, int32_t record_number, int16_t 
   freed.assign(record, record + length);
   std::memset(freed.data(), record_layout::kFreeByte,
               length < record_layout::kFreeMarkSize ? length : record_layout::kFreeMarkSize);
-  const int16_t status = write_record_bytes(freed.data(), record_number, length, handle);
+  // `record` is the record as it stands: it is its image.
+  const int16_t status = write_record_bytes(freed.data(), record_number, length, handle, record);
   return status != 0 ? record_error(status, handle) : 0;
 }
 
-int32_t claim_free_record(const files::FileHeader& header, int16_t handle) {
+int32_t claim_free_record(const files::FileHeader& header, int16_t handle, uint8_t* free_record) {
   // A pass that met a free record locked by another station may wrap once more; a
   // pass that found nothing at all ends the search. The file is never longer than its
   // capacity, so reaching its end counts as passing the capacity.
@@ -188,7 +194,16 @@ int32_t claim_free_record(const files::FileHeader& header, int16_t handle) {
       continue;
     }
     const auto number = static_cast<int32_t>(candidate);
-    const int16_t in_use = record_in_use(number, handle);
+    int16_t in_use;
+    if (free_record != nullptr) {
+      in_use = files::fs_read(free_record, number, record_length_of(handle), handle);
+      if (in_use == 0 && !std::all_of(free_record, free_record + record_layout::kFreeMarkSize,
+                                      [](uint8_t b) { return b == record_layout::kFreeByte; })) {
+        in_use = kRecordInUse;
+      }
+    } else {
+      in_use = record_in_use(number, handle);
+    }
     if (in_use == 0) {
       const int16_t locked = record_lock(number, handle);
       if (locked == 0) return number;

@@ -114,7 +114,10 @@ constexpr auto kLockedRecordPause = std::chrono::milliseconds(10);
 int16_t release_header_lock(int16_t handle);
 // The one way storage writes a file: the range's image goes into the station's undo
 // journal first (while a change is under way), then FS_WRITE. The status of either.
-int16_t write_record_bytes(const void* buffer, int32_t record_number, uint16_t size, int16_t handle);
+// `current`, when given, holds the range as it stands in the file (read under the lock
+// that keeps it), which saves the journal reading it again.
+int16_t write_record_bytes(const void* buffer, int32_t record_number, uint16_t size, int16_t handle,
+                           const uint8_t* current = nullptr);
 // Reads and converts the 16 header bytes; a failure shows its status at location 72.
 // Takes no lock: without record 0 in hand the read fails with kLocked (shown) while
 // another station's add or delete holds it.
@@ -131,12 +134,16 @@ int16_t header_read_waiting(files::FileHeader& header, int16_t handle);
 // failure goes through record_error and leaves record 0 held (the caller's change
 // takes the add or delete back, or the caller releases it).
 // REQUIRES: the caller holds record 0.
-int16_t header_write(const files::FileHeader& header, int16_t handle);
+// `as_read`, when given, is the header as it was read under record 0 (the journal's
+// image of it).
+int16_t header_write(const files::FileHeader& header, int16_t handle, const files::FileHeader* as_read = nullptr);
 // The same without releasing record 0: for a writer that goes on under the lock.
-int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handle);
+int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handle,
+                                  const files::FileHeader* as_read = nullptr);
 // header_write that on success also releases `record` after record 0, in the same
 // call where the host allows it. On failure nothing is released.
-int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle);
+int16_t header_write_releasing(const files::FileHeader& header, int32_t record, int16_t handle,
+                               const files::FileHeader* as_read = nullptr);
 // The whole data records the file holds after record 0, from its length: what bounds
 // every walk over a file's records, whatever its header claims (0 when the length
 // cannot be learnt).
@@ -146,11 +153,14 @@ std::string record_file_name(int16_t handle);
 // Shows the status as a message at location 58 with the file's name, unless messages
 // are switched off; returns the status.
 int16_t record_error(int16_t status, int16_t handle);
-// Writes a record free, as a delete leaves it: `record` (the record length of the file)
-// with its first 6 bytes FFh. A failure goes through record_error.
+// Writes a record free, as a delete leaves it: `record` (the record length of the file,
+// the record as it stands) with its first 6 bytes FFh. A failure goes through
+// record_error.
 int16_t write_free_record(const uint8_t* record, int32_t record_number, int16_t handle);
 // With the header in hand: finds a free record and locks it. The record number, or
-// minus a status (31 when a full pass found no free record).
-int32_t claim_free_record(const files::FileHeader& header, int16_t handle);
+// minus a status (31 when a full pass found no free record). With `free_record` (the
+// file's record length), each candidate is read whole, and the claimed one is left
+// there as it stands: under record 0 no other add can change it.
+int32_t claim_free_record(const files::FileHeader& header, int16_t handle, uint8_t* free_record = nullptr);
 
 }  // namespace storage

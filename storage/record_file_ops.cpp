@@ -102,15 +102,18 @@ int16_t add_record(const Operation& o) {
   status = header_read(header, o.handle);
   if (status != 0) return release_and_fail(status, o.handle, 0);
   if (header.in_use >= header.capacity) return release_and_fail(record_error(kFileFull, o.handle), o.handle, 0);
+  const files::FileHeader header_as_read = header;
 
-  const int32_t claimed = claim_free_record(header, o.handle);
+  thread_local std::vector<uint8_t> as_it_stands;
+  as_it_stands.resize(o.slot.record_length);
+  const int32_t claimed = claim_free_record(header, o.handle, as_it_stands.data());
   if (claimed < 0) {
     const auto failed = static_cast<int16_t>(-claimed);
     return release_and_fail(failed == kFileFull ? failed : record_error(failed, o.handle), o.handle, 0);
   }
   o.number = claimed;
   if (o.buffer == nullptr) return release_and_fail(record_error(kNotInDictionary, o.handle), o.handle, claimed);
-  status = write_record_bytes(o.buffer, claimed, o.slot.record_length, o.handle);
+  status = write_record_bytes(o.buffer, claimed, o.slot.record_length, o.handle, as_it_stands.data());
   if (status != 0) return release_and_fail(record_error(status, o.handle), o.handle, claimed);
 
   if (claimed > header.highest) header.highest = claimed;
@@ -124,7 +127,7 @@ int16_t add_record(const Operation& o) {
   }
 
   // Record 0 is released with the new record, after the header is written.
-  status = header_write_releasing(header, claimed, o.handle);
+  status = header_write_releasing(header, claimed, o.handle, &header_as_read);
   if (status != 0) return release_and_fail(status, o.handle, claimed);
   reset_change_tracking(o.type, o.handle);
   return 0;
@@ -140,6 +143,7 @@ int16_t delete_record(const Operation& o) {
   files::FileHeader header;
   status = header_read(header, o.handle);
   if (status != 0) return release_and_fail(status, o.handle, 0);
+  const files::FileHeader header_as_read = header;
   if (o.buffer == nullptr) return release_and_fail(record_error(kNotInDictionary, o.handle), o.handle, 0);
 
   const uint16_t length = o.slot.record_length;
@@ -157,7 +161,7 @@ int16_t delete_record(const Operation& o) {
   }
   if (o.number < header.next_free) header.next_free = o.number;
   header.in_use = step_count(header.in_use, -1);
-  status = header_write(header, o.handle);
+  status = header_write(header, o.handle, &header_as_read);
   if (status != 0) return release_and_fail(status, o.handle, 0);
   return index_update(o.number, o.handle, kAllAutomaticIndexes, kDeleteCurrent);
 }

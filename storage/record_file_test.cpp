@@ -98,10 +98,11 @@ TEST_F(RecordFileTest, DeleteOfHighestStepsDownPastFreeRecords) {
 // file whose two indexes are one root leaf each. Data records are tested for a foreign
 // lock before every transfer the handle does not hold the record for; index nodes,
 // under the lock on node 0, never. Each operation is a change: before its first write
-// of a range of the data file, the range is read for the undo journal (an index node's
-// image is the node as the operation read it; the journal's own calls are not the file
-// service's and are not counted here), and record 0 of the data file and node 0 of
-// each index it changes stay locked until the change ends.
+// of a range, the range's image goes into the undo journal. What the operation read
+// under its locks is the image (the claimed free record, the header, the record a
+// delete frees, an index node); only a put reads its record once more for it. The
+// journal's own calls are not the file service's and are not counted here. Record 0 of
+// the data file and node 0 of each index it changes stay locked until the change ends.
 TEST_F(RecordFileTest, EachOperationMakesTheTransfersAndLocksItsStepsName) {
   add("000001", "A");
   add("000002", "B");
@@ -114,10 +115,9 @@ TEST_F(RecordFileTest, EachOperationMakesTheTransfersAndLocksItsStepsName) {
   } cases[] = {
       // Locks: header, new record, node 0 of each index, the new record released after
       // the header write, and at the end of the change the header and both nodes 0:
-      // 1 + 1 + 2 + 1 + 3. Reads: header, the new record's free mark (tested), each
-      // index's header and root, and the images of the record and the header. Writes:
-      // record, each root, header.
-      {"add", [&] { add("000003", "C"); }, {8, 4, 1, 8}},
+      // 1 + 1 + 2 + 1 + 3. Reads: header, the new record whole (tested), each index's
+      // header and root. Writes: record, each root, header.
+      {"add", [&] { add("000003", "C"); }, {6, 4, 1, 8}},
       // The index: node 0 locked and unlocked, header and root read; the record, tested.
       {"find and get",
        [&] {
@@ -143,15 +143,14 @@ TEST_F(RecordFileTest, EachOperationMakesTheTransfersAndLocksItsStepsName) {
        {6, 3, 2, 3}},
       // In-use test, header read, record read and freed (each tested); the record is
       // unlocked without a call (delete never locked it); header written and unlocked;
-      // each index: node 0 locked, header and root read, root written; the images of
-      // the record and the header; the header and both nodes 0 released when the
-      // change ends.
+      // each index: node 0 locked, header and root read, root written; the header and
+      // both nodes 0 released when the change ends.
       {"delete",
        [&] {
          int32_t record = 2;
          ASSERT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'D'), 0);
        },
-       {9, 4, 3, 6}},
+       {7, 4, 3, 6}},
   };
   for (const Case& c : cases) EXPECT_EQ(kernel_calls_of(c.operation), c.expected) << c.what;
   EXPECT_EQ(find_name("Z"), 1);

@@ -214,7 +214,8 @@ TEST_F(ClerkReports, PrintedAuditsKeepEveryFigure) {
 // Printers: printer 1 with nothing set prints into USER/LPT1.PRN and the menu says
 // so; with only PRN set to "|lp -d office" (lp a stand-in on PATH that keeps its
 // arguments and what it reads), printer 0 goes there too, as DOS's PRN is LPT1, and
-// the notice names the command.
+// the notice names the command. A printer set in the installation's station printers
+// prints there, unless its variable is set.
 TEST_F(ClerkReports, APrinterSaysWhereItsOutputWent) {
   const std::filesystem::path tools = install.root() / "tools", taken = install.root() / "LP.TXT";
   std::filesystem::create_directory(tools);
@@ -242,6 +243,19 @@ TEST_F(ClerkReports, APrinterSaysWhereItsOutputWent) {
   EXPECT_NE(std::find_if(printed.begin(), printed.end(),
                          [](const std::string& line) { return line.find("Report Pay Totals") != std::string::npos; }),
             printed.end());
+
+  // Set once in the installation: console 0's printer 2 prints through a command; a
+  // variable LPT2 of the station's start still comes first.
+  const std::filesystem::path installed = install.root() / "LPT2.TXT";
+  const CommandResult set = run_command({.argv = {bin_path("zpaykit"), "station", install.root().string(), "--console",
+                                                  "0", "--printer", "2=|cat >" + installed.string()}});
+  ASSERT_EQ(set.status, ExitStatus::exited(0)) << set.out << set.err;
+  const std::string to_installed = listing_to_printer({{"LPT2", std::nullopt}}, "2");
+  EXPECT_EQ(to_installed.rfind("Report on LPT2 (|cat >" + installed.string() + "): ", 0), 0u) << to_installed;
+  EXPECT_NE(report_lines(installed).size(), 0u);
+  const std::filesystem::path variable = install.root() / "VARIABLE.TXT";
+  listing_to_printer({{"LPT2", variable.string()}}, "2");
+  EXPECT_TRUE(std::filesystem::exists(variable));
 }
 
 // The first line of each field's help in the kit's help source, by program, form and

@@ -73,9 +73,33 @@ int rename_call(const char* from, const char* to) {
   return platform::linux_host_files().rename(from, to);
 }
 
-const platform::HostFileCalls killing_calls = {open_call,  close_call,     read_call,  write_call, pread_call,
-                                               pwrite_call, lseek_call,    ftruncate_call, fstat_call, lock_call,
-                                               unlink_call, fsync_call,    rename_call};
+// The mapping's calls, so that a station is killed at a copy to or from a mapped file
+// as at the write or read it stands for.
+int fstatfs_call(int fd, struct statfs* info) {
+  count_call();
+  return platform::linux_host_files().fstatfs(fd, info);
+}
+void* map_call(int fd, size_t length) {
+  count_call();
+  return platform::linux_host_files().map(fd, length);
+}
+int unmap_call(void* bytes, size_t length) {
+  count_call();
+  return platform::linux_host_files().unmap(bytes, length);
+}
+ssize_t mapped_read_call(const void* from, void* buffer, size_t count) {
+  count_call();
+  return platform::linux_host_files().mapped_read(from, buffer, count);
+}
+ssize_t mapped_write_call(void* to, const void* buffer, size_t count) {
+  count_call();
+  return platform::linux_host_files().mapped_write(to, buffer, count);
+}
+
+const platform::HostFileCalls killing_calls = {open_call,   close_call,  read_call,      write_call,       pread_call,
+                                               pwrite_call, lseek_call,  ftruncate_call, fstat_call,       lock_call,
+                                               unlink_call, fsync_call,  rename_call,    fstatfs_call,     map_call,
+                                               unmap_call,  mapped_read_call, mapped_write_call};
 
 }  // namespace
 
