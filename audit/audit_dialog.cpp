@@ -58,10 +58,10 @@ DialogStep format_step(int16_t& remembered) {
   };
 }
 
-DialogStep device_step() {
-  return [] {
+DialogStep device_step(report::OutputDevice& chosen) {
+  return [&chosen] {
     report::open_print_layout();
-    if (report::select_output_device() == 0) return int16_t{0};
+    if (report::select_output_device(chosen) == 0) return int16_t{0};
     report::release_print_layout();
     return forms::kBack;
   };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audit/report_pages.h"
+#include "report/output_device.h"
 
 namespace audit {
 
@@ -27,9 +28,9 @@ DialogStep form_step(uint8_t form);
 constexpr uint8_t kFormatListForm = 2;
 constexpr uint8_t kFormatQuestionForm = 3;
 DialogStep format_step(int16_t& remembered);
-// The layout of the chosen format loaded and the device chosen; escape releases the
-// layout and goes back.
-DialogStep device_step();
+// The layout of the chosen format loaded and the device chosen into `chosen` (which
+// must outlive the step); escape releases the layout and goes back.
+DialogStep device_step(report::OutputDevice& chosen);
 
 // Paints the forms and shows their values; blanks them.
 void show_forms(std::initializer_list<uint8_t> forms);

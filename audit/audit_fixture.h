@@ -115,6 +115,7 @@ class AuditTest : public test_support::KitInstallationFixture {
 
   AuditFiles files;
   ReportHeading heading;
+  report::OutputDevice report_device;  // the report file prepare_report chose
   // The console: keys only when asked for, and a call that keeps asking past the
   // script fails the test instead of hanging it.
   test_support::WatchingConsole watching;
@@ -244,11 +245,9 @@ inline void AuditTest::run_next_program() { shell::run_program(runtime::next_pro
 inline void AuditTest::prepare_report(uint8_t program, uint8_t format, const std::string& file) {
   report::report_choice() = report::ReportChoice{program, format};
   ASSERT_EQ(report::open_print_layout(), 0);
-  report::OutputState& output = report::output_state();
-  output.output_device = report::device::kFile;
-  runtime::copy_text_to(output.report_file_name, sizeof output.report_file_name, (root() + "WORK/" + file).c_str());
-  output.report_file_handle = report::kReportFileChosen;
-  output.page_line_count = 0;
+  report_device = report::OutputDevice{report::device::kFile};
+  runtime::copy_text_to(report_device.report_file_name, sizeof report_device.report_file_name,
+                        (root() + "WORK/" + file).c_str());
   dir.write(work_path(file), "");
   heading = ReportHeading{};
   heading.date = values::date_to_days("12.22.26");

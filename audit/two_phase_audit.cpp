@@ -91,9 +91,10 @@ void print_work_file(const WorkFilePrinter& printer, int16_t handle, const uint8
   // Without its layout (the loader showed why) the report would come out as empty
   // pages: nothing is printed, as when the operator escapes from the device.
   bool printed_whole = true;
-  if (report::open_print_layout() == 0 && report::select_output_device() == 0) {
+  report::OutputDevice device;
+  if (report::open_print_layout() == 0 && report::select_output_device(device) == 0) {
     WorkKeys keys(handle, work_file_key_count(header), key_size);
-    printer.print(header, keys);
+    printer.print(header, keys, device);
     report::release_output_device();
     printed_whole = !report::report_run_failed();
   }

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "audit/work_keys.h"
+#include "report/output_device.h"
 
 namespace audit {
 
@@ -60,7 +61,7 @@ struct WorkFilePrinter {
   // of a failed read; when not given, ascending bytes (check_key_order).
   std::function<int16_t(int16_t handle, int32_t count, const uint8_t* header)> key_order;
   // Prints the report from the keys (REQUIRES: the layout loaded, the device chosen).
-  std::function<void(const uint8_t* header, WorkKeys& keys)> print;
+  std::function<void(const uint8_t* header, WorkKeys& keys, const report::OutputDevice& device)> print;
 };
 
 // Phase two: prints the station's work file if there is one of this program. Returns

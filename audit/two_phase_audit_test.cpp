@@ -48,7 +48,7 @@ class TwoPhaseAuditTest : public AuditTest {
   // it is asked to print; the device is a report file.
   WorkFilePrinter counting_printer(WorkFileVerdict (*classify)(const uint8_t*)) {
     WorkFilePrinter printer{cost_center_header::kSize, classify, nullptr,
-                            [this](const uint8_t*, WorkKeys& keys) {
+                            [this](const uint8_t*, WorkKeys& keys, const report::OutputDevice&) {
                               while (keys.next() != nullptr) ++printed_keys;
                               ++prints;
                             }};

@@ -140,12 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint8_t section = 0; section < 4; ++section) {
       report::bind_print_variable(section, 1, section == 2 ? static_cast<void*>(label) : &amount);
     }
-    report::OutputState& output = report::output_state();
-    output.output_device = report::device::kFile;
+    report::OutputDevice file{report::device::kFile};
     const std::string name = s.directory / "REPORT.TXT";
-    std::snprintf(output.report_file_name, sizeof output.report_file_name, "%s", name.c_str());
-    output.report_file_handle = report::kReportFileChosen;
-    report::begin_report_output();
+    std::snprintf(file.report_file_name, sizeof file.report_file_name, "%s", name.c_str());
+    report::begin_report_output(file);
     for (const char mode : {report::kModeNormal, report::kModeAlignment, report::kModeBlank, report::kModeBlankLine}) {
       for (int16_t section = 0; section < 4; ++section) {
         for (int16_t repetition = 0; repetition < 4; ++repetition) report::print_section(section, 1, mode);

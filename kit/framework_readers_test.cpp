@@ -850,11 +850,9 @@ TEST_F(LayoutsOfTheInstallation, TheReportAndItsSectionsHaveTheSizesOfTheSource)
 TEST_F(LayoutsOfTheInstallation, EverySectionPrintsItsLinesIntoAReportFileFilledToThePageLength) {
   const std::string file = (dir.path() / "SAMPLE.TXT").string();
   test::write_text(file, "");
-  report::OutputState& output = report::output_state();
-  output.output_device = report::device::kFile;
-  std::snprintf(output.report_file_name, sizeof output.report_file_name, "%s", file.c_str());
-  output.report_file_handle = report::kReportFileChosen;
-  ASSERT_EQ(report::begin_report_output(), 0);
+  report::OutputDevice chosen{report::device::kFile};
+  std::snprintf(chosen.report_file_name, sizeof chosen.report_file_name, "%s", file.c_str());
+  ASSERT_EQ(report::begin_report_output(chosen), 0);
   print_every_section();
   report::end_page();
   report::end_report();

@@ -1,8 +1,9 @@
-// The output device of a report program: the output state (device, print mode,
-// printer, report file, lines on the current page), the dialog that chooses the
-// device, the start and end of a report run, the release of the device, and the
-// print-mode control strings of the printer records. Owns the output state and the
-// printer record last read from "UTCONFIG.DAT".
+// The output device of a report program: the dialog that chooses the device and hands
+// the choice back as a value (OutputDevice), which the program keeps and passes to the
+// start of a report run; the state of the run in progress (its device, report file,
+// lines on the current page), its end, the release of the device, and the print-mode
+// control strings of the printer records. Owns the run's state and the printer record
+// last read from "UTCONFIG.DAT".
 #pragma once
 
 #include "dialogs/station_config.h"
@@ -33,14 +34,20 @@ constexpr int16_t kOnlyPrinter = 99;
 constexpr size_t kReportFileNameMax = 50;
 constexpr int16_t kPrintModeCount = 10;
 
-struct OutputState {
-  uint8_t output_device = device::kNotStarted;
+// The device the operator chose in the dialog, handed by value to the report run that
+// writes on it (begin_report_output).
+struct OutputDevice {
+  uint8_t kind = device::kNone;
   int16_t print_mode = 0;  // 0 to 9, with 'C'; 0 is compressed printing
   int16_t printer_number = kOnlyPrinter;
-  char report_file_name[kReportFileNameMax + 1] = "";
+  char report_file_name[kReportFileNameMax + 1] = "";  // with 'F'
+};
+
+// The run in progress: the device it was begun on and what the page writer counts.
+struct OutputState {
+  OutputDevice device{device::kNotStarted};
   int16_t report_file_handle = kNoReportFile;
   uint8_t page_line_count = 0;  // lines written on the current page (the page writer's)
-  char printer_suffix[16] = "";  // " Compressed", " Mode %d", or empty
   int32_t pages_written = 0;  // pages finished since the run started (the report file's notice)
 };
 
@@ -68,11 +75,16 @@ constexpr runtime::MessageLocation kReportOutputLocation{78};
 using runtime::status::kBack;
 using runtime::status::kInvalidEntry;
 
-// The dialog: 0 when a device was chosen, 45 when the operator escaped from the first
-// question (the device is then 0).
-int16_t select_output_device();
-// Starts a report run: 0, or the status of a failed open of the report file.
-int16_t begin_report_output();
+// The dialog: 0 when a device was chosen into `chosen`, 45 when the operator escaped
+// from the first question (its kind is then 0). A printer is claimed, a report file
+// made empty or created, here.
+int16_t select_output_device(OutputDevice& chosen);
+// Starts a report run on `chosen`, the page empty: 0, or the status of a failed open of
+// the report file.
+int16_t begin_report_output(const OutputDevice& chosen);
+// Starts the run's output again on its own device after the operator stopped it and
+// chose to go on (the page's lines stay counted). 0, or as begin_report_output.
+int16_t resume_report_output();
 // Ends a report run (the screen waits for the operator; the report file is closed and
 // a notice is kept saying where it is and how many pages it holds). 0.
 int16_t end_report();

@@ -79,7 +79,7 @@ int16_t claim_printer(int16_t number, int16_t& wait) {
 
 // The printer questions: true with the printer claimed, false to go back to the
 // device question.
-bool choose_printer(OutputState& state) {
+bool choose_printer(OutputDevice& chosen) {
   const int16_t highest = runtime::system_record().highest_printer;
   for (;;) {
     char number_answer[3] = "";
@@ -110,28 +110,28 @@ bool choose_printer(OutputState& state) {
       status = claim_printer(static_cast<int16_t>(number), wait);
     }
     if (status != 0) continue;
-    state.printer_number = static_cast<int16_t>(number);
+    chosen.printer_number = static_cast<int16_t>(number);
     return true;
   }
 }
 
 // The printer steps: 0 when a printer was chosen, 1 to ask for the device again.
-int16_t select_printer(OutputState& state) {
-  state.printer_number = kOnlyPrinter;
-  if (runtime::system_record().highest_printer > 1 && !choose_printer(state)) return 1;
-  state.printer_suffix[0] = '\0';
-  if (state.output_device == device::kModePrinter) {
-    if (state.print_mode != 0) {
-      console::format_text(state.printer_suffix, sizeof state.printer_suffix, " Mode %d", {int{state.print_mode}});
+int16_t select_printer(OutputDevice& chosen) {
+  chosen.printer_number = kOnlyPrinter;
+  if (runtime::system_record().highest_printer > 1 && !choose_printer(chosen)) return 1;
+  char suffix[16] = "";  // " Compressed", " Mode %d", or empty
+  if (chosen.kind == device::kModePrinter) {
+    if (chosen.print_mode != 0) {
+      console::format_text(suffix, sizeof suffix, " Mode %d", {int{chosen.print_mode}});
     } else {
-      runtime::copy_text_to(state.printer_suffix, sizeof state.printer_suffix, " Compressed");
+      runtime::copy_text_to(suffix, sizeof suffix, " Compressed");
     }
-    send_print_mode(state.printer_number, state.print_mode);
+    send_print_mode(chosen.printer_number, chosen.print_mode);
   }
-  if (state.printer_number == kOnlyPrinter) {
-    confirm_on_prompt_line("Printer Selected%s.", {state.printer_suffix});
+  if (chosen.printer_number == kOnlyPrinter) {
+    confirm_on_prompt_line("Printer Selected%s.", {suffix});
   } else {
-    confirm_on_prompt_line("Printer %d Selected%s.", {int{state.printer_number}, state.printer_suffix});
+    confirm_on_prompt_line("Printer %d Selected%s.", {int{chosen.printer_number}, suffix});
   }
   return 0;
 }
@@ -154,7 +154,7 @@ Existing ask_delete_existing() {
 }
 
 // The file steps: 0 when a file was chosen, 1 to ask for the device again.
-int16_t select_file(OutputState& state) {
+int16_t select_file(OutputDevice& chosen) {
   char name_answer[kReportFileNameMax + 1] = "";
   for (;;) {
     const Answer answer = ask("File Name", {}, 10, kTypedField, kReportFileNameMax, name_answer);
@@ -163,36 +163,33 @@ int16_t select_file(OutputState& state) {
       continue;
     }
     if (answer == Answer::kBack) {
-      state.report_file_name[0] = '\0';
-      state.report_file_handle = kReportFileChosen;
+      chosen.report_file_name[0] = '\0';
       return 1;
     }
-    runtime::copy_text_to(state.report_file_name, sizeof state.report_file_name, name_answer);
+    runtime::copy_text_to(chosen.report_file_name, sizeof chosen.report_file_name, name_answer);
     int16_t handle = -1;
-    int16_t status = files::fs_open_typed(state.report_file_name, kOpenExclusive, &handle);
+    int16_t status = files::fs_open_typed(chosen.report_file_name, kOpenExclusive, &handle);
     if (status == 0) {
       files::fs_close(handle);
       if (ask_delete_existing() == Existing::kOtherName) continue;
     } else if (status != runtime::status::kNotFound) {
-      dialogs::show_message(kDeviceDialogLocation, status, state.report_file_name);
+      dialogs::show_message(kDeviceDialogLocation, status, chosen.report_file_name);
       continue;
     }
-    status = files::fs_create_typed(state.report_file_name, kOpenExclusive, &handle);
+    status = files::fs_create_typed(chosen.report_file_name, kOpenExclusive, &handle);
     if (status != 0) {
-      dialogs::show_message(kDeviceDialogLocation, status, state.report_file_name);
+      dialogs::show_message(kDeviceDialogLocation, status, chosen.report_file_name);
       continue;
     }
     files::fs_close(handle);
-    confirm_on_prompt_line("File %s Selected.", {state.report_file_name});
-    state.report_file_handle = kReportFileChosen;
+    confirm_on_prompt_line("File %s Selected.", {chosen.report_file_name});
     return 0;
   }
 }
 
 }  // namespace
 
-int16_t select_output_device() {
-  OutputState& state = output_state();
+int16_t select_output_device(OutputDevice& chosen) {
   for (;;) {
     const Answer answer = ask("Select- Screen,Printer,Compressed,Aux Port,File,Mode   (S,P,C,A,F,Mode(0-9))", {},
                               53, kUpperCaseField, 1, device_answer);
@@ -202,18 +199,17 @@ int16_t select_output_device() {
     }
     if (answer == Answer::kBack) {
       console::clear_line(kPromptRow);
-      state.output_device = device::kNone;
+      chosen.kind = device::kNone;
       return kBack;
     }
-    char chosen = device_answer[0];
-    if (chosen == device::kModePrinter) state.print_mode = 0;
-    if (chosen >= '0' && chosen <= '9') {
-      state.print_mode = static_cast<int16_t>(chosen - '0');
-      chosen = device::kModePrinter;
+    char answer_kind = device_answer[0];
+    if (answer_kind == device::kModePrinter) chosen.print_mode = 0;
+    if (answer_kind >= '0' && answer_kind <= '9') {
+      chosen.print_mode = static_cast<int16_t>(answer_kind - '0');
+      answer_kind = device::kModePrinter;
     }
-    state.output_device = static_cast<uint8_t>(chosen);
-    state.page_line_count = 0;
-    switch (chosen) {
+    chosen.kind = static_cast<uint8_t>(answer_kind);
+    switch (answer_kind) {
       case device::kScreen:
         // A line wider than the screen would wrap into two rows: such a format is
         // for a printer or a file.
@@ -231,10 +227,10 @@ int16_t select_output_device() {
         return 0;
       case device::kPrinter:
       case device::kModePrinter:
-        if (select_printer(state) == 0) return 0;
+        if (select_printer(chosen) == 0) return 0;
         break;
       case device::kFile:
-        if (select_file(state) == 0) return 0;
+        if (select_file(chosen) == 0) return 0;
         break;
       default:
         invalid_entry();

@@ -56,17 +56,17 @@ TEST_F(OutputDeviceTest, DevicesModesAndPrinters) {
   };
   use_ansi_terminal();
   for (const Case& c : cases) {
-    output_state() = OutputState{};
-    output_state().print_mode = 7;
+    OutputDevice chosen;
+    chosen.print_mode = 7;
     runtime::system_record().highest_printer = c.highest_printer;
     console.fake.keys.clear();
     console.fake.type(c.keys);
-    EXPECT_EQ(select_output_device(), 0) << c.keys;
-    EXPECT_EQ(output_state().output_device, c.device) << c.keys;
+    EXPECT_EQ(select_output_device(chosen), 0) << c.keys;
+    EXPECT_EQ(chosen.kind, c.device) << c.keys;
     if (c.device == 'C') {
-      EXPECT_EQ(output_state().print_mode, c.mode) << c.keys;
+      EXPECT_EQ(chosen.print_mode, c.mode) << c.keys;
     }
-    EXPECT_EQ(output_state().printer_number, c.printer) << c.keys;
+    EXPECT_EQ(chosen.printer_number, c.printer) << c.keys;
     const std::string output = take_output();
     EXPECT_EQ(output.substr(output.rfind('H') + 1), c.confirmation) << c.keys;
     EXPECT_EQ(messages_in(output), c.message) << c.keys;
@@ -76,27 +76,31 @@ TEST_F(OutputDeviceTest, DevicesModesAndPrinters) {
 }
 
 TEST_F(OutputDeviceTest, EscapeFromTheFirstQuestionLeavesNoDevice) {
+  OutputDevice chosen{device::kScreen};
   console.fake.type(kTab);
-  EXPECT_EQ(select_output_device(), kBack);
-  EXPECT_EQ(output_state().output_device, device::kNone);
+  EXPECT_EQ(select_output_device(chosen), kBack);
+  EXPECT_EQ(chosen.kind, device::kNone);
   EXPECT_EQ(runtime::trim_trailing(prompt_line()), "");
 }
 
 TEST_F(OutputDeviceTest, TheDeviceAnswerIsKeptForTheNextDialog) {
+  OutputDevice first;
   console.fake.type("S\r");
-  select_output_device();
+  select_output_device(first);
+  OutputDevice second;
   console.fake.type("\r");
-  EXPECT_EQ(select_output_device(), 0);
-  EXPECT_EQ(output_state().output_device, 'S');
+  EXPECT_EQ(select_output_device(second), 0);
+  EXPECT_EQ(second.kind, 'S');
 }
 
 TEST_F(OutputDeviceTest, ABusyPrinterIsReportedAndAnotherCanBeChosen) {
   const int16_t other_station = platform::dos_open("LPT2", platform::DosShare::DenyAll);
   ASSERT_GE(other_station, 0);
   use_ansi_terminal();
+  OutputDevice chosen;
   console.fake.type("P\r2\rN\r3\r");
-  EXPECT_EQ(select_output_device(), 0);
-  EXPECT_EQ(output_state().printer_number, 3);
+  EXPECT_EQ(select_output_device(chosen), 0);
+  EXPECT_EQ(chosen.printer_number, 3);
   EXPECT_EQ(shown_message(), "69/9");
   EXPECT_STREQ(files::printer_state().device, "LPT3");
   platform::dos_close(other_station);
@@ -104,11 +108,13 @@ TEST_F(OutputDeviceTest, ABusyPrinterIsReportedAndAnotherCanBeChosen) {
 
 TEST_F(OutputDeviceTest, ANewReportFileIsCreatedAndChosen) {
   const std::string name = dir / "NEW.TXT";
+  OutputDevice chosen;
   console.fake.type("F\r" + name + "\r");
-  EXPECT_EQ(select_output_device(), 0);
+  EXPECT_EQ(select_output_device(chosen), 0);
   EXPECT_TRUE(dir.exists("NEW.TXT"));
-  EXPECT_EQ(output_state().report_file_handle, kReportFileChosen);
-  EXPECT_EQ(runtime::trim_trailing(prompt_line()), "File " + std::string(output_state().report_file_name) + " Selected.");
+  EXPECT_EQ(chosen.kind, device::kFile);
+  EXPECT_EQ(chosen.report_file_name, name);
+  EXPECT_EQ(runtime::trim_trailing(prompt_line()), "File " + name + " Selected.");
 }
 
 TEST_F(OutputDeviceTest, AnExistingFileIsEmptiedOnlyAfterYes) {
@@ -116,31 +122,32 @@ TEST_F(OutputDeviceTest, AnExistingFileIsEmptiedOnlyAfterYes) {
   use_ansi_terminal();
   const std::string name = dir / "OLD.TXT";
   const std::string other = dir / "OTHER.TXT";
+  OutputDevice chosen;
   console.fake.type("F\r" + name + "\rN\r" + other + "\r");
-  EXPECT_EQ(select_output_device(), 0);
+  EXPECT_EQ(select_output_device(chosen), 0);
   EXPECT_EQ(dir.read("OLD.TXT"), "old report");
   EXPECT_TRUE(dir.exists("OTHER.TXT"));
 
   // Any answer but Y or N asks again.
   console.fake.type("F\r" + name + "\rQ\rY\r");
-  EXPECT_EQ(select_output_device(), 0);
+  EXPECT_EQ(select_output_device(chosen), 0);
   EXPECT_EQ(dir.read("OLD.TXT"), "");
   EXPECT_EQ(shown_message(), "69/62");
 }
 
 TEST_F(OutputDeviceTest, EscapeFromTheFileNameGoesBackToTheDevice) {
+  OutputDevice chosen;
   console.fake.type("F\r" + kTab + "S\r");
-  EXPECT_EQ(select_output_device(), 0);
-  EXPECT_EQ(output_state().output_device, 'S');
-  EXPECT_STREQ(output_state().report_file_name, "");
-  EXPECT_EQ(output_state().report_file_handle, kReportFileChosen);
+  EXPECT_EQ(select_output_device(chosen), 0);
+  EXPECT_EQ(chosen.kind, 'S');
+  EXPECT_STREQ(chosen.report_file_name, "");
 }
 
 TEST_F(OutputDeviceTest, ASecondRunOnAFileAppendsToTheFirst) {
   OutputState& output = output_state();
-  choose_report_file("RUNS.TXT");
+  const OutputDevice file = report_file_device("RUNS.TXT");
   for (const char* line : {"first run", "second run"}) {
-    ASSERT_EQ(begin_report_output(), 0);
+    ASSERT_EQ(begin_report_output(file), 0);
     EXPECT_NE(output.report_file_handle, kReportFileChosen);
     write_report_line(line);
     end_page();
@@ -149,15 +156,14 @@ TEST_F(OutputDeviceTest, ASecondRunOnAFileAppendsToTheFirst) {
   }
   EXPECT_EQ(dir.read("RUNS.TXT"), "first run\r\n\f\r\nsecond run\r\n\f\r\n");
   release_output_device();
-  EXPECT_EQ(output.output_device, device::kNone);
+  EXPECT_EQ(output.device.kind, device::kNone);
   EXPECT_EQ(output.report_file_handle, kNoReportFile);
-  EXPECT_STREQ(output.report_file_name, "");
+  EXPECT_STREQ(output.device.report_file_name, "");
 }
 
 TEST_F(OutputDeviceTest, AReportFileThatCannotBeOpenedIsReported) {
   OutputState& output = output_state();
-  choose_report_file("MISSING.TXT", false);
-  EXPECT_EQ(begin_report_output(), 1);
+  EXPECT_EQ(begin_report_output(report_file_device("MISSING.TXT", false)), 1);
   EXPECT_EQ(shown_message(), "78/1");
   EXPECT_EQ(output.report_file_handle, kReportFileChosen);
   EXPECT_EQ(end_report(), 0);
@@ -166,9 +172,10 @@ TEST_F(OutputDeviceTest, AReportFileThatCannotBeOpenedIsReported) {
 TEST_F(OutputDeviceTest, PrintModeStringsComeFromThePrinterRecord) {
   write_printer_record(2, "\x1b(s5H", "\x1b(s0H");
   runtime::system_record().highest_printer = 5;
+  OutputDevice chosen;
   console.fake.type("5\r2\r");
-  ASSERT_EQ(select_output_device(), 0);
-  EXPECT_EQ(begin_report_output(), 0);
+  ASSERT_EQ(select_output_device(chosen), 0);
+  EXPECT_EQ(begin_report_output(chosen), 0);
   write_report_line("line");
   release_output_device();
   EXPECT_EQ(dir.read("LPT2.PRN"), "\x1b(s5H" "line\r\n\f\r\n" "\x1b(s0H");
@@ -187,8 +194,7 @@ TEST_F(OutputDeviceTest, AMissingConfigurationFileIsReported) {
 
 TEST_F(OutputDeviceTest, ReleasingAPrinterFinishesAPartlyFilledPage) {
   OutputState& output = output_state();
-  output.output_device = device::kPrinter;
-  begin_report_output();
+  begin_report_output(OutputDevice{device::kPrinter});
   write_report_line("only line");
   release_output_device();
   EXPECT_EQ(dir.read("LPT1.PRN"), "only line\r\n\f\r\n");
@@ -199,9 +205,8 @@ TEST_F(OutputDeviceTest, TheAuxiliaryPortGetsItsLinesBetweenThePortStrings) {
   use_ansi_terminal();
   put_station_text(console::station::kAuxiliaryOn, "\x1b[5i");
   put_station_text(console::station::kAuxiliaryOff, "\x1b[4i");
-  output_state().output_device = device::kAuxiliaryPort;
   take_output();
-  begin_report_output();
+  begin_report_output(OutputDevice{device::kAuxiliaryPort});
   write_report_line("to the port");
   end_report();
   EXPECT_EQ(take_output(), "\x1b[5i" "to the port\r\n" "\x1b[4i");
@@ -213,9 +218,8 @@ TEST_F(OutputDeviceTest, AScreenReportRunsAsStreamOutputAndWaitsAtItsEnd) {
   use_ansi_terminal();
   put_station_text(console::station::kReportClearScreen, "\x1b[H\x1b[J");
   console::shadow_recording_level() = 1;
-  output_state().output_device = device::kScreen;
   take_output();
-  begin_report_output();
+  begin_report_output(OutputDevice{device::kScreen});
   EXPECT_NE(take_output().find("\x1b[H\x1b[J"), std::string::npos);
   EXPECT_EQ(runtime::console_open_flag(), 0);
   EXPECT_EQ(console::shadow_recording_level(), 0);
@@ -236,10 +240,10 @@ TEST_F(OutputDeviceTest, AScreenReportRunsAsStreamOutputAndWaitsAtItsEnd) {
 TEST_F(OutputDeviceTest, ProgramStartClosesBothOutputContexts) {
   write_layouts({report_header(1, 1, 0, 60, 80, 0)});
   ASSERT_EQ(open_print_layout(), 0);
-  output_state().output_device = device::kFile;
+  output_state().device.kind = device::kFile;
   output_state().report_file_handle = 7;
   close_report_outputs();
-  EXPECT_EQ(output_state().output_device, device::kNotStarted);
+  EXPECT_EQ(output_state().device.kind, device::kNotStarted);
   EXPECT_EQ(output_state().report_file_handle, kNoReportFile);
   EXPECT_TRUE(no_layout());
 }

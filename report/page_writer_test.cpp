@@ -65,8 +65,7 @@ class PageWriterTest : public ReportTest {
     ASSERT_EQ(bind_print_variable(1, 1, text), 0);
     ASSERT_EQ(bind_print_variable(2, 1, &count), 0);
     ASSERT_EQ(bind_print_variable(3, 1, &amount), 0);
-    choose_report_file("OUT.TXT");
-    ASSERT_EQ(begin_report_output(), 0);
+    ASSERT_EQ(begin_report_output(report_file_device("OUT.TXT")), 0);
   }
   // The report file after the end of the run, which finishes the page.
   std::string report_file() {
@@ -117,7 +116,7 @@ TEST_F(PageWriterTest, APageEndPadsToThePageLength) {
 
 TEST_F(PageWriterTest, BlankLinesReachAPrinterAsLineEndsOnly) {
   end_report();
-  output_state().output_device = device::kPrinter;
+  output_state().device.kind = device::kPrinter;
   print_section(3, 0, kModeBlank);
   end_page();
   std::string line_ends;
@@ -130,7 +129,7 @@ TEST_F(PageWriterTest, BlankLinesReachAPrinterAsLineEndsOnly) {
 // once instead of padding for ever.
 TEST_F(PageWriterTest, APageEndAfterAFailureWritesNothingAndReturns) {
   end_report();
-  output_state().output_device = device::kPrinter;
+  output_state().device.kind = device::kPrinter;
   print_section(1, 0, kModeNormal);
   stop_report_run(5);
   print_section(1, 0, kModeNormal);
@@ -187,7 +186,7 @@ TEST_F(PageWriterTest, AbortingAPrintReleasesTheDeviceAndLeavesTheProgram) {
   EXPECT_THROW(print_section(1, 0, kModeNormal), shell::ProgramLeave);
   report_hooks() = ReportHooks{};
   EXPECT_EQ(work_file_deletions, 1);
-  EXPECT_EQ(output_state().output_device, device::kNone);
+  EXPECT_EQ(output_state().device.kind, device::kNone);
   EXPECT_EQ(output_state().report_file_handle, kNoReportFile);
   EXPECT_EQ(dir.read("OUT.TXT"), lines_of({spaces(74) + "ABCDEF"}));
   // The next program starts with both contexts closed; the arena went with the last.
@@ -198,7 +197,7 @@ class ScreenLinesTest : public ReportTest {};
 
 TEST_F(ScreenLinesTest, TheScreenPausesBeforeThe21stLine) {
   use_ansi_terminal();
-  output_state().output_device = device::kScreen;
+  output_state().device.kind = device::kScreen;
   runtime::console_open_flag() = 0;
   std::string expected;
   for (int line = 1; line <= 21; ++line) {
@@ -213,7 +212,7 @@ TEST_F(ScreenLinesTest, TheScreenPausesBeforeThe21stLine) {
 }
 
 TEST_F(ScreenLinesTest, AFullLineWrapsByItselfOnAPcScreen) {
-  output_state().output_device = device::kScreen;
+  output_state().device.kind = device::kScreen;
   runtime::console_open_flag() = 0;
   write_report_line(std::string(80, 'a').c_str());
   write_report_line(std::string(79, 'b').c_str());
@@ -221,7 +220,7 @@ TEST_F(ScreenLinesTest, AFullLineWrapsByItselfOnAPcScreen) {
 }
 
 TEST_F(ScreenLinesTest, WithoutALayoutAPageEndsWithAFormFeed) {
-  output_state().output_device = device::kPrinter;
+  output_state().device.kind = device::kPrinter;
   write_report_line("text");
   end_page();
   EXPECT_EQ(dir.read("LPT1.PRN"), "text\r\n\f\r\n");

@@ -33,10 +33,10 @@ class PrintLayoutTest : public ReportTest {
   void SetUp() override {
     ReportTest::SetUp();
     write_layouts(kLayouts);
-    choose_report_file("OUT.TXT");
+    file_ = report_file_device("OUT.TXT");
   }
   std::string printed(int16_t section) {
-    begin_report_output();
+    begin_report_output(file_);
     print_section(section, 0, kModeNormal);
     output_state().page_line_count = 0;
     end_report();
@@ -49,6 +49,8 @@ class PrintLayoutTest : public ReportTest {
     EXPECT_EQ(print_variable_address(section, variable, &address), 0);
     return address;
   }
+
+  OutputDevice file_;
 };
 
 TEST_F(PrintLayoutTest, FindsTheReportsOwnHeader) {

@@ -45,11 +45,11 @@ bool report_file_open(const OutputState& output) {
 
 void stop_output() {
   OutputState& output = output_state();
-  if (output.output_device == device::kFile && report_file_open(output)) {
+  if (output.device.kind == device::kFile && report_file_open(output)) {
     files::fs_close(output.report_file_handle);
     output.report_file_handle = kReportFileChosen;
   }
-  if (output.output_device == device::kAuxiliaryPort) end_report();
+  if (output.device.kind == device::kAuxiliaryPort) end_report();
   const char fill = static_cast<char>(console::station_byte(console::station::kFieldFill));
   for (;;) {
     console::print_text("\rSelect- Continue,Abort Print,Module Menu:%c\b", {fill});
@@ -57,8 +57,8 @@ void stop_output() {
       case 'C':
       case 'c':
         console::print_text("\r%43r\r", {' '});
-        if (output.output_device == device::kFile || output.output_device == device::kAuxiliaryPort) {
-          begin_report_output();
+        if (output.device.kind == device::kFile || output.device.kind == device::kAuxiliaryPort) {
+          resume_report_output();
         }
         return;
       case 'A':

@@ -140,14 +140,13 @@ class ReportTest : public console::ConsoleTest {
     dir.write("ZPAY00PL.DAT", layout_file_bytes(records));
   }
 
-  // Device 'F' with `file` of the directory chosen (and made empty when `create`), as
-  // the dialog leaves it.
-  void choose_report_file(const std::string& file, bool create = true) {
-    OutputState& output = output_state();
-    output.output_device = device::kFile;
-    runtime::copy_text_to(output.report_file_name, sizeof output.report_file_name, (dir / file).c_str());
-    output.report_file_handle = kReportFileChosen;
+  // Device 'F' with `file` of the directory, as the dialog chooses it (the file made
+  // empty when `create`).
+  OutputDevice report_file_device(const std::string& file, bool create = true) {
+    OutputDevice chosen{device::kFile};
+    runtime::copy_text_to(chosen.report_file_name, sizeof chosen.report_file_name, (dir / file).c_str());
     if (create) dir.write(file, "");
+    return chosen;
   }
 
   // Location and code of every message identification ("ZPAY99:02.00:69/62-...") in

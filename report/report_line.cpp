@@ -82,7 +82,7 @@ void write_report_line(const char* line) {
   char text[kLineCapacity + 3];
   size_t length = strnlen(line, kLineCapacity);
   std::memcpy(text, line, length);
-  const uint8_t target = output.output_device;
+  const uint8_t target = output.device.kind;
   if (target != device::kFile && target != device::kScreen && only_spaces(text, length)) length = 0;
   text[length] = '\0';
   if (target == device::kScreen) {
@@ -100,7 +100,7 @@ void write_report_line(const char* line) {
       if (status != 0) {
         // The line is lost (a full disk): the report stops here rather than go on
         // past the hole.
-        dialogs::show_message(kReportWriteLocation, status, output.report_file_name);
+        dialogs::show_message(kReportWriteLocation, status, output.device.report_file_name);
         stop_report_run(status);
       }
     }
@@ -117,7 +117,7 @@ void wait_for_continue_key() {
 
 int16_t end_page() {
   OutputState& output = output_state();
-  if (output.output_device == device::kScreen) {
+  if (output.device.kind == device::kScreen) {
     console::print_text("\n\n%-79.79s", {kContinuePrompt});
     wait_for_continue_key();
     console::print_text("\r");

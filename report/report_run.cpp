@@ -75,24 +75,31 @@ void send_to_screen_stream(const char* bytes, size_t count) {
   recording = level;
 }
 
-int16_t begin_report_output() {
+int16_t begin_report_output(const OutputDevice& chosen) {
+  state.device = chosen;
+  state.report_file_handle = chosen.kind == device::kFile ? kReportFileChosen : kNoReportFile;
+  state.page_line_count = 0;
+  return resume_report_output();
+}
+
+int16_t resume_report_output() {
   PageWriterState& writer = page_writer();
   writer.keyboard_check = 1;
   writer.stop_keys = 0;
   writer.failed_status = 0;
   state.pages_written = 0;
-  switch (state.output_device) {
+  switch (state.device.kind) {
     case device::kAuxiliaryPort:
       send_station_text(console::station::kAuxiliaryOn);
       break;
     case device::kModePrinter:
-      send_print_mode(kSendModeOn, state.print_mode);
+      send_print_mode(kSendModeOn, state.device.print_mode);
       break;
     case device::kFile:
       if (state.report_file_handle == kReportFileChosen) {
         int16_t handle = -1;
-        const int16_t status = files::fs_open_typed(state.report_file_name, kOpenExclusiveAppend, &handle);
-        if (status != 0) return dialogs::show_message(kReportOutputLocation, status, state.report_file_name);
+        const int16_t status = files::fs_open_typed(state.device.report_file_name, kOpenExclusiveAppend, &handle);
+        if (status != 0) return dialogs::show_message(kReportOutputLocation, status, state.device.report_file_name);
         state.report_file_handle = handle;
       }
       break;
@@ -106,7 +113,7 @@ int16_t begin_report_output() {
 }
 
 int16_t end_report() {
-  switch (state.output_device) {
+  switch (state.device.kind) {
     case device::kAuxiliaryPort:
       send_station_text(console::station::kAuxiliaryOff);
       break;
@@ -118,10 +125,10 @@ int16_t end_report() {
         const int16_t status = files::fs_close(state.report_file_handle);
         state.report_file_handle = kReportFileChosen;
         if (status != 0 && !report_run_failed()) {
-          dialogs::show_message(kReportWriteLocation, status, state.report_file_name);
+          dialogs::show_message(kReportWriteLocation, status, state.device.report_file_name);
           stop_report_run(status);
         }
-        if (!report_run_failed()) keep_report_file_notice(state.report_file_name, state.pages_written);
+        if (!report_run_failed()) keep_report_file_notice(state.device.report_file_name, state.pages_written);
       }
       break;
     case device::kScreen:
@@ -134,7 +141,7 @@ int16_t end_report() {
 }
 
 int16_t release_output_device() {
-  switch (state.output_device) {
+  switch (state.device.kind) {
     case device::kAuxiliaryPort:
       if (state.page_line_count != 0) {
         send_station_text(console::station::kAuxiliaryOn);
@@ -145,7 +152,7 @@ int16_t release_output_device() {
     case device::kPrinter:
     case device::kModePrinter:
       if (state.page_line_count != 0) end_page();
-      if (state.output_device == device::kModePrinter) send_print_mode(kSendModeOff, state.print_mode);
+      if (state.device.kind == device::kModePrinter) send_print_mode(kSendModeOff, state.device.print_mode);
       // The printer's last bytes, and its command's end, are known only here.
       if (const int16_t status = files::fs_printer_close(); status != 0) stop_report_for_printer(status);
       if (!report_run_failed()) {
@@ -159,8 +166,8 @@ int16_t release_output_device() {
     default:
       break;
   }
-  state.output_device = device::kNone;
-  state.report_file_name[0] = '\0';
+  state.device.kind = device::kNone;
+  state.device.report_file_name[0] = '\0';
   state.page_line_count = 0;
   state.report_file_handle = kNoReportFile;
   return 0;

@@ -78,9 +78,8 @@ TEST_F(SampleLayoutTest, LoadsTheReportHeader) {
 }
 
 TEST_F(SampleLayoutTest, PrintsToAReportFileAndPadsThePageWithBlankLines) {
-  choose_report_file("SAMPLE.TXT");
   const OutputState& output = output_state();
-  ASSERT_EQ(begin_report_output(), 0);
+  ASSERT_EQ(begin_report_output(report_file_device("SAMPLE.TXT")), 0);
   print_sample();
   EXPECT_EQ(output.page_line_count, 5);
   end_page();
@@ -95,8 +94,7 @@ TEST_F(SampleLayoutTest, PrintsToAReportFileAndPadsThePageWithBlankLines) {
 
 TEST_F(SampleLayoutTest, PrintsToTheScreenAsAScrollingReport) {
   use_ansi_terminal();
-  output_state().output_device = device::kScreen;
-  ASSERT_EQ(begin_report_output(), 0);
+  ASSERT_EQ(begin_report_output(OutputDevice{device::kScreen}), 0);
   take_output();
   print_sample();
   std::string expected;

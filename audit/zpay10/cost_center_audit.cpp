@@ -54,7 +54,7 @@ class CostCenterAudit {
     runtime::copy_text_to(key_caption_, sizeof key_caption_, work_order_ ? "Work Order Number" : "Cost Center");
   }
 
-  int16_t print(WorkKeys& keys);
+  int16_t print(WorkKeys& keys, const report::OutputDevice& device);
 
  private:
   void bind();
@@ -141,12 +141,12 @@ void CostCenterAudit::bind() {
   report::bind_print_variable(kSummaryLine, 6, &summary_entry_.second_amount);
 }
 
-int16_t CostCenterAudit::print(WorkKeys& keys) {
+int16_t CostCenterAudit::print(WorkKeys& keys, const report::OutputDevice& device) {
   bind();
   sizes_.read({1, 2, 3, kPageHeading, kDeductionCaptions, kPayCaptions, kDeductionDetail, kPayDetail,
                kPayGroupTotals, kDeductionGroupTotals, kReportTotals, kKeyTotals, kEmployeeHeading,
                kSummaryHeading, kSummaryLine});
-  if (const int16_t status = report::begin_report_output(); status != 0) return status;
+  if (const int16_t status = report::begin_report_output(device); status != 0) return status;
   // The summary is part of the report asked for: one that cannot be kept stops the
   // report rather than leave it out unsaid.
   if (work_order_ && header_.summary == 'Y') {
@@ -314,9 +314,9 @@ WorkFileVerdict classify_cost_center_work_file(const uint8_t* header) {
 }
 
 int16_t print_cost_center_audit(const CostCenterHeader& header, WorkKeys& keys, const AuditFiles& files,
-                                ReportHeading& heading, bool minutes_flag) {
+                                ReportHeading& heading, bool minutes_flag, const report::OutputDevice& device) {
   CostCenterAudit audit(header, files, heading, minutes_flag);
-  return audit.print(keys);
+  return audit.print(keys, device);
 }
 
 }  // namespace audit

@@ -12,6 +12,7 @@
 #include "audit/work_file_layout.h"
 #include "audit/two_phase_audit.h"
 #include "audit/work_keys.h"
+#include "report/output_device.h"
 
 namespace audit {
 
@@ -24,6 +25,7 @@ WorkFileVerdict classify_cost_center_work_file(const uint8_t* header);
 // Binds the print variables, starts the output, prints every key and ends the report
 // (the caller releases the device). 0, or the status of a start that failed.
 int16_t print_cost_center_audit(const CostCenterHeader& header, WorkKeys& keys, const AuditFiles& files,
-                                ReportHeading& heading, bool minutes_flag);
+                                ReportHeading& heading, bool minutes_flag,
+                                const report::OutputDevice& device);
 
 }  // namespace audit

@@ -48,7 +48,7 @@ class CostCenterListing {
                     bool minutes)
       : selection_(selection), files_(files), heading_(heading), minutes_(minutes),
         totals_only_(selection.detail[0] == 'Y') {}
-  int16_t print();
+  int16_t print(const report::OutputDevice& device);
 
  private:
   void bind();
@@ -94,10 +94,10 @@ void CostCenterListing::bind() {
   }
 }
 
-int16_t CostCenterListing::print() {
+int16_t CostCenterListing::print(const report::OutputDevice& device) {
   bind();
   sizes_.read({1, 2, 3, 4, 15, 16, 17, 18, 19, 20, 21});
-  if (const int16_t status = report::begin_report_output(); status != 0) return status;
+  if (const int16_t status = report::begin_report_output(device); status != 0) return status;
   IndexWalk walk(files_.department_index, selection_.key_from, kDepartmentCodeLength);
   char code[kDepartmentCodeLength + 1];
   while (const int32_t record = walk.next(code)) {
@@ -200,9 +200,9 @@ bool listing_has_details() {
 }
 
 int16_t print_cost_center_listing(const CostCenterSelection& selection, const AuditFiles& files,
-                                  ReportHeading& heading, bool minutes_flag) {
+                                  ReportHeading& heading, bool minutes_flag, const report::OutputDevice& device) {
   CostCenterListing listing(selection, files, heading, minutes_flag);
-  return listing.print();
+  return listing.print(device);
 }
 
 }  // namespace audit

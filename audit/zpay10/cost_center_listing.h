@@ -9,6 +9,7 @@
 #include "audit/audit_files.h"
 #include "audit/zpay10/cost_center_selection.h"
 #include "audit/report_pages.h"
+#include "report/output_device.h"
 
 namespace audit {
 
@@ -21,6 +22,7 @@ bool listing_has_details();
 // ranges (every entry when the detail option is "N", only the totals when "Y"), and
 // ends the report. 0, or the status of a start that failed.
 int16_t print_cost_center_listing(const CostCenterSelection& selection, const AuditFiles& files,
-                                  ReportHeading& heading, bool minutes_flag);
+                                  ReportHeading& heading, bool minutes_flag,
+                                const report::OutputDevice& device);
 
 }  // namespace audit

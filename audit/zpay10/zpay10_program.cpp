@@ -51,6 +51,7 @@ struct Program {
   int16_t pay_code_capacity = 0;
   int16_t deduction_capacity = 0;
   int16_t remembered_format = -1;
+  report::OutputDevice device;  // the listing's, as the device question left it
 };
 
 Program& program() {
@@ -91,9 +92,9 @@ const WorkFilePrinter& work_file_printer() {
       cost_center_header::kSize,
       classify_cost_center_work_file,
       nullptr,
-      [](const uint8_t* header, WorkKeys& keys) {
+      [](const uint8_t* header, WorkKeys& keys, const report::OutputDevice& device) {
         print_cost_center_audit(decode_cost_center_header(header), keys, program().files, program().heading,
-                                minutes());
+                                minutes(), device);
       }};
   return printer;
 }
@@ -161,11 +162,11 @@ void listing_dialog() {
       },
       detail_step(kPayCodeForm),
       detail_step(kDetailForm),
-      device_step()};
+      device_step(p.device)};
   size_t at = 0;
   if (run_steps(steps, at)) {
     fill_heading(p.heading);
-    print_cost_center_listing(p.selection, p.files, p.heading, minutes());
+    print_cost_center_listing(p.selection, p.files, p.heading, minutes(), p.device);
     report::release_output_device();
     report::release_print_layout();
   }

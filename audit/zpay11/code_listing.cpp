@@ -20,7 +20,7 @@ enum Section : uint8_t { kPageHeading = 1, kCodeLine = 2, kReportTotals = 3 };
 }  // namespace
 
 int16_t print_code_listing(const CompensationSelection& selection, const AuditFiles& files, ReportHeading& heading,
-                           bool minutes_flag) {
+                           bool minutes_flag, const report::OutputDevice& device) {
   HoursText entry_hours[kFigureGroups];
   FigureTotals totals(kCodeFigures);
   totals.clear();
@@ -29,7 +29,7 @@ int16_t print_code_listing(const CompensationSelection& selection, const AuditFi
   bind_figure_totals(kReportTotals, totals);
   SectionSizes sizes;
   sizes.read({kPageHeading, kCodeLine, kReportTotals});
-  if (const int16_t status = report::begin_report_output(); status != 0) return status;
+  if (const int16_t status = report::begin_report_output(device); status != 0) return status;
   IndexWalk walk(files.code_index, selection.code_from, kCodeLength);
   char code[kCodeLength + 1];
   while (const int32_t record = walk.next(code)) {

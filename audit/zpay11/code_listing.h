@@ -9,6 +9,7 @@
 #include "audit/audit_files.h"
 #include "audit/zpay11/compensation_selection.h"
 #include "audit/report_pages.h"
+#include "report/output_device.h"
 
 namespace audit {
 
@@ -16,6 +17,7 @@ namespace audit {
 // selection.code_from to code_to and ends the report. 0, or the status of a start that
 // failed.
 int16_t print_code_listing(const CompensationSelection& selection, const AuditFiles& files, ReportHeading& heading,
-                           bool minutes_flag);
+                           bool minutes_flag,
+                                const report::OutputDevice& device);
 
 }  // namespace audit

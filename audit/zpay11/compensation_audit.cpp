@@ -49,7 +49,7 @@ class CompensationAudit {
  public:
   CompensationAudit(const AuditFiles& files, ReportHeading& heading, bool minutes)
       : files_(files), heading_(heading), minutes_(minutes), reader_(files) {}
-  int16_t print(WorkKeys& keys);
+  int16_t print(WorkKeys& keys, const report::OutputDevice& device);
 
  private:
   void bind();
@@ -94,11 +94,11 @@ void CompensationAudit::bind() {
   bind_running_totals(kReportTotals, report_, report_hours_);
 }
 
-int16_t CompensationAudit::print(WorkKeys& keys) {
+int16_t CompensationAudit::print(WorkKeys& keys, const report::OutputDevice& device) {
   bind();
   sizes_.read({1, 2, 3, kPageHeading, kDeductionCaptions, kPayCaptions, kDeductionDetail, kPayDetail,
                kEmployeeHeading, kPayGroupTotals, kCodeTotals, kDeductionGroupTotals, kReportTotals, 15, 16, 17});
-  if (const int16_t status = report::begin_report_output(); status != 0) return status;
+  if (const int16_t status = report::begin_report_output(device); status != 0) return status;
   walk_key_groups(keys, key::kSize, key::kEmployee, [this](const uint8_t* work_key) { print_key(work_key); },
                   [this] { close_code(); });
   if (heading_.page != 0) {
@@ -195,9 +195,9 @@ void CompensationAudit::close_code() {
 }  // namespace
 
 int16_t print_compensation_audit(WorkKeys& keys, const AuditFiles& files, ReportHeading& heading,
-                                 bool minutes_flag) {
+                                 bool minutes_flag, const report::OutputDevice& device) {
   CompensationAudit audit(files, heading, minutes_flag);
-  return audit.print(keys);
+  return audit.print(keys, device);
 }
 
 }  // namespace audit

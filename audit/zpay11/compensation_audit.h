@@ -9,6 +9,7 @@
 #include "audit/audit_files.h"
 #include "audit/report_pages.h"
 #include "audit/work_keys.h"
+#include "report/output_device.h"
 
 namespace audit {
 
@@ -16,6 +17,7 @@ namespace audit {
 // print variables, starts the output, prints every key and ends the report (the caller
 // releases the device). 0, or the status of a start that failed.
 int16_t print_compensation_audit(WorkKeys& keys, const AuditFiles& files, ReportHeading& heading,
-                                 bool minutes_flag);
+                                 bool minutes_flag,
+                          const report::OutputDevice& device);
 
 }  // namespace audit

@@ -46,7 +46,8 @@ int16_t compensation_work_file_order(int16_t handle, int32_t count, const uint8_
              : check_key_order(handle, count, compensation_key::kSize);
 }
 
-int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHeading& heading, bool minutes_flag) {
+int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHeading& heading, bool minutes_flag,
+                            const report::OutputDevice& device) {
   char number[4] = "";
   HoursText entry_hours[kFigureGroups];
   FigureTotals code_totals(kUnionFigures), report_totals(kUnionFigures);
@@ -63,7 +64,7 @@ int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHe
   bind_figure_totals(kReportTotals, report_totals);
   SectionSizes sizes;
   sizes.read({kPageHeading, kEntryLine, kReportTotals, kCodeTotals});
-  if (const int16_t status = report::begin_report_output(); status != 0) return status;
+  if (const int16_t status = report::begin_report_output(device); status != 0) return status;
 
   int32_t entries_of_code = 0;
   // A union code's totals print when it had more than one entry; printed or not, the

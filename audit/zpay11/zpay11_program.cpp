@@ -40,6 +40,7 @@ struct Program {
   CompensationSelection selection;
   UnionSelection unions;
   int16_t remembered_format = -1;
+  report::OutputDevice device;  // the code listing's, as the device question left it
 };
 
 Program& program() {
@@ -81,12 +82,12 @@ const WorkFilePrinter& work_file_printer() {
       compensation_header::kSize,
       classify_compensation_work_file,
       compensation_work_file_order,
-      [](const uint8_t* header, WorkKeys& keys) {
+      [](const uint8_t* header, WorkKeys& keys, const report::OutputDevice& device) {
         Program& p = program();
         if (compensation_work_kind(header) == kUnionListingRecords) {
-          print_union_listing(keys, p.files, p.heading, minutes());
+          print_union_listing(keys, p.files, p.heading, minutes(), device);
         } else {
-          print_compensation_audit(keys, p.files, p.heading, minutes());
+          print_compensation_audit(keys, p.files, p.heading, minutes(), device);
         }
       }};
   return printer;
@@ -112,11 +113,11 @@ void code_listing_dialog() {
   Program& p = program();
   reset_compensation_selection(p.selection);
   show_forms({kCodeForm});
-  const std::vector<DialogStep> steps = {format_step(program().remembered_format), form_step(kCodeForm), device_step()};
+  const std::vector<DialogStep> steps = {format_step(program().remembered_format), form_step(kCodeForm), device_step(p.device)};
   size_t at = 0;
   if (run_steps(steps, at)) {
     fill_heading(p.heading);
-    print_code_listing(p.selection, p.files, p.heading, minutes());
+    print_code_listing(p.selection, p.files, p.heading, minutes(), p.device);
     report::release_output_device();
     report::release_print_layout();
   }
