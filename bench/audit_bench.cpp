@@ -508,7 +508,9 @@ double run_peer(sqlite3* db, const fs::path& report) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// An exception out of the bench ends it with the runtime's message, which is what a
+// bench run by hand should do.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--lines") == 0) options.lines = std::max(1, std::atoi(argv[i + 1]));

@@ -40,7 +40,10 @@ class ConsoleIo {
   virtual void display_bell() {}
   // Who draws the screen again when the terminal lost its picture (its size changed)
   // while it shows the console stream: the console, from what it recorded.
-  virtual void set_stream_repaint(std::function<void()> repaint) { (void)repaint; }
+  // Taken by value so that an override can keep it by moving it.
+  virtual void set_stream_repaint(std::function<void()> repaint) {  // NOLINT(performance-unnecessary-value-param)
+    (void)repaint;
+  }
 };
 
 ConsoleIo& console_io();

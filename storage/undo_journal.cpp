@@ -268,7 +268,9 @@ int16_t journal_before_write(int16_t handle, int32_t record, uint16_t size, cons
   if (j.stuck) return runtime::status::kShortTransfer;
   const jd::OpenedFile* opened = registered(handle);
   if (opened == nullptr || record < 0) return 0;
-  const int64_t offset = static_cast<int64_t>(static_cast<uint32_t>(record) * static_cast<uint32_t>(size));
+  // Computed in 32 bits, as the file service computes the offset it will write at.
+  const uint32_t offset_in_file = static_cast<uint32_t>(record) * size;
+  const int64_t offset = offset_in_file;
   if (!j.taken.insert({handle, offset, size}).second) return 0;
 
   std::vector<uint8_t> entries;

@@ -132,10 +132,9 @@ int roll_back_one(Directory& d, int console, bool look_for_new) {
       jd::report_rollback(static_cast<int16_t>(console), summary, status);
       result = status == 0 ? 1 : -status;
     }
-  } else if (content.state == JournalState::Empty && bytes.size() > 0 && !content.torn) {
-    file.truncate(static_cast<int64_t>(jl::kHeaderSize));
-  } else if (content.state == JournalState::Empty && content.torn) {
-    // Only an entry cut short: the write it was to precede never happened.
+  } else if (content.state == JournalState::Empty && (bytes.size() > 0 || content.torn)) {
+    // Nothing to take back: bytes left behind an empty header, or only an entry cut
+    // short, whose write it was to precede never happened.
     file.truncate(static_cast<int64_t>(jl::kHeaderSize));
   }
   file.disown();

@@ -82,7 +82,8 @@ TEST(RoundDecimal, RoundsTheTextTheFormatEngineGivesForTheValue) {
         }
         double rounded = value;
         round_decimal(&rounded, decimals, mode);
-        EXPECT_EQ(std::memcmp(&rounded, &expected, sizeof rounded), 0)
+        // The same bits, not only an equal value: the sign of a zero counts too.
+        EXPECT_EQ(std::memcmp(&rounded, &expected, sizeof rounded), 0)  // NOLINT(bugprone-suspicious-memory-comparison)
             << value << " to " << int{decimals} << " in " << mode << ": " << rounded << " against " << expected;
       }
     }
@@ -143,6 +144,7 @@ TEST(RoundDecimal, ShortWayGivesWhatTheTextGivesOnRandomValues) {
     double by_text = value;
     round_decimal(&short_way, decimals, mode);
     round_decimal_by_text(&by_text, decimals, mode);
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the same bits, a zero's sign too
     if (std::memcmp(&short_way, &by_text, sizeof short_way) != 0 && ++mismatches <= 10) {
       ADD_FAILURE() << std::setprecision(17) << value << " to " << int{decimals} << " in " << mode << ": "
                     << short_way << " against the text's " << by_text;

@@ -5,6 +5,7 @@
 
 #include "payroll/hours_kinds.h"
 #include "payroll/payroll_fields.h"
+#include "posting/tip_line.h"
 #include "runtime/text_helpers.h"
 #include "values/round_decimal.h"
 #include "values/value_types.h"
@@ -111,7 +112,7 @@ void Planner::post_slot(int s, const DeductionData& linked) {
   const StandingSlot& slot = e_.slots[s];
   const PayCodeData& code = e_.codes[s];
   const bool hour_slot = s < kHourSlots;
-  const bool tips = code.code_class == 'T';
+  const bool tips = code.code_class == kTipClass;
   const bool units_slot = s == 0 && code.code_class == 'Y';
   const bool times_rate = code.hours_times_rate == 'Y';
   if (slot.pay_code == 0 || !code.in_use) return;
@@ -207,15 +208,14 @@ void Planner::post_slot(int s, const DeductionData& linked) {
       line.puts_units = true;
       line.unit_rate = code.tip_rate;
       line.units = tip_units;
-      line.amount_rule = 'T';
-      amount = tip_units * code.tip_rate;
+      line.amount_rule = kTipLineRule;
+      amount = tip_line_amount(tip_units, code.tip_rate, c_.amount_decimals);
     } else {
       line.puts_rate = true;
       line.rate = rate;
       line.amount_rule = code.hours_times_rate;
-      amount = times_rate ? rate * dec(line_hours) : rate;
+      amount = c_.round_amount(times_rate ? rate * dec(line_hours) : rate);
     }
-    amount = c_.round_amount(amount);
     totals_.gross = c_.round_amount(totals_.gross + amount);
     totals_.net = c_.round_amount(totals_.net + amount);
     add_hours_total(code.hours_kind, line_hours);
@@ -248,7 +248,7 @@ void Planner::post_linked_deduction(const PayCodeData& code, const DeductionData
   line.deduction = true;
   line.code = code.linked_deduction;
   line.work_date = in_.date_of_day;
-  if (code.code_class == 'T') {
+  if (code.code_class == kTipClass) {
     line.amount1 = dec(standing_total) * code.tip_rate;
   } else {
     line.amount1 = deduction.amount1;

@@ -412,25 +412,49 @@ TEST_F(PostPayroll, ASecondLineOfADeductionCountsTheFirstTowardItsLimit) {
   EXPECT_DOUBLE_EQ(postings[0].net, -20);
 }
 
-// The tips pay code (4, tip rate 2.13, unit rate not prompted) for 8 hours: the line's
-// units are the 8 hours and its unit rate the tip rate, 17.04, as the automatic
-// posting pays a tip line.
-TEST_F(PostPayroll, ATipLineIsPaidAtTheTipRate) {
+// A tip line pays its tipped hours at the tip rate and nothing besides, here as in
+// Autopost Payroll. The tips pay code (4: tip rate 2.13, unit rate not prompted) is
+// given a default rate of 5.00. A line of 8 hours of it comes to 8 x 2.13 = 17.04 on a
+// new posting of an hourly employee (900008) and of a salaried one whose salary is
+// prorated by the hours entered (900002: no 2400.00 / 40 x 8 on a tip line); and the
+// automatic posting of 900008 for 12.18.26 pays each of its five lines of the same
+// code with 8 tipped hours 17.04 as well: 5 x 8 x 9.00 + 5 x 17.04 = 445.20.
+TEST_F(PostPayroll, ATipLineIsPaidItsHoursAtTheTipRateAsAutopostPaysIt) {
+  {
+    PostingFiles files(install.root());
+    ASSERT_TRUE(files.ok());
+    files.set_pay_code_real(4, posting::pay_code_field::kDefaultRate, 5.00);
+  }
+  auto expect_tip_line = [](const LineSeen& l) {
+    EXPECT_EQ(l.code, 4);
+    EXPECT_EQ(l.rule, 'T');
+    EXPECT_DOUBLE_EQ(l.rate, 0) << "the default rate is no part of a tip line's pay";
+    EXPECT_DOUBLE_EQ(l.units, 8);
+    EXPECT_DOUBLE_EQ(l.unit_rate, 2.13);
+  };
   PostStation station(install, 0);
-  ASSERT_NO_FATAL_FAILURE(station.start(false, "900008"));
-  ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
-  ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "4", .hours = "8"}));
-  ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
-  ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
+  for (const char* employee : {"900008", "900002"}) {
+    SCOPED_TRACE(employee);
+    ASSERT_NO_FATAL_FAILURE(station.start(false, employee));
+    ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
+    ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "4", .hours = "8"}));
+    ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
+    ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
+    const std::vector<HeaderSeen> postings = postings_of(employee);
+    ASSERT_EQ(postings.size(), 1u);
+    ASSERT_EQ(postings[0].pay.size(), 1u);
+    expect_tip_line(postings[0].pay[0]);
+    EXPECT_DOUBLE_EQ(postings[0].gross, 17.04);
+  }
 
+  Terminal autopost(install.station(1, "ZPAY0302.EXE", "ZPAY1302.OVR"));
+  ASSERT_TRUE(run_autopost(autopost, {.from = "900008", .to = "900008"})) << autopost.dump();
   const std::vector<HeaderSeen> postings = postings_of("900008");
-  ASSERT_EQ(postings.size(), 1u);
-  ASSERT_EQ(postings[0].pay.size(), 1u);
-  const LineSeen& l = postings[0].pay[0];
-  EXPECT_EQ(l.rule, 'T');
-  EXPECT_DOUBLE_EQ(l.units, 8);
-  EXPECT_DOUBLE_EQ(l.unit_rate, 2.13);
-  EXPECT_DOUBLE_EQ(postings[0].gross, 17.04);
+  ASSERT_EQ(postings.size(), 2u);
+  const HeaderSeen& automatic = postings[0];  // 12.18.26, before Post Payroll's 12.22.26
+  ASSERT_EQ(automatic.pay.size(), 10u);
+  for (size_t n = 5; n < automatic.pay.size(); ++n) expect_tip_line(automatic.pay[n]);
+  EXPECT_DOUBLE_EQ(automatic.gross, 445.20);
 }
 
 // A clock time is refused only above 24 hours: -25.00 is taken, 25.00 is not.

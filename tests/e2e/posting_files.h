@@ -157,6 +157,12 @@ class PostingFiles {
     ASSERT_EQ(posting::put_char(pay_codes_, field, value), 0);
     put(pay_codes_, pay_code);
   }
+  // A real field of a pay code (a rate, units), the same way.
+  void set_pay_code_real(int16_t pay_code, int16_t field, double value) {
+    ASSERT_TRUE(get(pay_codes_, pay_code));
+    ASSERT_EQ(posting::put_real(pay_codes_, field, value), 0);
+    put(pay_codes_, pay_code);
+  }
 
  private:
   bool get(int16_t handle, int32_t record) {

@@ -3,6 +3,7 @@
 
 #include "payroll/hours_kinds.h"
 #include "posting/payroll_control.h"
+#include "posting/tip_line.h"
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
 #include "runtime/text_helpers.h"
@@ -140,7 +141,8 @@ PayLineAmounts pay_line_amounts(const PayLine& line, const HoursRules& hours, co
   } else {
     amounts.line = amounts.gross = line.rate;
   }
-  amounts.gross += round_to(line.units * line.unit_rate, decimals.amount);
+  amounts.gross += line.amount_rule == kTipLineRule ? tip_line_amount(line.units, line.unit_rate, decimals.amount)
+                                                    : round_to(line.units * line.unit_rate, decimals.amount);
   return amounts;
 }
 
@@ -148,11 +150,11 @@ DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmount
                                     const HoursRules& hours, const EntryDecimals& decimals) {
   DeductionLine deduction;
   deduction.employee_number = posted.employee_number;
-  if (posted.amount_rule == 'T') {
+  if (posted.amount_rule == kTipLineRule) {
     deduction.key.work_order = posted.work_order;
     deduction.key.job_code = posted.job_code;
     deduction.key.union_number = posted.union_number;
-    deduction.amount1 = round_to(posted.units * posted.unit_rate, decimals.amount);
+    deduction.amount1 = tip_line_amount(posted.units, posted.unit_rate, decimals.amount);
     return deduction;
   }
   deduction.key.department = posted.department;

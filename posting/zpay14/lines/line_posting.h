@@ -97,7 +97,8 @@ struct PayLine {
 // What a pay line adds to its header: a tip amount goes to the tips, and to gross pay
 // only when its pay code says so; any other amount by the line's rule (hours x rate
 // rounded to the amount decimals for rule 'Y', else the rate, a flat amount) to gross
-// pay; and units x unit rate rounded to the amount decimals.
+// pay; and units x unit rate rounded to the amount decimals (for a tip line its pay,
+// tip_line.h).
 struct PayLineAmounts {
   double line = 0;   // the line's own amount, its units apart (a tip amount: the tip)
   double gross = 0;  // to 268 and 269
@@ -107,10 +108,10 @@ PayLineAmounts pay_line_amounts(const PayLine& line, const HoursRules& hours, co
 
 // The linked deduction of a posted pay line, with the deduction's computed amounts.
 // For a tip line (rule 'T') it carries the line's work order, job code and union, and
-// amount 1 is its units times unit rate (rounded to the amount decimals); otherwise it
-// carries the line's department and the employee's union and the computed amounts,
-// and a deduction without an amount 1 of its own takes the pay line's own amount
-// (units apart), held to the deduction's limit (rounded to the rate decimals).
+// amount 1 is its tipped hours at the tip rate (tip_line.h); otherwise it carries the
+// line's department and the employee's union and the computed amounts, and a
+// deduction without an amount 1 of its own takes the pay line's own amount (units
+// apart), held to the deduction's limit (rounded to the rate decimals).
 DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmounts& amounts, int employee_union,
                                     const HoursRules& hours, const EntryDecimals& decimals);
 

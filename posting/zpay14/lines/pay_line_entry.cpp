@@ -12,6 +12,7 @@
 #include "forms/form_entry.h"
 #include "forms/screen_formats.h"
 #include "payroll/hours_kinds.h"
+#include "posting/tip_line.h"
 #include "posting/zpay14/lines/entry_checks.h"
 #include "posting/zpay14/lines/line_posting.h"
 #include "posting/zpay14/post_payroll_screens.h"
@@ -109,7 +110,7 @@ PayLineEntry& pay_line_entry() {
 }
 
 bool PayLineEntry::on(int number) { return now.switches[number - 1]; }
-bool PayLineEntry::tip_class() { return now.code_class == 'T'; }
+bool PayLineEntry::tip_class() { return now.code_class == kTipClass; }
 
 int16_t PayLineEntry::bind_line_variables() {
   struct Binding { uint8_t form; void* address; };
@@ -207,7 +208,9 @@ bool PayLineEntry::take_pay_code(PostPayroll& s, int32_t code) {
   const std::string rate_label = on(6) ? "Rate" : on(8) ? "Tip Amt" : "";
   const ChosenEmployee& e = s.employee;
   if (tip_class()) {
-    line.rate = real_field(pay_codes, pay_code_field::kDefaultRate);
+    // A tip line pays its hours at the tip rate alone: the default rate is offered only
+    // as the tip amount of a code that asks for one.
+    line.rate = on(8) ? real_field(pay_codes, pay_code_field::kDefaultRate) : 0;
     const int16_t headers = s.header_handle();
     now.units = add_hours(hours_rules(s),
                           add_hours(hours_rules(s), real_field(headers, header_field::kRegularHours),
@@ -432,7 +435,8 @@ void PayLineEntry::arrive(PostPayroll& s, Item item, int16_t row) {
       if (on(4)) show_on_row(kHours, row);
       break;
     case Item::rate:
-      if (!on(8)) compute_rate(s);
+      // A tip line's hours are paid at the tip rate, not at a rate of the employee's.
+      if (!on(8) && !tip_class()) compute_rate(s);
       if (asked(Item::rate)) show_on_row(kRate, row);
       break;
     case Item::units:
@@ -596,7 +600,7 @@ PayLine PayLineEntry::confirmed_line(const PostPayroll& s) {
   out.time_out = now.time_out;
   out.hours = now.hours;
   out.rate = line.rate;
-  out.amount_rule = on(8) ? 'N' : tip_class() ? 'T' : now.hours_times_rate;
+  out.amount_rule = on(8) ? 'N' : tip_class() ? kTipLineRule : now.hours_times_rate;
   out.units = tip_class() ? decimal(s, now.units) : line.units;
   out.unit_rate = line.unit_rate;
   out.employee_number = s.employee.number;
