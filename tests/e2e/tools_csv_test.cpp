@@ -50,7 +50,7 @@ class SpreadsheetTools : public ::testing::Test {
     return run.out;
   }
   std::filesystem::path write(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = directory / name;
+    std::filesystem::path path = directory / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
