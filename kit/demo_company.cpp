@@ -360,7 +360,7 @@ void DemoMaker::department_totals() {
     const Totals& sums = totals_[d];
     int32_t pay_head = 0;
     for (auto p = sums.pay.rbegin(); p != sums.pay.rend(); ++p) {
-      auto [hours, amount] = p->second;
+      const double hours = p->second.first, amount = p->second.second;
       pay_head = add(17, [&] {
         return FieldMap{{6, int64_t{pay_head}}, {309, int64_t{p->first}},
                         {310, round2(hours * kPeriod)}, {311, round2(amount * kPeriod)}, {312, 0.0}, {313, 0.0}, {314, 0.0},
@@ -370,7 +370,7 @@ void DemoMaker::department_totals() {
     }
     int32_t deduction_head = 0;
     for (auto x = sums.deductions.rbegin(); x != sums.deductions.rend(); ++x) {
-      auto [a1, a2] = x->second;
+      const double a1 = x->second.first, a2 = x->second.second;
       deduction_head = add(16, [&] {
         return FieldMap{{6, int64_t{deduction_head}}, {48, t_.departments[d].code}, {294, int64_t{x->first}},
                         {295, round2(a1 * kPeriod)}, {296, round2(a2 * kPeriod)}, {297, round2(a1 * kQuarter)},
