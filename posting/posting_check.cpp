@@ -75,6 +75,7 @@ struct Member {
 
 struct LoadedFile {
   int16_t handle = -1;
+  int16_t number = 0;  // the file's number in the dictionary
   std::string name;
   int32_t capacity = 0;
   std::map<int32_t, Member> members;  // records in use
@@ -155,6 +156,16 @@ class PostingChecks {
     std::string whose;  // the employee number of the employee the chain hangs from
   };
   std::vector<int32_t> walk(const Chain& chain, const std::string& number);
+  // What a walk found, for the relinks once every chain has been walked.
+  struct Walked {
+    Chain chain;
+    std::string number;  // the employee number its members carry
+    std::vector<int32_t> order;
+    bool whole = false;                  // ended at a member whose next is 0, every member naming the owner
+    std::vector<size_t> wrong_previous;  // positions in `order` whose previous disagrees
+  };
+  void propose_relinks();
+  std::vector<Walked> walked_;
   void check_order(const Chain& chain, const std::vector<int32_t>& members);
   void check_totals(int32_t header, const Member& h, const std::string& whose,
                     const std::vector<int32_t>& pay, const std::vector<int32_t>& deductions);
@@ -210,6 +221,9 @@ bool PostingChecks::load_all() {
                         take_not_numbers(l, m, kLineReals);
                       });
   if (!loaded) return false;
+  employees_.number = file_number::kEmployees;
+  headers_.number = file_number::kHeaders;
+  lines_.number = file_number::kLines;
   LoadedFile codes;
   if (!load(f_.pay_codes, codes, report_, [&](Member& m) {
         m.kind = whole_field(f_.pay_codes, pay_code_field::kHoursKind);
@@ -230,11 +244,13 @@ std::vector<int32_t> PostingChecks::walk(const Chain& c, const std::string& numb
   std::vector<int32_t> order;
   LoadedFile& file = *c.members;
   const int16_t next_field = header_field::kNext, previous_field = header_field::kPrevious;
+  Walked record_of_walk{c, number, {}, false, {}};
   if ((c.head == 0) != (c.tail == 0)) {
     problem(*c.owner_file, c.owner, c.head == 0 ? c.head_field : c.tail_field, c.whose,
             "head " + num(c.head) + " and tail " + num(c.tail) + ": one of them is empty");
   }
   int32_t previous = 0;
+  bool owners_right = true;
   int16_t link_field = c.head_field;
   int32_t link_owner = c.owner;
   const LoadedFile* link_file = c.owner_file;
@@ -243,6 +259,7 @@ std::vector<int32_t> PostingChecks::walk(const Chain& c, const std::string& numb
     if (found == file.members.end()) {
       problem(*link_file, link_owner, link_field, c.whose,
               "links to record " + num(record) + " of " + file.name + ", which is not in use");
+      walked_.push_back(record_of_walk);
       return order;
     }
     Member& m = found->second;
@@ -250,13 +267,17 @@ std::vector<int32_t> PostingChecks::walk(const Chain& c, const std::string& numb
       problem(*link_file, link_owner, link_field, c.whose,
               "links to record " + num(record) + ", which is already in a chain (of record " +
                   num(m.reached_by) + ")");
+      walked_.push_back(record_of_walk);
       return order;
     }
     m.reached_by = c.owner;
     order.push_back(record);
-    if (m.previous != previous)
+    if (m.owner != c.owner) owners_right = false;
+    if (m.previous != previous) {
+      record_of_walk.wrong_previous.push_back(order.size() - 1);
       problem(file, record, previous_field, c.whose,
               "previous is " + num(m.previous) + ", the chain comes from " + num(previous));
+    }
     if (m.owner != c.owner)
       problem(file, record, line_field::kHeader, c.whose,
               "names record " + num(m.owner) + " as its owner, the chain is record " + num(c.owner) + "'s");
@@ -277,22 +298,27 @@ std::vector<int32_t> PostingChecks::walk(const Chain& c, const std::string& numb
     problem(*c.owner_file, c.owner, c.tail_field, c.whose,
             "tail is " + num(c.tail) + ", the chain ends at " + num(previous));
   check_order(c, order);
+  record_of_walk.order = order;
+  record_of_walk.whole = !order.empty() && owners_right;
+  walked_.push_back(std::move(record_of_walk));
   return order;
 }
 
+// The key a chain is ordered by: headers by posting date; pay lines by pay code and
+// work date, deduction lines by deduction number, compared as the programs store them.
+std::string order_key(int expected_kind, const Member& m) {
+  uint8_t bytes[6] = {};
+  if (expected_kind < 0) {
+    runtime::put_be32(bytes, m.date);
+    return std::string(reinterpret_cast<char*>(bytes), 4);
+  }
+  runtime::put_be16(bytes, m.code);
+  runtime::put_be32(bytes + 2, expected_kind == 0 ? m.date : 0);
+  return std::string(reinterpret_cast<char*>(bytes), expected_kind == 0 ? 6 : 2);
+}
+
 void PostingChecks::check_order(const Chain& c, const std::vector<int32_t>& members) {
-  // Headers by posting date; pay lines by pay code and work date, deduction lines by
-  // deduction number, compared as the programs store the keys.
-  auto key = [&](const Member& m) {
-    uint8_t bytes[6] = {};
-    if (c.expected_kind < 0) {
-      runtime::put_be32(bytes, m.date);
-      return std::string(reinterpret_cast<char*>(bytes), 4);
-    }
-    runtime::put_be16(bytes, m.code);
-    runtime::put_be32(bytes + 2, c.expected_kind == 0 ? m.date : 0);
-    return std::string(reinterpret_cast<char*>(bytes), c.expected_kind == 0 ? 6 : 2);
-  };
+  const auto key = [&](const Member& m) { return order_key(c.expected_kind, m); };
   for (size_t i = 1; i < members.size(); ++i) {
     const Member& before = c.members->members.at(members[i - 1]);
     const Member& m = c.members->members.at(members[i]);
@@ -375,6 +401,80 @@ void PostingChecks::check_totals(int32_t header, const Member& h, const std::str
   }
 }
 
+// The relinks a repair makes where the links leave no doubt. Each needs a walk that is
+// whole: from the head along next, every member in use, in no other chain and naming
+// the owner, to a member whose next is 0. The next links of such a walk are taken as
+// the chain; what disagrees with them, or what a station stopped between the writes
+// of an insertion left behind, is put right:
+//   - a record in no chain, the only one naming the owner whose previous is the walk's
+//     last member, with next 0, of the chain's kind and employee number and a key not
+//     below that member's, while the tail names that member or it: the insertion of a
+//     new last member stopped before the predecessor's next (and the tail) followed;
+//     the predecessor's next and the tail are pointed at it;
+//   - a tail that names another record than the walk's last, when no record in no chain
+//     names the owner and the walk's last member as its previous and the tail's record
+//     is not one in no chain (that could be the true end): the tail is set to the last
+//     member;
+//   - a member's previous that is not the member before it in the walk: set to it.
+// Anything else (a broken or looped walk, two records that could follow, a record in
+// no chain that fits nowhere) is left to the repairs that take orphans out.
+void PostingChecks::propose_relinks() {
+  // The records in no chain, by the owner they name and their previous.
+  std::map<std::pair<const LoadedFile*, std::pair<int32_t, int32_t>>, std::vector<int32_t>> unreached;
+  std::set<std::pair<const LoadedFile*, int32_t>> unreached_records;
+  for (const LoadedFile* file : {&headers_, &lines_})
+    for (const auto& [record, m] : file->members)
+      if (m.reached_by == 0) {
+        unreached[{file, {m.owner, m.previous}}].push_back(record);
+        unreached_records.insert({file, record});
+      }
+  const auto relink = [this](int16_t file_number, int32_t record, std::vector<storage::LinkWrite> writes,
+                             const std::string& what) {
+    storage::ProposedRepair repair;
+    repair.kind = storage::ProposedRepair::Kind::relink;
+    repair.file_number = file_number;
+    repair.record = record;
+    repair.links = std::move(writes);
+    repair.what = what;
+    report_.propose(repair);
+  };
+  for (const Walked& w : walked_) {
+    if (!w.whole) continue;
+    const Chain& c = w.chain;
+    const LoadedFile& file = *c.members;
+    const int32_t last = w.order.back();
+    const std::string owner_name = c.owner_file->name + " record " + num(c.owner);
+    const auto claim = unreached.find({&file, {c.owner, last}});
+    const size_t claimants = claim == unreached.end() ? 0 : claim->second.size();
+    if (claimants == 1) {
+      const int32_t record = claim->second.front();
+      const Member& m = file.members.at(record);
+      const bool fits = m.next == 0 && (c.expected_kind < 0 || m.kind == c.expected_kind) &&
+                        m.number == w.number &&
+                        !(order_key(c.expected_kind, m) < order_key(c.expected_kind, file.members.at(last)));
+      if (fits && (c.tail == last || c.tail == record)) {
+        std::vector<storage::LinkWrite> writes{{file.number, last, header_field::kNext, record}};
+        if (c.tail != record) writes.push_back({c.owner_file->number, c.owner, c.tail_field, record});
+        relink(file.number, record, std::move(writes),
+               file.name + " record " + num(record) + ": linked after record " + num(last) +
+                   ", its previous, at the end of " + owner_name + "'s chain");
+      }
+    } else if (claimants == 0 && c.tail != last && unreached_records.count({&file, c.tail}) == 0) {
+      relink(c.owner_file->number, c.owner, {{c.owner_file->number, c.owner, c.tail_field, last}},
+             owner_name + ": tail (field " + num(c.tail_field) + ") set to " + num(last) +
+                 ", where its chain ends (was " + num(c.tail) + ")");
+    }
+    for (const size_t at : w.wrong_previous) {
+      const int32_t record = w.order[at];
+      const int32_t before = at == 0 ? 0 : w.order[at - 1];
+      relink(file.number, record, {{file.number, record, header_field::kPrevious, before}},
+             file.name + " record " + num(record) + ": previous set to " + num(before) +
+                 ", the record before it in " + owner_name + "'s chain (was " +
+                 num(file.members.at(record).previous) + ")");
+    }
+  }
+}
+
 void PostingChecks::run() {
   if (!load_all()) return;
   for (const auto& [employee, e] : employees_.members) {
@@ -395,6 +495,7 @@ void PostingChecks::run() {
       check_totals(header, h, e.number, pay, deductions);
     }
   }
+  propose_relinks();
   // An orphan is taken out by a repair: no chain reaches it, so nothing counts it. A
   // header's lines are orphans with it.
   const auto take_out = [this](const LoadedFile& file, int16_t number, int32_t record) {

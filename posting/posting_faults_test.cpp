@@ -693,5 +693,151 @@ TEST_F(PostingFaultsTest, ZpaycheckRepairMendsWhatWasDamagedOutsideThePrograms) 
   EXPECT_EQ(after.status, 0) << after.out;
 }
 
+// zpaycheck --repair relinking a chain where its links leave no doubt, on damage made
+// here with the record manager outside the programs, each case from the company above
+// (header 1: pay line 1 alone, 8 hours at 50.00, and deduction line 2, 100.00; gross
+// 400, net 300, 8 regular hours):
+//   - a pay line added as an insertion after line 1 adds it (its previous 1, next 0, 2
+//     hours at 50.00) and counted, line 1's next and the header's tail not yet pointed
+//     at it, the header's totals without it: linked, and the totals set from the lines:
+//     gross 400 + 2 x 50 = 500, net 500 - 100 = 400, regular hours 8 + 2 = 10;
+//   - the same for a header of the employee (after header 1, no lines);
+//   - the header's pay line tail naming free record 7: set to 1;
+//   - line 1's previous naming 2: set to 0, line 1 being the head;
+//   - two such lines after line 1 (either could follow it): both taken out, nothing
+//     linked, the totals as they were.
+// After each repair zpaycheck is clean.
+TEST_F(PostingFaultsTest, ZpaycheckRepairRelinksWhereTheLinksLeaveNoDoubt) {
+  const auto add_line_after_1 = [this] {
+    int32_t number = 1;
+    ASSERT_EQ(storage::record_op(kData, number, files.lines, 'G'), 0);
+    ASSERT_EQ(put_whole(files.lines, line_field::kPrevious, 1), 0);
+    ASSERT_EQ(put_whole(files.lines, line_field::kNext, 0), 0);
+    ASSERT_EQ(put_real(files.lines, line_field::kHours, 2.0), 0);
+    ASSERT_EQ(storage::record_op(kData, number, files.lines, 'A'), 0);
+  };
+  const auto put_field = [this](int16_t handle, int32_t record, int16_t field, int32_t value) {
+    ASSERT_EQ(storage::record_op(kData, record, handle, 'G'), 0);
+    ASSERT_EQ(put_whole(handle, field, value), 0);
+    ASSERT_EQ(storage::record_op(kData, record, handle, 'P'), 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::vector<std::string> repairs;  // lines the repair must print
+    double gross, net, regular_hours;  // header 1 after the repair
+    int32_t line_1_next, pay_tail, line_1_previous, last_header;
+    bool nothing_linked = false;
+  };
+  const Case cases[] = {
+      {"a pay line whose predecessor was not yet linked",
+       add_line_after_1,
+       {"repaired: ZPAY0114.DAT record 3: linked after record 1, its previous, at the end of ZPAY0113.DAT "
+        "record 1's chain",
+        "repaired: ZPAY0113.DAT record 1: gross pay set to 500.0000 from its pay lines",
+        "repaired: ZPAY0113.DAT record 1: net pay set to 400.0000 from its lines"},
+       500,
+       400,
+       10,
+       3,
+       3,
+       0,
+       1},
+      {"a header whose predecessor was not yet linked",
+       [this] {
+         int32_t number = 1;
+         ASSERT_EQ(storage::record_op(kData, number, files.headers, 'G'), 0);
+         for (int16_t field : {header_field::kNext, header_field::kFirstPayLine, header_field::kLastPayLine,
+                               header_field::kFirstDeductionLine, header_field::kLastDeductionLine})
+           ASSERT_EQ(put_whole(files.headers, field, 0), 0);
+         ASSERT_EQ(put_whole(files.headers, header_field::kPrevious, 1), 0);
+         ASSERT_EQ(put_whole(files.headers, header_field::kPostingDate, kFriday), 0);
+         for (int16_t field : {header_field::kRegularHours, header_field::kGross, header_field::kNet})
+           ASSERT_EQ(put_real(files.headers, field, 0.0), 0);
+         ASSERT_EQ(storage::record_op(kData, number, files.headers, 'A'), 0);
+         ASSERT_EQ(number, 2);
+       },
+       {"repaired: ZPAY0113.DAT record 2: linked after record 1, its previous, at the end of ZPAY0101.DAT "
+        "record 1's chain"},
+       400,
+       300,
+       8,
+       0,
+       1,
+       0,
+       2},
+      {"a tail naming a free record",
+       [&] { put_field(files.headers, 1, header_field::kLastPayLine, 7); },
+       {"repaired: ZPAY0113.DAT record 1: tail (field 9) set to 1, where its chain ends (was 7)"},
+       400,
+       300,
+       8,
+       0,
+       1,
+       0,
+       1},
+      {"a previous naming another record",
+       [&] { put_field(files.lines, 1, line_field::kPrevious, 2); },
+       {"repaired: ZPAY0114.DAT record 1: previous set to 0, the record before it in ZPAY0113.DAT record 1's "
+        "chain (was 2)"},
+       400,
+       300,
+       8,
+       0,
+       1,
+       0,
+       1},
+      {"two lines that could follow line 1",
+       [&] {
+         add_line_after_1();
+         add_line_after_1();
+       },
+       {"repaired: ZPAY0114.DAT record 3: an orphan, taken out",
+        "repaired: ZPAY0114.DAT record 4: an orphan, taken out"},
+       400,
+       300,
+       8,
+       0,
+       1,
+       0,
+       1,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stop_station();
+    restore(before);
+    open();
+    c.damage();
+    stop_station();
+    const ToolRun found = zpaycheck(std::getenv("AUSER"), "");
+    EXPECT_EQ(found.status, 1) << found.out;
+    const ToolRun repaired = zpaycheck(std::getenv("AUSER"), "--repair");
+    EXPECT_EQ(repaired.status, 0) << repaired.out;
+    for (const std::string& line : c.repairs)
+      EXPECT_NE(repaired.out.find(line), std::string::npos) << line << "\n" << repaired.out;
+    if (c.nothing_linked) {
+      EXPECT_EQ(repaired.out.find("linked after"), std::string::npos) << repaired.out;
+    }
+    const ToolRun after = zpaycheck(std::getenv("AUSER"), "");
+    EXPECT_EQ(after.status, 0) << after.out;
+
+    open();
+    read_header();
+    EXPECT_DOUBLE_EQ(real_field(files.headers, header_field::kGross), c.gross);
+    EXPECT_DOUBLE_EQ(real_field(files.headers, header_field::kNet), c.net);
+    EXPECT_DOUBLE_EQ(real_field(files.headers, header_field::kRegularHours), c.regular_hours);
+    EXPECT_EQ(whole_field(files.headers, header_field::kLastPayLine), c.pay_tail);
+    EXPECT_EQ(whole_field(files.headers, header_field::kNext), c.last_header == 2 ? 2 : 0);
+    int32_t number = 1;
+    ASSERT_EQ(storage::record_op(kData, number, files.lines, 'G'), 0);
+    EXPECT_EQ(whole_field(files.lines, line_field::kNext), c.line_1_next);
+    EXPECT_EQ(whole_field(files.lines, line_field::kPrevious), c.line_1_previous);
+    number = 1;
+    ASSERT_EQ(storage::record_op(kData, number, files.employees, 'G'), 0);
+    EXPECT_EQ(whole_field(files.employees, employee_field::kLastHeader), c.last_header);
+  }
+}
+
 }  // namespace
 }  // namespace posting

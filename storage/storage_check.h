@@ -14,9 +14,21 @@ namespace storage {
 // A repair a check can name beside its finding, for the tool's --repair: a record of a
 // file (by its number in the dictionary) taken out (deleted, as record_op 'D' does), or
 // one real field of it set to the value its other records give.
+// One whole field written by a relink: a link, a head or a tail.
+struct LinkWrite {
+  int16_t file_number = 0;
+  int32_t record = 0;
+  int16_t field = 0;
+  int32_t value = 0;
+};
+
+// take_out: record deleted; set_real: field set to value; relink: every write of
+// `links`, made before any other repair of the same check (the totals set from the
+// lines count what the relink put into a chain).
 struct ProposedRepair {
-  enum class Kind : uint8_t { take_out, set_real };
+  enum class Kind : uint8_t { take_out, set_real, relink };
   Kind kind = Kind::take_out;
+  std::vector<LinkWrite> links;
   int16_t file_number = 0;
   int32_t record = 0;
   int16_t field = 0;

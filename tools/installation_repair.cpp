@@ -6,6 +6,7 @@
 
 #include "files/open_file_table.h"
 #include "payroll/payroll_fields.h"
+#include "payroll/record_fields.h"
 #include "posting/posting_check.h"
 #include "sort/work_directory.h"
 #include "storage/data_dictionary.h"
@@ -142,29 +143,58 @@ RepairResult repair_installation(const char* module, const char* company) {
     }
   }
 
-  // 4. Orphans taken out and headers' totals set from their lines.
-  storage::CheckReport postings;
-  posting::check_posting(module, company, postings);
-  if (!postings.proposals().empty()) {
-    using posting::file_number::kEmployees;
+  // 4. Chains relinked where the links leave no doubt, then what is left of the orphans
+  // taken out and headers' totals set from their lines. Relinks go first and the check
+  // is run again after them, so that the totals count what a relink put into a chain;
+  // after a take-out the check runs again too, for a tail that named a record taken out.
+  using posting::file_number::kEmployees;
+  using Kind = storage::ProposedRepair::Kind;
+  const auto write_whole = [](int16_t handle, int32_t record, int16_t field, int32_t value) {
+    int16_t status = storage::record_op(storage::kDataRecordType, record, handle, 'G');
+    if (status == 0) status = posting::put_whole(handle, field, value);
+    if (status == 0) status = storage::record_op(storage::kDataRecordType, record, handle, 'P');
+    return status;
+  };
+  for (int round = 0; round < 4; ++round) {
+    storage::CheckReport postings;
+    posting::check_posting(module, company, postings);
+    if (postings.proposals().empty()) break;
+    const bool relinks = std::any_of(postings.proposals().begin(), postings.proposals().end(),
+                                     [](const storage::ProposedRepair& r) { return r.kind == Kind::relink; });
+    bool taken_out = false, failed = false;
     const ExclusiveFiles files(module, company,
                                {kEmployees, posting::file_number::kHeaders, posting::file_number::kLines});
+    if (!files.opened()) break;
     for (const storage::ProposedRepair& repair : postings.proposals()) {
-      const int16_t handle = files.handle(static_cast<uint8_t>(repair.file_number));
-      if (!files.opened() || handle < 0) break;
+      if ((repair.kind == Kind::relink) != relinks) continue;
       int32_t record = repair.record;
-      int16_t status;
-      if (repair.kind == storage::ProposedRepair::Kind::take_out) {
-        status = storage::record_op(storage::kDataRecordType, record, handle, 'D');
+      int16_t status = 0;
+      if (repair.kind == Kind::relink) {
+        for (const storage::LinkWrite& link : repair.links) {
+          const int16_t handle = files.handle(static_cast<uint8_t>(link.file_number));
+          status = handle < 0 ? int16_t{-1} : write_whole(handle, link.record, link.field, link.value);
+          if (status != 0) break;
+        }
       } else {
-        status = storage::record_op(storage::kDataRecordType, record, handle, 'G');
-        if (status == 0)
-          status = storage::set_field(storage::kDataRecordType, repair.field, &repair.value, handle);
-        if (status == 0) status = storage::record_op(storage::kDataRecordType, record, handle, 'P');
+        const int16_t handle = files.handle(static_cast<uint8_t>(repair.file_number));
+        if (handle < 0) {
+          status = -1;
+        } else if (repair.kind == Kind::take_out) {
+          status = storage::record_op(storage::kDataRecordType, record, handle, 'D');
+          taken_out = taken_out || status == 0;
+        } else {
+          status = storage::record_op(storage::kDataRecordType, record, handle, 'G');
+          if (status == 0)
+            status = storage::set_field(storage::kDataRecordType, repair.field, &repair.value, handle);
+          if (status == 0) status = storage::record_op(storage::kDataRecordType, record, handle, 'P');
+        }
       }
       result.lines.push_back(
           status == 0 ? repair.what : repair.what + ": NOT done (status " + std::to_string(status) + ")");
+      failed = failed || status != 0;
+      if (failed) break;
     }
+    if (failed || (!relinks && !taken_out)) break;
   }
   storage::set_recovery_reporter(nullptr);
   current = nullptr;
