@@ -67,8 +67,8 @@ DialogStep device_step(report::OutputDevice& chosen) {
   };
 }
 
-void start_audit_program(uint8_t program_number, const char* title, std::initializer_list<int16_t> file_numbers,
-                         AuditFiles& files) {
+void start_audit_program(uint8_t program_number, const char* title,
+                         std::initializer_list<int16_t> file_numbers, AuditFiles& files) {
   runtime::set_program_context("ZPAY", "02.00", title, program_number);
   shell::program_init();
   report::report_choice().program_number = program_number;
@@ -91,11 +91,13 @@ void blank_forms(std::initializer_list<uint8_t> forms) {
 
 void fill_heading(ReportHeading& heading) {
   char date[values::kDateTextSize] = "";
-  runtime::copy_text_to(date, sizeof date,
-                        reinterpret_cast<const char*>(console::station_record() + console::station::kDateOfDay));
+  runtime::copy_text_to(
+      date, sizeof date,
+      reinterpret_cast<const char*>(console::station_record() + console::station::kDateOfDay));
   heading.date = values::date_to_days(date);
   heading.page = 0.0;
-  runtime::copy_text_to(heading.company_code, sizeof heading.company_code, runtime::program_context().company_code);
+  runtime::copy_text_to(heading.company_code, sizeof heading.company_code,
+                        runtime::program_context().company_code);
   const uint8_t* company = dialogs::company_record();
   char name[dialogs::company_file::kHeaderTitle - dialogs::company_file::kCompanyName + 1] = "";
   std::memcpy(name, company + dialogs::company_file::kCompanyName, sizeof name - 1);
@@ -110,7 +112,8 @@ void read_hours_flags(int16_t employees_handle) {
       storage::record_op(storage::kControlRecordType, control, employees_handle, 'G') != 0) {
     return;
   }
-  flags.minutes = field_number(employees_handle, control_field::kHoursAndMinutes, storage::kControlRecordType) != 0;
+  flags.minutes =
+      field_number(employees_handle, control_field::kHoursAndMinutes, storage::kControlRecordType) != 0;
   flags.print_as_minutes =
       field_number(employees_handle, control_field::kHoursDisplay, storage::kControlRecordType) != 0;
 }

@@ -43,8 +43,8 @@ void fill_heading(ReportHeading& heading);
 // number), the program initialisation, its screen forms and its files (read only); a
 // program that cannot have them goes back to the module menu. Then the hours flags.
 struct AuditFiles;
-void start_audit_program(uint8_t program_number, const char* title, std::initializer_list<int16_t> file_numbers,
-                         AuditFiles& files);
+void start_audit_program(uint8_t program_number, const char* title,
+                         std::initializer_list<int16_t> file_numbers, AuditFiles& files);
 
 // What an audit program reads when it starts: the hours flags of the payroll control
 // record into audit_hours_flags(), and the capacity (field 3 of the control record)

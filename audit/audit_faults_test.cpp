@@ -56,7 +56,8 @@ class AuditFaultsTest : public AuditTest {
     const int32_t b = book.header(bob, "000102", "12.18.26");
     book.pay_line(a, "000101", {.code = 1, .hours = 8, .rate = 20, .work_order = "WO-1001", .job = "A1"});
     book.pay_line(a, "000101", {.code = 2, .hours = 2.5, .rate = 30, .work_order = "WO-1001", .job = "B2"});
-    book.deduction_line(a, "000101", {.code = 4, .amount1 = 45, .amount2 = 120, .work_order = "WO-1001", .job = "A1"});
+    book.deduction_line(a, "000101",
+                        {.code = 4, .amount1 = 45, .amount2 = 120, .work_order = "WO-1001", .job = "A1"});
     book.pay_line(b, "000102", {.code = 1, .hours = 6, .rate = 18, .work_order = "WO-1001", .job = "B2"});
     write(book);
   }
@@ -102,11 +103,12 @@ class AuditFaultsTest : public AuditTest {
     };
     console::message_line_flag() = 0;
     console::clear_line(kMessageRow);
-    const WorkFilePrinter printer{cost_center_header::kSize, classify_cost_center_work_file, nullptr,
-                                  [this](const uint8_t* header, WorkKeys& keys, const report::OutputDevice& chosen) {
-                                    print_cost_center_audit(decode_cost_center_header(header), keys, files,
-                                                            heading, audit_hours_flags().minutes, chosen);
-                                  }};
+    const WorkFilePrinter printer{
+        cost_center_header::kSize, classify_cost_center_work_file, nullptr,
+        [this](const uint8_t* header, WorkKeys& keys, const report::OutputDevice& chosen) {
+          print_cost_center_audit(decode_cost_center_header(header), keys, files, heading,
+                                  audit_hours_flags().minutes, chosen);
+        }};
     print_pending_work_file(printer);
   }
   // The bytes of every company data file: an audit only reads them.
@@ -188,8 +190,9 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
           print_pending();
         } catch (const std::exception& hang) {
           // The console's script ran out: a question asked for ever.
-          ADD_FAILURE() << "call " << call << " " << test_support::host_fault_name(error) << ": " << hang.what()
-                        << "\n" << watching.output.substr(0, 6000);
+          ADD_FAILURE() << "call " << call << " " << test_support::host_fault_name(error) << ": "
+                        << hang.what() << "\n"
+                        << watching.output.substr(0, 6000);
         }
         kind = faults.kind_of(call);
         shown = message_shown(messages);
@@ -198,7 +201,10 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
       const std::string report = report_text();
       const bool whole_report = report == whole;
       const bool prefix = whole.compare(0, report.size(), report) == 0;
-      const char* state = whole_report ? "whole" : report.empty() ? "none" : prefix ? "cut short" : "WITH A HOLE";
+      const char* state = whole_report     ? "whole"
+                          : report.empty() ? "none"
+                          : prefix         ? "cut short"
+                                           : "WITH A HOLE";
       std::printf("call %3d %-9s %-11s -> report %s%s%s%s%s\n", call, platform::host_call_name(kind),
                   test_support::host_fault_name(error), state, shown ? ", shown" : "",
                   shown && !named ? " NAMING NO FILE" : "",
@@ -227,7 +233,8 @@ TEST_F(AuditFaultsTest, EveryHostCallOfAnAuditPageFailingShowsItAndLeavesNoRepor
       std::filesystem::remove(dir / work_path(kWorkFile));
     }
   }
-  std::printf("rows whose company data files are not byte for byte as before: %d\n", rows_changing_company_files);
+  std::printf("rows whose company data files are not byte for byte as before: %d\n",
+              rows_changing_company_files);
   storage::CheckReport check;
   EXPECT_EQ(storage::check_installation("ZPAY", "01", check), 0) << "the company's files";
   for (const std::string& line : check.lines()) ADD_FAILURE() << line;
@@ -266,7 +273,8 @@ TEST_F(AuditFaultsTest, AFailingPrinterIsNamedAndTheWorkFileKeptToBePrintedAgain
     const bool named = watching.output.find("66/245R") != std::string::npos &&
                        watching.output.find("The printer LPT1 did not take") != std::string::npos;
     const bool kept = dir.exists(work_path(kWorkFile));
-    std::printf("printer %-40s -> %s%s\n", c.command.c_str(), named ? "message 66/245 naming LPT1" : "no message",
+    std::printf("printer %-40s -> %s%s\n", c.command.c_str(),
+                named ? "message 66/245 naming LPT1" : "no message",
                 kept ? ", work file kept" : ", work file deleted");
     EXPECT_EQ(named, c.fails) << watching.output.substr(0, 4000);
     EXPECT_EQ(kept, c.fails);
@@ -386,7 +394,8 @@ TEST_F(FullDiskAuditTest, AFullDiskStopsTheAuditWithItsMessageAndLeavesNoHalfFil
   extract_keys();
   leave_free(0);
   run_next_program();
-  EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1002.OVR")) << "sorted, the audit next";
+  EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1002.OVR"))
+      << "sorted, the audit next";
   for (const char* name : {"WORK07.DAT", "SORT007.DAT", "SORT107.DAT", "SORT207.DAT"}) {
     EXPECT_FALSE(dir.exists(work_path(name))) << name;
   }

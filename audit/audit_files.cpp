@@ -31,25 +31,39 @@ constexpr size_t kFieldBufferSize = 256 + 8;
 
 int16_t* handle_of(AuditFiles& files, int16_t file_number) {
   switch (file_number) {
-    case file_number::kEmployees: return &files.employees;
-    case file_number::kEmployeeNumberIndex: return &files.employee_index;
-    case file_number::kPayCodes: return &files.pay_codes;
-    case file_number::kDeductions: return &files.deductions;
-    case file_number::kCodeTable: return &files.codes;
-    case file_number::kCodeIndex: return &files.code_index;
-    case file_number::kDepartments: return &files.departments;
-    case file_number::kDepartmentIndex: return &files.department_index;
-    case file_number::kHeaders: return &files.headers;
-    case file_number::kLines: return &files.lines;
-    case file_number::kDeductionEntries: return &files.deduction_totals;
-    case file_number::kPayCodeTotals: return &files.pay_code_totals;
-    default: return nullptr;
+    case file_number::kEmployees:
+      return &files.employees;
+    case file_number::kEmployeeNumberIndex:
+      return &files.employee_index;
+    case file_number::kPayCodes:
+      return &files.pay_codes;
+    case file_number::kDeductions:
+      return &files.deductions;
+    case file_number::kCodeTable:
+      return &files.codes;
+    case file_number::kCodeIndex:
+      return &files.code_index;
+    case file_number::kDepartments:
+      return &files.departments;
+    case file_number::kDepartmentIndex:
+      return &files.department_index;
+    case file_number::kHeaders:
+      return &files.headers;
+    case file_number::kLines:
+      return &files.lines;
+    case file_number::kDeductionEntries:
+      return &files.deduction_totals;
+    case file_number::kPayCodeTotals:
+      return &files.pay_code_totals;
+    default:
+      return nullptr;
   }
 }
 
 // The field's bytes as get_field delivers them, and its type; false when the file has
 // no such field.
-bool fetch(int16_t handle, int16_t field, int16_t record_type, uint8_t (&bytes)[kFieldBufferSize], char& type) {
+bool fetch(int16_t handle, int16_t field, int16_t record_type, uint8_t (&bytes)[kFieldBufferSize],
+           char& type) {
   std::memset(bytes, 0, sizeof bytes);
   const storage::FieldDescriptor descriptor = storage::find_field(record_type, field, handle);
   if (!descriptor) return false;
@@ -92,8 +106,9 @@ int32_t read_by_code(int16_t index_handle, int16_t data_handle, const char* code
   uint8_t key[storage::kMaxKeyLength] = {};
   std::memset(key, ' ', static_cast<size_t>(length));
   std::memcpy(key, code, strnlen(code, static_cast<size_t>(length)));
-  const int32_t found = index_handle < 0 ? -storage::kKeyNotFound
-                                         : storage::index_find(key, static_cast<int16_t>(length), 0, index_handle);
+  const int32_t found = index_handle < 0
+                            ? -storage::kKeyNotFound
+                            : storage::index_find(key, static_cast<int16_t>(length), 0, index_handle);
   if (found > 0) {
     const int16_t status = read_data_record(data_handle, found);
     if (status == 0) return found;
@@ -108,7 +123,8 @@ int32_t read_by_code(int16_t index_handle, int16_t data_handle, const char* code
   return 0;
 }
 
-IndexWalk::IndexWalk(int16_t index_handle, const char* from, int length) : handle_(index_handle), length_(length) {
+IndexWalk::IndexWalk(int16_t index_handle, const char* from, int length)
+    : handle_(index_handle), length_(length) {
   std::memset(key_, ' ', static_cast<size_t>(length));
   std::memcpy(key_, from, strnlen(from, static_cast<size_t>(length)));
 }
@@ -118,7 +134,8 @@ int32_t IndexWalk::next(char* code_out) {
   if (ended_ || handle_ < 0) return 0;
   // The first search passes only the code, so that the record number after it counts
   // as 0 and the first key of the code is found; later ones pass the whole key found.
-  const int16_t prefix = started_ ? static_cast<int16_t>(storage::kMaxKeyLength) : static_cast<int16_t>(length_);
+  const int16_t prefix =
+      started_ ? static_cast<int16_t>(storage::kMaxKeyLength) : static_cast<int16_t>(length_);
   started_ = true;
   const int32_t found = storage::index_find(key_, prefix, 1, handle_);
   if (found <= 0) {
@@ -134,7 +151,9 @@ int32_t IndexWalk::next(char* code_out) {
   return found;
 }
 
-int32_t chain_step_limit(int16_t handle) { return highest_record(handle); }
+int32_t chain_step_limit(int16_t handle) {
+  return highest_record(handle);
+}
 
 double field_number(int16_t handle, int16_t field, int16_t record_type) {
   uint8_t bytes[kFieldBufferSize];
@@ -180,6 +199,8 @@ int32_t highest_record(int16_t handle) {
   return std::min(header.highest, storage::records_held(handle));
 }
 
-bool blank_text(const char* text) { return runtime::all_blank(text) != 0; }
+bool blank_text(const char* text) {
+  return runtime::all_blank(text) != 0;
+}
 
 }  // namespace audit

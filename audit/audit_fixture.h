@@ -127,7 +127,8 @@ class AuditTest : public test_support::KitInstallationFixture {
 // Lines as printed, without trailing blanks; pages padded with blank lines keep them.
 std::vector<std::string> trimmed(const std::vector<std::string>& lines);
 // The index of the first line at or after `from` that begins with `prefix`, or nullopt.
-std::optional<size_t> find_line(const std::vector<std::string>& lines, const std::string& prefix, size_t from = 0);
+std::optional<size_t> find_line(const std::vector<std::string>& lines, const std::string& prefix,
+                                size_t from = 0);
 // The words of a line.
 std::vector<std::string> words(const std::string& line);
 // The first and last words of a line ("" for a blank line).
@@ -139,7 +140,9 @@ size_t count_lines(const std::vector<std::string>& lines, const std::string& pre
 // Implementation.
 
 namespace fixture_detail {
-inline int16_t sort00_entry() { sort::sort_program("ZPAY"); }
+inline int16_t sort00_entry() {
+  sort::sort_program("ZPAY");
+}
 inline const shell::ProgramRecord kPrograms[] = {{"ZPAY10", zpay10_entry, "02"},
                                                  {"ZPAY11", zpay11_entry, "02"},
                                                  {"SORT00", sort00_entry, "02"},
@@ -149,7 +152,8 @@ inline const shell::ExecutableIdentity kOverlay02{"ZPAY0202.OVR", kPrograms};
 inline const kit::KitSources& kit_sources() {
   static const kit::KitSources sources = [] {
     std::string error;
-    std::optional<kit::KitSources> compiled = kit::compile_sources(std::string(ZPAY_SOURCE_DIR) + "/kit/src", error);
+    std::optional<kit::KitSources> compiled =
+        kit::compile_sources(std::string(ZPAY_SOURCE_DIR) + "/kit/src", error);
     EXPECT_TRUE(compiled) << error;
     return compiled ? *compiled : kit::KitSources{};
   }();
@@ -169,27 +173,50 @@ inline int32_t PayrollBook::employee(const std::string& number, const std::strin
 
 inline int32_t PayrollBook::department(const std::string& code, const std::string& description,
                                        int32_t deduction_totals, int32_t pay_code_totals) {
-  return add(11, {{260, code}, {261, description}, {8, int64_t{deduction_totals}}, {10, int64_t{pay_code_totals}}});
+  return add(
+      11, {{260, code}, {261, description}, {8, int64_t{deduction_totals}}, {10, int64_t{pay_code_totals}}});
 }
 
 inline int32_t PayrollBook::header(int32_t employee_record, const std::string& employee,
                                    const std::string& posting_date, const std::string& source) {
-  return add(13, {{5, int64_t{employee_record}}, {16, employee}, {262, source},
+  return add(13, {{5, int64_t{employee_record}},
+                  {16, employee},
+                  {262, source},
                   {275, int64_t{values::date_to_days(posting_date.c_str())}}});
 }
 
 inline int32_t PayrollBook::pay_line(int32_t header, const std::string& employee, const Pay& pay) {
-  return add(14, {{5, int64_t{header}}, {16, employee}, {48, pay.department}, {49, pay.cost_code},
-                  {278, int64_t{pay.line_code}}, {279, int64_t{0}}, {280, int64_t{pay.code}}, {281, pay.work_order},
-                  {282, pay.job}, {283, pay.time_in}, {284, pay.time_out}, {285, pay.hours}, {286, pay.rate},
-                  {287, pay.rule}, {288, pay.units}, {289, pay.unit_rate},
+  return add(14, {{5, int64_t{header}},
+                  {16, employee},
+                  {48, pay.department},
+                  {49, pay.cost_code},
+                  {278, int64_t{pay.line_code}},
+                  {279, int64_t{0}},
+                  {280, int64_t{pay.code}},
+                  {281, pay.work_order},
+                  {282, pay.job},
+                  {283, pay.time_in},
+                  {284, pay.time_out},
+                  {285, pay.hours},
+                  {286, pay.rate},
+                  {287, pay.rule},
+                  {288, pay.units},
+                  {289, pay.unit_rate},
                   {325, int64_t{values::date_to_days(pay.work_date.c_str())}}});
 }
 
-inline int32_t PayrollBook::deduction_line(int32_t header, const std::string& employee, const Deduction& deduction) {
-  return add(14, {{5, int64_t{header}}, {16, employee}, {48, deduction.department}, {49, deduction.cost_code},
-                  {278, int64_t{deduction.line_code}}, {279, int64_t{1}}, {280, int64_t{deduction.code}},
-                  {281, deduction.work_order}, {282, deduction.job}, {291, deduction.amount1},
+inline int32_t PayrollBook::deduction_line(int32_t header, const std::string& employee,
+                                           const Deduction& deduction) {
+  return add(14, {{5, int64_t{header}},
+                  {16, employee},
+                  {48, deduction.department},
+                  {49, deduction.cost_code},
+                  {278, int64_t{deduction.line_code}},
+                  {279, int64_t{1}},
+                  {280, int64_t{deduction.code}},
+                  {281, deduction.work_order},
+                  {282, deduction.job},
+                  {291, deduction.amount1},
                   {292, deduction.amount2}});
 }
 
@@ -216,8 +243,8 @@ inline void AuditTest::TearDown() {
 }
 
 inline void AuditTest::write(const PayrollBook& book) {
-  const std::string failed = kit::write_company_records(book.records, fixture_detail::kit_sources().dictionary,
-                                                        "ZPAY", "01", user_directory());
+  const std::string failed = kit::write_company_records(
+      book.records, fixture_detail::kit_sources().dictionary, "ZPAY", "01", user_directory());
   ASSERT_EQ(failed, "");
 }
 
@@ -240,7 +267,9 @@ inline void AuditTest::open_files(std::initializer_list<int16_t> file_numbers) {
   read_hours_flags(files.employees);
 }
 
-inline void AuditTest::run_next_program() { shell::run_program(runtime::next_program_name()); }
+inline void AuditTest::run_next_program() {
+  shell::run_program(runtime::next_program_name());
+}
 
 inline void AuditTest::prepare_report(uint8_t program, uint8_t format, const std::string& file) {
   report::report_choice() = report::ReportChoice{program, format};
@@ -295,7 +324,8 @@ inline std::vector<std::string> trimmed(const std::vector<std::string>& lines) {
   return result;
 }
 
-inline std::optional<size_t> find_line(const std::vector<std::string>& lines, const std::string& prefix, size_t from) {
+inline std::optional<size_t> find_line(const std::vector<std::string>& lines, const std::string& prefix,
+                                       size_t from) {
   for (size_t i = from; i < lines.size(); ++i) {
     if (lines[i].rfind(prefix, 0) == 0) return i;
   }

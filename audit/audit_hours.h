@@ -10,8 +10,8 @@ namespace audit {
 
 // What the payroll control record says, read when an audit starts.
 struct AuditHoursFlags {
-  bool minutes = false;          // field 26: values hold minutes as hundredths
-  bool print_as_minutes = false; // field 27: printed as hours and minutes, else decimal
+  bool minutes = false;           // field 26: values hold minutes as hundredths
+  bool print_as_minutes = false;  // field 27: printed as hours and minutes, else decimal
 };
 AuditHoursFlags& audit_hours_flags();
 

@@ -68,7 +68,8 @@ TEST_F(AuditHoursTest, ATextNeverRunsPastItsBuffer) {
   audit_format_hours(text, 8, 1e12, 12);
   EXPECT_EQ(std::string(text), "1000000") << "cut to the capacity";
   EXPECT_EQ(text[8], 'x');
-  EXPECT_EQ(formatted(1e12, false, false, 4), "1000000000000.0000 ") << "a number too wide is not cut to the width";
+  EXPECT_EQ(formatted(1e12, false, false, 4), "1000000000000.0000 ")
+      << "a number too wide is not cut to the width";
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ constexpr int32_t kExtractionProgressStep = 256;
 
 // Tells `progress` (when set) of record 0 (the start), of every step's record, and of
 // the highest record once the extraction is through (`done`).
-inline void tell_progress(const ExtractionProgress& progress, int32_t record, int32_t highest, int32_t selected,
-                          bool done = false) {
+inline void tell_progress(const ExtractionProgress& progress, int32_t record, int32_t highest,
+                          int32_t selected, bool done = false) {
   if (progress && (done || record % kExtractionProgressStep == 0)) progress(record, highest, selected);
 }
 

@@ -34,7 +34,7 @@ struct LineTotals {
   double units = 0.0;
   double amount1 = 0.0;  // deduction lines
   double amount2 = 0.0;
-  int32_t pay_lines = 0;        // lines counted (voided lines too)
+  int32_t pay_lines = 0;  // lines counted (voided lines too)
   int32_t deduction_lines = 0;
 
   void add_pay(const PayFigures& line, bool minutes_flag);

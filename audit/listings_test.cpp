@@ -21,8 +21,9 @@ using Words = std::vector<std::string>;
 
 // A pay code total (file 17): hours and the first amount of each period.
 kit::FieldMap pay_total(int16_t pay_code, int32_t next, double period_hours, double period_amount) {
-  return {{6, int64_t{next}}, {309, int64_t{pay_code}}, {310, period_hours}, {311, period_amount},
-          {315, period_hours * 3}, {316, period_amount * 3}, {320, period_hours * 12}, {321, period_amount * 12}};
+  return {{6, int64_t{next}},       {309, int64_t{pay_code}}, {310, period_hours},
+          {311, period_amount},     {315, period_hours * 3},  {316, period_amount * 3},
+          {320, period_hours * 12}, {321, period_amount * 12}};
 }
 
 // MACH: pay codes 1 (40 h, 800.00) and 2 (5 h, 150.00), deduction 4 (45.00 / 120.00
@@ -36,10 +37,18 @@ PayrollBook listing_company() {
   book.add(17, pay_total(1, 2, 40, 800));
   book.add(17, pay_total(2, 0, 5, 150));
   book.add(17, pay_total(5, 0, 80, 1600));
-  book.add(16, {{6, int64_t{0}}, {294, int64_t{4}}, {295, 45.0}, {296, 120.0}, {297, 135.0}, {298, 360.0},
-                {299, 540.0}, {300, 1440.0}});
-  for (const char* text : {"Regular", "Overtime", "Double time", "Tips", "Salary"}) book.add(5, {{108, std::string(text)}});
-  for (const char* text : {"Federal withholding", "State withholding", "Social security", "Medical insurance"}) {
+  book.add(16, {{6, int64_t{0}},
+                {294, int64_t{4}},
+                {295, 45.0},
+                {296, 120.0},
+                {297, 135.0},
+                {298, 360.0},
+                {299, 540.0},
+                {300, 1440.0}});
+  for (const char* text : {"Regular", "Overtime", "Double time", "Tips", "Salary"})
+    book.add(5, {{108, std::string(text)}});
+  for (const char* text :
+       {"Federal withholding", "State withholding", "Social security", "Medical insurance"}) {
     book.add(6, {{108, std::string(text)}});
   }
   return book;
@@ -73,7 +82,8 @@ TEST_F(ListingsTest, TheCostCenterListingWalksTheDepartmentsAndTheirChains) {
   EXPECT_LT(*mach, *sales);
   // ADMIN's single pay code prints without a department total.
   EXPECT_EQ(words(lines[*admin + 2]), (Words{"05", "Salary"}));
-  EXPECT_EQ(words(lines[*admin + 3]), (Words{"This", "Period", "80.0000", "1600.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*admin + 3]),
+            (Words{"This", "Period", "80.0000", "1600.00", "0.00", "0.00", "0.00"}));
   EXPECT_EQ(*mach, *admin + 7);
   // MACH: two pay codes and their total; one deduction, without a total.
   EXPECT_EQ(words(lines[*mach + 2]), (Words{"01", "Regular"}));
@@ -81,7 +91,8 @@ TEST_F(ListingsTest, TheCostCenterListingWalksTheDepartmentsAndTheirChains) {
   EXPECT_EQ(lines[*mach + 10], "  Cost Center Pay Totals");
   EXPECT_EQ(words(lines[*mach + 11]), (Words{"This", "Period", "45.0000", "950.00", "0.00", "0.00", "0.00"}));
   EXPECT_EQ(words(lines[*mach + 12]), (Words{"Quarter", "135.0000", "2850.00", "0.00", "0.00", "0.00"}));
-  EXPECT_EQ(words(lines[*mach + 13]), (Words{"Year", "to", "Date", "540.0000", "11400.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*mach + 13]),
+            (Words{"Year", "to", "Date", "540.0000", "11400.00", "0.00", "0.00", "0.00"}));
   EXPECT_EQ(first_word(lines[*mach + 14]), "Deduction");
   EXPECT_EQ(words(lines[*mach + 15]), (Words{"04", "Medical", "insurance"}));
   EXPECT_EQ(words(lines[*mach + 18]), (Words{"Year", "to", "Date", "540.00", "1440.00"}));
@@ -90,7 +101,8 @@ TEST_F(ListingsTest, TheCostCenterListingWalksTheDepartmentsAndTheirChains) {
   const std::optional<size_t> pay = find_line(lines, "  Report Pay Totals");
   ASSERT_TRUE(pay);
   EXPECT_EQ(words(lines[*pay + 1]), (Words{"This", "Period", "125.0000", "2550.00", "0.00", "0.00", "0.00"}));
-  EXPECT_EQ(words(lines[*pay + 3]), (Words{"Year", "to", "Date", "1500.0000", "30600.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*pay + 3]),
+            (Words{"Year", "to", "Date", "1500.0000", "30600.00", "0.00", "0.00", "0.00"}));
   EXPECT_EQ(lines[*pay + 4], "  Report Deduction Totals");
   EXPECT_EQ(words(lines[*pay + 5]), (Words{"This", "Period", "45.00", "120.00"}));
 }
@@ -124,7 +136,8 @@ TEST_F(ListingsTest, PayCodeTotalsRoundWhereTheyPrintDeductionTotalsAtEveryAddit
   book.add(16, {{6, int64_t{2}}, {294, int64_t{1}}, {295, 0.005}});
   book.add(16, {{6, int64_t{0}}, {294, int64_t{2}}, {295, 0.005}});
   for (const char* text : {"Regular", "Overtime"}) book.add(5, {{108, std::string(text)}});
-  for (const char* text : {"Federal withholding", "State withholding"}) book.add(6, {{108, std::string(text)}});
+  for (const char* text : {"Federal withholding", "State withholding"})
+    book.add(6, {{108, std::string(text)}});
   write(book);
   CostCenterSelection chosen = listing_defaults();
   chosen.detail[0] = 'Y';
@@ -155,10 +168,24 @@ TEST_F(ListingsTest, ACostCenterThatRunsOnRepeatsItsHeadingOnTheNextPage) {
 // Workers' compensation codes and, after them in the index, the union entries.
 PayrollBook code_company() {
   PayrollBook book;
-  book.add(9, {{241, std::string("3632")}, {242, std::string("Machine shop")}, {247, 100.0}, {248, 4.12},
-               {249, 2000.0}, {250, 82.4}, {93, 0.0}, {90, 50000.0}, {251, 300.0}, {253, 6000.0}});
-  book.add(9, {{241, std::string("8810")}, {242, std::string("Clerical office")}, {247, 50.5}, {248, 0.27},
-               {249, 1500.0}, {250, 4.05}, {251, 150.0}, {253, 4500.0}});
+  book.add(9, {{241, std::string("3632")},
+               {242, std::string("Machine shop")},
+               {247, 100.0},
+               {248, 4.12},
+               {249, 2000.0},
+               {250, 82.4},
+               {93, 0.0},
+               {90, 50000.0},
+               {251, 300.0},
+               {253, 6000.0}});
+  book.add(9, {{241, std::string("8810")},
+               {242, std::string("Clerical office")},
+               {247, 50.5},
+               {248, 0.27},
+               {249, 1500.0},
+               {250, 4.05},
+               {251, 150.0},
+               {253, 4500.0}});
   const struct {
     int number;
     const char* code;
@@ -168,8 +195,12 @@ PayrollBook code_company() {
   for (const auto& u : unions) {
     char key[8];
     std::snprintf(key, sizeof key, "~~~%03d", u.number);
-    book.add(9, {{241, std::string(key)}, {242, "Local " + std::to_string(u.number)}, {350, std::string(u.code)},
-                 {351, int64_t{u.union_class}}, {247, u.hours}, {249, u.hours * 10}});
+    book.add(9, {{241, std::string(key)},
+                 {242, "Local " + std::to_string(u.number)},
+                 {350, std::string(u.code)},
+                 {351, int64_t{u.union_class}},
+                 {247, u.hours},
+                 {249, u.hours * 10}});
   }
   return book;
 }
@@ -184,14 +215,17 @@ TEST_F(ListingsTest, TheCodeListingEndsBeforeTheUnionEntries) {
   const std::vector<std::string> lines = finish_report(kReport);
   EXPECT_EQ(lines[1], "Workers' Compensation Codes");
   EXPECT_EQ(words(lines[4]), (Words{"3632", "Machine", "shop"}));
-  EXPECT_EQ(words(lines[5]), (Words{"Period", "1", "100.0000", "4.12000", "2000.00", "82.40", "0.00", "50000.00"}));
+  EXPECT_EQ(words(lines[5]),
+            (Words{"Period", "1", "100.0000", "4.12000", "2000.00", "82.40", "0.00", "50000.00"}));
   EXPECT_EQ(words(lines[8]), (Words{"8810", "Clerical", "office"}));
   EXPECT_FALSE(find_line(lines, "~~~")) << "no union entry with the default to-code zzzzzz";
   const std::optional<size_t> totals = find_line(lines, "Report Totals");
   ASSERT_TRUE(totals);
   EXPECT_EQ(*totals, 13u);
-  EXPECT_EQ(words(lines[*totals + 1]), (Words{"Period", "1", "150.5000", "4.39000", "3500.00", "86.45", "0.00", "50000.00"}));
-  EXPECT_EQ(words(lines[*totals + 2]), (Words{"Period", "2", "450.0000", "0.00000", "10500.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*totals + 1]),
+            (Words{"Period", "1", "150.5000", "4.39000", "3500.00", "86.45", "0.00", "50000.00"}));
+  EXPECT_EQ(words(lines[*totals + 2]),
+            (Words{"Period", "2", "450.0000", "0.00000", "10500.00", "0.00", "0.00", "0.00"}));
 }
 
 // The listings print straight from the files and can be asked for again and again in
@@ -260,7 +294,8 @@ class UnionListingTest : public ListingsTest {
     std::vector<std::string> found;
     for (const std::string& line : lines) {
       const std::vector<std::string> w = words(line);
-      if (w.size() >= 2 && line.rfind("  ", 0) == 0 && w[0].size() == 1 && std::isdigit(static_cast<unsigned char>(w[0][0]))) {
+      if (w.size() >= 2 && line.rfind("  ", 0) == 0 && w[0].size() == 1 &&
+          std::isdigit(static_cast<unsigned char>(w[0][0]))) {
         found.push_back(w[0] + w[1]);
       }
     }
@@ -275,7 +310,8 @@ TEST_F(UnionListingTest, InUnionNumberOrderWithoutTheSort) {
   EXPECT_FALSE(find_line(lines, "Total of Union Code")) << "no code has two entries in a row";
   const std::optional<size_t> totals = find_line(lines, "Report Totals");
   ASSERT_TRUE(totals);
-  EXPECT_EQ(words(lines[*totals + 1]), (Words{"Period", "1", "100.0000", "0.00000", "1000.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*totals + 1]),
+            (Words{"Period", "1", "100.0000", "0.00000", "1000.00", "0.00", "0.00"}));
 }
 
 TEST_F(UnionListingTest, SortedByUnionCodeWithTheTotalsOfACodeOfTwoEntries) {

@@ -31,7 +31,8 @@ bool SectionSizes::fit(int16_t lines) const {
   return available_ - report::output_state().page_line_count >= lines;
 }
 
-bool start_page_for(int16_t lines, uint8_t heading_section, const SectionSizes& sizes, ReportHeading& heading) {
+bool start_page_for(int16_t lines, uint8_t heading_section, const SectionSizes& sizes,
+                    ReportHeading& heading) {
   if (heading.page != 0 && sizes.fit(lines)) return false;
   if (heading.page != 0) report::end_page();
   heading.page += 1;
@@ -39,7 +40,8 @@ bool start_page_for(int16_t lines, uint8_t heading_section, const SectionSizes& 
   return true;
 }
 
-void print_on_page(uint8_t section, uint8_t heading_section, const SectionSizes& sizes, ReportHeading& heading) {
+void print_on_page(uint8_t section, uint8_t heading_section, const SectionSizes& sizes,
+                   ReportHeading& heading) {
   start_page_for(sizes.lines(section), heading_section, sizes, heading);
   report::print_section(section, 0, report::kModeNormal);
 }
@@ -66,6 +68,8 @@ double add_rounded(double total, double value, uint8_t decimals) {
   return sum;
 }
 
-void HoursText::set(double hours) { audit_format_hours(text, sizeof text, hours, kHoursWidth); }
+void HoursText::set(double hours) {
+  audit_format_hours(text, sizeof text, hours, kHoursWidth);
+}
 
 }  // namespace audit

@@ -37,9 +37,11 @@ class SectionSizes {
 
 // Starts a new page when none is begun yet or `lines` no longer fit: ends the page
 // begun, counts the new one and prints `heading_section` on it. Whether it did.
-bool start_page_for(int16_t lines, uint8_t heading_section, const SectionSizes& sizes, ReportHeading& heading);
+bool start_page_for(int16_t lines, uint8_t heading_section, const SectionSizes& sizes,
+                    ReportHeading& heading);
 // Prints `section`, on a new page (above) when it is the first or does not fit.
-void print_on_page(uint8_t section, uint8_t heading_section, const SectionSizes& sizes, ReportHeading& heading);
+void print_on_page(uint8_t section, uint8_t heading_section, const SectionSizes& sizes,
+                   ReportHeading& heading);
 
 // The pages of the two audits: section 4 heads every page, and a detail line (8 for a
 // deduction line, 9 for a pay line) needs room for its captions (6 or 7) as well and,

@@ -33,8 +33,8 @@ void close_and_delete(int16_t handle) {
 
 // Creates the work file, writes the keys and the header with their count; the file
 // stays open. 0 with no key (the file deleted, handle -1).
-int16_t write_work_file(const WorkFileKind& kind, uint8_t* header, const KeyWriter& write_keys, int16_t& handle,
-                        int32_t& written) {
+int16_t write_work_file(const WorkFileKind& kind, uint8_t* header, const KeyWriter& write_keys,
+                        int16_t& handle, int32_t& written) {
   written = 0;
   set_work_file_key_count(header, 0);
   if (const int16_t status = create_work_file(header, kind.header_size, &handle); status != 0) return status;
@@ -62,8 +62,12 @@ int16_t write_work_file(const WorkFileKind& kind, uint8_t* header, const KeyWrit
 
 }  // namespace
 
-int32_t work_file_key_count(const uint8_t* header) { return sort::get_le32(header); }
-void set_work_file_key_count(uint8_t* header, int32_t count) { sort::put_le32(header, count); }
+int32_t work_file_key_count(const uint8_t* header) {
+  return sort::get_le32(header);
+}
+void set_work_file_key_count(uint8_t* header, int32_t count) {
+  sort::put_le32(header, count);
+}
 
 int16_t extract_only(const WorkFileKind& kind, uint8_t* header, const KeyWriter& write_keys, int16_t& handle,
                      int32_t& written) {
@@ -73,7 +77,8 @@ int16_t extract_only(const WorkFileKind& kind, uint8_t* header, const KeyWriter&
 int16_t extract_and_sort(const WorkFileKind& kind, uint8_t* header, const KeyWriter& write_keys) {
   int16_t handle = -1;
   int32_t written = 0;
-  if (const int16_t status = write_work_file(kind, header, write_keys, handle, written); status != 0) return status;
+  if (const int16_t status = write_work_file(kind, header, write_keys, handle, written); status != 0)
+    return status;
   if (handle < 0) return 0;
   // The keys reach the disk when the file is closed (a full disk says so here): a
   // work file without them is not sorted, and would be taken for one to print.
@@ -86,7 +91,8 @@ int16_t extract_and_sort(const WorkFileKind& kind, uint8_t* header, const KeyWri
   return sort_work_file(written, kind.key_size, kind.next_program);
 }
 
-void print_work_file(const WorkFilePrinter& printer, int16_t handle, const uint8_t* header, uint16_t key_size) {
+void print_work_file(const WorkFilePrinter& printer, int16_t handle, const uint8_t* header,
+                     uint16_t key_size) {
   report::report_choice().report_number = header[kReportFormatByte];
   // Without its layout (the loader showed why) the report would come out as empty
   // pages: nothing is printed, as when the operator escapes from the device.

@@ -25,8 +25,8 @@ constexpr uint16_t kLargestWorkHeader = 12;
 
 // What a program's work file is.
 struct WorkFileKind {
-  uint16_t header_size = 0;   // record 0, the count in its first 4 bytes (least significant first)
-  uint16_t key_size = 0;      // records 1 .. n
+  uint16_t header_size = 0;       // record 0, the count in its first 4 bytes (least significant first)
+  uint16_t key_size = 0;          // records 1 .. n
   const char* next_program = "";  // run after the sort ("PZPAY10")
   // What the menu says when nothing was selected.
   const char* nothing_selected = "No postings selected";
@@ -72,7 +72,8 @@ bool print_pending_work_file(const WorkFilePrinter& printer);
 // device (escape prints nothing), prints, releases the device and the layout, and
 // closes and deletes the work file; a report that stopped on a failure (shown) keeps
 // it for the next start.
-void print_work_file(const WorkFilePrinter& printer, int16_t handle, const uint8_t* header, uint16_t key_size);
+void print_work_file(const WorkFilePrinter& printer, int16_t handle, const uint8_t* header,
+                     uint16_t key_size);
 
 // The count in a work-file header.
 int32_t work_file_key_count(const uint8_t* header);

@@ -28,7 +28,8 @@ namespace {
 constexpr const char* kWorkFile = "ZPAY07WK.DAT";
 constexpr const char* kReport = "PENDING.TXT";
 
-std::string cost_center_work_file(uint8_t owner, int16_t kind, int32_t count, const std::vector<std::string>& keys) {
+std::string cost_center_work_file(uint8_t owner, int16_t kind, int32_t count,
+                                  const std::vector<std::string>& keys) {
   CostCenterHeader header;
   header.key_count = count;
   header.report_format = 1;
@@ -124,13 +125,16 @@ TEST_F(TwoPhaseAuditTest, UnionRecordsStandInUnionNumberOrOrInTheSortsOrder) {
     h.key_count = static_cast<int32_t>(records.size() / union_record::kSize);
     encode_compensation_header(h, header);
     set_compensation_work_kind(header, kUnionListingRecords);
-    dir.write(work_path(kWorkFile), std::string(reinterpret_cast<const char*>(header), sizeof header) + records);
+    dir.write(work_path(kWorkFile),
+              std::string(reinterpret_cast<const char*>(header), sizeof header) + records);
     int16_t handle = open_work_file();
     const int16_t order = compensation_work_file_order(handle, h.key_count, header);
     files::fs_close(handle);
     return order;
   };
-  auto record = [](char code, uint8_t number) { return std::string{code, static_cast<char>(number), 0, 0, 0, 0, 0, 1}; };
+  auto record = [](char code, uint8_t number) {
+    return std::string{code, static_cast<char>(number), 0, 0, 0, 0, 0, 1};
+  };
   EXPECT_EQ(union_file(record('M', 1) + record('T', 2) + record('C', 3)), 0);
   EXPECT_EQ(union_file(record('C', 3) + record('M', 1) + record('T', 2)), 0);
   EXPECT_EQ(union_file(record('M', 1) + record('C', 3) + record('T', 2)), kKeysOutOfOrder);
@@ -173,7 +177,8 @@ TEST_F(PendingWorkFileTest, TheAuditPrintsAtOnceWithoutADialogAndTheMenuFollows)
   encode_cost_center_header(work_header, bytes);
   EXPECT_THROW(extract_cost_center(chosen, bytes), shell::ProgramLeave);
   run_next_program();  // the sort, which names ZPAY10 next
-  ASSERT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1002.OVR")) << runtime::next_program_name();
+  ASSERT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1002.OVR"))
+      << runtime::next_program_name();
 
   // The only answers: the device, then Q at the menu.
   bool menu_reached_after_print = false;
@@ -186,7 +191,8 @@ TEST_F(PendingWorkFileTest, TheAuditPrintsAtOnceWithoutADialogAndTheMenuFollows)
   };
   run_next_program();
   EXPECT_TRUE(menu_reached_after_print);
-  EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY0002.OVR")) << "Q goes to the module menu";
+  EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY0002.OVR"))
+      << "Q goes to the module menu";
   EXPECT_FALSE(dir.exists(work_path(kWorkFile))) << "printed and deleted";
   const std::string report = dir.read(work_path(kReport));
   EXPECT_NE(report.find("Cost Center Audit     MACH"), std::string::npos);

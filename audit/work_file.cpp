@@ -29,8 +29,12 @@ std::string short_name(char letter) {
 
 }  // namespace
 
-std::string work_file_short_name() { return short_name('K'); }
-std::string summary_file_short_name() { return short_name('2'); }
+std::string work_file_short_name() {
+  return short_name('K');
+}
+std::string summary_file_short_name() {
+  return short_name('2');
+}
 
 int16_t work_file_name(char* name_out) {
   name_out[0] = '\0';

@@ -23,12 +23,12 @@ static_assert(kSummary + 2 == kSize);
 }  // namespace cost_center_header
 
 namespace cost_center_key {
-constexpr int kCode = 0;          // 9  cost center (field 48) or work order (field 281), zero-filled
-constexpr int kEmployee = 9;      // 7  employee number (field 16), zero-filled
-constexpr int kLineKind = 16;     // 2  field 279: 0 pay line, 1 deduction line (least significant first)
-constexpr int kLineCode = 18;     // 2  field 280: pay code or deduction number, most significant first
-constexpr int kJobCode = 20;      // 10 field 282, zero-filled
-constexpr int kDetailRecord = 30; // 4  record of the detail line in file 14, most significant first
+constexpr int kCode = 0;           // 9  cost center (field 48) or work order (field 281), zero-filled
+constexpr int kEmployee = 9;       // 7  employee number (field 16), zero-filled
+constexpr int kLineKind = 16;      // 2  field 279: 0 pay line, 1 deduction line (least significant first)
+constexpr int kLineCode = 18;      // 2  field 280: pay code or deduction number, most significant first
+constexpr int kJobCode = 20;       // 10 field 282, zero-filled
+constexpr int kDetailRecord = 30;  // 4  record of the detail line in file 14, most significant first
 constexpr int kSize = 34;
 static_assert(kDetailRecord + 4 == kSize);
 }  // namespace cost_center_key
@@ -47,23 +47,23 @@ static_assert(kOne + 2 == kSize);
 }  // namespace compensation_header
 
 namespace compensation_key {
-constexpr int kCostCode = 0;      // 7  cost code (field 49), zero-filled
-constexpr int kEmployee = 7;      // 7  employee number (field 16), zero-filled
-constexpr int kLineKind = 14;     // 2  field 279 (least significant first)
-constexpr int kLineCode = 16;     // 2  field 280, most significant first
-constexpr int kZero = 18;         // 4  0
-constexpr int kWorkDate = 22;     // 4  field 325, day number, most significant first
-constexpr int kDetailRecord = 26; // 4  record of the detail line in file 14, most significant first
+constexpr int kCostCode = 0;       // 7  cost code (field 49), zero-filled
+constexpr int kEmployee = 7;       // 7  employee number (field 16), zero-filled
+constexpr int kLineKind = 14;      // 2  field 279 (least significant first)
+constexpr int kLineCode = 16;      // 2  field 280, most significant first
+constexpr int kZero = 18;          // 4  0
+constexpr int kWorkDate = 22;      // 4  field 325, day number, most significant first
+constexpr int kDetailRecord = 26;  // 4  record of the detail line in file 14, most significant first
 constexpr int kSize = 30;
 static_assert(kDetailRecord + 4 == kSize);
 }  // namespace compensation_key
 
 // Work-order summary file: 32-byte records in ascending order of the job code.
 namespace summary_record {
-constexpr int kJobCode = 0;       // 8  field 282 of the posting line, zero-filled
-constexpr int kHours = 8;         // 8  hours total (double, hours value)
-constexpr int kFirstAmount = 16;  // 8  first amount total (double)
-constexpr int kSecondAmount = 24; // 8  second amount total (double)
+constexpr int kJobCode = 0;        // 8  field 282 of the posting line, zero-filled
+constexpr int kHours = 8;          // 8  hours total (double, hours value)
+constexpr int kFirstAmount = 16;   // 8  first amount total (double)
+constexpr int kSecondAmount = 24;  // 8  second amount total (double)
 constexpr int kSize = 32;
 static_assert(kSecondAmount + 8 == kSize);
 }  // namespace summary_record

@@ -108,7 +108,8 @@ TEST_F(WorkFileTest, HeadersInTheProcessorsOrder) {
   cost.summary = 'Y';
   uint8_t bytes[cost_center_header::kSize];
   encode_cost_center_header(cost, bytes);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), sizeof bytes), std::string("\4\3\2\1\0\7\1\0N\0Y\0", 12));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), sizeof bytes),
+            std::string("\4\3\2\1\0\7\1\0N\0Y\0", 12));
   CostCenterHeader back = decode_cost_center_header(bytes);
   EXPECT_EQ(back.key_count, 0x01020304);
   EXPECT_EQ(back.summary, 'Y');
@@ -118,7 +119,8 @@ TEST_F(WorkFileTest, HeadersInTheProcessorsOrder) {
   compensation.report_format = 2;
   uint8_t eight[compensation_header::kSize];
   encode_compensation_header(compensation, eight);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(eight), sizeof eight), std::string("\x2c\1\0\0\x0b\2\1\0", 8));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(eight), sizeof eight),
+            std::string("\x2c\1\0\0\x0b\2\1\0", 8));
 }
 
 // Codes are stored most significant byte first, so the sort's byte comparison puts

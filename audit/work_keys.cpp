@@ -53,7 +53,8 @@ bool WorkKeys::fill() {
   const auto bytes = static_cast<uint16_t>(std::min<int64_t>(int64_t{keys} * key_size_, 0xFFFF));
   const int32_t whole = bytes / key_size_;
   int16_t status = files::fs_seek(handle_, first * int32_t{key_size_});
-  if (status == 0) status = files::fs_read(block_.data(), -1, static_cast<uint16_t>(whole * key_size_), handle_);
+  if (status == 0)
+    status = files::fs_read(block_.data(), -1, static_cast<uint16_t>(whole * key_size_), handle_);
   if (status != 0) {
     status_ = status;
     return false;

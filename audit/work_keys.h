@@ -47,9 +47,9 @@ class WorkKeys {
   int16_t handle_;
   int32_t count_;
   uint16_t key_size_;
-  int32_t taken_ = 0;        // keys handed out
+  int32_t taken_ = 0;           // keys handed out
   int32_t buffered_first_ = 0;  // number of the first key in the buffer (from 1)
-  int32_t buffered_ = 0;     // keys in the buffer
+  int32_t buffered_ = 0;        // keys in the buffer
   int16_t status_ = 0;
   std::vector<uint8_t> block_;
 };
@@ -69,7 +69,9 @@ void walk_key_groups(WorkKeys& keys, uint16_t key_size, size_t group_bytes, Line
     std::copy(key, key + key_size, current.begin());
     line(current.data());
     const uint8_t* next = keys.peek();
-    if (next == nullptr || !std::equal(current.begin(), current.begin() + static_cast<long>(group_bytes), next)) close();
+    if (next == nullptr ||
+        !std::equal(current.begin(), current.begin() + static_cast<long>(group_bytes), next))
+      close();
   }
   report_key_read_failure(keys);
 }

@@ -67,7 +67,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-int16_t sort00_entry() { sort::sort_program("ZPAY"); }
+int16_t sort00_entry() {
+  sort::sort_program("ZPAY");
+}
 const shell::ProgramRecord kPrograms[] = {{"SORT00", sort00_entry, "02"}, {nullptr, nullptr, nullptr}};
 const shell::ExecutableIdentity kOverlay02{"ZPAY0202.OVR", kPrograms};
 
@@ -114,15 +116,22 @@ std::string make_installation(const fs::path& root, int lines, PeerData& peer) {
   int written = 0;
   for (int e = 0; e < employees && written < lines; ++e) {
     const int32_t employee_record = e % static_cast<int>(records.files[1].size()) + 1;
-    const std::string number = std::get<std::string>(records.files[1][static_cast<size_t>(employee_record - 1)].at(16));
-    records.files[13].push_back({{5, int64_t{employee_record}}, {16, number}, {262, std::string("    AUTO")}, {275, posted}});
+    const std::string number =
+        std::get<std::string>(records.files[1][static_cast<size_t>(employee_record - 1)].at(16));
+    records.files[13].push_back(
+        {{5, int64_t{employee_record}}, {16, number}, {262, std::string("    AUTO")}, {275, posted}});
     const auto header = static_cast<int64_t>(records.files[13].size());
     const std::string department = departments[random() % 6];
     for (int k = 0; k < 20 && written < lines; ++k, ++written) {
       const bool deduction = k >= 16;
-      kit::FieldMap line = {{5, header}, {16, number}, {48, department}, {49, std::string("3632")},
-                            {279, int64_t{deduction ? 1 : 0}}, {280, int64_t{deduction ? k - 15 : 1 + k % 9}},
-                            {281, std::string(k % 4 == 0 ? "WO-1001" : "")}, {282, std::string(k % 4 == 0 ? "A1" : "")},
+      kit::FieldMap line = {{5, header},
+                            {16, number},
+                            {48, department},
+                            {49, std::string("3632")},
+                            {279, int64_t{deduction ? 1 : 0}},
+                            {280, int64_t{deduction ? k - 15 : 1 + k % 9}},
+                            {281, std::string(k % 4 == 0 ? "WO-1001" : "")},
+                            {282, std::string(k % 4 == 0 ? "A1" : "")},
                             {325, posted}};
       if (deduction) {
         line[291] = 10.0 + static_cast<double>(random() % 5000) / 100;
@@ -170,7 +179,8 @@ double read_every_line(int32_t& read) {
   const auto start = Clock::now();
   const int32_t highest = audit::highest_record(files.lines);
   read = 0;
-  for (int32_t record = 1; record <= highest; ++record) read += audit::read_data_record(files.lines, record) == 0;
+  for (int32_t record = 1; record <= highest; ++record)
+    read += audit::read_data_record(files.lines, record) == 0;
   return seconds_since(start);
 }
 
@@ -200,14 +210,14 @@ AuditTimes run_audit(const fs::path& report) {
   const platform::DosFileCalls calls_before = platform::dos_file_calls();
   auto start = Clock::now();
   try {
-    audit::extract_and_sort({audit::cost_center_header::kSize, audit::cost_center_key::kSize, "PZPAY10"}, bytes,
-                            [&](int16_t handle, int32_t& written) {
-                              const int16_t status = audit::extract_cost_center_keys(selection, files, handle, written);
+    audit::extract_and_sort({audit::cost_center_header::kSize, audit::cost_center_key::kSize, "PZPAY10"},
+                            bytes, [&](int16_t handle, int32_t& written) {
+                              const int16_t status =
+                                  audit::extract_cost_center_keys(selection, files, handle, written);
                               times.keys = written;
                               return status;
                             });
-  } catch (const shell::ProgramLeave&) {
-  }
+  } catch (const shell::ProgramLeave&) {}
   times.extraction = seconds_since(start);
   start = Clock::now();
   shell::run_program(runtime::next_program_name());
@@ -284,21 +294,29 @@ sqlite3* load_peer(const fs::path& path, const PeerData& data) {
   }
   {
     Statement add(db, "INSERT INTO departments (code, description) VALUES (?, ?)");
-    for (const kit::FieldMap& d : data.departments) add.bind(1, text_of(d, 260)).bind(2, text_of(d, 261)).run();
+    for (const kit::FieldMap& d : data.departments)
+      add.bind(1, text_of(d, 260)).bind(2, text_of(d, 261)).run();
   }
   {
     Statement add(db, "INSERT INTO headers (source, posted) VALUES (?, ?)");
-    for (const kit::FieldMap& h : data.headers) add.bind(1, text_of(h, 262)).bind(2, int64_t(number_of(h, 275))).run();
+    for (const kit::FieldMap& h : data.headers)
+      add.bind(1, text_of(h, 262)).bind(2, int64_t(number_of(h, 275))).run();
   }
   {
-    Statement add(db,
-                  "INSERT INTO lines (header, employee, department, kind, code, line_code, work_order, job_code,"
-                  " time_in, time_out, hours, rate, rule, units, unit_rate, amount1, amount2)"
-                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement add(
+        db,
+        "INSERT INTO lines (header, employee, department, kind, code, line_code, work_order, job_code,"
+        " time_in, time_out, hours, rate, rule, units, unit_rate, amount1, amount2)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const kit::FieldMap& l : data.lines) {
       add.bind(1, int64_t(number_of(l, 5))).bind(2, text_of(l, 16)).bind(3, text_of(l, 48));
-      add.bind(4, int64_t(number_of(l, 279))).bind(5, int64_t(number_of(l, 280))).bind(6, int64_t(number_of(l, 278)));
-      add.bind(7, text_of(l, 281)).bind(8, text_of(l, 282)).bind(9, number_of(l, 283)).bind(10, number_of(l, 284));
+      add.bind(4, int64_t(number_of(l, 279)))
+          .bind(5, int64_t(number_of(l, 280)))
+          .bind(6, int64_t(number_of(l, 278)));
+      add.bind(7, text_of(l, 281))
+          .bind(8, text_of(l, 282))
+          .bind(9, number_of(l, 283))
+          .bind(10, number_of(l, 284));
       add.bind(11, number_of(l, 285)).bind(12, number_of(l, 286)).bind(13, text_of(l, 287));
       add.bind(14, number_of(l, 288)).bind(15, number_of(l, 289)).bind(16, number_of(l, 291));
       add.bind(17, number_of(l, 292)).run();
@@ -325,16 +343,17 @@ class PeerReport {
   explicit PeerReport(std::FILE* out) : out_(out) {}
 
   void run(sqlite3* db) {
-    Statement query(db,
-                    "SELECT l.department, coalesce(d.description, ''), l.employee, coalesce(e.name, ''), l.kind,"
-                    " l.code, l.work_order, l.job_code, l.time_in, l.time_out, l.hours, l.rate, l.rule, l.units,"
-                    " l.unit_rate, l.amount1, l.amount2, h.source"
-                    " FROM lines l JOIN headers h ON h.id = l.header"
-                    " LEFT JOIN departments d ON d.code = l.department"
-                    " LEFT JOIN employees e ON e.number = l.employee"
-                    " WHERE h.posted BETWEEN 0 AND ? AND l.code BETWEEN 0 AND 9999"
-                    " AND l.department <> '' AND l.employee <> ''"
-                    " ORDER BY l.department, l.employee, l.kind, l.code, l.job_code, l.id");
+    Statement query(
+        db,
+        "SELECT l.department, coalesce(d.description, ''), l.employee, coalesce(e.name, ''), l.kind,"
+        " l.code, l.work_order, l.job_code, l.time_in, l.time_out, l.hours, l.rate, l.rule, l.units,"
+        " l.unit_rate, l.amount1, l.amount2, h.source"
+        " FROM lines l JOIN headers h ON h.id = l.header"
+        " LEFT JOIN departments d ON d.code = l.department"
+        " LEFT JOIN employees e ON e.number = l.employee"
+        " WHERE h.posted BETWEEN 0 AND ? AND l.code BETWEEN 0 AND 9999"
+        " AND l.department <> '' AND l.employee <> ''"
+        " ORDER BY l.department, l.employee, l.kind, l.code, l.job_code, l.id");
     query.bind(1, int64_t{values::kLastDayNumber});
     while (sqlite3_step(query.stmt) == SQLITE_ROW) row(query.stmt);
     if (!key_.empty()) close_key();
@@ -385,8 +404,8 @@ class PeerReport {
   void heading() {
     if (page_ > 0) end_page();
     ++page_;
-    put("%-8s  01 %-40s                Page %5d\n%-20s  %-8s %-20s\n%s", "12.22.26",
-                 "Demo Company", page_, "Cost Center Audit", key_.c_str(), description_.c_str(), rule('=').c_str());
+    put("%-8s  01 %-40s                Page %5d\n%-20s  %-8s %-20s\n%s", "12.22.26", "Demo Company", page_,
+        "Cost Center Audit", key_.c_str(), description_.c_str(), rule('=').c_str());
     lines_ += 3;
   }
   void fit(int lines) {
@@ -394,23 +413,23 @@ class PeerReport {
   }
   void amounts(const Totals& t) {
     put("   Hours %s   Units %10.3f   Pay Amount %12.2f", hours_text(t.hours).c_str(), t.units,
-                 t.line_amount);
-    put("   Base Amount %12.2f   Unit Amount %12.2f\n   Amount 1 %12.2f   Amount 2 %12.2f",
-                 t.base, t.unit_amount, t.amount1, t.amount2);
+        t.line_amount);
+    put("   Base Amount %12.2f   Unit Amount %12.2f\n   Amount 1 %12.2f   Amount 2 %12.2f", t.base,
+        t.unit_amount, t.amount1, t.amount2);
   }
   void end_group() {
     if (group_.pay_lines > 0) {
       fit(2);
       put("   Pay Total   Base %12.2f             %s           %12.2f", group_.base,
-                   hours_text(group_.hours).c_str(), group_.line_amount);
+          hours_text(group_.hours).c_str(), group_.line_amount);
       put("   %-20s %-8s  Units %10.3f  Unit Amt %12.2f", "Cost Center", key_.c_str(), group_.units,
-                   group_.unit_amount);
+          group_.unit_amount);
       lines_ += 2;
     }
     if (group_.deduction_lines > 0) {
       fit(1);
-      put("   Deduction Total %-20s %-8s       %12.2f %12.2f", "Cost Center", key_.c_str(),
-                   group_.amount1, group_.amount2);
+      put("   Deduction Total %-20s %-8s       %12.2f %12.2f", "Cost Center", key_.c_str(), group_.amount1,
+          group_.amount2);
       lines_ += 1;
     }
     group_ = Totals{};
@@ -445,8 +464,8 @@ class PeerReport {
     if (employee != employee_) {
       end_group();
       fit(2);
-      put("%80s\nEmployee %-6s %-30s %-8s %-20s", "", employee.c_str(),
-                   column(sqlite3_column_text(r, 3)), key_.c_str(), description_.c_str());
+      put("%80s\nEmployee %-6s %-30s %-8s %-20s", "", employee.c_str(), column(sqlite3_column_text(r, 3)),
+          key_.c_str(), description_.c_str());
       lines_ += 2;
       employee_ = employee;
       kind_ = -1;
@@ -454,8 +473,9 @@ class PeerReport {
     if (kind != kind_) {
       end_group();
       fit(2);
-      put("%s", kind == 0 ? "Cd Work Ord Job        Time In     Time Out        Hours      Rate       Amount"
-                                   : "Cd Work Ord Job    Dept                                   Amount 1     Amount 2");
+      put("%s", kind == 0
+                    ? "Cd Work Ord Job        Time In     Time Out        Hours      Rate       Amount"
+                    : "Cd Work Ord Job    Dept                                   Amount 1     Amount 2");
       lines_ += 1;
       kind_ = kind;
     }
@@ -472,8 +492,7 @@ class PeerReport {
           t->amount2 = round_to(t->amount2 + a2, 2);
         }
       }
-      put("%02d %-8s %-6s %-8s%28s%12.2f %12.2f", code, work_order, job, department.c_str(), "", a1,
-                   a2);
+      put("%02d %-8s %-6s %-8s%28s%12.2f %12.2f", code, work_order, job, department.c_str(), "", a1, a2);
       ++group_.deduction_lines;
     } else {
       const double hours = sqlite3_column_double(r, 10), rate = sqlite3_column_double(r, 11);
@@ -485,8 +504,8 @@ class PeerReport {
         for (Totals* t : {&group_, &key_totals_, &report_}) add(*t, hours, base, unit_amount, units);
       }
       put("%02d %-8s %-6s %s %s %s %9.4f %12.2f", code, work_order, job,
-                   hours_text(sqlite3_column_double(r, 8)).c_str(), hours_text(sqlite3_column_double(r, 9)).c_str(),
-                   hours_text(hours).c_str(), rate, round_to(base + unit_amount, 2));
+          hours_text(sqlite3_column_double(r, 8)).c_str(), hours_text(sqlite3_column_double(r, 9)).c_str(),
+          hours_text(hours).c_str(), rate, round_to(base + unit_amount, 2));
       ++group_.pay_lines;
     }
     lines_ += 1;
@@ -570,18 +589,25 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   std::printf("\naudit_bench: %d posting lines (%d read by the floor, %d keys), best of %d\n", options.lines,
               read, best.keys, options.repeat);
   std::printf("  floor, each line read once:  %8.3f s\n", floor);
-  std::printf("  cost-center audit:           %8.3f s  (extraction %.3f, sort %.3f, print %.3f)\n", best.total(),
-              best.extraction, best.sort, best.print);
+  std::printf("  cost-center audit:           %8.3f s  (extraction %.3f, sort %.3f, print %.3f)\n",
+              best.total(), best.extraction, best.sort, best.print);
   std::printf("  ratio audit / floor:         %8.2f\n", best.total() / floor);
-  std::printf("  sqlite, the same report:     %8.3f s  (query and printf, tables and indexes loaded before)\n", sqlite);
+  std::printf(
+      "  sqlite, the same report:     %8.3f s  (query and printf, tables and indexes loaded before)\n",
+      sqlite);
   std::printf("  ratio audit / sqlite:        %8.2f\n", best.total() / sqlite);
   const double per_line = options.lines;
-  std::printf("  file layer per line (extraction, sort, print): %.2f transfers in, %.2f out, %.2f lock tests, %.2f locks\n",
-              static_cast<double>(best.calls.reads) / per_line, static_cast<double>(best.calls.writes) / per_line,
-              static_cast<double>(best.calls.lock_tests) / per_line, static_cast<double>(best.calls.locks) / per_line);
-  std::printf("  report: %ju bytes, sqlite's %ju bytes\n", static_cast<uintmax_t>(fs::file_size(base / "AUDIT.TXT")),
+  std::printf(
+      "  file layer per line (extraction, sort, print): %.2f transfers in, %.2f out, %.2f lock tests, %.2f "
+      "locks\n",
+      static_cast<double>(best.calls.reads) / per_line, static_cast<double>(best.calls.writes) / per_line,
+      static_cast<double>(best.calls.lock_tests) / per_line,
+      static_cast<double>(best.calls.locks) / per_line);
+  std::printf("  report: %ju bytes, sqlite's %ju bytes\n",
+              static_cast<uintmax_t>(fs::file_size(base / "AUDIT.TXT")),
               static_cast<uintmax_t>(fs::file_size(base / "PEER.TXT")));
-  if (!options.report.empty()) fs::copy_file(base / "AUDIT.TXT", options.report, fs::copy_options::overwrite_existing);
+  if (!options.report.empty())
+    fs::copy_file(base / "AUDIT.TXT", options.report, fs::copy_options::overwrite_existing);
   if (!options.peer_report.empty()) {
     fs::copy_file(base / "PEER.TXT", options.peer_report, fs::copy_options::overwrite_existing);
   }

@@ -40,7 +40,7 @@ struct Options {
 // What the run wrote, in the order it wrote it: for each header its employee, for each
 // line its header and whether it follows another line of its chain.
 struct Written {
-  std::vector<int32_t> header_employee;        // by header record - 1
+  std::vector<int32_t> header_employee;         // by header record - 1
   std::vector<std::pair<int32_t, bool>> lines;  // by line record - 1: header, has a predecessor
   int employees = 0;
 };
@@ -49,11 +49,13 @@ class Quiet : public posting::RunObserver {};
 
 struct Files {
   int16_t handles[6] = {-1, -1, -1, -1, -1, -1};
-  storage::FileListEntry list[7] = {
-      {posting::file_number::kEmployees, 0, 0, &handles[0]}, {posting::file_number::kEmployeeNumberIndex, 0, 0, &handles[1]},
-      {posting::file_number::kPayCodes, 1, 0, &handles[2]},  {posting::file_number::kDeductions, 1, 0, &handles[3]},
-      {posting::file_number::kHeaders, 0, 0, &handles[4]},   {posting::file_number::kLines, 0, 0, &handles[5]},
-      {0, 0, 0, nullptr}};
+  storage::FileListEntry list[7] = {{posting::file_number::kEmployees, 0, 0, &handles[0]},
+                                    {posting::file_number::kEmployeeNumberIndex, 0, 0, &handles[1]},
+                                    {posting::file_number::kPayCodes, 1, 0, &handles[2]},
+                                    {posting::file_number::kDeductions, 1, 0, &handles[3]},
+                                    {posting::file_number::kHeaders, 0, 0, &handles[4]},
+                                    {posting::file_number::kLines, 0, 0, &handles[5]},
+                                    {0, 0, 0, nullptr}};
 };
 
 double run_ours(const Options& o, Written& written) {
@@ -61,7 +63,8 @@ double run_ours(const Options& o, Written& written) {
   ::setenv("AUSER", user.c_str(), 1);
   static Files f;
   int16_t entries = -1;
-  storage::FileListEntry more[] = {{posting::file_number::kDeductionEntries, 1, 0, &entries}, {0, 0, 0, nullptr}};
+  storage::FileListEntry more[] = {{posting::file_number::kDeductionEntries, 1, 0, &entries},
+                                   {0, 0, 0, nullptr}};
   if (storage::open_files("ZPAY", "01", f.list) != 0 || storage::open_files("ZPAY", "01", more) != 0) {
     std::fprintf(stderr, "autopost_bench: the files of %s cannot be opened\n", o.installation.c_str());
     std::exit(2);
@@ -73,7 +76,8 @@ double run_ours(const Options& o, Written& written) {
   files.deductions = f.handles[3];
   files.entries = entries;
   posting::PayrollControl control;
-  if (posting::read_payroll_control(files.chains.employees, posting::PostingProgram::automatic, control) != 0 ||
+  if (posting::read_payroll_control(files.chains.employees, posting::PostingProgram::automatic, control) !=
+          0 ||
       posting::load_chain_limits(files.chains) != 0) {
     std::exit(2);
   }
@@ -98,7 +102,8 @@ double run_ours(const Options& o, Written& written) {
   for (int32_t r = 1; r <= header.highest; ++r) {
     int32_t number = r;
     storage::record_op(posting::kData, number, files.chains.headers, 'G');
-    written.header_employee.push_back(posting::whole_field(files.chains.headers, posting::header_field::kEmployee));
+    written.header_employee.push_back(
+        posting::whole_field(files.chains.headers, posting::header_field::kEmployee));
   }
   posting::read_counts(files.chains.lines, header);
   for (int32_t r = 1; r <= header.highest; ++r) {
@@ -118,39 +123,45 @@ double run_sqlite(const Options& o, const Written& w) {
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-  sqlite3_exec(db,
-               "CREATE TABLE employees (id INTEGER PRIMARY KEY, number TEXT, first_header INTEGER, last_header INTEGER);"
-               "CREATE TABLE headers (id INTEGER PRIMARY KEY, employee INTEGER, next INTEGER, previous INTEGER,"
-               " first_pay INTEGER, last_pay INTEGER, first_deduction INTEGER, last_deduction INTEGER, number TEXT,"
-               " source TEXT, regular REAL, overtime REAL, premium REAL, gross REAL, net REAL, weeks REAL,"
-               " work_days REAL, posting_date INTEGER);"
-               "CREATE TABLE lines (id INTEGER PRIMARY KEY, header INTEGER, next INTEGER, previous INTEGER,"
-               " number TEXT, department TEXT, code INTEGER, hours REAL, rate REAL, rule TEXT, units REAL,"
-               " unit_rate REAL, amount1 REAL, amount2 REAL, work_date INTEGER);",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(
+      db,
+      "CREATE TABLE employees (id INTEGER PRIMARY KEY, number TEXT, first_header INTEGER, last_header "
+      "INTEGER);"
+      "CREATE TABLE headers (id INTEGER PRIMARY KEY, employee INTEGER, next INTEGER, previous INTEGER,"
+      " first_pay INTEGER, last_pay INTEGER, first_deduction INTEGER, last_deduction INTEGER, number TEXT,"
+      " source TEXT, regular REAL, overtime REAL, premium REAL, gross REAL, net REAL, weeks REAL,"
+      " work_days REAL, posting_date INTEGER);"
+      "CREATE TABLE lines (id INTEGER PRIMARY KEY, header INTEGER, next INTEGER, previous INTEGER,"
+      " number TEXT, department TEXT, code INTEGER, hours REAL, rate REAL, rule TEXT, units REAL,"
+      " unit_rate REAL, amount1 REAL, amount2 REAL, work_date INTEGER);",
+      nullptr, nullptr, nullptr);
   // The employees are there before the run, as in our files.
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   {
-    Statement add(db, "INSERT INTO employees (id, number, first_header, last_header) VALUES (?, '001001', 0, 0)");
+    Statement add(db,
+                  "INSERT INTO employees (id, number, first_header, last_header) VALUES (?, '001001', 0, 0)");
     int64_t highest = 0;
     for (int32_t e : w.header_employee) highest = std::max<int64_t>(highest, e);
     for (int64_t e = 1; e <= highest; ++e) add.bind(1, e).run();
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
-  Statement add_header(db,
-                       "INSERT INTO headers (id, employee, next, previous, first_pay, last_pay, first_deduction,"
-                       " last_deduction, number, source, regular, overtime, premium, gross, net, weeks, work_days,"
-                       " posting_date) VALUES (?, ?, 0, 0, 0, 0, 0, 0, '001001', '    AUTO', 0, 0, 0, 0, 0, 2, 10, 46374)");
+  Statement add_header(
+      db,
+      "INSERT INTO headers (id, employee, next, previous, first_pay, last_pay, first_deduction,"
+      " last_deduction, number, source, regular, overtime, premium, gross, net, weeks, work_days,"
+      " posting_date) VALUES (?, ?, 0, 0, 0, 0, 0, 0, '001001', '    AUTO', 0, 0, 0, 0, 0, 2, 10, 46374)");
   Statement update_employee(db, "UPDATE employees SET first_header = ?, last_header = ? WHERE id = ?");
-  Statement add_line(db,
-                     "INSERT INTO lines (id, header, next, previous, number, department, code, hours, rate, rule,"
-                     " units, unit_rate, amount1, amount2, work_date) VALUES (?, ?, 0, ?, '001001', 'MACH', 1,"
-                     " 40, 15.5, 'Y', 0, 0, 0, 0, 46374)");
+  Statement add_line(
+      db,
+      "INSERT INTO lines (id, header, next, previous, number, department, code, hours, rate, rule,"
+      " units, unit_rate, amount1, amount2, work_date) VALUES (?, ?, 0, ?, '001001', 'MACH', 1,"
+      " 40, 15.5, 'Y', 0, 0, 0, 0, 46374)");
   Statement update_previous(db, "UPDATE lines SET next = ? WHERE id = ?");
-  Statement update_header(db,
-                          "UPDATE headers SET first_pay = ?, last_pay = ?, regular = regular + 40, gross = gross + ?,"
-                          " net = net + ? WHERE id = ?");
+  Statement update_header(
+      db,
+      "UPDATE headers SET first_pay = ?, last_pay = ?, regular = regular + 40, gross = gross + ?,"
+      " net = net + ? WHERE id = ?");
   std::vector<int64_t> last_of_header(w.header_employee.size() + 1, 0);
   const auto start = Clock::now();
   size_t line = 0;
@@ -201,7 +212,8 @@ int main(int argc, char** argv) {
   std::printf("autopost: %d employees posted\n", written.employees);
   std::printf("ours:   %8.3f s  (%.1f us per employee)\n", ours, ours * 1e6 / written.employees);
   if (o.sqlite) {
-    std::printf("        %zu headers, %zu lines written\n", written.header_employee.size(), written.lines.size());
+    std::printf("        %zu headers, %zu lines written\n", written.header_employee.size(),
+                written.lines.size());
     const double sqlite = run_sqlite(o, written);
     std::printf("sqlite: %8.3f s  (%.1f us per employee)\n", sqlite, sqlite * 1e6 / written.employees);
     std::printf("ratio ours / sqlite: %.2f\n", ours / sqlite);

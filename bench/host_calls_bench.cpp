@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--calls") calls = std::stoi(argv[i + 1]);
   }
   test_support::TempDirectory directory;
-  std::printf("mean microseconds per call, %d calls each, at random offsets of a %d-record file\n", calls, kRecords);
+  std::printf("mean microseconds per call, %d calls each, at random offsets of a %d-record file\n", calls,
+              kRecords);
   std::printf("%-28s %10s %17s\n", "call", "one write", "4096-byte writes");
   const int whole = laid_out(directory / "WHOLE.DAT", size_t{kRecords} * kRecordSize);
   const int pieces = laid_out(directory / "PIECES.DAT", 4096);
@@ -59,7 +60,9 @@ int main(int argc, char** argv) {
   char buffer[kNodeSize] = {};
   std::mt19937 random(7);
   auto record_offset = [&] { return static_cast<off_t>(random() % kRecords) * kRecordSize; };
-  auto node_offset = [&] { return static_cast<off_t>(random() % (kRecords * kRecordSize / kNodeSize - 1)) * kNodeSize; };
+  auto node_offset = [&] {
+    return static_cast<off_t>(random() % (kRecords * kRecordSize / kNodeSize - 1)) * kNodeSize;
+  };
   // One record's region, for F_OFD_SETLK or F_OFD_GETLK.
   auto region_call = [](int fd, int command, short type, off_t at) {
     struct flock request {};
@@ -78,7 +81,8 @@ int main(int argc, char** argv) {
       {"pwrite of a record", [&](int fd) { (void)::pwrite(fd, buffer, kRecordSize, record_offset()); }},
       {"pwrite of a node", [&](int fd) { (void)::pwrite(fd, buffer, kNodeSize, node_offset()); }},
       {"pwrite of a 16-byte header", [&](int fd) { (void)::pwrite(fd, buffer, 16, 0); }},
-      {"lock test (F_OFD_GETLK)", [&](int fd) { (void)region_call(fd, F_OFD_GETLK, F_WRLCK, record_offset()); }},
+      {"lock test (F_OFD_GETLK)",
+       [&](int fd) { (void)region_call(fd, F_OFD_GETLK, F_WRLCK, record_offset()); }},
       {"lock and unlock (2 calls)",
        [&](int fd) {
          const off_t at = record_offset();

@@ -60,7 +60,8 @@ std::map<size_t, size_t> folios_of(int fd, size_t size) {
       close_run();
       continue;
     }
-    if (::pread(page_flags, &flags, sizeof flags, static_cast<off_t>((entry & kFrameMask) * sizeof flags)) != 8) {
+    if (::pread(page_flags, &flags, sizeof flags, static_cast<off_t>((entry & kFrameMask) * sizeof flags)) !=
+        8) {
       close_run();
       continue;
     }
@@ -90,7 +91,8 @@ void report(const char* what, int fd, size_t size, size_t record_length) {
   std::printf("%-44s", what);
   const std::map<size_t, size_t> folios = folios_of(fd, size);
   std::string shown;
-  for (const auto& [pages, count] : folios) shown += std::to_string(pages) + ":" + std::to_string(count) + " ";
+  for (const auto& [pages, count] : folios)
+    shown += std::to_string(pages) + ":" + std::to_string(count) + " ";
   std::printf(" %-40s %7.2f\n", folios.empty() ? "(page flags unreadable)" : shown.c_str(),
               pwrite_us(fd, size, record_length, 20000));
 }
@@ -108,7 +110,8 @@ void lay_out_and_report(const std::string& path, size_t piece, Then then, const 
   }
   char record[kRecord];
   if (then == Then::Sync) ::fsync(fd);
-  if (then == Then::EvictReadRandom || then == Then::EvictReadInOrder || then == Then::EvictReadInOrderNoReadahead) {
+  if (then == Then::EvictReadRandom || then == Then::EvictReadInOrder ||
+      then == Then::EvictReadInOrderNoReadahead) {
     ::fdatasync(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     if (then == Then::EvictReadInOrderNoReadahead) ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);

@@ -107,8 +107,8 @@ int run(const std::vector<std::string>& argv, const std::vector<std::string>& en
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-double seconds_of(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& out,
-                  int& status) {
+double seconds_of(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  const fs::path& out, int& status) {
   const Clock::time_point start = Clock::now();
   status = run(argv, env, out);
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -217,7 +217,8 @@ void count_syscalls(const Installation& at, long count) {
     // "% time seconds usecs/call calls [errors] syscall", and the total line.
     if (words.size() < 5 || words[0].find_first_not_of("0123456789.") != std::string::npos) continue;
     const long calls = std::atol(words[3].c_str());
-    std::printf("  %-12s %9ld  %.4f per key\n", words.back().c_str(), calls, static_cast<double>(calls) / static_cast<double>(count));
+    std::printf("  %-12s %9ld  %.4f per key\n", words.back().c_str(), calls,
+                static_cast<double>(calls) / static_cast<double>(count));
   }
 }
 
@@ -256,8 +257,8 @@ int main(int argc, char** argv) {
   for (long count : o.sizes) {
     const Figures f = measure(at, count, o.repeat);
     std::printf("%10ld %12.3f %12.3f %8.2f %14.0f %14.0f%s%s\n", count, f.ours, f.gnu, f.ours / f.gnu,
-                f.ours * 1e9 / static_cast<double>(count), f.gnu * 1e9 / static_cast<double>(count), f.ours_right ? "" : "  SORT00 WRONG",
-                f.gnu_right ? "" : "  GNU WRONG");
+                f.ours * 1e9 / static_cast<double>(count), f.gnu * 1e9 / static_cast<double>(count),
+                f.ours_right ? "" : "  SORT00 WRONG", f.gnu_right ? "" : "  GNU WRONG");
     right = right && f.ours_right && f.gnu_right;
   }
   if (o.syscalls) count_syscalls(at, o.sizes.back());

@@ -41,8 +41,7 @@ struct Statement {
     return *this;
   }
   void run() {
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {}
     sqlite3_reset(stmt);
   }
 };

@@ -55,10 +55,11 @@ std::string number_of(int i) {
 }
 
 std::string name_of(std::mt19937& random) {
-  static const char* surnames[] = {"ANDERSON", "BAKER", "CLARK", "DAVIS", "EVANS", "FOSTER", "GARCIA", "HARRIS"};
+  static const char* surnames[] = {"ANDERSON", "BAKER",  "CLARK",  "DAVIS",
+                                   "EVANS",    "FOSTER", "GARCIA", "HARRIS"};
   char text[40];
-  std::snprintf(text, sizeof text, "%s, %05u %08u", surnames[random() % 8], static_cast<unsigned>(random() % 100000),
-                static_cast<unsigned>(random()));
+  std::snprintf(text, sizeof text, "%s, %05u %08u", surnames[random() % 8],
+                static_cast<unsigned>(random() % 100000), static_cast<unsigned>(random()));
   return std::string(text).substr(0, kNameLength);
 }
 
@@ -89,7 +90,9 @@ struct Figures {
 };
 using Results = std::map<std::string, Figures>;
 
-double microseconds(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec); }
+double microseconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+}
 
 // Times `count` operations of one kind, one at a time.
 template <typename Operation>
@@ -138,7 +141,8 @@ Results run_ours(const Options& o) {
     const double amount = 1234.5;
     storage::set_field(2, test_support::kAmountField, &amount, fixture.data);
     int32_t record = 0;
-    if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'A') != 0) std::fprintf(stderr, "add failed\n");
+    if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'A') != 0)
+      std::fprintf(stderr, "add failed\n");
     return record;
   };
   std::vector<int32_t> records;
@@ -173,14 +177,16 @@ Results run_ours(const Options& o) {
       auto& [record, name] = changes[static_cast<size_t>(i)];
       storage::record_op(storage::kDataRecordType, record, fixture.data, 'G');
       storage::set_field(storage::kDataRecordType, test_support::kNameField, name.c_str(), fixture.data);
-      if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'P') != 0) std::fprintf(stderr, "put failed\n");
+      if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'P') != 0)
+        std::fprintf(stderr, "put failed\n");
     });
   }
   if (wants(o, "delete")) {
     std::shuffle(records.begin(), records.end(), random);
     measure(results, "delete", o.operations, [&](int i) {
       int32_t record = records[static_cast<size_t>(i)];
-      if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'D') != 0) std::fprintf(stderr, "delete failed\n");
+      if (storage::record_op(storage::kDataRecordType, record, fixture.data, 'D') != 0)
+        std::fprintf(stderr, "delete failed\n");
     });
   }
   return results;
@@ -193,8 +199,7 @@ struct Statement {
   Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
   ~Statement() { sqlite3_finalize(stmt); }
   void run() {
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {}
     sqlite3_reset(stmt);
   }
 };
@@ -204,13 +209,16 @@ Results run_sqlite(const Options& o) {
   sqlite3* db = nullptr;
   sqlite3_open((directory.path() + "bench.db").c_str(), &db);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-  sqlite3_exec(db,
-               "CREATE TABLE employee (id INTEGER PRIMARY KEY, number TEXT, name TEXT, amount INTEGER, hours REAL,"
-               " count INTEGER, date INTEGER, filler BLOB);"
-               "CREATE INDEX employee_number ON employee(number);"
-               "CREATE INDEX employee_name ON employee(name);",
-               nullptr, nullptr, nullptr);
-  Statement insert(db, "INSERT INTO employee (number, name, amount, hours, count, date, filler) VALUES (?, ?, ?, 0, 0, 0, ?)");
+  sqlite3_exec(
+      db,
+      "CREATE TABLE employee (id INTEGER PRIMARY KEY, number TEXT, name TEXT, amount INTEGER, hours REAL,"
+      " count INTEGER, date INTEGER, filler BLOB);"
+      "CREATE INDEX employee_number ON employee(number);"
+      "CREATE INDEX employee_name ON employee(name);",
+      nullptr, nullptr, nullptr);
+  Statement insert(
+      db,
+      "INSERT INTO employee (number, name, amount, hours, count, date, filler) VALUES (?, ?, ?, 0, 0, 0, ?)");
   Statement find(db, "SELECT * FROM employee WHERE number = ?");
   Statement get(db, "SELECT * FROM employee WHERE id = ?");
   Statement update(db, "UPDATE employee SET name = ? WHERE id = ?");
@@ -301,7 +309,9 @@ int main(int argc, char** argv) {
   }
   const Results ours = o.ours ? run_ours(o) : Results{};
   const Results theirs = o.sqlite ? run_sqlite(o) : Results{};
-  auto figures = [](const Results& side, const char* kind) { return side.count(kind) ? side.at(kind) : Figures{}; };
+  auto figures = [](const Results& side, const char* kind) {
+    return side.count(kind) ? side.at(kind) : Figures{};
+  };
   std::printf("%d records of 400 bytes, %d operations of each kind, median microseconds per operation\n",
               o.records, o.operations);
   std::printf("%-8s %12s %12s %8s\n", "op", "record file", "sqlite", "ratio");
@@ -319,8 +329,8 @@ int main(int argc, char** argv) {
       if (!wants(o, kind)) continue;
       const Figures a = figures(ours, kind);
       const Figures b = figures(theirs, kind);
-      std::printf("%-8s %6.1f + %6.1f %6.1f + %6.1f %7.2f %7.2f %7.2f %7.2f\n", kind, a.user, a.system, b.user,
-                  b.system, a.reads, a.writes, a.lock_tests, a.locks);
+      std::printf("%-8s %6.1f + %6.1f %6.1f + %6.1f %7.2f %7.2f %7.2f %7.2f\n", kind, a.user, a.system,
+                  b.user, b.system, a.reads, a.writes, a.lock_tests, a.locks);
     }
   }
   return 0;

@@ -20,7 +20,9 @@ int16_t direct_write(uint16_t segment, int16_t row, int16_t column, int16_t cell
   return 0;
 }
 
-uint8_t high_byte(int16_t word) { return static_cast<uint8_t>(static_cast<uint16_t>(word) >> 8); }
+uint8_t high_byte(int16_t word) {
+  return static_cast<uint8_t>(static_cast<uint16_t>(word) >> 8);
+}
 
 // Save the word at offset 0, store 0, increment and decrement the byte: memory that
 // answers reads 0 again. The saved word goes back in either case.
@@ -70,19 +72,29 @@ int16_t beep() {
   return 0;
 }
 
-int16_t colour_memory_present() { return memory_present(platform::kColourSegment); }
-int16_t mono_memory_present() { return memory_present(platform::kMonoSegment); }
+int16_t colour_memory_present() {
+  return memory_present(platform::kColourSegment);
+}
+int16_t mono_memory_present() {
+  return memory_present(platform::kMonoSegment);
+}
 
-CellWriter current_cell_writer() { return writer; }
+CellWriter current_cell_writer() {
+  return writer;
+}
 
 int16_t select_cell_writer() {
   uint8_t* mode = console::station_record() + console::station::kVideoMode;
   if (*mode == kVideoModeStream) return kVideoModeStream;
   uint8_t chosen = kVideoModeBios;
   if (*mode == kVideoModeMono) {
-    chosen = mono_memory_present() ? kVideoModeMono : colour_memory_present() ? kVideoModeColour : kVideoModeBios;
+    chosen = mono_memory_present()     ? kVideoModeMono
+             : colour_memory_present() ? kVideoModeColour
+                                       : kVideoModeBios;
   } else if (*mode == kVideoModeColour) {
-    chosen = colour_memory_present() ? kVideoModeColour : mono_memory_present() ? kVideoModeMono : kVideoModeBios;
+    chosen = colour_memory_present() ? kVideoModeColour
+             : mono_memory_present() ? kVideoModeMono
+                                     : kVideoModeBios;
   }
   if (chosen == kVideoModeMono) {
     writer = cell_write_mono;
@@ -97,7 +109,8 @@ int16_t select_cell_writer() {
   ConsoleState& state = console_state();
   state.cursor_row = 0;
   state.cursor_column = 0;
-  state.attribute_word = static_cast<uint16_t>(console::station_byte(console::station::kAttributeNormal) << 8);
+  state.attribute_word =
+      static_cast<uint16_t>(console::station_byte(console::station::kAttributeNormal) << 8);
   return chosen;
 }
 

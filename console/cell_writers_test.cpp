@@ -19,10 +19,10 @@ TEST_F(CellWriters, SelectionByModeAndPresentMemory) {
   };
   const Case cases[] = {
       {1, false, true, 2, cell_write_colour},  // mono preferred, only colour answers
-      {1, true, true, 1, cell_write_mono},     {1, true, false, 1, cell_write_mono},
-      {1, false, false, 3, cell_write_bios},   {2, true, true, 2, cell_write_colour},
-      {2, true, false, 1, cell_write_mono},    {2, false, false, 3, cell_write_bios},
-      {5, true, true, 3, cell_write_bios},     {3, true, true, 3, cell_write_bios},
+      {1, true, true, 1, cell_write_mono},    {1, true, false, 1, cell_write_mono},
+      {1, false, false, 3, cell_write_bios},  {2, true, true, 2, cell_write_colour},
+      {2, true, false, 1, cell_write_mono},   {2, false, false, 3, cell_write_bios},
+      {5, true, true, 3, cell_write_bios},    {3, true, true, 3, cell_write_bios},
   };
   for (const Case& c : cases) {
     platform::set_video_presence(c.mono, c.colour);
@@ -81,7 +81,8 @@ TEST_F(CellWriters, BiosWriterMovesTheHardwareCursor) {
 }
 
 TEST_F(CellWriters, ScrollMovesRows1To23UpAndBlanksRow23InTheWordsAttribute) {
-  for (int row = 0; row < 25; ++row) cell_write_colour(static_cast<int16_t>(row), 0, static_cast<int16_t>(0x0741 + row));
+  for (int row = 0; row < 25; ++row)
+    cell_write_colour(static_cast<int16_t>(row), 0, static_cast<int16_t>(0x0741 + row));
   scroll_up(0x1E00);
   EXPECT_EQ(cell(0, 0), 0x0742);
   EXPECT_EQ(cell(22, 0), 0x0741 + 23);

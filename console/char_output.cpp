@@ -78,7 +78,9 @@ void record_shadow(ConsoleState& state, uint8_t character) {
   ++window.cursor_column;
 }
 
-void put_char_sink(void*, char c) { put_char(static_cast<uint8_t>(c)); }
+void put_char_sink(void*, char c) {
+  put_char(static_cast<uint8_t>(c));
+}
 
 void put_char_with_return_sink(void*, char c) {
   if (c == '\n') put_char(kCarriageReturn);
@@ -114,7 +116,9 @@ int16_t vprint_text(const char* format, FmtArgs args) {
   return count;
 }
 
-int16_t print_text(const char* format, FmtList args) { return vprint_text(format, args_of(args)); }
+int16_t print_text(const char* format, FmtList args) {
+  return vprint_text(format, args_of(args));
+}
 
 int16_t format_to_screen(const char* format, FmtArgs args) {
   return format_engine(put_char_sink, nullptr, format, args);

@@ -25,7 +25,9 @@ void report_exit(const runtime::ExitReport& report) {
   flush_output();
 }
 
-void shut_down_for_exit(const runtime::ExitReport&) { console_shutdown(); }
+void shut_down_for_exit(const runtime::ExitReport&) {
+  console_shutdown();
+}
 
 }  // namespace
 

@@ -88,7 +88,6 @@ class ConsoleTest : public ::testing::Test {
     for (int i = 0; i < 16; ++i) put_station_text(station::key_sequence(i), sequences[i]);
   }
 
-
  public:
   // The cell (character + attribute << 8) of the display at (row, column).
   static uint16_t cell(int row, int column) {
@@ -103,7 +102,6 @@ class ConsoleTest : public ::testing::Test {
     for (int c = column; c < column + count; ++c) text += static_cast<char>(cell(row, c) & 0xFF);
     return text;
   }
-
 
  protected:
   // What went out since the last call.

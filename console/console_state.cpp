@@ -15,8 +15,12 @@ ConsoleState state;
 uint8_t fixed_shadow[kFullScreenShadowSize];
 }  // namespace
 
-ConsoleState& console_state() { return state; }
-WindowEntry& current_window_entry() { return state.windows[state.current_window]; }
+ConsoleState& console_state() {
+  return state;
+}
+WindowEntry& current_window_entry() {
+  return state.windows[state.current_window];
+}
 
 bool direct_mode() {
   return console::station_byte(console::station::kVideoMode) != 0 && runtime::console_open_flag() != 0;
@@ -82,8 +86,12 @@ void console_state_init() {
   platform::console_io().set_stream_repaint(repaint_screen);
 }
 
-bool console_initialised() { return state.initialised != 0; }
+bool console_initialised() {
+  return state.initialised != 0;
+}
 
-void fixed_shadow_clear() { std::memset(fixed_shadow, 0, sizeof fixed_shadow); }
+void fixed_shadow_clear() {
+  std::memset(fixed_shadow, 0, sizeof fixed_shadow);
+}
 
 }  // namespace console

@@ -13,7 +13,7 @@
 
 namespace console {
 
-constexpr int kWindowCount = 10;      // 0 = the full screen, 1 to 9 = open windows
+constexpr int kWindowCount = 10;  // 0 = the full screen, 1 to 9 = open windows
 constexpr int kInnermostWindow = 9;
 constexpr int16_t kFullScreenLastRow = 23;
 constexpr int16_t kFullScreenLastColumn = 79;

@@ -28,7 +28,9 @@ constexpr int16_t kModeColumn = 72;
 constexpr int16_t kModeColumnFromWindowEdge = 7;
 constexpr int16_t kMessageRow = 23;
 
-bool is_printable(int16_t key) { return key >= ' ' && key <= '~'; }
+bool is_printable(int16_t key) {
+  return key >= ' ' && key <= '~';
+}
 
 bool all_blank(const char* text) {
   for (; *text != '\0'; ++text)
@@ -143,7 +145,8 @@ class FieldEditor {
   }
 
   void show_fill(int from, int count) {
-    if (count > 0) print_at(row_, static_cast<int16_t>(column_ + from), kFieldHighlight, "%*r", {count, fill_});
+    if (count > 0)
+      print_at(row_, static_cast<int16_t>(column_ + from), kFieldHighlight, "%*r", {count, fill_});
   }
 
   void show_text_and_fill() { redraw_from(0, length_ - text_length_); }
@@ -266,7 +269,8 @@ class FieldEditor {
       flush_output();
       return;
     }
-    if (upper_case_ && character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
+    if (upper_case_ && character >= 'a' && character <= 'z')
+      character = static_cast<char>(character - 'a' + 'A');
     if (insert_mode_) {
       std::memmove(text_ + cursor_ + 1, text_ + cursor_, static_cast<size_t>(text_length_ - cursor_));
       text_[cursor_] = character;

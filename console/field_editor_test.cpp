@@ -59,22 +59,24 @@ TEST_F(FieldEditor, KeysAndWhatTheFieldGivesBack) {
       {"return with an unchanged text", "ABCD", kReturn, 6, 5, 0, 0, "ABCD"},
       {"cursor down with an unchanged text", "ABCD", kDown, 6, 5, 0, kFieldUnchanged, "ABCD"},
       {"cursor down with a changed text copies it", "ABCD", "xy" + kDown, 6, 5, 0, 0, "xyCD"},
-      {"tab at the first position goes back without copying", "ABCD", "X" + kLeft + kTab, 6, 5, 0, kBack, "ABCD"},
+      {"tab at the first position goes back without copying", "ABCD", "X" + kLeft + kTab, 6, 5, 0, kBack,
+       "ABCD"},
       {"tab elsewhere is ignored", "ABCD", "X" + kTab + kReturn, 6, 5, 0, 0, "X"},
       {"cursor up goes back with the text", "ABCD", "Z" + kUp, 6, 5, 0, kBack, "ZBCD"},
       {"cursor up keeps the text out when it is a command", "ABCD", ";" + kUp, 6, 5, 0, kBack, "ABCD"},
       {"a command text is cut at the cursor on cursor down", "ABCD", kF9 + "@" + kDown, 6, 5, 0, 0, "@"},
       {"insert into a full field beeps", "ABCDE", kF9 + "xy" + kDown, 5, 5, 0, kFieldUnchanged, "ABCDE", 2},
-      {"change overwrites inside the field; the sixth character is past it", "ABCDE", "vwxyz!" + kDown, 5, 5, 0, 0,
-       "vwxyz", 1},
+      {"change overwrites inside the field; the sixth character is past it", "ABCDE", "vwxyz!" + kDown, 5, 5,
+       0, 0, "vwxyz", 1},
       {"ignored keys", "ABCD", kF2 + kF6 + std::string("\x05") + kDown, 6, 5, 0, kFieldUnchanged, "ABCD"},
-      {"cursor moves stay inside the text and the field", "AB", kLeft + kRight + kRight + kRight + kRight + "z" + kDown,
-       6, 5, 0, 0, "ABz"},
+      {"cursor moves stay inside the text and the field", "AB",
+       kLeft + kRight + kRight + kRight + kRight + "z" + kDown, 6, 5, 0, 0, "ABz"},
       {"clear to end blanks from the cursor", "ABCD", kRight + kF7 + kDown, 6, 5, 0, 0, "A   "},
       {"clear to end, then return cuts", "ABCD", kRight + kF7 + kReturn, 6, 5, 0, 0, "A"},
       {"restore takes the starting text again", "ABCD", "xx" + kF8 + kDown, 6, 5, 0, kFieldUnchanged, "ABCD"},
       {"the restore starts again at position 0", "ABCD", "xx" + kF8 + "q" + kReturn, 6, 5, 0, 0, "q"},
-      {"backspace at the end", "ABCD", kRight + kRight + kRight + kRight + kBackspace + kDown, 6, 5, 0, 0, "ABC"},
+      {"backspace at the end", "ABCD", kRight + kRight + kRight + kRight + kBackspace + kDown, 6, 5, 0, 0,
+       "ABC"},
       {"backspace inside", "ABCD", kRight + kRight + kBackspace + kDown, 6, 5, 0, 0, "ACD"},
       {"delete inside", "ABCD", kRight + kDelete + kDown, 6, 5, 0, 0, "ACD"},
       {"nothing left of position 0, nothing at the end", "ABCD",
@@ -211,7 +213,10 @@ TEST_F(FieldEditor, FieldIsShownHighlightedWithFillWhileEditing) {
 TEST_F(FieldEditor, EmptyStartShowsFillOverTheWholeField) {
   std::strcpy(buffer, "old");
   set_exit_line_hook(remember_field);
-  console.fake.type("\x1a" "x" + kReturn);
+  console.fake.type(
+      "\x1a"
+      "x" +
+      kReturn);
   EXPECT_EQ(edit_field(5, 10, 0, -6, buffer), 0);
   EXPECT_EQ(seen_at_exit_line.substr(0, 6), "______");
   EXPECT_STREQ(buffer, "x");

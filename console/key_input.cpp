@@ -14,8 +14,12 @@ constexpr uint8_t kStoredZero = 0xFF;
 
 uint8_t look_ahead = kEmpty;
 
-uint8_t stored_form(uint8_t key) { return key == 0 ? kStoredZero : key; }
-uint8_t key_form(uint8_t stored) { return stored == kStoredZero ? 0 : stored; }
+uint8_t stored_form(uint8_t key) {
+  return key == 0 ? kStoredZero : key;
+}
+uint8_t key_form(uint8_t stored) {
+  return stored == kStoredZero ? 0 : stored;
+}
 
 }  // namespace
 
@@ -66,6 +70,8 @@ void discard_waiting_keys() {
   while (key_waiting()) read_key(0);
 }
 
-void key_input_reset() { look_ahead = kEmpty; }
+void key_input_reset() {
+  look_ahead = kEmpty;
+}
 
 }  // namespace console

@@ -19,14 +19,14 @@ struct KeyDefinition {
 
 // In table order; the first definition that matches wins.
 constexpr KeyDefinition kKeyDefinitions[] = {
-    {kKeyUp, station::key_sequence(0)},         {kKeyDown, station::key_sequence(1)},
-    {kKeyLeft, station::key_sequence(2)},       {kKeyRight, station::key_sequence(3)},
-    {kKeyF1, station::key_sequence(4)},         {kKeyF2, station::key_sequence(5)},
-    {kKeyF3, station::key_sequence(6)},         {kKeyF4, station::key_sequence(7)},
-    {kKeyF5, station::key_sequence(8)},         {kKeyF6, station::key_sequence(9)},
-    {kKeyF7, station::key_sequence(10)},        {kKeyF8, station::key_sequence(11)},
-    {kKeyF9, station::key_sequence(12)},        {kKeyBackspace, station::key_sequence(14)},
-    {kKeyDelete, station::key_sequence(13)},    {kKeyEscape, station::key_sequence(15)},
+    {kKeyUp, station::key_sequence(0)},      {kKeyDown, station::key_sequence(1)},
+    {kKeyLeft, station::key_sequence(2)},    {kKeyRight, station::key_sequence(3)},
+    {kKeyF1, station::key_sequence(4)},      {kKeyF2, station::key_sequence(5)},
+    {kKeyF3, station::key_sequence(6)},      {kKeyF4, station::key_sequence(7)},
+    {kKeyF5, station::key_sequence(8)},      {kKeyF6, station::key_sequence(9)},
+    {kKeyF7, station::key_sequence(10)},     {kKeyF8, station::key_sequence(11)},
+    {kKeyF9, station::key_sequence(12)},     {kKeyBackspace, station::key_sequence(14)},
+    {kKeyDelete, station::key_sequence(13)}, {kKeyEscape, station::key_sequence(15)},
 };
 static_assert(station::key_sequence(0) == 300 && station::key_sequence(4) == 400);
 static_assert(station::key_sequence(13) == 625 && station::key_sequence(14) == 650);
@@ -46,7 +46,9 @@ size_t replay_count = 0;     // keys collected
 size_t replay_position = 0;  // 0: not replaying; else the next key, counted from 1
 
 // An empty sequence defines no key.
-std::string_view sequence_of(const KeyDefinition& definition) { return console::station_text(definition.sequence); }
+std::string_view sequence_of(const KeyDefinition& definition) {
+  return console::station_text(definition.sequence);
+}
 
 // The first byte is compared on its low seven bits, so that a stored 80h stands for
 // the 0 that introduces an extended PC key.
@@ -77,7 +79,9 @@ const KeyDefinition* full_match() {
   return nullptr;
 }
 
-int16_t as_key(uint8_t byte) { return static_cast<int8_t>(byte); }
+int16_t as_key(uint8_t byte) {
+  return static_cast<int8_t>(byte);
+}
 
 // An extended PC key is one key of two bytes, 0 and the scan code: its definition's
 // code; when the station defines none, the editing keys' own codes, and key 0 for any
@@ -92,12 +96,18 @@ int16_t extended_key(uint8_t scan_code) {
     }
   }
   switch (scan_code) {
-    case kScanHome: return kKeyHome;
-    case kScanEnd: return kKeyEnd;
-    case kScanPageUp: return kKeyPageUp;
-    case kScanPageDown: return kKeyPageDown;
-    case kScanInsert: return kKeyInsert;
-    default: return 0;
+    case kScanHome:
+      return kKeyHome;
+    case kScanEnd:
+      return kKeyEnd;
+    case kScanPageUp:
+      return kKeyPageUp;
+    case kScanPageDown:
+      return kKeyPageDown;
+    case kScanInsert:
+      return kKeyInsert;
+    default:
+      return 0;
   }
 }
 

@@ -40,12 +40,16 @@ TEST_F(KeyTranslation, ExtendedPairsDefinedAndUndefined) {
   console::station_record()[console::station::key_sequence(5)] = 0;  // function key 2 undefined
   EXPECT_EQ(translate(std::string("\0H\0;\0S\0\x3Cq", 9), 5),
             (std::vector<int16_t>{kKeyUp, kKeyF1, kKeyDelete, 0, 'q'}));
-  EXPECT_EQ(translate(std::string("\0G\0O\0I\0Q\0R\0Dz", 13), 7), (std::vector<int16_t>{kKeyHome, kKeyEnd, kKeyPageUp, kKeyPageDown, kKeyInsert, 0, 'z'}));
+  EXPECT_EQ(translate(std::string("\0G\0O\0I\0Q\0R\0Dz", 13), 7),
+            (std::vector<int16_t>{kKeyHome, kKeyEnd, kKeyPageUp, kKeyPageDown, kKeyInsert, 0, 'z'}));
 }
 
 TEST_F(KeyTranslation, OneByteDefinitions) {
   use_pc_key_definitions();
-  EXPECT_EQ(translate("\x08\x1b" "a", 3), (std::vector<int16_t>{kKeyBackspace, kKeyEscape, 'a'}));
+  EXPECT_EQ(translate("\x08\x1b"
+                      "a",
+                      3),
+            (std::vector<int16_t>{kKeyBackspace, kKeyEscape, 'a'}));
 }
 
 TEST_F(KeyTranslation, TerminalSequences) {

@@ -36,11 +36,11 @@ constexpr int16_t kKeyInsert = -22;
 constexpr int16_t kKeyCalculator = 3;  // control-c
 constexpr int16_t kKeyTab = 9;
 constexpr int16_t kKeyReturn = 13;
-constexpr int16_t kKeyExitLine = 26;   // control-z
+constexpr int16_t kKeyExitLine = 26;  // control-z
 
 // Results of edit_field besides 0 and the function keys.
-using runtime::status::kBack;            // cursor up, or tab at the first position
-constexpr int16_t kFieldUnchanged = -45; // cursor down with the text unchanged
+using runtime::status::kBack;             // cursor up, or tab at the first position
+constexpr int16_t kFieldUnchanged = -45;  // cursor down with the text unchanged
 
 // Mode < 0: key check (the waiting key, not consumed; 0 when none). Mode 0: wait for a
 // key, no echo. Mode > 0: the same with echo.

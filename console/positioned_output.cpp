@@ -130,7 +130,7 @@ int16_t print_at(int16_t row, int16_t column, uint8_t flags, const char* format,
 
 int16_t clear_line(int16_t row) {
   const ConsoleState& state = console_state();
-  int16_t width = state.current_window != 0 ? current_window_entry().last_column
+  int16_t width = state.current_window != 0   ? current_window_entry().last_column
                   : row == kFullScreenLastRow ? kFullScreenLastColumn
                                               : static_cast<int16_t>(kFullScreenLastColumn + 1);
   print_at(row, 0, 0, "%*r", {width, ' '});
@@ -152,7 +152,11 @@ void home_cursor() {
   if (direct_mode()) set_cursor(0, 0);
 }
 
-uint16_t attribute_word() { return console_state().attribute_word; }
-uint8_t attribute_flags() { return console_state().attribute_flags; }
+uint16_t attribute_word() {
+  return console_state().attribute_word;
+}
+uint8_t attribute_flags() {
+  return console_state().attribute_flags;
+}
 
 }  // namespace console

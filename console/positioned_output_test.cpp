@@ -48,10 +48,7 @@ TEST_F(PositionedOutput, DirectMoveSetsLogicalAndHardwareCursor) {
 TEST_F(PositionedOutput, StreamAttributeSequences) {
   use_ansi_terminal();
   const std::pair<uint8_t, std::string> cases[] = {
-      {0, "\x1b[0m"},
-      {1, "\x1b[7m"},
-      {6, "\x1b[0m\x1b[1m\x1b[4m"},
-      {0x23, "\x1b[7m\x1b[1m\x1b[3m"},
+      {0, "\x1b[0m"},    {1, "\x1b[7m"}, {6, "\x1b[0m\x1b[1m\x1b[4m"}, {0x23, "\x1b[7m\x1b[1m\x1b[3m"},
       {0x41, "\x1b[7m"},  // bit 6 is not an attribute
   };
   for (const auto& [flags, expected] : cases) {
@@ -63,7 +60,8 @@ TEST_F(PositionedOutput, StreamAttributeSequences) {
 
 TEST_F(PositionedOutput, DirectAttributeIsThatOfTheHighestSetBit) {
   use_pc_screen();
-  const std::pair<uint8_t, uint16_t> cases[] = {{0, 0x0700}, {1, 0x7000}, {3, 0x0F00}, {0x21, 0x2F00}, {0x10, 0x0E00}};
+  const std::pair<uint8_t, uint16_t> cases[] = {
+      {0, 0x0700}, {1, 0x7000}, {3, 0x0F00}, {0x21, 0x2F00}, {0x10, 0x0E00}};
   for (const auto& [flags, word] : cases) {
     set_attributes(flags);
     EXPECT_EQ(attribute_word(), word) << "flags " << int(flags);

@@ -8,9 +8,13 @@ namespace {
 uint8_t record[kStationRecordSize];
 }
 
-uint8_t* station_record() { return record; }
+uint8_t* station_record() {
+  return record;
+}
 
-uint8_t station_byte(size_t offset) { return offset < kStationRecordSize ? record[offset] : 0; }
+uint8_t station_byte(size_t offset) {
+  return offset < kStationRecordSize ? record[offset] : 0;
+}
 
 std::string_view station_text(size_t offset, size_t size) {
   if (offset >= kStationRecordSize) return {};
@@ -19,6 +23,8 @@ std::string_view station_text(size_t offset, size_t size) {
   return std::string_view(text, ::strnlen(text, size));
 }
 
-void station_record_clear() { std::memset(record, 0, sizeof record); }
+void station_record_clear() {
+  std::memset(record, 0, sizeof record);
+}
 
 }  // namespace console

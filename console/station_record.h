@@ -37,15 +37,15 @@ constexpr size_t kStationRecordSize = 810;
 constexpr size_t kStationTextSize = 25;
 
 namespace station {
-constexpr size_t kName = 0;                 // "UNDEFINED" or blanks: not set up
+constexpr size_t kName = 0;  // "UNDEFINED" or blanks: not set up
 constexpr size_t kClearScreen = 25;
-constexpr size_t kAttributeNormal = 50;     // first byte: base video attribute
-constexpr size_t kAttributeFlagBits = 75;   // 6 x 25, flag bits 0 to 5
+constexpr size_t kAttributeNormal = 50;    // first byte: base video attribute
+constexpr size_t kAttributeFlagBits = 75;  // 6 x 25, flag bits 0 to 5
 constexpr int kAttributeFlagCount = 6;
 constexpr size_t kAuxiliaryOn = 225;
 constexpr size_t kAuxiliaryOff = 250;
 constexpr size_t kReportClearScreen = 275;
-constexpr size_t kKeySequences = 300;       // 16 x 25, in key definition table order
+constexpr size_t kKeySequences = 300;  // 16 x 25, in key definition table order
 constexpr int kKeySequenceCount = 16;
 constexpr size_t kFieldFill = 700;
 constexpr size_t kVerticalLine = 701;
@@ -59,17 +59,21 @@ constexpr size_t kCursorSeparator = 732;
 constexpr size_t kCursorSuffix = 757;
 constexpr size_t kRowOffset = 782;
 constexpr size_t kColumnOffset = 783;
-constexpr size_t kRowFirst = 784;           // 'Y': the row is sent first
-constexpr size_t kNumberForm = 785;         // 1 byte value, 2 or 3 decimal digits
-constexpr size_t kDateOfDay = 786;          // 9 bytes: MM?DD?YY and a terminator
+constexpr size_t kRowFirst = 784;    // 'Y': the row is sent first
+constexpr size_t kNumberForm = 785;  // 1 byte value, 2 or 3 decimal digits
+constexpr size_t kDateOfDay = 786;   // 9 bytes: MM?DD?YY and a terminator
 constexpr size_t kDateSize = 9;
 constexpr size_t kDateSeparator = 788;
 constexpr size_t kDateYear = 792;
-constexpr size_t kDateText = 795;           // 9 bytes, written with the date of the day
-constexpr size_t kVideoMode = 807;          // 0 stream, 1 mono, 2 colour, other BIOS
+constexpr size_t kDateText = 795;   // 9 bytes, written with the date of the day
+constexpr size_t kVideoMode = 807;  // 0 stream, 1 mono, 2 colour, other BIOS
 
-constexpr size_t attribute_sequence(int bit) { return kAttributeFlagBits + kStationTextSize * bit; }
-constexpr size_t key_sequence(int index) { return kKeySequences + kStationTextSize * index; }
+constexpr size_t attribute_sequence(int bit) {
+  return kAttributeFlagBits + kStationTextSize * bit;
+}
+constexpr size_t key_sequence(int index) {
+  return kKeySequences + kStationTextSize * index;
+}
 }  // namespace station
 
 static_assert(station::attribute_sequence(station::kAttributeFlagCount) == station::kAuxiliaryOn);

@@ -29,7 +29,8 @@ class TerminalBytes : public ConsoleTest {
     use_pc_key_definitions();
     shadow_recording_level() = 1;
     for (int16_t row = 0; row < 24; ++row)
-      print_at(row, 0, static_cast<uint8_t>(row % 3), "%-80.80s", {"Text on the full screen, line after line, in three attribute flags"});
+      print_at(row, 0, static_cast<uint8_t>(row % 3), "%-80.80s",
+               {"Text on the full screen, line after line, in three attribute flags"});
     ASSERT_GT(sent.size(), 2000u) << "the first paint went out";
     sent.clear();
   }

@@ -19,7 +19,9 @@ namespace station = console::station;
 // Shadow cells from 2000 hexadecimal up hold a printable character.
 constexpr uint16_t kFirstPrintableCell = 0x2000;
 
-uint8_t box_char(size_t offset) { return console::station_byte(offset); }
+uint8_t box_char(size_t offset) {
+  return console::station_byte(offset);
+}
 
 void release_window(int number) {
   WindowEntry& window = console_state().windows[number];
@@ -45,7 +47,8 @@ int16_t open_window(int16_t top, int16_t left, int16_t last_row, int16_t last_co
   ConsoleState& state = console_state();
   if (state.current_window == kInnermostWindow) return -1;
   if (top + last_row > kFullScreenLastRow) last_row = static_cast<int16_t>(kFullScreenLastRow - top);
-  if (left + last_column > kFullScreenLastColumn) last_column = static_cast<int16_t>(kFullScreenLastColumn - left);
+  if (left + last_column > kFullScreenLastColumn)
+    last_column = static_cast<int16_t>(kFullScreenLastColumn - left);
   // A box that starts off the screen, or has no row or column left after clamping,
   // has no cells to cover.
   if (top < 0 || left < 0 || last_row < 0 || last_column < 0) return -1;
@@ -62,13 +65,16 @@ int16_t open_window(int16_t top, int16_t left, int16_t last_row, int16_t last_co
 
   const char* box = "%c%*r%c";
   int16_t inner = static_cast<int16_t>(last_column - 1);
-  print_at(0, 0, flags, box, {box_char(station::kUpperLeft), inner, box_char(station::kHorizontalLine),
-                              box_char(station::kUpperRight)});
+  print_at(0, 0, flags, box,
+           {box_char(station::kUpperLeft), inner, box_char(station::kHorizontalLine),
+            box_char(station::kUpperRight)});
   for (int16_t row = 1; row < last_row; ++row) {
-    print_at(row, 0, flags, box, {box_char(station::kVerticalLine), inner, ' ', box_char(station::kVerticalLine)});
+    print_at(row, 0, flags, box,
+             {box_char(station::kVerticalLine), inner, ' ', box_char(station::kVerticalLine)});
   }
-  print_at(last_row, 0, flags, box, {box_char(station::kLowerLeft), inner, box_char(station::kHorizontalLine),
-                                     box_char(station::kLowerRight)});
+  print_at(last_row, 0, flags, box,
+           {box_char(station::kLowerLeft), inner, box_char(station::kHorizontalLine),
+            box_char(station::kLowerRight)});
   return 0;
 }
 
@@ -83,7 +89,8 @@ int16_t close_window() {
   set_attributes(0);
   for (int row = covered.origin_row; row <= covered.origin_row + covered.last_row; ++row) {
     move_to(static_cast<int16_t>(row), covered.origin_column);
-    for (int column = covered.origin_column; column <= covered.origin_column + covered.last_column; ++column) {
+    for (int column = covered.origin_column; column <= covered.origin_column + covered.last_column;
+         ++column) {
       int below = closing - 1;
       while (below > 0 && !contains(state.windows[below], row, column)) --below;
       const WindowEntry& source = state.windows[below];
@@ -171,8 +178,12 @@ void console_shutdown() {
   if (console::station_byte(station::kVideoMode) != 0) runtime::console_open_flag() = 0;
 }
 
-int16_t& shadow_recording_level() { return console_state().recording_level; }
-int16_t current_window_number() { return console_state().current_window; }
+int16_t& shadow_recording_level() {
+  return console_state().recording_level;
+}
+int16_t current_window_number() {
+  return console_state().current_window;
+}
 int16_t window_last_row() {
   return console_state().current_window != 0 ? current_window_entry().last_row : kFullScreenLastRow;
 }

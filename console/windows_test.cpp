@@ -26,7 +26,8 @@ class Windows : public ConsoleTest {
   // A full screen of text in several attribute flags, recorded in window 0's shadow.
   void paint_background() {
     for (int16_t row = 0; row < 24; ++row) {
-      print_at(row, 0, static_cast<uint8_t>(row % 4), "%-80.80s", {"Row text: the quick brown fox jumps over the lazy dog 0123456789"});
+      print_at(row, 0, static_cast<uint8_t>(row % 4), "%-80.80s",
+               {"Row text: the quick brown fox jumps over the lazy dog 0123456789"});
     }
   }
 
@@ -83,7 +84,9 @@ TEST_F(Windows, TenthWindowIsRefusedAndDrawsNothing) {
   EXPECT_EQ(current_window_number(), 9);
 }
 
-TEST_F(Windows, ClosingWithoutAWindowIsRefused) { EXPECT_EQ(close_window(), -1); }
+TEST_F(Windows, ClosingWithoutAWindowIsRefused) {
+  EXPECT_EQ(close_window(), -1);
+}
 
 TEST_F(Windows, OverlappingWindowsRestoreTheScreenCellForCellInBothStackingOrders) {
   struct Box {
@@ -191,10 +194,8 @@ TEST_F(Windows, RepaintWithoutShadowIsRefused) {
 
 TEST_F(Windows, OpeningWithoutArenaMemoryEndsTheProgram) {
   platform::ScopedFakeDos dos;
-  while (runtime::arena_alloc(4000) != runtime::kNullFar) {
-  }
-  while (runtime::arena_alloc(60) != runtime::kNullFar) {
-  }
+  while (runtime::arena_alloc(4000) != runtime::kNullFar) {}
+  while (runtime::arena_alloc(60) != runtime::kNullFar) {}
   EXPECT_THROW(open_window(0, 0, 23, 79, 0), platform::FakeProcessEnd);
 }
 

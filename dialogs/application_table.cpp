@@ -16,7 +16,6 @@ namespace dialogs {
 
 namespace {
 
-
 bool is_module_record(const uint8_t* record, const char* module_code) {
   return std::strncmp(reinterpret_cast<const char*>(record + application_table::kModuleCode), module_code,
                       application_table::kModuleCodeSize) == 0;

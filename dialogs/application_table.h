@@ -21,7 +21,7 @@ namespace dialogs {
 namespace application_table {
 constexpr const char* kName = "UTAPPLTB.DAT";
 constexpr uint16_t kRecordSize = 128;
-constexpr size_t kModuleCode = 0;   // 5 bytes, zero-terminated
+constexpr size_t kModuleCode = 0;  // 5 bytes, zero-terminated
 constexpr size_t kModuleCodeSize = 5;
 constexpr size_t kCompanyCodes = 5;  // 3 bytes per console: 2 characters and a zero
 constexpr size_t kCompanyCodeSize = 3;

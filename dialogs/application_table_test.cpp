@@ -29,9 +29,9 @@ class ApplicationTableTest : public ConfigurationTest {
 };
 
 TEST_F(ApplicationTableTest, TheModulesRecordGivesThisConsolesCompany) {
-  test_support::write_application_table(dir.path(), {{"UTIL", {{0, "00"}}},
-                                                     {"ZPAY", {{0, "01"}, {4, "07"}, {31, "12"}}},
-                                                     {"ZOLN", {{4, "99"}}}});
+  test_support::write_application_table(
+      dir.path(),
+      {{"UTIL", {{0, "00"}}}, {"ZPAY", {{0, "01"}, {4, "07"}, {31, "12"}}}, {"ZOLN", {{4, "99"}}}});
   struct Case {
     int console_number;
     const char* module;
@@ -54,10 +54,8 @@ TEST_F(ApplicationTableTest, AMissingModuleKeepsTheOldCodeAndIsSaidOutsideMenus)
     uint8_t program_number;
     const char* message;
   } cases[] = {
-      {"not in the table", true, "ZAPX", 14, "91/25"},
-      {"not in the table, module menu", true, "ZAPX", 0, ""},
-      {"main program", true, "ORAX", 0, "91/25"},
-      {"no table", false, "ZPAY", 14, "91/25"},
+      {"not in the table", true, "ZAPX", 14, "91/25"}, {"not in the table, module menu", true, "ZAPX", 0, ""},
+      {"main program", true, "ORAX", 0, "91/25"},      {"no table", false, "ZPAY", 14, "91/25"},
       {"no table, module menu", false, "ZPAY", 0, ""},
   };
   for (const Case& c : cases) {
@@ -79,8 +77,17 @@ TEST_F(ApplicationTableTest, ACodeThatIsNotTwoLettersOrDigitsIsRefusedNamingTheT
   struct Case {
     std::string code;  // console 0's two bytes
     bool taken;
-  } cases[] = {{"./", false}, {"..", false}, {"  ", false}, {"1 ", false}, {std::string("1\0", 2), false},
-               {"\x01" "A", false}, {"A/", false}, {"a9", true}, {"Z0", true}};
+  } cases[] = {{"./", false},
+               {"..", false},
+               {"  ", false},
+               {"1 ", false},
+               {std::string("1\0", 2), false},
+               {"\x01"
+                "A",
+                false},
+               {"A/", false},
+               {"a9", true},
+               {"Z0", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     std::string header(128, '\0');

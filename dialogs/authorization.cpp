@@ -20,11 +20,16 @@ constexpr uint8_t kPromptFlags = 1;
 
 const char* function_name(int entry) {
   switch (entry) {
-    case company_file::kClearEntry: return "Clear";
-    case company_file::kPurgeEntry: return "Purge";
-    case company_file::kDeleteEntry: return "Delete";
-    case company_file::kReprintEntry: return "Reprint";
-    default: return "System Manager";
+    case company_file::kClearEntry:
+      return "Clear";
+    case company_file::kPurgeEntry:
+      return "Purge";
+    case company_file::kDeleteEntry:
+      return "Delete";
+    case company_file::kReprintEntry:
+      return "Reprint";
+    default:
+      return "System Manager";
   }
 }
 
@@ -35,8 +40,8 @@ void read_masked_answer(int16_t column, char (&typed)[kAuthorizationLength + 1])
   int count = 0;
   char no_text[1] = "";
   for (;;) {
-    const int16_t key = console::edit_field(kPromptRow, static_cast<int16_t>(column + count), kPromptFlags, 0,
-                                            no_text);
+    const int16_t key =
+        console::edit_field(kPromptRow, static_cast<int16_t>(column + count), kPromptFlags, 0, no_text);
     if (key == console::kKeyReturn) return;
     if (key == console::kKeyF1 && count == 0) {
       help(0, 0, kHelpAuthorization, 0);
@@ -56,7 +61,8 @@ void read_masked_answer(int16_t column, char (&typed)[kAuthorizationLength + 1])
 int16_t check_authorization(const char* module_code, const char* company_code, int16_t entry) {
   if (entry < 0 || entry > company_file::kLastEntry) return kAuthorizationRefused;
   uint8_t record[company_file::kRecordSize];
-  const int16_t status = read_company_record(module_code, company_code, company_file::kAuthorizationRecord, record);
+  const int16_t status =
+      read_company_record(module_code, company_code, company_file::kAuthorizationRecord, record);
   if (status == runtime::status::kNotFound) return kCompanyFileMissing;
   if (status != 0) return status;
   const int16_t number = runtime::get_be16(record + company_file::authorization_offset(entry));
@@ -69,8 +75,8 @@ int16_t check_authorization(const char* module_code, const char* company_code, i
     console::format_text(subject, sizeof subject, "%s", {function_name(entry)});
   }
   char prompt[64];
-  const int16_t prompt_length = console::format_text(prompt, sizeof prompt, "Enter Company %2s's Authorization For %s:",
-                                                     {company_code, subject});
+  const int16_t prompt_length = console::format_text(
+      prompt, sizeof prompt, "Enter Company %2s's Authorization For %s:", {company_code, subject});
   console::clear_line(kPromptRow);
   console::print_at(kPromptRow, 0, kPromptFlags, "%s", {prompt});
 
@@ -90,7 +96,8 @@ int16_t check_authorization(const char* module_code, const char* company_code, i
 
 int16_t check_program_authorization() {
   const runtime::ProgramContext& context = runtime::program_context();
-  const int16_t status = check_authorization(context.module_code, context.company_code, context.program_number);
+  const int16_t status =
+      check_authorization(context.module_code, context.company_code, context.program_number);
   return status == 0 ? 0 : kAuthorizationRefused;
 }
 

@@ -59,7 +59,8 @@ class AuthorizationTest : public ConfigurationTest {
   // How many times the help of the authorization prompt stood on the screen.
   int help_windows_seen() const {
     int seen = 0;
-    for (const std::string& screen : screens_at_keys) seen += screen.find("Data or Value:Z:") != std::string::npos;
+    for (const std::string& screen : screens_at_keys)
+      seen += screen.find("Data or Value:Z:") != std::string::npos;
     return seen;
   }
 };
@@ -70,9 +71,8 @@ TEST_F(AuthorizationTest, TheTypedNumberIsComparedByItsDecimalValue) {
     const char* keys;
     int16_t result;
   } cases[] = {
-      {10, "1234\r", 0},   {10, "01234\r", 0},   {10, "1235\r", 22},  {10, "\r", 22},
-      {10, "12345\r", 22}, {10, "123456\r", 22}, {14, "40000\r", 0},  {14, "99999\r", 22},
-      {101, "77\r", 0},    {104, "9\r", 0},
+      {10, "1234\r", 0},    {10, "01234\r", 0}, {10, "1235\r", 22},  {10, "\r", 22},   {10, "12345\r", 22},
+      {10, "123456\r", 22}, {14, "40000\r", 0}, {14, "99999\r", 22}, {101, "77\r", 0}, {104, "9\r", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.entry) + " " + c.keys);
@@ -96,7 +96,8 @@ TEST_F(AuthorizationTest, TypedCharactersShowAsXAndASixthOnlyBeeps) {
   ASSERT_EQ(rows_at_keys.size(), 7u);
   for (size_t typed = 0; typed < 7; ++typed) {
     SCOPED_TRACE(typed);
-    EXPECT_EQ(runtime::trim_trailing(rows_at_keys[typed]), prompt + std::string(std::min<size_t>(typed, 5), 'X'));
+    EXPECT_EQ(runtime::trim_trailing(rows_at_keys[typed]),
+              prompt + std::string(std::min<size_t>(typed, 5), 'X'));
   }
   EXPECT_EQ(keyboard.bells, 1);
 }
@@ -123,7 +124,8 @@ TEST_F(AuthorizationTest, TheNamedFunctionsSaySelected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     EXPECT_EQ(check(c.entry, "5\r"), 0);
-    EXPECT_EQ(runtime::trim_trailing(rows_at_keys.front()), std::string("Enter Company 01's Authorization For ") + c.subject + ":");
+    EXPECT_EQ(runtime::trim_trailing(rows_at_keys.front()),
+              std::string("Enter Company 01's Authorization For ") + c.subject + ":");
     EXPECT_EQ(runtime::trim_trailing(screen_text(22)), c.row);
   }
 }

@@ -60,11 +60,11 @@ struct KeypadKey {
 // The keypad, drawn at these positions; the record of row -1 ends it, and its empty
 // label is the label of a result line on the tape.
 constexpr KeypadKey kKeypad[] = {
-    {5, 2, "MC", 'Z'},  {5, 8, "7", '7'},   {5, 13, "8", '8'},  {5, 18, "9", '9'},  {5, 23, "*", '*'},
-    {7, 2, "MR", 'Y'},  {7, 8, "4", '4'},   {7, 13, "5", '5'},  {7, 18, "6", '6'},  {7, 23, "/", '/'},
-    {9, 2, "M-", 'X'},  {9, 8, "1", '1'},   {9, 13, "2", '2'},  {9, 18, "3", '3'},  {9, 23, "-", '-'},
-    {11, 2, "M+", 'W'}, {11, 8, "0", '0'},  {11, 13, ".", '.'}, {11, 18, "=", '='}, {11, 23, "+", '+'},
-    {13, 3, "S", 'S'},  {13, 7, "Q", 'Q'},  {13, 11, "C", 'C'}, {13, 15, "N", 'N'}, {13, 19, "T", 'T'},
+    {5, 2, "MC", 'Z'},  {5, 8, "7", '7'},  {5, 13, "8", '8'},  {5, 18, "9", '9'},  {5, 23, "*", '*'},
+    {7, 2, "MR", 'Y'},  {7, 8, "4", '4'},  {7, 13, "5", '5'},  {7, 18, "6", '6'},  {7, 23, "/", '/'},
+    {9, 2, "M-", 'X'},  {9, 8, "1", '1'},  {9, 13, "2", '2'},  {9, 18, "3", '3'},  {9, 23, "-", '-'},
+    {11, 2, "M+", 'W'}, {11, 8, "0", '0'}, {11, 13, ".", '.'}, {11, 18, "=", '='}, {11, 23, "+", '+'},
+    {13, 3, "S", 'S'},  {13, 7, "Q", 'Q'}, {13, 11, "C", 'C'}, {13, 15, "N", 'N'}, {13, 19, "T", 'T'},
     {13, 23, "%", '%'}, {-1, 0, "", '\0'},
 };
 
@@ -74,15 +74,21 @@ const char* label_of(int16_t code) {
   return key->label;
 }
 
-bool is_operator(int16_t key) { return key == '+' || key == '-' || key == '*' || key == '/'; }
+bool is_operator(int16_t key) {
+  return key == '+' || key == '-' || key == '*' || key == '/';
+}
 
 // What ends the calculator, besides the action codes.
 constexpr int16_t kQuit = -1;
 
 constexpr uint8_t kFourDecimals = 4;
-void round_four(double& value) { values::round_decimal(&value, kFourDecimals, 'N'); }
+void round_four(double& value) {
+  values::round_decimal(&value, kFourDecimals, 'N');
+}
 
-void beep() { console::put_char(7); }
+void beep() {
+  console::put_char(7);
+}
 
 class Calculator {
  public:
@@ -233,8 +239,8 @@ int16_t Calculator::key_entry() {
         decimals_ = 1;
         show_value(x_);
       }
-    } else if (key == kBackspace || key == kRubout || key == console::kKeyBackspace || key == console::kKeyDelete ||
-               key == console::kKeyLeft) {
+    } else if (key == kBackspace || key == kRubout || key == console::kKeyBackspace ||
+               key == console::kKeyDelete || key == console::kKeyLeft) {
       rub_out();
     } else if (key == console::kKeyRight) {
       // nothing to do
@@ -304,11 +310,16 @@ void Calculator::rub_out() {
 
 double Calculator::pending_result() const {
   switch (pending_) {
-    case '*': return x_ * y_;
-    case '+': return x_ + y_;
-    case '-': return y_ - x_;
-    case '/': return x_ == 0 ? kCalculatorDivisionByZero : y_ / x_;
-    default: return x_;
+    case '*':
+      return x_ * y_;
+    case '+':
+      return x_ + y_;
+    case '-':
+      return y_ - x_;
+    case '/':
+      return x_ == 0 ? kCalculatorDivisionByZero : y_ / x_;
+    default:
+      return x_;
   }
 }
 
@@ -459,7 +470,8 @@ void Calculator::tape_line(double value, int16_t key) {
   } else {
     char text[kCalculatorTextSize];
     calculator_text(value, text);
-    console::format_text(line, sizeof line, "%s  %s", {text + kCalculatorTextLength - kTapeValueLength, label_of(key)});
+    console::format_text(line, sizeof line, "%s  %s",
+                         {text + kCalculatorTextLength - kTapeValueLength, label_of(key)});
   }
   tape_.add(line);
 }

@@ -47,7 +47,9 @@ class CalculatorTest : public DialogTest {
 };
 
 // The value text as the display shows it: right-aligned in 18 characters.
-std::string shown(const std::string& text) { return std::string(18 - text.size(), ' ') + text; }
+std::string shown(const std::string& text) {
+  return std::string(18 - text.size(), ' ') + text;
+}
 
 TEST_F(CalculatorTest, SequencesLeaveTheirResultInTheFieldAndOnTheDisplay) {
   struct Case {
@@ -57,16 +59,16 @@ TEST_F(CalculatorTest, SequencesLeaveTheirResultInTheFieldAndOnTheDisplay) {
   };
   const Case cases[] = {
       {"12+3=S", "15.0000", "15.0000"},
-      {"12+3==S", "18.0000", "18.0000"},        // = again adds L = 3 once more
+      {"12+3==S", "18.0000", "18.0000"},  // = again adds L = 3 once more
       {"6*2==S", "24.0000", "24.0000"},
-      {"2+3+4=S", "9.0000", "9.0000"},          // each operator does the pending one
+      {"2+3+4=S", "9.0000", "9.0000"},  // each operator does the pending one
       {"5-8=S", "-3.0000", "-3.0000"},
       {"7/2=S", "3.5000", "3.5000"},
-      {"200*50%S", "100.0000", "100.0000"},     // 50 % of 200
-      {"5+-2=S", "3.0000", "3.0000"},           // "-" replaces "+"
-      {"5N+2=S", "-3.0000", "-3.0000"},         // N turns 5 into -5
-      {"12+3\rs", "15.0000", "15.0000"},        // return is "=", letters in either case
-      {"9-4=C5S", "5.0000", "5.0000"},          // C clears X and Y
+      {"200*50%S", "100.0000", "100.0000"},  // 50 % of 200
+      {"5+-2=S", "3.0000", "3.0000"},        // "-" replaces "+"
+      {"5N+2=S", "-3.0000", "-3.0000"},      // N turns 5 into -5
+      {"12+3\rs", "15.0000", "15.0000"},     // return is "=", letters in either case
+      {"9-4=C5S", "5.0000", "5.0000"},       // C clears X and Y
       {"1234567=S", "1234567.0000", "1,234,567.0000"},
       {"1234567890S", "123456789.0000", "123,456,789.0000"},  // the tenth digit is ignored
       {"1.25+.5=S", "1.7500", "1.7500"},
@@ -106,10 +108,10 @@ TEST_F(CalculatorTest, AFifthDecimalBeepsAndBackspaceZeroesTheLastDecimal) {
 }
 
 TEST_F(CalculatorTest, MemoryKeys) {
-  EXPECT_EQ(run("7=M+CMRS"), "7.0000");     // M+ stores 7, C clears, MR recalls it
+  EXPECT_EQ(run("7=M+CMRS"), "7.0000");  // M+ stores 7, C clears, MR recalls it
   EXPECT_EQ(memory(), shown("7.0000"));
   screens.clear();
-  EXPECT_EQ(run("7=M+MCS"), "7.0000");      // MC shows M and clears it
+  EXPECT_EQ(run("7=M+MCS"), "7.0000");  // MC shows M and clears it
   EXPECT_EQ(memory(), shown("0.0000"));
   EXPECT_EQ(run("7=M+MCMRS"), "0.0000");
   EXPECT_EQ(run("7=M-MRS"), "-7.0000");
@@ -189,9 +191,9 @@ TEST(CalculatorNumber, DisplayTextAndRange) {
     double value;
     const char* text;
   };
-  for (Case c : {Case{0, "            0.0000"}, Case{1000, "        1,000.0000"}, Case{-1234.5, "       -1,234.5000"},
-                 Case{999999999.9999, "  999,999,999.9999"}, Case{-999999999.999, " -999,999,999.9990"},
-                 Case{0.00005, "            0.0001"}}) {
+  for (Case c : {Case{0, "            0.0000"}, Case{1000, "        1,000.0000"},
+                 Case{-1234.5, "       -1,234.5000"}, Case{999999999.9999, "  999,999,999.9999"},
+                 Case{-999999999.999, " -999,999,999.9990"}, Case{0.00005, "            0.0001"}}) {
     char text[kCalculatorTextSize];
     calculator_text(c.value, text);
     EXPECT_STREQ(text, c.text) << c.value;
@@ -209,16 +211,17 @@ class CalculatorTapeTest : public DialogTest {};
 
 // Fills the arena with blocks the size of a tape line.
 void fill_arena() {
-  while (runtime::arena_alloc(CalculatorTape::kLineSize) != runtime::kNullFar) {
-  }
+  while (runtime::arena_alloc(CalculatorTape::kLineSize) != runtime::kNullFar) {}
 }
 
 TEST_F(CalculatorTapeTest, AShortArenaGivesAShorterRingThatStillWorks) {
   std::vector<runtime::FarPtr> blocks;
-  for (runtime::FarPtr b; (b = runtime::arena_alloc(CalculatorTape::kLineSize)) != runtime::kNullFar;) blocks.push_back(b);
+  for (runtime::FarPtr b; (b = runtime::arena_alloc(CalculatorTape::kLineSize)) != runtime::kNullFar;)
+    blocks.push_back(b);
   // Two neighbouring blocks freed make room for one line (a block is split off a
   // larger free one).
-  for (size_t i : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{6}, size_t{7}}) runtime::arena_free(blocks[i]);
+  for (size_t i : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{6}, size_t{7}})
+    runtime::arena_free(blocks[i]);
   CalculatorTape tape;
   ASSERT_EQ(tape.open(), 3);
   for (const char* text : {"one", "two", "three", "four", "five"}) tape.add(text);

@@ -31,7 +31,9 @@ int16_t read_company_record(const char* module_code, const char* company_code, i
                           company_file::kRecordSize, record_out, opened);
 }
 
-uint8_t* company_record() { return header_in_memory; }
+uint8_t* company_record() {
+  return header_in_memory;
+}
 
 int16_t load_company_header(const char* module_code, const char* company_code) {
   std::memset(header_in_memory, 0, sizeof header_in_memory);

@@ -27,7 +27,7 @@ constexpr int32_t kAuthorizationRecord = 2;  // one big-endian 16-bit number per
 // Company header.
 constexpr size_t kCompanyCode = 0;  // 3 bytes
 constexpr size_t kCompanyCodeSize = 3;
-constexpr size_t kCompanyName = 3;  // text up to the header title
+constexpr size_t kCompanyName = 3;    // text up to the header title
 constexpr size_t kHeaderTitle = 189;  // text to the end of the record
 // Authorization entries: 0 to 99 the program numbers, then the named functions.
 constexpr int kClearEntry = 100;
@@ -36,7 +36,9 @@ constexpr int kDeleteEntry = 102;
 constexpr int kReprintEntry = 103;
 constexpr int kSystemManagerEntry = 104;
 constexpr int kLastEntry = kSystemManagerEntry;
-constexpr size_t authorization_offset(int entry) { return 2 * static_cast<size_t>(entry); }
+constexpr size_t authorization_offset(int entry) {
+  return 2 * static_cast<size_t>(entry);
+}
 static_assert(authorization_offset(kLastEntry) + 2 <= kRecordSize);
 static_assert(kCompanyName < kHeaderTitle && kHeaderTitle < kRecordSize);
 }  // namespace company_file

@@ -11,7 +11,9 @@ namespace {
 
 class CompanyFileTest : public ConfigurationTest {
  protected:
-  static std::string text_at(size_t offset) { return reinterpret_cast<const char*>(company_record() + offset); }
+  static std::string text_at(size_t offset) {
+    return reinterpret_cast<const char*>(company_record() + offset);
+  }
 };
 
 TEST_F(CompanyFileTest, TheHeaderOfModuleAndCompany) {
@@ -44,8 +46,10 @@ TEST_F(CompanyFileTest, TextsEndInsideTheRecordWhateverTheFileHolds) {
   dir.write("ZPAY05DS.DAT", std::string(216, 'A'));
   EXPECT_EQ(load_company_header("ZPAY", "05"), 0);
   EXPECT_EQ(text_at(company_file::kCompanyCode), "AA");
-  EXPECT_EQ(text_at(company_file::kCompanyName).size(), company_file::kHeaderTitle - 1 - company_file::kCompanyName);
-  EXPECT_EQ(text_at(company_file::kHeaderTitle).size(), company_file::kRecordSize - 1 - company_file::kHeaderTitle);
+  EXPECT_EQ(text_at(company_file::kCompanyName).size(),
+            company_file::kHeaderTitle - 1 - company_file::kCompanyName);
+  EXPECT_EQ(text_at(company_file::kHeaderTitle).size(),
+            company_file::kRecordSize - 1 - company_file::kHeaderTitle);
 }
 
 }  // namespace

@@ -13,10 +13,7 @@
 #include "runtime/program_context.h"
 
 namespace dialogs {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 int16_t exit_line(int16_t mode) {
   int16_t& current_window = console::console_state().current_window;
@@ -44,7 +41,8 @@ int16_t exit_line(int16_t mode) {
         return 0;
       case 'M':
       case 'm':
-        runtime::go_to_program(std::strcmp(runtime::program_context().module_code, "ORAX") == 0 ? "MAINMENU" : "P00");
+        runtime::go_to_program(std::strcmp(runtime::program_context().module_code, "ORAX") == 0 ? "MAINMENU"
+                                                                                                : "P00");
       case 'P':
       case 'p':
         runtime::go_to_program("MAINMENU");

@@ -7,8 +7,8 @@
 namespace dialogs {
 
 enum ExitLineMode : int16_t {
-  kExitLineStream = 0,   // as stream text, where the cursor is
-  kExitLineRow23 = 1,    // on the message row
+  kExitLineStream = 0,  // as stream text, where the cursor is
+  kExitLineRow23 = 1,   // on the message row
 };
 
 // Returns only for "A"; the other answers leave the program or end the process.

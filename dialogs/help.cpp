@@ -121,7 +121,7 @@ int16_t help(uint8_t program, uint8_t section, char data_code, int16_t data_numb
   key[kHelpKeyLine] = 1;
   uint8_t record[kHelpRecordLength];
   int32_t found = storage::sorted_find(1, header.highest, key, kHelpKeyLength, record, kHelpRecordLength, 0,
-                                     handle, kSearchLocation, kQuietNotFound);
+                                       handle, kSearchLocation, kQuietNotFound);
   if (found <= 0) {
     files::fs_close(handle);
     return -1;

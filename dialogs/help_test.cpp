@@ -56,8 +56,12 @@ void write_help_file(const test_support::TempDirectory& dir, const std::string& 
 
 // The message window of a text of n lines (n up to 18) stands at row 10 - (n + 1) / 2,
 // column 9; its text lines start one row and one column inside.
-int text_row(int lines, int line) { return 10 - (lines + 1) / 2 + line; }
-int bottom_border_row(int lines) { return text_row(lines, lines + 2); }
+int text_row(int lines, int line) {
+  return 10 - (lines + 1) / 2 + line;
+}
+int bottom_border_row(int lines) {
+  return text_row(lines, lines + 2);
+}
 
 class HelpTest : public DialogTest {
  protected:
@@ -77,7 +81,8 @@ class HelpTest : public DialogTest {
                      {14, 1, 'V', 7, 2, 0, "by the end of the file."}});
   }
   // Shows help and returns its result; the screen of every key is kept.
-  int16_t show(uint8_t program, uint8_t section, char code, int16_t number, const std::string& keys = kReturn) {
+  int16_t show(uint8_t program, uint8_t section, char code, int16_t number,
+               const std::string& keys = kReturn) {
     screens.clear();
     keyboard.type(keys);
     return help(program, section, code, number);
@@ -110,8 +115,8 @@ TEST_F(HelpTest, ATextCutShortByTheFileShowsTheLinesThereAre) {
 }
 
 TEST_F(HelpTest, NoTextForTheKeyReturnsMinusOneWithoutAWindow) {
-  EXPECT_EQ(show(0, 0, 'C', 0, ""), -1);   // not in the system file
-  EXPECT_EQ(show(0, 0, 'R', 1, ""), -1);   // data number 1: the module file has no R
+  EXPECT_EQ(show(0, 0, 'C', 0, ""), -1);  // not in the system file
+  EXPECT_EQ(show(0, 0, 'R', 1, ""), -1);  // data number 1: the module file has no R
   EXPECT_EQ(show(10, 2, 'V', 301, ""), -1);
   EXPECT_TRUE(screens.empty());
 }

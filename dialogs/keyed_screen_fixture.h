@@ -61,7 +61,8 @@ class DialogTest : public console::ConsoleTest {
   // `key` (from 0; -1 the last one) was asked for.
   std::string seen(int key, int row, int column, int count = 80) const {
     const auto& screen = key < 0 ? screens.at(screens.size() + key) : screens.at(static_cast<size_t>(key));
-    return screen.at(static_cast<size_t>(row)).substr(static_cast<size_t>(column), static_cast<size_t>(count));
+    return screen.at(static_cast<size_t>(row))
+        .substr(static_cast<size_t>(column), static_cast<size_t>(count));
   }
   void keep_screen() {
     screens.emplace_back();

@@ -6,9 +6,9 @@
 
 namespace dialogs::keys {
 
-constexpr int16_t kHelp = -1;         // function key 1
+constexpr int16_t kHelp = -1;  // function key 1
 constexpr int16_t kCursorUp = -11;
 constexpr int16_t kCursorDown = -12;
-constexpr int16_t kControlZ = 26;     // the exit line
+constexpr int16_t kControlZ = 26;  // the exit line
 
 }  // namespace dialogs::keys

@@ -22,8 +22,12 @@ constexpr runtime::MessageLocation kJumpsRefusedLocation{21};
 constexpr int16_t kJumpsRefusedMessage = 413;
 constexpr int kHighestProgram = 99;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // The decimal value of a text of digits only (an empty text is 0); -1 for any other
 // character or a value beyond 99.

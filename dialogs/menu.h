@@ -10,9 +10,9 @@ namespace dialogs {
 
 // What "Q" does, by menu kind.
 enum MenuKind : int16_t {
-  kMenuQuitToModuleMenu = 0,  // go to program 00 of the module
-  kMenuQuitReturns = 1,       // return 0 to the caller
-  kMenuQuitToMainMenu = 2,    // go to the main menu
+  kMenuQuitToModuleMenu = 0,    // go to program 00 of the module
+  kMenuQuitReturns = 1,         // return 0 to the caller
+  kMenuQuitToMainMenu = 2,      // go to the main menu
   kMenuQuitReturnsNoJumps = 3,  // like 1, and program jumps are refused
 };
 
@@ -32,8 +32,8 @@ void build_menu_prompt(const char* const* items, int16_t count, char (&prompt)[k
 struct MenuAnswer {
   enum class Action { AskAgain, NumberWanted, Jump, Quit, Item, Number };
   Action action = Action::AskAgain;
-  int16_t value = 0;   // the item number, or n of a number answer
-  char jump[8] = "";   // "P%4.4s%02d" of module code and program number
+  int16_t value = 0;  // the item number, or n of a number answer
+  char jump[8] = "";  // "P%4.4s%02d" of module code and program number
 };
 MenuAnswer read_menu_answer(const char* answer, const char* const* items, int16_t count,
                             const char* module_code);

@@ -60,7 +60,7 @@ TEST(MenuAnswers, ItemsNumbersQuitAndProgramJumps) {
       {kAuditItems, 3, "PUTIL2", Action::Jump, 0, "PUTIL02"},
       {kAuditItems, 3, "PUTIL", Action::Jump, 0, "PUTIL00"},
       {kAuditItems, 3, "PZ2AB10", Action::Jump, 0, "PZ2AB10"},  // a digit second in the code
-      {kAuditItems, 3, "P123", Action::AskAgain, 0, ""},    // four characters
+      {kAuditItems, 3, "P123", Action::AskAgain, 0, ""},        // four characters
       {kAuditItems, 3, "PUT", Action::AskAgain, 0, ""},
       {kAuditItems, 3, "P", Action::AskAgain, 0, ""},
       {kAuditItems, 3, "P1X", Action::Jump, 0, "PZPAY01"},  // the digits that follow "P"
@@ -73,9 +73,9 @@ TEST(MenuAnswers, ItemsNumbersQuitAndProgramJumps) {
       {kNumberedItems, 3, "99", Action::Number, 99, ""},
       {kNumberedItems, 3, "100", Action::AskAgain, 0, ""},
       {kNumberedItems, 3, "C", Action::Item, 2, ""},
-      {kPrintItems, 3, "P", Action::Item, 2, ""},           // the program item
+      {kPrintItems, 3, "P", Action::Item, 2, ""},  // the program item
       {kPrintItems, 3, "PRI", Action::Item, 2, ""},
-      {kPrintItems, 3, "P5", Action::Jump, 0, "PZPAY05"},   // not the beginning of "Print"
+      {kPrintItems, 3, "P5", Action::Jump, 0, "PZPAY05"},  // not the beginning of "Print"
       {kPrintItems, 3, "PRINTS", Action::AskAgain, 0, ""},
   };
   for (const Case& c : cases) {
@@ -127,7 +127,8 @@ TEST_F(MenuTest, ProgramJumpsLeaveForTheProgramUnlessRefused) {
   EXPECT_EQ(left_for("putil02\r", kMenuQuitReturns), "UTIL0202.OVR");
   EXPECT_EQ(left_for("P123\rPUT\rP10\r", kMenuQuitToModuleMenu), "ZPAY1002.OVR");
 
-  test_support::write_message_file(dir.path(), 413, {{413, 0, 0, 1, "Program jumps are not allowed here", 0}});
+  test_support::write_message_file(dir.path(), 413,
+                                   {{413, 0, 0, 1, "Program jumps are not allowed here", 0}});
   EXPECT_EQ(select("P12\rQ\r", kMenuQuitReturnsNoJumps), 0);
   // When the second answer was asked for, message 413 of location 21 stood on row 23.
   EXPECT_EQ(seen(4, 23, 0, 20), "ZPAY14:02.00:21/413-");

@@ -30,7 +30,9 @@ bool cache_loaded = false;
 
 }  // namespace
 
-int32_t MessageRecord::next_line() const { return runtime::get_be32(bytes + kMessageNext); }
+int32_t MessageRecord::next_line() const {
+  return runtime::get_be32(bytes + kMessageNext);
+}
 
 MessageRecord text_only_record(const char* text) {
   MessageRecord record;
@@ -71,7 +73,9 @@ void load_message_cache() {
   cache_loaded = true;
 }
 
-bool message_cache_loaded() { return cache_loaded; }
+bool message_cache_loaded() {
+  return cache_loaded;
+}
 
 const MessageRecord* cached_message(int16_t code) {
   if (!cache_loaded || code == 0) return nullptr;

@@ -25,7 +25,7 @@ constexpr size_t kMessageForm = 1;       // 'W': the message window, else the me
 constexpr size_t kMessageLineCount = 2;  // 0 counts as 1
 constexpr size_t kMessageText = 3;       // 61 bytes, zero-terminated; a format of one text
 constexpr size_t kMessageTextSize = 61;
-constexpr size_t kMessageNext = 64;      // big-endian record number of the next line; 0 last
+constexpr size_t kMessageNext = 64;  // big-endian record number of the next line; 0 last
 static_assert(kMessageText + kMessageTextSize == kMessageNext);
 static_assert(kMessageNext + 4 == kMessageRecordSize);
 

@@ -33,12 +33,12 @@ struct Line {
 };
 
 struct Layout {
-  int total = 0;        // lines in the array
-  int text_lines = 0;   // lines before the identification part
+  int total = 0;       // lines in the array
+  int text_lines = 0;  // lines before the identification part
   bool identification = false;
   bool paging = false;
-  int page_size = 0;    // text lines per page
-  int16_t height = 0;   // rows of the page, the identification part included
+  int page_size = 0;   // text lines per page
+  int16_t height = 0;  // rows of the page, the identification part included
 };
 
 Layout layout_of(int total, const char* lines) {
@@ -48,8 +48,8 @@ Layout layout_of(int total, const char* lines) {
   layout.text_lines = layout.identification ? total - kIdentificationLines : total;
   if (layout.text_lines < 0) layout.text_lines = 0;
   layout.paging = total > kPagedAbove;
-  layout.page_size = layout.paging ? (layout.identification ? kPageLinesWithIdentification : kPageLines)
-                                   : layout.text_lines;
+  layout.page_size =
+      layout.paging ? (layout.identification ? kPageLinesWithIdentification : kPageLines) : layout.text_lines;
   layout.height = static_cast<int16_t>(layout.page_size + (layout.identification ? kIdentificationLines : 0));
   return layout;
 }

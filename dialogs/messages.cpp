@@ -43,9 +43,9 @@ void identification_text(char* out, size_t capacity, int16_t location, int16_t c
                          {program.module_code, program.program_number, program.version, location, code,
                           record.type(), record.text()});
   } else {
-    console::format_text(out, capacity, "%s%02d:%5s:%d/%d-%-58.58s",
-                         {program.module_code, program.program_number, program.version, location, code,
-                          record.text()});
+    console::format_text(
+        out, capacity, "%s%02d:%5s:%d/%d-%-58.58s",
+        {program.module_code, program.program_number, program.version, location, code, record.text()});
   }
 }
 
@@ -54,9 +54,9 @@ void identification_line(char* out, int16_t location, int16_t code, const Messag
   const runtime::ProgramContext& program = runtime::program_context();
   char line[2 * kWindowLineSize];
   if (record.type() != 0) {
-    console::format_text(line, sizeof line, "Message Number:%3d/%3d%c:   Program:%s%02d:    Version:%s:",
-                         {location, code, record.type(), program.module_code, program.program_number,
-                          program.version});
+    console::format_text(
+        line, sizeof line, "Message Number:%3d/%3d%c:   Program:%s%02d:    Version:%s:",
+        {location, code, record.type(), program.module_code, program.program_number, program.version});
   } else {
     console::format_text(line, sizeof line, "Message Number:%3d/%3d:   Program:%s%02d:    Version:%s:",
                          {location, code, program.module_code, program.program_number, program.version});
@@ -86,7 +86,8 @@ void wrap_line(const std::string& line, std::vector<std::string>& out) {
   std::string rest = line;
   while (rest.size() > static_cast<size_t>(kWindowLineWidth)) {
     size_t cut = rest.find_last_of("/\\ ", kWindowLineWidth - 1);
-    cut = cut == std::string::npos || cut < static_cast<size_t>(kWindowLineWidth / 2) ? kWindowLineWidth : cut + 1;
+    cut = cut == std::string::npos || cut < static_cast<size_t>(kWindowLineWidth / 2) ? kWindowLineWidth
+                                                                                      : cut + 1;
     out.push_back(rest.substr(0, cut));
     rest.erase(0, cut);
   }
@@ -112,7 +113,8 @@ bool show_in_window(int16_t location, int16_t code, const char* argument, const 
     ++filled;
   }
   const int lines = std::max(static_cast<int>(shown.size()), record.line_count());
-  runtime::FarPtr block = runtime::arena_alloc(static_cast<uint16_t>(kWindowLineSize * (lines + kTrailerLines)));
+  runtime::FarPtr block =
+      runtime::arena_alloc(static_cast<uint16_t>(kWindowLineSize * (lines + kTrailerLines)));
   if (block == runtime::kNullFar) return false;
   char* text = reinterpret_cast<char*>(runtime::arena_data(block));
   std::memset(text, 0, static_cast<size_t>(kWindowLineSize) * (lines + kTrailerLines));
@@ -120,7 +122,8 @@ bool show_in_window(int16_t location, int16_t code, const char* argument, const 
     console::format_text(text + kWindowLineSize * i, kWindowLineSize, "%s", {shown[i].c_str()});
   }
   char separator[kWindowLineSize];
-  console::format_text(separator, sizeof separator, "%60r", {static_cast<char>(console::station_byte(console::station::kHorizontalLine))});
+  console::format_text(separator, sizeof separator, "%60r",
+                       {static_cast<char>(console::station_byte(console::station::kHorizontalLine))});
   console::format_text(text + kWindowLineSize * lines, kWindowLineSize, "%-60.60s", {separator});
   identification_line(text + kWindowLineSize * (lines + 1), location, code, record);
 
@@ -181,9 +184,9 @@ int16_t show_message(runtime::MessageLocation at, int16_t code, const char* text
 }
 
 void connect_message_display() {
-  files::connect_message_display(
-      [](runtime::MessageLocation location, int16_t status, const char* text) { show_message(location, status, text); },
-      unknown_error_prompt);
+  files::connect_message_display([](runtime::MessageLocation location, int16_t status,
+                                    const char* text) { show_message(location, status, text); },
+                                 unknown_error_prompt);
 }
 
 }  // namespace dialogs

@@ -84,14 +84,16 @@ class MessagesTest : public console::ConsoleTest {
     std::vector<HelpCall> calls;
     for (size_t i = 1; i < screens.size(); ++i) {
       const size_t at = screens[i][kHelpCodeRow].find(kHelpCodeLabel);
-      if (at != std::string::npos) calls.push_back({screens[i][kHelpCodeRow][at + kHelpCodeLabel.size()], screens[i - 1]});
+      if (at != std::string::npos)
+        calls.push_back({screens[i][kHelpCodeRow][at + kHelpCodeLabel.size()], screens[i - 1]});
     }
     return calls;
   }
   // The screens on which the exit line asked for its key on row 23.
   int exit_lines_on_row_23() const {
     int count = 0;
-    for (const auto& screen : screens) count += screen[23].starts_with("Abort exit, Quit, Product menu, Module menu:");
+    for (const auto& screen : screens)
+      count += screen[23].starts_with("Abort exit, Quit, Product menu, Module menu:");
     return count;
   }
   static std::string padded(const std::string& text, size_t width) {
@@ -208,7 +210,8 @@ TEST_F(MessagesTest, AWindowMessageShowsItsLineCountOfAFiveLinkChain) {
   EXPECT_EQ(rows[9].substr(10, 60), padded("Line two X.DAT", 60));
   EXPECT_EQ(rows[10].substr(10, 60), padded("Line three", 60));
   EXPECT_EQ(rows[11].substr(10, 60), std::string(60, '='));
-  EXPECT_EQ(rows[12].substr(10, 60), padded("Message Number: 12/ 30I:   Program:ZPAY10:    Version:02.00:", 60));
+  EXPECT_EQ(rows[12].substr(10, 60),
+            padded("Message Number: 12/ 30I:   Program:ZPAY10:    Version:02.00:", 60));
   EXPECT_EQ(rows[13].substr(43, 26), "Touch any key to continue:");
   EXPECT_EQ(rows[14].substr(14, 16), "F1=Standard Keys");
   EXPECT_EQ(console::message_line_flag(), 1);
@@ -226,10 +229,8 @@ TEST_F(MessagesTest, WhileAWindowIsOpenALineMessageGoesToTheWindow) {
 
 TEST_F(MessagesTest, AWindowMessageWithoutArenaRoomGoesToTheMessageLine) {
   write_messages(30, {{30, 'I', 'W', 3, "Windowed"}});
-  while (runtime::arena_alloc(1000) != runtime::kNullFar) {
-  }
-  while (runtime::arena_alloc(6) != runtime::kNullFar) {
-  }
+  while (runtime::arena_alloc(1000) != runtime::kNullFar) {}
+  while (runtime::arena_alloc(6) != runtime::kNullFar) {}
   EXPECT_EQ(show_message(Location{2}, 30, ""), 30);
   EXPECT_EQ(screen_text(23, 0, 27), "ZPAY10:02.00:2/30I-Windowed");
 }
@@ -257,8 +258,8 @@ TEST_F(MessagesTest, AFortyLineWindowPagesSixteenLinesAtATime) {
   std::snprintf(&lines[61 * 38], 61, "%s", std::string(60, '=').c_str());
   std::snprintf(&lines[61 * 39], 61, "Message Number:  1/  2:");
   // Help shows each page; up on the first page and down on the last do nothing.
-  console.fake.type(kF1 + kEscape + kUp + kF1 + kEscape + kDown + kF1 + kEscape + kDown + kF1 + kEscape + kDown +
-                    kF1 + kEscape + kUp + kF1 + kEscape + "\r");
+  console.fake.type(kF1 + kEscape + kUp + kF1 + kEscape + kDown + kF1 + kEscape + kDown + kF1 + kEscape +
+                    kDown + kF1 + kEscape + kUp + kF1 + kEscape + "\r");
   EXPECT_EQ(message_window(40, 2, lines.data()), 0);
   ASSERT_EQ(help_calls().size(), 6u);
   // Sixteen lines and two: a box of rows 1 to 21, text on rows 2 to 17 from column 10.

@@ -20,7 +20,9 @@ constexpr int16_t kHelpHintColumn = 5;
 constexpr int16_t kConsoleColumn = 58;
 constexpr size_t kTitleBlanks = 23;
 
-bool is_module(const char* module_code, const char* code) { return std::strcmp(module_code, code) == 0; }
+bool is_module(const char* module_code, const char* code) {
+  return std::strcmp(module_code, code) == 0;
+}
 bool is_utility_module(const char* module_code) {
   return is_module(module_code, "UTIL") || is_module(module_code, "ZOLN");
 }
@@ -89,7 +91,8 @@ void draw_header() {
                       : is_module(context.module_code, "ZOLN") ? "Corvantis+ Basic"
                                                                : company.title;
   char date[console::station::kDateSize] = "";
-  const std::string_view date_of_day = console::station_text(console::station::kDateOfDay, console::station::kDateSize);
+  const std::string_view date_of_day =
+      console::station_text(console::station::kDateOfDay, console::station::kDateSize);
   std::memcpy(date, date_of_day.data(), std::min(date_of_day.size(), sizeof date - 1));
   char line[kHeaderLineLength + 1];
   format_header_line(title, context.module_code, context.program_number, context.version, date, line);
@@ -105,7 +108,8 @@ void draw_header() {
     char heading[kScreenColumns * 3];
     const int16_t length = console::format_text(heading, sizeof heading, " %2s-%.*s ",
                                                 {company_code, int{kCompanyNameShown}, company.name});
-    console::print_at(kUpperRuleRow, centred_column(static_cast<size_t>(length)), kFrameFlags, "%s", {heading});
+    console::print_at(kUpperRuleRow, centred_column(static_cast<size_t>(length)), kFrameFlags, "%s",
+                      {heading});
   }
   if (is_utility_module(context.module_code)) {
     console::print_at(kUpperRuleRow, kConsoleColumn, kFrameFlags, "Console:%02d", {files::console_number()});

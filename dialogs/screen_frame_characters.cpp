@@ -5,8 +5,14 @@
 
 namespace dialogs {
 
-char frame_vertical_line() { return static_cast<char>(console::station_byte(console::station::kVerticalLine)); }
-char frame_horizontal_line() { return static_cast<char>(console::station_byte(console::station::kHorizontalLine)); }
-char field_fill_character() { return static_cast<char>(console::station_byte(console::station::kFieldFill)); }
+char frame_vertical_line() {
+  return static_cast<char>(console::station_byte(console::station::kVerticalLine));
+}
+char frame_horizontal_line() {
+  return static_cast<char>(console::station_byte(console::station::kHorizontalLine));
+}
+char field_fill_character() {
+  return static_cast<char>(console::station_byte(console::station::kFieldFill));
+}
 
 }  // namespace dialogs

@@ -60,7 +60,8 @@ class ScreenFrameTest : public DialogTest {
   }
   // The program's company code, and the company record that program start loaded.
   static void set_company(const char* code, const char* name, const char* title) {
-    runtime::copy_text_to(runtime::program_context().company_code, sizeof runtime::ProgramContext::company_code, code);
+    runtime::copy_text_to(runtime::program_context().company_code,
+                          sizeof runtime::ProgramContext::company_code, code);
     uint8_t* record = company_record();
     std::memset(record, 0, company_file::kRecordSize);
     std::memcpy(record + company_file::kCompanyCode, code, std::strlen(code));
@@ -152,12 +153,19 @@ TEST_F(ScreenFrameTest, OnceInstalledAFieldHasTheCalculatorAndTheExitLine) {
   install_field_dialogs();
   char field[82] = "";
   // Control-C at the first position: the calculator's result becomes the text.
-  keyboard.type("\x03" "12+3=S" + kReturn);
+  keyboard.type(
+      "\x03"
+      "12+3=S" +
+      kReturn);
   EXPECT_EQ(console::edit_field(5, 10, 0, 10, field), 0);
   EXPECT_STREQ(field, "15.0000");
   // Control-Z: the exit line on row 23; "a" goes back to the field.
   screens.clear();
-  keyboard.type("\x1a" "a" "X" + kReturn);
+  keyboard.type(
+      "\x1a"
+      "a"
+      "X" +
+      kReturn);
   EXPECT_EQ(console::edit_field(5, 10, 0, -10, field), 0);
   EXPECT_STREQ(field, "X");
   EXPECT_EQ(seen(1, 23, 0, 44), "Abort exit, Quit, Product menu, Module menu:");

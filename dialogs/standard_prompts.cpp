@@ -17,7 +17,9 @@ constexpr uint8_t kUpperCaseField = 0x41;  // upper-case field, flag bit 0
 constexpr runtime::MessageLocation kInvalidAnswerLocation{44};
 constexpr int16_t kExitLineOnMessageRow = 1;
 
-void system_help(char data_code) { help(0, 0, data_code, 0); }
+void system_help(char data_code) {
+  help(0, 0, data_code, 0);
+}
 
 }  // namespace
 

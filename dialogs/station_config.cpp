@@ -74,8 +74,9 @@ int16_t load_station_record() {
   const int16_t console_number = files::console_number();
   int16_t read_status = 0;
   if (console_has_configuration(console_number)) {
-    read_status = files::fs_read(console::station_record(), configuration_file::station_record_number(console_number),
-                                 configuration_file::kRecordSize, handle);
+    read_status =
+        files::fs_read(console::station_record(), configuration_file::station_record_number(console_number),
+                       configuration_file::kRecordSize, handle);
   }
   if (read_status != 0 || !console_has_configuration(console_number) || !station_is_set_up()) {
     files::fs_close(handle);
@@ -89,8 +90,8 @@ int16_t load_station_record() {
 
 void station_setup_fallback(int16_t status) {
   if (status != 0) show_message(kStationRecordLocation, status, configuration_file::kName);
-  const char* setup_program = std::strncmp(runtime::kDefaultProgramName, "KORAX", 5) == 0 ? "UTIL02%02d.OVR"
-                                                                                      : "ZOLN02%02d.OVR";
+  const char* setup_program =
+      std::strncmp(runtime::kDefaultProgramName, "KORAX", 5) == 0 ? "UTIL02%02d.OVR" : "ZOLN02%02d.OVR";
   console::format_text(runtime::next_program_name(), runtime::kNextProgramSize, setup_program,
                        {static_cast<int>(runtime::system_record().release_number)});
   runtime::leave_program();

@@ -27,8 +27,12 @@ constexpr const char* kName = "UTCONFIG.DAT";
 constexpr uint16_t kRecordSize = console::kStationRecordSize;
 // Record c + 1 is the station record of console c, record p + 33 the printer record of
 // printer p.
-constexpr int32_t station_record_number(int16_t console_number) { return console_number + 1; }
-constexpr int32_t printer_record_number(int16_t printer_number) { return printer_number + 33; }
+constexpr int32_t station_record_number(int16_t console_number) {
+  return console_number + 1;
+}
+constexpr int32_t printer_record_number(int16_t printer_number) {
+  return printer_number + 33;
+}
 constexpr int kConsoles = 32;  // consoles 0 to 31
 constexpr int kPrinters = 8;   // printers 0 to 7, the highest number a host allows
 // Record 0: the record file header, then a title of 25 bytes.

@@ -17,8 +17,9 @@
 namespace files {
 namespace {
 
-
-std::string directory_of(const char* variable) { return platform::dos().get_env(variable).value_or(""); }
+std::string directory_of(const char* variable) {
+  return platform::dos().get_env(variable).value_or("");
+}
 
 // printf into a string of any length: a long directory is never cut.
 std::string formatted(const char* format, ...) {
@@ -43,8 +44,12 @@ struct NameBuffer {
 
 }  // namespace
 
-std::string user_directory() { return directory_of("AUSER"); }
-std::string shared_directory() { return directory_of("AFILES"); }
+std::string user_directory() {
+  return directory_of("AUSER");
+}
+std::string shared_directory() {
+  return directory_of("AFILES");
+}
 
 std::string data_file_name(const char* prefix, const char* module_code, const char* company_code,
                            int file_number) {
@@ -55,7 +60,9 @@ std::string dictionary_file_name(const char* module_code, const char* company_co
   return formatted("%s%4s%2sFR.DAT", user_directory().c_str(), module_code, company_code);
 }
 
-std::string path_table_file_name() { return formatted("%sUTPATHTB.DAT", user_directory().c_str()); }
+std::string path_table_file_name() {
+  return formatted("%sUTPATHTB.DAT", user_directory().c_str());
+}
 
 std::string print_layout_file_name(const char* module_code, const char* company_code) {
   return formatted("%s%4s%2sPL.DAT", user_directory().c_str(), module_code, company_code);
@@ -82,7 +89,9 @@ std::string record_error_name(const char* module_code, const char* company_code,
   return formatted("%s%s%02d.DAT", module_code, company_code, file_number);
 }
 
-std::string screen_format_short_name(const char* module_code) { return formatted("%4sSCFM.DAT", module_code); }
+std::string screen_format_short_name(const char* module_code) {
+  return formatted("%4sSCFM.DAT", module_code);
+}
 
 int16_t directory_writable(const char* directory) {
   // The name is known in advance and the directory may be writable by others: the
@@ -100,8 +109,8 @@ int16_t directory_writable(const char* directory) {
   return 0;
 }
 
-int16_t open_print_layouts(runtime::MessageLocation location, const char* module_code, const char* company_code,
-                           int16_t* handle_out, std::string* opened_out) {
+int16_t open_print_layouts(runtime::MessageLocation location, const char* module_code,
+                           const char* company_code, int16_t* handle_out, std::string* opened_out) {
   std::string own = print_layout_file_name(module_code, company_code);
   NameBuffer name(own);
   int16_t status = fs_open(name.data(), 0, handle_out);

@@ -70,7 +70,7 @@ int16_t directory_writable(const char* directory);
 // and the file name, and returned.
 // `opened_out`, when given, receives the name (without its directory) of the file
 // opened, for the messages of later reads.
-int16_t open_print_layouts(runtime::MessageLocation location, const char* module_code, const char* company_code,
-                           int16_t* handle_out, std::string* opened_out = nullptr);
+int16_t open_print_layouts(runtime::MessageLocation location, const char* module_code,
+                           const char* company_code, int16_t* handle_out, std::string* opened_out = nullptr);
 
 }  // namespace files

@@ -127,7 +127,8 @@ TEST_F(FileNamesTest, DirectoryWritable) {
   EXPECT_EQ(directory_writable((user / "missing/").c_str()), -1);
   if (::geteuid() != 0) {
     std::filesystem::create_directory(user / "locked");
-    std::filesystem::permissions(user / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(user / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_EQ(directory_writable((user / "locked/").c_str()), -1);
     std::filesystem::permissions(user / "locked", std::filesystem::perms::owner_all);
   }
@@ -162,7 +163,8 @@ TEST_F(FileNamesTest, TheDirectoryTestFileNeverFollowsWhatIsPlantedUnderItsName)
   } cases[] = {
       {"a link to a file", [&] { std::filesystem::create_symlink(user / "victim", user / check); }},
       {"a link to a name not there", [&] { std::filesystem::create_symlink(user / "absent", user / check); }},
-      {"a link in other case", [&] { std::filesystem::create_symlink(user / "victim", user / "q2yxtf 1.tmp"); }},
+      {"a link in other case",
+       [&] { std::filesystem::create_symlink(user / "victim", user / "q2yxtf 1.tmp"); }},
       {"a file left by a killed start", [&] { user.write(check, "left"); }},
   };
   for (const Case& c : cases) {

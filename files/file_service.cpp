@@ -100,7 +100,8 @@ int16_t do_close(int16_t handle) {
 // hosts the table says so, elsewhere the handle's own region locks.
 bool holds_record_zero(int16_t handle, uint16_t size) {
   if (size == 0) return false;
-  if (locks_by_name(runtime::system_record().os_kind)) return lock_table_contains(make_lock_entry(handle, 0, size));
+  if (locks_by_name(runtime::system_record().os_kind))
+    return lock_table_contains(make_lock_entry(handle, 0, size));
   return platform::dos_holds_region(handle, 0, size);
 }
 
@@ -137,7 +138,8 @@ int host_lock(int16_t kind, const LockEntry& entry, bool lock) {
     case 6:
     case 9:
     case 23:
-      return lock ? platform::dos_lock_region(entry.handle(), static_cast<uint32_t>(entry.offset()), entry.length())
+      return lock ? platform::dos_lock_region(entry.handle(), static_cast<uint32_t>(entry.offset()),
+                                              entry.length())
                   : platform::dos_unlock_region(entry.handle(), static_cast<uint32_t>(entry.offset()),
                                                 entry.length());
     case 7:
@@ -209,7 +211,9 @@ int16_t do_seek(int16_t handle, int32_t offset) {
 }
 
 // The last two decimal digits of a clock field.
-unsigned two_digits(int value) { return static_cast<unsigned>(value < 0 ? -value : value) % 100u; }
+unsigned two_digits(int value) {
+  return static_cast<unsigned>(value < 0 ? -value : value) % 100u;
+}
 
 // Today's date as an 8-character date text whose separator carries the century
 // ("/" for 1900 to 1999, "." for 2000 to 2099), and the time as "HH:MM".
@@ -283,7 +287,9 @@ int16_t fs_create(char* name, int16_t mode, int16_t* handle_out) {
   return file_service(FS_CREATE, name_args(name, mode, handle_out));
 }
 
-int16_t fs_delete(char* name) { return file_service(FS_DELETE, name_args(name, 0, nullptr)); }
+int16_t fs_delete(char* name) {
+  return file_service(FS_DELETE, name_args(name, 0, nullptr));
+}
 
 int16_t fs_open(char* name, int16_t mode, int16_t* handle_out) {
   return file_service(FS_OPEN, name_args(name, mode, handle_out));
@@ -354,9 +360,13 @@ int16_t fs_printer_open(int16_t printer) {
   return file_service(FS_PRINTER_OPEN, args);
 }
 
-int16_t fs_printer_close() { return file_service(FS_PRINTER_CLOSE, FsArgs{}); }
+int16_t fs_printer_close() {
+  return file_service(FS_PRINTER_CLOSE, FsArgs{});
+}
 
-int16_t fs_station() { return file_service(FS_STATION, FsArgs{}); }
+int16_t fs_station() {
+  return file_service(FS_STATION, FsArgs{});
+}
 
 int16_t fs_printer_write(const void* buffer, uint16_t length) {
   FsArgs args;

@@ -27,18 +27,18 @@ enum FsCode : int16_t {
 
 // The arguments of every code, travelling together; each code reads the ones it names.
 struct FsArgs {
-  char* name = nullptr;          // 0, 1, 2 (upper-cased in place, unless name_as_typed)
-  bool name_as_typed = false;    // 0, 1, 2: a path the operator typed keeps its case
-  int16_t mode = 0;              // 0, 2
-  int16_t* handle_out = nullptr; // 0, 2
-  void* buffer = nullptr;        // 4, 5, 11
-  int32_t record = 0;            // 4, 5, 6, 7
-  uint16_t size = 0;             // 4, 5, 6, 7, 11 (length)
-  int16_t handle = -1;           // 3, 4, 5, 6, 7, 13
-  int16_t printer = 0;           // 8
-  int32_t offset = 0;            // 13
-  char* date_out = nullptr;      // 14 (at least 9 bytes)
-  char* time_out = nullptr;      // 14 (at least 6 bytes)
+  char* name = nullptr;           // 0, 1, 2 (upper-cased in place, unless name_as_typed)
+  bool name_as_typed = false;     // 0, 1, 2: a path the operator typed keeps its case
+  int16_t mode = 0;               // 0, 2
+  int16_t* handle_out = nullptr;  // 0, 2
+  void* buffer = nullptr;         // 4, 5, 11
+  int32_t record = 0;             // 4, 5, 6, 7
+  uint16_t size = 0;              // 4, 5, 6, 7, 11 (length)
+  int16_t handle = -1;            // 3, 4, 5, 6, 7, 13
+  int16_t printer = 0;            // 8
+  int32_t offset = 0;             // 13
+  char* date_out = nullptr;       // 14 (at least 9 bytes)
+  char* time_out = nullptr;       // 14 (at least 6 bytes)
   // 4, 5: the record is a node of an index whose node 0 this handle holds locked
   // (record 0 with `size` as the record length). See fs_read_node.
   bool index_node = false;

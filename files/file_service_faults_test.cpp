@@ -74,23 +74,39 @@ TEST_F(FileServiceFaultsTest, EachServiceGivesItsStatusWhenTheHostCallBeneathFai
       platform::ScopedHostFileFaults faults;
       faults.fail_kind(c.failing, c.error);
       switch (c.code) {
-        case FS_OPEN: status = fs_open(name.data(), 0, &handle); break;
-        case FS_CREATE: status = fs_create(fresh.data(), 1, &handle); break;
-        case FS_READ: status = fs_read(buffer, 0, sizeof buffer, handle); break;
-        case FS_WRITE: status = fs_write(record.data(), 1, static_cast<uint16_t>(record.size()), handle); break;
-        case FS_LOCK: status = fs_lock(1, 32, handle); break;
+        case FS_OPEN:
+          status = fs_open(name.data(), 0, &handle);
+          break;
+        case FS_CREATE:
+          status = fs_create(fresh.data(), 1, &handle);
+          break;
+        case FS_READ:
+          status = fs_read(buffer, 0, sizeof buffer, handle);
+          break;
+        case FS_WRITE:
+          status = fs_write(record.data(), 1, static_cast<uint16_t>(record.size()), handle);
+          break;
+        case FS_LOCK:
+          status = fs_lock(1, 32, handle);
+          break;
         case FS_UNLOCK:
           ASSERT_EQ(fs_lock(1, 32, handle), 0);
           status = fs_unlock(1, 32, handle);
           break;
-        case FS_CLOSE: status = fs_close(handle); handle = -1; break;
-        case FS_DELETE: status = fs_delete(name.data()); break;
+        case FS_CLOSE:
+          status = fs_close(handle);
+          handle = -1;
+          break;
+        case FS_DELETE:
+          status = fs_delete(name.data());
+          break;
       }
       // A short write fails twice: half its bytes, then the write that would continue it.
       EXPECT_EQ(faults.failed(), c.error == platform::kShortWrite ? 2 : 1) << "the fault was reached";
     }
     EXPECT_EQ(status, c.status);
-    EXPECT_EQ(console.fake.output.find("Unknown Error") != std::string::npos, c.status == 11) << console.fake.output;
+    EXPECT_EQ(console.fake.output.find("Unknown Error") != std::string::npos, c.status == 11)
+        << console.fake.output;
     if (c.code == FS_OPEN || c.code == FS_CREATE) {
       EXPECT_EQ(handle, -1);
     }

@@ -38,7 +38,9 @@ int16_t claim_device(int16_t number, int16_t busy_status) {
 
 }  // namespace
 
-const PrinterState& printer_state() { return state; }
+const PrinterState& printer_state() {
+  return state;
+}
 
 int16_t printer_claim(int16_t number) {
   state.current = 0;
@@ -74,7 +76,8 @@ int16_t printer_release() {
   // The standard printer handle stays with the process. A printer that did not take
   // every byte it was sent (its command failed or ended early) is a short write.
   int16_t status = kOk;
-  if (state.handle != platform::kPrinterHandle && platform::dos_close(state.handle) != 0) status = kShortTransfer;
+  if (state.handle != platform::kPrinterHandle && platform::dos_close(state.handle) != 0)
+    status = kShortTransfer;
   state.handle = -1;
   return status;
 }

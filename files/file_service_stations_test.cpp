@@ -57,7 +57,9 @@ class Station {
     std::string answer;
     char c;
     for (;;) {
-      struct pollfd wait_for {answers_, POLLIN, 0};
+      struct pollfd wait_for {
+        answers_, POLLIN, 0
+      };
       if (::poll(&wait_for, 1, 10000) <= 0 || ::read(answers_, &c, 1) != 1) return "<no answer>";
       if (c == '\n') return answer;
       answer += c;

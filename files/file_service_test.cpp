@@ -169,12 +169,12 @@ TEST(FileServiceStatus, FirstTableByErrorNumber) {
     int error;
     int16_t status;
   } cases[] = {
-      {0, ENOENT, 1}, {0, EEXIST, 2}, {0, EACCES, 7}, {0, ENOTDIR, 1}, {0, EMFILE, 13}, {0, ENOSPC, 4},
-      {0, EXDEV, 9},  {1, ENOENT, 1}, {1, EACCES, 1}, {1, ENOTDIR, 1}, {1, EXDEV, 9},   {2, ENOENT, 1},
-      {2, EEXIST, 2}, {2, EACCES, 7}, {2, EMFILE, 13}, {2, ENOSPC, 4}, {2, EBADF, 7},   {2, EXDEV, 9},
-      {3, EBADF, 12}, {4, EBADF, 12}, {4, ENOSPC, 4}, {4, EACCES, 6},  {4, EAGAIN, 6},  {5, EBADF, 12},
-      {5, EFBIG, 4},  {5, ENOSPC, 4}, {5, EACCES, 6}, {6, EBADF, 12},  {6, EACCES, 6},  {6, EDEADLOCK, 6},
-      {6, EAGAIN, 6}, {7, EBADF, 12}, {7, EACCES, 6}, {7, EDEADLOCK, 6}, {7, EAGAIN, 6},
+      {0, ENOENT, 1}, {0, EEXIST, 2}, {0, EACCES, 7},  {0, ENOTDIR, 1},   {0, EMFILE, 13}, {0, ENOSPC, 4},
+      {0, EXDEV, 9},  {1, ENOENT, 1}, {1, EACCES, 1},  {1, ENOTDIR, 1},   {1, EXDEV, 9},   {2, ENOENT, 1},
+      {2, EEXIST, 2}, {2, EACCES, 7}, {2, EMFILE, 13}, {2, ENOSPC, 4},    {2, EBADF, 7},   {2, EXDEV, 9},
+      {3, EBADF, 12}, {4, EBADF, 12}, {4, ENOSPC, 4},  {4, EACCES, 6},    {4, EAGAIN, 6},  {5, EBADF, 12},
+      {5, EFBIG, 4},  {5, ENOSPC, 4}, {5, EACCES, 6},  {6, EBADF, 12},    {6, EACCES, 6},  {6, EDEADLOCK, 6},
+      {6, EAGAIN, 6}, {7, EBADF, 12}, {7, EACCES, 6},  {7, EDEADLOCK, 6}, {7, EAGAIN, 6},
   };
   for (const Case& c : cases) {
     // A DOS code that some table lists, to show the error number is looked at first.
@@ -189,11 +189,11 @@ TEST(FileServiceStatus, SecondTableByDosCodeWhenTheErrorNumberIsNotListed) {
     int dos;
     int16_t status;
   } cases[] = {
-      {0, 15, 9},  {0, 152, 9}, {0, 156, 1},  {1, 15, 9},   {1, 128, 7},  {1, 152, 9},  {1, 156, 1},
-      {1, 255, 1}, {2, 5, 7},   {2, 15, 9},   {2, 128, 7},  {2, 129, 13}, {2, 142, 7},  {2, 152, 9},
-      {2, 157, 13}, {2, 255, 1}, {4, 162, 6}, {5, 162, 6},  {6, 1, 0},    {6, 2, 6},    {6, 33, 6},
-      {6, 128, 6}, {6, 162, 6}, {6, 253, 0},  {6, 255, 6},  {7, 1, 0},    {7, 2, 6},    {7, 33, 6},
-      {7, 128, 6}, {7, 162, 6}, {7, 253, 0},  {7, 255, 6},
+      {0, 15, 9},   {0, 152, 9}, {0, 156, 1}, {1, 15, 9},  {1, 128, 7},  {1, 152, 9}, {1, 156, 1},
+      {1, 255, 1},  {2, 5, 7},   {2, 15, 9},  {2, 128, 7}, {2, 129, 13}, {2, 142, 7}, {2, 152, 9},
+      {2, 157, 13}, {2, 255, 1}, {4, 162, 6}, {5, 162, 6}, {6, 1, 0},    {6, 2, 6},   {6, 33, 6},
+      {6, 128, 6},  {6, 162, 6}, {6, 253, 0}, {6, 255, 6}, {7, 1, 0},    {7, 2, 6},   {7, 33, 6},
+      {7, 128, 6},  {7, 162, 6}, {7, 253, 0}, {7, 255, 6},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(failure_status(c.code, kUnlisted, c.dos), c.status) << c.code << "/" << c.dos;
@@ -378,10 +378,8 @@ TEST_F(FileServiceTest, DateOfTheDayCarriesTheCenturyInItsSeparator) {
     const char* date;
     const char* time;
   } cases[] = {
-      {{2026, 12, 22, 10, 30, 0}, "12.22.26", "10:30"},
-      {{1999, 12, 31, 23, 59, 59}, "12/31/99", "23:59"},
-      {{2000, 1, 1, 0, 0, 0}, "01.01.00", "00:00"},
-      {{1900, 2, 28, 7, 5, 0}, "02/28/00", "07:05"},
+      {{2026, 12, 22, 10, 30, 0}, "12.22.26", "10:30"}, {{1999, 12, 31, 23, 59, 59}, "12/31/99", "23:59"},
+      {{2000, 1, 1, 0, 0, 0}, "01.01.00", "00:00"},     {{1900, 2, 28, 7, 5, 0}, "02/28/00", "07:05"},
       {{2099, 6, 9, 12, 0, 0}, "06.09.99", "12:00"},
   };
   for (const Case& c : cases) {
@@ -430,7 +428,8 @@ TEST_F(FileServiceTest, AFileCutShorterUnderItsMappingEndsInTheFatalExitNamingIt
   ::close(output[1]);
   std::string shown;
   char bytes[512];
-  for (ssize_t got; (got = ::read(output[0], bytes, sizeof bytes)) > 0;) shown.append(bytes, static_cast<size_t>(got));
+  for (ssize_t got; (got = ::read(output[0], bytes, sizeof bytes)) > 0;)
+    shown.append(bytes, static_cast<size_t>(got));
   ::close(output[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(station, &status, 0), station);

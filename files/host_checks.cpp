@@ -85,7 +85,9 @@ void release_for_exit(const runtime::ExitReport&) {
   fs_printer_close();
   release_all_locks();
 }
-void close_for_exit(const runtime::ExitReport&) { close_all_handles(runtime::system_record().open_file_limit); }
+void close_for_exit(const runtime::ExitReport&) {
+  close_all_handles(runtime::system_record().open_file_limit);
+}
 
 }  // namespace
 
@@ -104,8 +106,8 @@ std::optional<int16_t> console_of_termno(const std::string& text) {
 
 int16_t detect_os_kind() {
   platform::HostAnswers answers = platform::dos().host_answers();
-  int answered = (answers.al_db00 != 0) + (answers.al_f002 != 0) + (answers.al_dc00 != 0) +
-                 (answers.bx_ea01 != 0);
+  int answered =
+      (answers.al_db00 != 0) + (answers.al_f002 != 0) + (answers.al_dc00 != 0) + (answers.bx_ea01 != 0);
   if (answers.vector_7f_segment == answers.vector_67_segment && answers.vector_7f_segment != 0) return 7;
   if (answered == 4) return 6;
   if (answers.cdos_query_fails) return 5;

@@ -13,10 +13,10 @@ constexpr int kLockNameSlots = 100;
 
 // Byte layout of a lock entry (machine order, as in memory). Two entries are equal
 // when all 72 bytes are equal.
-constexpr size_t kLockEntryHandle = 0;   // 16-bit
-constexpr size_t kLockEntryOffset = 2;   // 32-bit byte offset
-constexpr size_t kLockEntryLength = 6;   // 16-bit
-constexpr size_t kLockEntryName = 8;     // 64 characters, zero-padded
+constexpr size_t kLockEntryHandle = 0;  // 16-bit
+constexpr size_t kLockEntryOffset = 2;  // 32-bit byte offset
+constexpr size_t kLockEntryLength = 6;  // 16-bit
+constexpr size_t kLockEntryName = 8;    // 64 characters, zero-padded
 constexpr size_t kLockNameSize = 64;
 constexpr size_t kLockEntrySize = kLockEntryName + kLockNameSize;
 static_assert(kLockEntrySize == 72);

@@ -28,7 +28,11 @@ void clear_open_file_table() {
   for (OpenFileSlot& slot : slots) reset_open_file_slot(slot);
 }
 
-uint32_t open_file_table_changes() { return changes; }
-void open_file_slot_filled() { ++changes; }
+uint32_t open_file_table_changes() {
+  return changes;
+}
+void open_file_slot_filled() {
+  ++changes;
+}
 
 }  // namespace files

@@ -10,15 +10,15 @@ namespace files {
 
 // Byte layout of a slot (offsets as in memory; the far pointer is an arena offset).
 struct OpenFileSlot {
-  uint16_t record_length;     // 0
-  uint8_t file_number;        // 2
-  uint8_t access;             // 3
-  uint32_t descriptors;       // 4: far pointer to the field descriptor list
-  char module_code[5];        // 8: 4 letters and a terminator
-  char company_code[3];       // 13
-  uint8_t file_kind;          // 16
-  uint8_t index_refs[14];     // 17: seven (index file number, index kind) pairs
-  uint8_t spare;              // 31
+  uint16_t record_length;  // 0
+  uint8_t file_number;     // 2
+  uint8_t access;          // 3
+  uint32_t descriptors;    // 4: far pointer to the field descriptor list
+  char module_code[5];     // 8: 4 letters and a terminator
+  char company_code[3];    // 13
+  uint8_t file_kind;       // 16
+  uint8_t index_refs[14];  // 17: seven (index file number, index kind) pairs
+  uint8_t spare;           // 31
 };
 static_assert(sizeof(OpenFileSlot) == 32);
 static_assert(offsetof(OpenFileSlot, descriptors) == 4);

@@ -36,8 +36,9 @@ struct FileHeader {
 };
 
 inline FileHeader decode_file_header(const uint8_t* bytes) {
-  return FileHeader{runtime::get_be32(bytes + file_header::kNextFree), runtime::get_be32(bytes + file_header::kInUse),
-                    runtime::get_be32(bytes + file_header::kCapacity), runtime::get_be32(bytes + file_header::kHighest)};
+  return FileHeader{
+      runtime::get_be32(bytes + file_header::kNextFree), runtime::get_be32(bytes + file_header::kInUse),
+      runtime::get_be32(bytes + file_header::kCapacity), runtime::get_be32(bytes + file_header::kHighest)};
 }
 
 inline void encode_file_header(const FileHeader& header, uint8_t* bytes) {

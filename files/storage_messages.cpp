@@ -26,8 +26,14 @@ void connect_message_display(MessageSink display, UnknownErrorDisplay unknown_er
   message_display = display;
   unknown_error_display = unknown_error;
 }
-void set_message_sink(MessageSink sink) { message_sink = sink; }
-void set_messages_off(bool off) { switched_off = off; }
-bool messages_off() { return switched_off; }
+void set_message_sink(MessageSink sink) {
+  message_sink = sink;
+}
+void set_messages_off(bool off) {
+  switched_off = off;
+}
+bool messages_off() {
+  return switched_off;
+}
 
 }  // namespace files

@@ -26,7 +26,9 @@ namespace {
 constexpr size_t kEditSize = sizeof(ItemValue{}.text);
 constexpr int16_t kLookupColumn = 80;  // added to the column: function key 6 enabled
 
-char entry_class(const uint8_t* item) { return static_cast<char>(item[form_item::kEntryClass]); }
+char entry_class(const uint8_t* item) {
+  return static_cast<char>(item[form_item::kEntryClass]);
+}
 
 bool is_enterable(const uint8_t* item) {
   const char entry = entry_class(item);
@@ -39,7 +41,9 @@ bool is_text_type(const uint8_t* item) {
   return type == values::kTypeText || type == values::kTypeCharacters;
 }
 
-bool is_jump(const char* text) { return text[0] == ';' || text[0] == '@'; }
+bool is_jump(const char* text) {
+  return text[0] == ';' || text[0] == '@';
+}
 
 std::vector<const uint8_t*> enterable_fields(uint8_t form) {
   std::vector<const uint8_t*> fields;
@@ -93,10 +97,12 @@ int16_t edit_one(const uint8_t* item, const Occurrence& at, char (&buffer)[kEdit
   const auto column =
       static_cast<int16_t>(item[form_item::kColumn] + at.column_offset + (lookup ? kLookupColumn : 0));
   for (;;) {
-    const int16_t result = console::edit_field(row, column, field_attribute_flags(item), item[form_item::kWidth], buffer);
+    const int16_t result =
+        console::edit_field(row, column, field_attribute_flags(item), item[form_item::kWidth], buffer);
     if (result == console::kKeyF1) {
       dialogs::help(runtime::program_context().program_number, at.form,
-                    static_cast<char>(item[form_item::kVariableMark]), runtime::get_be16(item + form_item::kFieldNumber));
+                    static_cast<char>(item[form_item::kVariableMark]),
+                    runtime::get_be16(item + form_item::kFieldNumber));
       continue;
     }
     if (result == console::kKeyF6) {

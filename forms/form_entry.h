@@ -48,7 +48,8 @@ int16_t store_item_value(const uint8_t* item, const char* text, const values::Ty
 // offset of show_field: -1 and above for the screen; -2 the print pattern of "X"s;
 // below -2 the print forms (style 'D' or 'F' one position narrower; below -6 the sign
 // inverted; -4 "CR", -5 parentheses, -6 no sign for a negative amount).
-void format_item_value(const uint8_t* item, const ItemValue& value, int16_t selector, char* out, size_t capacity);
+void format_item_value(const uint8_t* item, const ItemValue& value, int16_t selector, char* out,
+                       size_t capacity);
 
 // Formats the field's current value and shows it at its row and column shifted by the
 // offsets; a negative column offset only formats into the shared text. 0, or the

@@ -30,7 +30,8 @@ class FormEntryTest : public FormTest {
   void six_fields(const char* classes = "IIIIII") {
     std::vector<FormItem> items;
     for (uint16_t v = 1; v <= 6; ++v) {
-      items.push_back(FormItem::variable_field(1, static_cast<uint8_t>(v + 1), 20, v, 4, 'I', classes[v - 1]));
+      items.push_back(
+          FormItem::variable_field(1, static_cast<uint8_t>(v + 1), 20, v, 4, 'I', classes[v - 1]));
     }
     ASSERT_EQ(load(items, 6), 0);
     for (int16_t v = 1; v <= 6; ++v) ASSERT_EQ(bind_variable('S', 1, v, &numbers[v - 1]), 0);
@@ -49,9 +50,10 @@ TEST_F(FormEntryTest, TypedValuesAreStoredInTheVariableByDataType) {
     const char* keys;
     const char* shown;  // on the screen afterwards
   } cases[] = {
-      {'T', 8, 0, "ABC\r", "ABC     "},     {'I', 6, 0, "42\r", "00042 "},   {'L', 8, 0, "-70000\r", "0070000-"},
-      {'D', 9, 2, "12.345\r", "   12.35 "}, {'Y', 3, 0, "200\r", "200"},     {'J', 8, 0, "1225\r", "12.25.26"},
-      {'D', 6, 0, "32767\r", "32767 "},   // a double in a field narrower than its 8 bytes
+      {'T', 8, 0, "ABC\r", "ABC     "},    {'I', 6, 0, "42\r", "00042 "},
+      {'L', 8, 0, "-70000\r", "0070000-"}, {'D', 9, 2, "12.345\r", "   12.35 "},
+      {'Y', 3, 0, "200\r", "200"},         {'J', 8, 0, "1225\r", "12.25.26"},
+      {'D', 6, 0, "32767\r", "32767 "},  // a double in a field narrower than its 8 bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -68,14 +70,26 @@ TEST_F(FormEntryTest, TypedValuesAreStoredInTheVariableByDataType) {
     std::memcpy(&integer, variable, sizeof integer);
     std::memcpy(&long_integer, variable, sizeof long_integer);
     switch (c.type) {
-      case 'T': EXPECT_EQ(std::string(reinterpret_cast<char*>(variable)), "ABC     "); break;
-      case 'I': EXPECT_EQ(integer, 42); break;
-      case 'L': EXPECT_EQ(long_integer, -70000); break;
-      case 'D': EXPECT_DOUBLE_EQ(real, c.width == 6 ? 32767 : 12.35); break;
-      case 'Y': EXPECT_EQ(variable[0], 200); break;
+      case 'T':
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(variable)), "ABC     ");
+        break;
+      case 'I':
+        EXPECT_EQ(integer, 42);
+        break;
+      case 'L':
+        EXPECT_EQ(long_integer, -70000);
+        break;
+      case 'D':
+        EXPECT_DOUBLE_EQ(real, c.width == 6 ? 32767 : 12.35);
+        break;
+      case 'Y':
+        EXPECT_EQ(variable[0], 200);
+        break;
       // 12.25.26: 365 x 26 + 26 / 4 + 334 + 25 = 9855, one day less in a second-century
       // year not divisible by 4, one more, and 36525 for the century: 46380.
-      case 'J': EXPECT_DOUBLE_EQ(real, 46380.0); break;
+      case 'J':
+        EXPECT_DOUBLE_EQ(real, 46380.0);
+        break;
     }
   }
 }
@@ -90,7 +104,10 @@ TEST_F(FormEntryTest, AnUnboundTextVariableKeepsWhatItsSlotHolds) {
 
 TEST_F(FormEntryTest, AValueRefusedByItsTypeKeepsTheOperatorInTheField) {
   six_fields();
-  EXPECT_EQ(enter(1, "12.5\r7\r" "\r\r\r\r\r"), 0);
+  EXPECT_EQ(enter(1,
+                  "12.5\r7\r"
+                  "\r\r\r\r\r"),
+            0);
   EXPECT_TRUE(message_seen(kRefusal));
   EXPECT_EQ(numbers[0], 7);
 }
@@ -104,9 +121,11 @@ TEST_F(FormEntryTest, ValueChecksRefuseWhatTheyDoNotAllow) {
     const char* stored;
   } cases[] = {
       {"list", 'T', FormItem(1, 4, 5, 20).byte(8, 3).text(9, "A|B|C|").byte(34, '3'), "D\rB\r", "B  "},
-      {"list beyond its count", 'T', FormItem(1, 4, 5, 20).byte(8, 2).text(9, "A|B|C|").byte(34, 'S'), "C\rA\r", "A  "},
+      {"list beyond its count", 'T', FormItem(1, 4, 5, 20).byte(8, 2).text(9, "A|B|C|").byte(34, 'S'),
+       "C\rA\r", "A  "},
       {"text range", 'T', FormItem(1, 4, 5, 20).text(8, "B").text(20, "M").byte(34, 'R'), "A\rC\r", "C  "},
-      {"number range", 'I', FormItem(1, 4, 5, 20).text(8, "10").text(20, "20").byte(34, 'R'), "100\r15\r", ""},
+      {"number range", 'I', FormItem(1, 4, 5, 20).text(8, "10").text(20, "20").byte(34, 'R'), "100\r15\r",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,7 +157,10 @@ TEST_F(FormEntryTest, RecordAndKeyChecksLookInTheirFiles) {
   char number[8] = {};
   ASSERT_EQ(bind_variable('S', 1, 1, &record), 0);
   ASSERT_EQ(bind_variable('S', 1, 2, number), 0);
-  EXPECT_EQ(enter(1, "5\r2\r" "0009\r0002\r"), 0);
+  EXPECT_EQ(enter(1,
+                  "5\r2\r"
+                  "0009\r0002\r"),
+            0);
   EXPECT_TRUE(message_seen(kRefusal));
   EXPECT_EQ(record, 2);
   EXPECT_EQ(std::string(number), "000200") << "the key found replaces the typed beginning";
@@ -273,7 +295,8 @@ TEST_F(FormEntryTest, FunctionKey1AsksForTheFieldsHelp) {
     std::string all;
     for (const std::string& row : screen) all += row + "\n";
     if (all.find("Program:10:") != std::string::npos && all.find("Section:1:") != std::string::npos &&
-        all.find("Data or Value:V:") != std::string::npos && all.find("Data Number:2:") != std::string::npos) {
+        all.find("Data or Value:V:") != std::string::npos &&
+        all.find("Data Number:2:") != std::string::npos) {
       shown = true;
     }
   }

@@ -21,8 +21,12 @@ namespace {
 constexpr size_t kTextSize = sizeof(ItemValue{}.text);
 char shown_text[kTextSize];
 
-bool is_variable_field(const uint8_t* item) { return item[form_item::kVariableMark] == 'V'; }
-char type_of(const uint8_t* item) { return static_cast<char>(item[form_item::kDataType]); }
+bool is_variable_field(const uint8_t* item) {
+  return item[form_item::kVariableMark] == 'V';
+}
+char type_of(const uint8_t* item) {
+  return static_cast<char>(item[form_item::kDataType]);
+}
 
 // The open data file of a data field (its module, or the program's when blank), -1 when
 // it is not open.
@@ -38,10 +42,14 @@ int16_t data_file_of(const uint8_t* item) {
 
 uint8_t field_attribute_flags(const uint8_t* item) {
   switch (item[form_item::kAttribute]) {
-    case 'H': return 65;
-    case 'L': return 64;
-    case 'l': return 0;
-    default: return 1;
+    case 'H':
+      return 65;
+    case 'L':
+      return 64;
+    case 'l':
+      return 0;
+    default:
+      return 1;
   }
 }
 
@@ -52,13 +60,15 @@ int16_t fetch_item_value(const uint8_t* item, ItemValue& value) {
     const auto* bytes = static_cast<const uint8_t*>(item_value_address(item, &capacity));
     if (bytes == nullptr) return kItemMissing;
     // A variable's numbers are read in their own width; a text up to the field's width.
-    values::read_program_value(bytes, std::min<size_t>(capacity, item[form_item::kWidth] + 1u), type, true, value);
+    values::read_program_value(bytes, std::min<size_t>(capacity, item[form_item::kWidth] + 1u), type, true,
+                               value);
     return 0;
   }
   const int16_t handle = data_file_of(item);
   if (handle < 0) return kBadHandle;
   uint8_t field[kTextSize + 8] = {};
-  const int16_t status = storage::get_field(item[form_item::kRecordType], runtime::get_be16(item + form_item::kFieldNumber), field, handle);
+  const int16_t status = storage::get_field(item[form_item::kRecordType],
+                                            runtime::get_be16(item + form_item::kFieldNumber), field, handle);
   if (status != 0) return status;
   values::read_program_value(field, kTextSize, type, false, value);
   return 0;
@@ -113,10 +123,12 @@ int16_t store_item_value(const uint8_t* item, const char* text, const values::Ty
   }
   const int16_t handle = data_file_of(item);
   if (handle < 0) return kBadHandle;
-  return storage::set_field(item[form_item::kRecordType], runtime::get_be16(item + form_item::kFieldNumber), bytes, handle);
+  return storage::set_field(item[form_item::kRecordType], runtime::get_be16(item + form_item::kFieldNumber),
+                            bytes, handle);
 }
 
-void format_item_value(const uint8_t* item, const ItemValue& value, int16_t selector, char* out, size_t capacity) {
+void format_item_value(const uint8_t* item, const ItemValue& value, int16_t selector, char* out,
+                       size_t capacity) {
   const values::PrintForm form{type_of(item), item[form_item::kEditCode], item[form_item::kWidth],
                                item[form_item::kDecimals], static_cast<char>(item[form_item::kRounding])};
   values::format_print_text(form, value, selector, out, capacity);
@@ -132,10 +144,13 @@ int16_t show_field(const uint8_t* item, int16_t row_offset, int16_t column_offse
   const int width = item[form_item::kWidth];
   console::print_at(static_cast<int16_t>(item[form_item::kRow] + row_offset),
                     static_cast<int16_t>(item[form_item::kColumn] + column_offset),
-                    static_cast<uint8_t>(field_attribute_flags(item) & 0x3F), "%-*.*s", {width, width, shown_text});
+                    static_cast<uint8_t>(field_attribute_flags(item) & 0x3F), "%-*.*s",
+                    {width, width, shown_text});
   return 0;
 }
 
-const char* shown_field_text() { return shown_text; }
+const char* shown_field_text() {
+  return shown_text;
+}
 
 }  // namespace forms

@@ -20,7 +20,6 @@ using dialogs::frame_horizontal_line;
 using dialogs::frame_vertical_line;
 using dialogs::show_message;
 
-
 using item_kind::kField;
 using item_kind::kFormHeader;
 using item_kind::kLineOrCounter;
@@ -30,7 +29,6 @@ constexpr uint8_t kLargestLineStep = 128;
 
 constexpr runtime::MessageLocation kFormMissingLocation{39};
 constexpr runtime::MessageLocation kShowFieldLocation{37};
-
 
 uint8_t highlight_flags(const uint8_t* item) {
   return item[form_item::kHighlight] == 'H' || item[form_item::kHighlight] == 'h' ? 1 : 0;
@@ -103,7 +101,9 @@ uint8_t* item_of_form(int index, uint8_t form) {
 }
 
 // The form number as items hold it; -1 for a number no item can hold.
-int form_byte(int16_t form) { return form >= 0 && form < 0xFF ? form : -1; }
+int form_byte(int16_t form) {
+  return form >= 0 && form < 0xFF ? form : -1;
+}
 
 // The field items of one occurrence, each at its position shifted by the occurrence.
 template <typename EachField>

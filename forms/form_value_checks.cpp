@@ -38,8 +38,8 @@ int16_t checked_file(const uint8_t* check) {
   char module_code[form_item::kModuleCodeSize] = {};
   std::memcpy(module_code, check + form_item::kCheckModuleCode, form_item::kModuleCodeSize - 1);
   const runtime::ProgramContext& context = runtime::program_context();
-  return storage::find_open_file(module_code[0] > ' ' ? module_code : context.module_code, context.company_code,
-                        check[form_item::kCheckFileNumber]);
+  return storage::find_open_file(module_code[0] > ' ' ? module_code : context.module_code,
+                                 context.company_code, check[form_item::kCheckFileNumber]);
 }
 
 bool is_text_field(const uint8_t* item) {
@@ -88,7 +88,8 @@ int16_t check_key(const uint8_t* item, const uint8_t* check, char* text, size_t 
   size_t width = std::min<size_t>({size_t{item[form_item::kWidth]}, capacity - 1, sizeof key});
   const int key_length = storage::index_key_length_of(handle);
   if (key_length > storage::index_layout::kRecordNumberSize) {
-    width = std::min<size_t>(width, static_cast<size_t>(key_length - storage::index_layout::kRecordNumberSize));
+    width =
+        std::min<size_t>(width, static_cast<size_t>(key_length - storage::index_layout::kRecordNumberSize));
   }
   std::memcpy(text, key, width);
   text[width] = '\0';
@@ -100,7 +101,8 @@ int16_t check_record(const uint8_t* check, const char* text) {
   const int16_t handle = checked_file(check);
   if (handle < 0) return kBadHandle;
   int32_t record_number = 0;
-  if (values::parse_number(text, &record_number, values::kTypeLong) != 0 || record_number < 1) return refused(text);
+  if (values::parse_number(text, &record_number, values::kTypeLong) != 0 || record_number < 1)
+    return refused(text);
   const int16_t status = storage::record_in_use(record_number, handle);
   if (status == storage::kRecordInUse) return 0;
   if (status == 0 || status == storage::kShortTransfer) return refused(text);

@@ -46,16 +46,19 @@ bool is_program_header(const uint8_t* record, uint8_t program_number) {
 // The program's header record through its directory record: a directory record that
 // is free, unreadable, or names anything but this program's header within the items
 // gives 0.
-int32_t header_from_directory(const files::FileHeader& header, uint8_t program_number, uint8_t* record, int16_t handle) {
+int32_t header_from_directory(const files::FileHeader& header, uint8_t program_number, uint8_t* record,
+                              int16_t handle) {
   // Counted in 64 bits: a highest record near the largest number (a damaged header)
   // leaves no directory after it, rather than one at a wrapped, negative number.
-  const int64_t directory = int64_t{header.highest} + 1 + program_number / layout::kProgramsPerDirectoryRecord;
+  const int64_t directory =
+      int64_t{header.highest} + 1 + program_number / layout::kProgramsPerDirectoryRecord;
   if (directory < 1 || directory > INT32_MAX) return 0;
-  if (files::fs_read(record, static_cast<int32_t>(directory), layout::kRecordSize, handle) != 0 || is_free_record(record)) {
+  if (files::fs_read(record, static_cast<int32_t>(directory), layout::kRecordSize, handle) != 0 ||
+      is_free_record(record)) {
     return 0;
   }
-  const int32_t header_record =
-      runtime::get_be32(record + layout::kDirectoryEntrySize * (program_number % layout::kProgramsPerDirectoryRecord));
+  const int32_t header_record = runtime::get_be32(
+      record + layout::kDirectoryEntrySize * (program_number % layout::kProgramsPerDirectoryRecord));
   if (header_record < 1 || header_record > header.highest) return 0;
   if (files::fs_read(record, header_record, layout::kRecordSize, handle) != 0) return 0;
   return is_program_header(record, program_number) ? header_record : 0;
@@ -63,9 +66,11 @@ int32_t header_from_directory(const files::FileHeader& header, uint8_t program_n
 
 // An arena block of `size` bytes; running short is the fatal out-of-memory stop.
 runtime::FarPtr allocate(uint32_t size) {
-  const runtime::FarPtr block = size <= UINT16_MAX ? runtime::arena_alloc(static_cast<uint16_t>(size)) : runtime::kNullFar;
+  const runtime::FarPtr block =
+      size <= UINT16_MAX ? runtime::arena_alloc(static_cast<uint16_t>(size)) : runtime::kNullFar;
   if (block == runtime::kNullFar) {
-    runtime::out_of_memory(kScreenFormatLocation, static_cast<uint16_t>(std::min<uint32_t>(size, UINT16_MAX)));
+    runtime::out_of_memory(kScreenFormatLocation,
+                           static_cast<uint16_t>(std::min<uint32_t>(size, UINT16_MAX)));
   }
   return block;
 }
@@ -77,8 +82,9 @@ void rearrange(uint8_t* item, int& next_slot) {
   std::memset(item + form_item::kValue, 0, 4);
   if (item[form_item::kKind] != item_kind::kField || item[form_item::kVariableMark] != 'V') return;
   if (next_slot >= form_set.slot_count) return;  // more variable fields than slots: left unbound
-  runtime::put_be32(item + form_item::kValue,
-           static_cast<int32_t>(form_set.variables + static_cast<uint32_t>(kVariableSlotSize * next_slot)));
+  runtime::put_be32(
+      item + form_item::kValue,
+      static_cast<int32_t>(form_set.variables + static_cast<uint32_t>(kVariableSlotSize * next_slot)));
   ++next_slot;
 }
 
@@ -86,7 +92,8 @@ void rearrange(uint8_t* item, int& next_slot) {
 bool is_variable_slot(uint32_t reference) {
   if (form_set.variables == runtime::kNullFar || reference < form_set.variables) return false;
   const uint32_t offset = reference - form_set.variables;
-  return offset % kVariableSlotSize == 0 && offset < static_cast<uint32_t>(kVariableSlotSize * form_set.slot_count);
+  return offset % kVariableSlotSize == 0 &&
+         offset < static_cast<uint32_t>(kVariableSlotSize * form_set.slot_count);
 }
 
 int16_t close_with(int16_t status, int16_t handle) {
@@ -104,7 +111,8 @@ int16_t load_screen_formats() {
   int16_t handle = -1;
   int16_t status = files::fs_open(path.data(), 0, &handle);
   if (status != 0) {
-    dialogs::show_message(kScreenFormatLocation, status, files::screen_format_short_name(context.module_code).c_str());
+    dialogs::show_message(kScreenFormatLocation, status,
+                          files::screen_format_short_name(context.module_code).c_str());
     return status;
   }
   files::FileHeader header;
@@ -115,19 +123,22 @@ int16_t load_screen_formats() {
   int32_t header_record = header_from_directory(header, program_number, record, handle);
   if (header_record == 0) {
     const uint8_t key[layout::kKeySize] = {program_number, 0, 0};
-    header_record = storage::sorted_find(1, header.highest, key, layout::kKeySize, record, layout::kRecordSize, 0, handle,
-                                kScreenFormatLocation, kFormNotFound);
+    header_record =
+        storage::sorted_find(1, header.highest, key, layout::kKeySize, record, layout::kRecordSize, 0, handle,
+                             kScreenFormatLocation, kFormNotFound);
     if (header_record == 0) return close_with(kFormNotFound, handle);
     if (header_record < 0) return close_with(static_cast<int16_t>(-header_record), handle);
   }
   // The items lie between the header record and the highest record in use.
   const int32_t items_in_file = header.highest - header_record + 1;
-  const int32_t item_count = std::clamp<int32_t>(runtime::get_be16(record + layout::kItemCount) & 0xFFFF, 1, items_in_file);
+  const int32_t item_count =
+      std::clamp<int32_t>(runtime::get_be16(record + layout::kItemCount) & 0xFFFF, 1, items_in_file);
   const uint32_t variable_count = static_cast<uint16_t>(runtime::get_be16(record + layout::kVariableCount));
 
   form_set.slot_count = static_cast<int>(variable_count) + 2;
   form_set.variables = allocate(variable_count * kVariableSlotSize + 2 * kVariableSlotSize);
-  std::memset(runtime::arena_data(form_set.variables), 0, static_cast<size_t>(form_set.slot_count) * kVariableSlotSize);
+  std::memset(runtime::arena_data(form_set.variables), 0,
+              static_cast<size_t>(form_set.slot_count) * kVariableSlotSize);
   const uint32_t item_bytes = static_cast<uint32_t>(item_count) * form_item::kSize;
   form_set.items = allocate(item_bytes + 2 * form_item::kSize);
   uint8_t* items = runtime::arena_data(form_set.items);
@@ -136,17 +147,21 @@ int16_t load_screen_formats() {
   if (status == 0) status = files::fs_read(items, -1, static_cast<uint16_t>(item_bytes), handle);
   if (status != 0) {
     form_set = FormSet{};
-    dialogs::show_message(kScreenFormatLocation, status, files::screen_format_short_name(context.module_code).c_str());
+    dialogs::show_message(kScreenFormatLocation, status,
+                          files::screen_format_short_name(context.module_code).c_str());
     return close_with(status, handle);
   }
   int next_slot = 0;
-  for (int32_t i = 0; i < item_count; ++i) rearrange(items + form_item::kSize * static_cast<size_t>(i), next_slot);
+  for (int32_t i = 0; i < item_count; ++i)
+    rearrange(items + form_item::kSize * static_cast<size_t>(i), next_slot);
   std::memset(items + item_bytes, kFreeByte, form_item::kSize);
   form_set.item_count = item_count;
   return close_with(0, handle);
 }
 
-int form_item_count() { return form_set.item_count; }
+int form_item_count() {
+  return form_set.item_count;
+}
 
 uint8_t* form_item_at(int index) {
   if (index < 0 || index >= form_set.item_count) return nullptr;
@@ -164,7 +179,8 @@ const uint8_t* companion_item(const uint8_t* item, uint8_t kind) {
   for (int i = 0; i < form_set.item_count; ++i) {
     const uint8_t* other = form_item_at(i);
     if (other[form_item::kKind] == kind && other[form_item::kForm] == item[form_item::kForm] &&
-        other[form_item::kRow] == item[form_item::kRow] && other[form_item::kColumn] == item[form_item::kColumn]) {
+        other[form_item::kRow] == item[form_item::kRow] &&
+        other[form_item::kColumn] == item[form_item::kColumn]) {
       return other;
     }
   }
@@ -178,10 +194,19 @@ void* item_value_address(const uint8_t* item, size_t* capacity_out) {
   // program's form (8 bytes for 'D', 'F' and 'J' even in a narrow field).
   size_t capacity = static_cast<size_t>(item[form_item::kWidth]) + 1;
   switch (item[form_item::kDataType]) {
-    case 'D': case 'F': case 'J': capacity = std::max<size_t>(capacity, sizeof(double)); break;
-    case 'L': capacity = std::max<size_t>(capacity, sizeof(int32_t)); break;
-    case 'I': capacity = std::max<size_t>(capacity, sizeof(int16_t)); break;
-    default: break;
+    case 'D':
+    case 'F':
+    case 'J':
+      capacity = std::max<size_t>(capacity, sizeof(double));
+      break;
+    case 'L':
+      capacity = std::max<size_t>(capacity, sizeof(int32_t));
+      break;
+    case 'I':
+      capacity = std::max<size_t>(capacity, sizeof(int16_t));
+      break;
+    default:
+      break;
   }
   if (address == nullptr && is_variable_slot(reference)) {
     address = runtime::arena_data(reference);
@@ -226,11 +251,13 @@ int16_t repeat_offsets(uint8_t form, int16_t occurrence, int16_t* row_offset, in
   }
   const int continuation = (occurrence - 1) / form_item::kPositionsPerItem;
   const uint8_t* holder = form_item_at(positions + continuation);
-  if (holder == nullptr || holder[form_item::kForm] != form || holder[form_item::kKind] != item_kind::kRepeatPositions) {
+  if (holder == nullptr || holder[form_item::kForm] != form ||
+      holder[form_item::kKind] != item_kind::kRepeatPositions) {
     dialogs::show_message(kFormItemLocation, kItemMissing);
     return kItemMissing;
   }
-  const size_t pair = form_item::kRepeatPositions + 2 * static_cast<size_t>((occurrence - 1) % form_item::kPositionsPerItem);
+  const size_t pair =
+      form_item::kRepeatPositions + 2 * static_cast<size_t>((occurrence - 1) % form_item::kPositionsPerItem);
   const uint8_t* field = form_item_at(first_field);
   *row_offset = static_cast<int16_t>(holder[pair] - field[form_item::kRow]);
   *column_offset = static_cast<int16_t>(holder[pair + 1] - field[form_item::kColumn]);
@@ -241,7 +268,8 @@ void apply_decimals_table(const uint8_t* table, size_t entries) {
   for (int i = 0; i < form_set.item_count; ++i) {
     uint8_t* item = form_item_at(i);
     const uint8_t k = item[form_item::kDecimalsIndex];
-    if (item[form_item::kKind] == item_kind::kField && k != 0 && k <= entries) item[form_item::kDecimals] = table[k - 1];
+    if (item[form_item::kKind] == item_kind::kField && k != 0 && k <= entries)
+      item[form_item::kDecimals] = table[k - 1];
   }
 }
 

@@ -78,19 +78,19 @@ constexpr size_t kWidth = 18;
 constexpr size_t kDataType = 19;
 constexpr size_t kDecimals = 20;  // bit 7: no sign position
 constexpr size_t kRounding = 21;
-constexpr size_t kAttribute = 22;   // 'H', 'L', 'l', other
-constexpr size_t kEntryClass = 23;  // 'I', 'M', 'V': enterable; other: display only
-constexpr size_t kEditCode = 24;    // 'Z' suppress zero, 'D' and 'F' amount styles
+constexpr size_t kAttribute = 22;      // 'H', 'L', 'l', other
+constexpr size_t kEntryClass = 23;     // 'I', 'M', 'V': enterable; other: display only
+constexpr size_t kEditCode = 24;       // 'Z' suppress zero, 'D' and 'F' amount styles
 constexpr size_t kJustification = 25;  // 'L' or 'R'
 constexpr size_t kValueCheck = 26;     // 'Y': the value must pass the value-check item
 constexpr size_t kDecimalsIndex = 32;  // 1-based entry of the decimals table, 0 none
 // Value-check items (kind 4).
 constexpr size_t kCheckKind = 34;
-constexpr size_t kListCount = 8;   // kind '3' or 'S': count, then values each ended by "|"
+constexpr size_t kListCount = 8;  // kind '3' or 'S': count, then values each ended by "|"
 constexpr size_t kListValues = 9;
-constexpr size_t kCheckModuleCode = 8;  // kinds '1', 'V', 'D', '2': 5 bytes
+constexpr size_t kCheckModuleCode = 8;   // kinds '1', 'V', 'D', '2': 5 bytes
 constexpr size_t kCheckFileNumber = 13;  // index file ('1', 'V') or data file ('D', '2')
-constexpr size_t kLowBound = 8;    // other kinds: texts
+constexpr size_t kLowBound = 8;          // other kinds: texts
 constexpr size_t kHighBound = 20;
 // Repeat positions (kind 5): the number of further occurrences, then (row, column) of
 // occurrences 1 to 12; more occurrences continue in the following kind-5 items.
@@ -98,17 +98,18 @@ constexpr size_t kRepeatCount = 8;
 constexpr size_t kRepeatPositions = 9;
 constexpr int kPositionsPerItem = 12;
 // Look-up definitions (kind 6), read by the selection list.
-constexpr size_t kLookupCodeField = 8;         // 2, big-endian; 0: by record number
+constexpr size_t kLookupCodeField = 8;          // 2, big-endian; 0: by record number
 constexpr size_t kLookupDescriptionField = 10;  // 2, big-endian
 constexpr size_t kLookupModuleCode = 12;        // 5; blank: the field's own module
 constexpr size_t kLookupDataFile = 17;
-constexpr size_t kLookupIndexFile = 18;  // 0: by record number
+constexpr size_t kLookupIndexFile = 18;      // 0: by record number
 constexpr size_t kLookupJustification = 19;  // 'R': the code is right-justified
 
 static_assert(kRepeatPositions + 2 * kPositionsPerItem <= kSize);
 static_assert(kDecimalsIndex < kSize && kCheckKind < kSize);
 static_assert(kLookupJustification < kSize);
-static_assert(kTextItemText + kTextItemMax + 1 <= kSize && kLineText < kCounterWidth && kCounterWidth < kSize);
+static_assert(kTextItemText + kTextItemMax + 1 <= kSize && kLineText < kCounterWidth &&
+              kCounterWidth < kSize);
 }  // namespace form_item
 
 // Item kinds.
@@ -131,8 +132,8 @@ namespace screen_format_file {
 constexpr uint16_t kRecordSize = 36;
 constexpr size_t kProgramNumber = 0;
 constexpr size_t kKeySize = 3;
-constexpr size_t kItemCount = 8;      // header record: 2, big-endian, header included
-constexpr size_t kVariableCount = 10;  // header record: 2, big-endian
+constexpr size_t kItemCount = 8;                // header record: 2, big-endian, header included
+constexpr size_t kVariableCount = 10;           // header record: 2, big-endian
 constexpr size_t kStoredFormKindRowColumn = 2;  // item records: 4 bytes
 constexpr size_t kStoredForm = kStoredFormKindRowColumn + form_item::kForm;
 constexpr size_t kStoredKind = kStoredFormKindRowColumn + form_item::kKind;

@@ -52,7 +52,8 @@ TEST_F(ScreenFormatsTest, EightProgramsOfAGroupEachFindTheirItemsThroughTheDirec
   // Program 10 first, program 2 last: the file is not in key order, so only the
   // directory finds the programs.
   std::rotate(group.begin(), group.begin() + 2, group.end());
-  test_support::write_screen_format_file(dir.path(), "ZPAY", group, test_support::DirectoryRecords::kWritten, false);
+  test_support::write_screen_format_file(dir.path(), "ZPAY", group, test_support::DirectoryRecords::kWritten,
+                                         false);
   for (uint8_t program = 8; program < 16; ++program) {
     SCOPED_TRACE(static_cast<int>(program));
     runtime::program_context().program_number = program;
@@ -73,7 +74,8 @@ TEST_F(ScreenFormatsTest, WithoutAUsableDirectoryRecordTheHeaderIsFoundByKey) {
   const size_t directory = 36 * (6 + 1 + 1);  // the highest record in use is 6; group 1
   for (int32_t wrong : {headers.at(17), 99, -1}) {
     SCOPED_TRACE(wrong);
-    file.replace(directory + 4 * 2, 4, std::string{char(wrong >> 24), char(wrong >> 16), char(wrong >> 8), char(wrong)});
+    file.replace(directory + 4 * 2, 4,
+                 std::string{char(wrong >> 24), char(wrong >> 16), char(wrong >> 8), char(wrong)});
     dir.write("ZPAYSCFM.DAT", file);
     EXPECT_EQ(load_screen_formats(), 0);
     EXPECT_EQ(loaded_program_text(), "Program 10");
@@ -118,7 +120,9 @@ TEST_F(ScreenFormatsTest, ItemsAreHeldWithFormKindRowAndColumnFirstAndVariableFi
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(item + 8), 28), expected.substr(8));
   }
   // The two variable fields have slots of 8 bytes, one after the other; the others none.
-  const auto slot_of = [](int i) { return static_cast<uint32_t>(runtime::get_be32(form_item_at(i) + form_item::kValue)); };
+  const auto slot_of = [](int i) {
+    return static_cast<uint32_t>(runtime::get_be32(form_item_at(i) + form_item::kValue));
+  };
   EXPECT_EQ(slot_of(1), 0u);
   EXPECT_NE(slot_of(2), 0u);
   EXPECT_EQ(slot_of(3), 0u);
@@ -141,7 +145,8 @@ TEST_F(ScreenFormatsTest, AHeaderThatPromisesMoreItemsThanTheFileHoldsLoadsWhatI
 
 TEST_F(ScreenFormatsTest, MoreVariableFieldsThanSlotsLeaveTheRestUnbound) {
   std::vector<FormItem> fields;
-  for (uint16_t v = 1; v <= 4; ++v) fields.push_back(FormItem::variable_field(1, static_cast<uint8_t>(v), 1, v, 4, 'I'));
+  for (uint16_t v = 1; v <= 4; ++v)
+    fields.push_back(FormItem::variable_field(1, static_cast<uint8_t>(v), 1, v, 4, 'I'));
   ASSERT_EQ(load({{10, fields, 1}}), 0);  // one variable: 1 + 2 slots
   EXPECT_NE(item_value_address(form_item_at(3)), nullptr);
   EXPECT_EQ(item_value_address(form_item_at(4)), nullptr);
@@ -149,8 +154,11 @@ TEST_F(ScreenFormatsTest, MoreVariableFieldsThanSlotsLeaveTheRestUnbound) {
 }
 
 TEST_F(ScreenFormatsTest, BoundVariablesAreShownAndFoundAgain) {
-  ASSERT_EQ(load({{10, {FormItem::variable_field(1, 6, 20, 1, 6, 'I'), FormItem::variable_field(1, 7, 20, 2, 6, 'I')}, 2}}),
-            0);
+  ASSERT_EQ(
+      load({{10,
+             {FormItem::variable_field(1, 6, 20, 1, 6, 'I'), FormItem::variable_field(1, 7, 20, 2, 6, 'I')},
+             2}}),
+      0);
   int16_t count = 42;
   ASSERT_EQ(bind_variable('S', 1, 2, &count), 0);
   void* address = nullptr;
@@ -174,7 +182,8 @@ TEST_F(ScreenFormatsTest, BindingFailures) {
     int16_t variable;
     int16_t status;
     const char* shown;  // "location/code": the status shown at the form items' location
-  } cases[] = {{'S', 3, 1, kFormWithoutItems, "79/42"}, {'S', 1, 7, kItemMissing, "79/46"},
+  } cases[] = {{'S', 3, 1, kFormWithoutItems, "79/42"},
+               {'S', 1, 7, kItemMissing, "79/46"},
                {'R', 1, 1, kFormWithoutItems, "79/42"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -189,7 +198,8 @@ TEST_F(ScreenFormatsTest, BindingFailures) {
 TEST_F(ScreenFormatsTest, RepeatedOccurrencesAreShiftedByTheirPositions) {
   FormItem repeat(1, item_kind::kRepeatPositions, 5, 10);
   repeat.byte(8, 14);
-  for (int n = 1; n <= 12; ++n) repeat.byte(9 + 2 * (n - 1), static_cast<uint8_t>(5 + n)).byte(10 + 2 * (n - 1), 10);
+  for (int n = 1; n <= 12; ++n)
+    repeat.byte(9 + 2 * (n - 1), static_cast<uint8_t>(5 + n)).byte(10 + 2 * (n - 1), 10);
   FormItem more(1, item_kind::kRepeatPositions, 5, 10);
   more.byte(9, 30).byte(10, 40).byte(11, 31).byte(12, 42);  // occurrences 13 and 14
   const FormItem field = FormItem::variable_field(1, 5, 10, 1, 6, 'T');
@@ -199,7 +209,8 @@ TEST_F(ScreenFormatsTest, RepeatedOccurrencesAreShiftedByTheirPositions) {
     int16_t status;
     int16_t row;
     int16_t column;
-  } cases[] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {12, 0, 12, 0}, {13, 0, 25, 30}, {14, 0, 26, 32}, {15, kItemMissing, 0, 0}};
+  } cases[] = {{0, 0, 0, 0},    {1, 0, 1, 0},    {12, 0, 12, 0},
+               {13, 0, 25, 30}, {14, 0, 26, 32}, {15, kItemMissing, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.occurrence);
     int16_t row = -9, column = -9;
@@ -262,7 +273,11 @@ TEST_F(ScreenFormatsTest, FieldTextsByTypeAndEditCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(load({{10, {FormItem::variable_field(1, 6, 20, 1, c.width, c.type).byte(20, c.decimals).byte(24, c.edit_code)}, 1}}),
+    ASSERT_EQ(load({{10,
+                     {FormItem::variable_field(1, 6, 20, 1, c.width, c.type)
+                          .byte(20, c.decimals)
+                          .byte(24, c.edit_code)},
+                     1}}),
               0);
     uint8_t variable[16] = {};
     if (c.type == 'D' || c.type == 'F' || c.type == 'J') {

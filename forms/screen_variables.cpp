@@ -41,7 +41,9 @@ uint8_t* find_variable_field(uint8_t form, int16_t variable) {
   return nullptr;
 }
 
-int16_t missing_status(uint8_t form) { return first_form_item(form) < 0 ? kFormWithoutItems : kItemMissing; }
+int16_t missing_status(uint8_t form) {
+  return first_form_item(form) < 0 ? kFormWithoutItems : kItemMissing;
+}
 
 // A kind of variables this unit does not hold (or print variables without a layout).
 int16_t no_such_items() {

@@ -44,7 +44,7 @@ constexpr uint8_t kCurrentRowFlags = 1;
 // The list's help: the framework's topic 87, stored with the topics' code 'H'.
 constexpr char kHelpTopicCode = 'H';
 constexpr int16_t kListHelpTopic = 87;
-constexpr int16_t kRowSlotExtra = 5;   // a row's code text is the key length + 5 bytes
+constexpr int16_t kRowSlotExtra = 5;        // a row's code text is the key length + 5 bytes
 constexpr int16_t kControlRecordField = 3;  // the highest record number to list
 
 // Where the list stands in the file: a whole key (index mode) or a record number.
@@ -98,7 +98,8 @@ bool listable(const SelectionList& list, int32_t record) {
 // Index mode: steps from the key by `mode` (1 next, -1 previous) to a listable entry.
 bool step_key(const SelectionList& list, Position& at, int16_t mode) {
   for (;;) {
-    const int32_t record = storage::index_find(at.key, static_cast<int16_t>(list.key_length), mode, list.index_handle);
+    const int32_t record =
+        storage::index_find(at.key, static_cast<int16_t>(list.key_length), mode, list.index_handle);
     if (record < 1) return false;
     at.record = record;
     if (listable(list, record)) return true;
@@ -122,7 +123,9 @@ bool previous_entry(const SelectionList& list, Position& at) {
 }
 
 // The position before the first entry, and after the last.
-Position beginning(const SelectionList&) { return Position{}; }
+Position beginning(const SelectionList&) {
+  return Position{};
+}
 Position end_of_file(const SelectionList& list) {
   Position at;
   std::memset(at.key, 0xFF, static_cast<size_t>(list.key_length));
@@ -236,13 +239,15 @@ void page_back(SelectionList& list) {
 // The code text of a row: the key's first code-width characters, or the record number.
 std::string code_of_row(const SelectionList& list, int row) {
   const char* code = reinterpret_cast<const char*>(list.rows[row].code);
-  const int width = list.index_mode ? std::min(list.code_width, list.key_length - storage::index_layout::kRecordNumberSize)
-                                    : list.code_width;
+  const int width =
+      list.index_mode ? std::min(list.code_width, list.key_length - storage::index_layout::kRecordNumberSize)
+                      : list.code_width;
   return std::string(code, static_cast<size_t>(std::max(width, 0)));
 }
 
 void show_select_text(const SelectionList& list, const char* text) {
-  console::print_at(kSelectRow, kTypedColumn, kWindowFlags, "%-*.*s", {list.code_width, list.code_width, text});
+  console::print_at(kSelectRow, kTypedColumn, kWindowFlags, "%-*.*s",
+                    {list.code_width, list.code_width, text});
 }
 
 // Shows the rows of the page; abandoned as soon as a key is waiting.
@@ -260,8 +265,10 @@ void show_rows(SelectionList& list) {
     }
     char description[storage::kMaxKeyLength] = {};
     int32_t record = list.rows[row].record;
-    if (storage::record_op(storage::kDataRecordType, record, list.data_handle, 'g') != 0) storage::clear_record(storage::kDataRecordType, list.data_handle);
-    if (list.text_description) storage::get_field(storage::kDataRecordType, list.description_field, description, list.data_handle);
+    if (storage::record_op(storage::kDataRecordType, record, list.data_handle, 'g') != 0)
+      storage::clear_record(storage::kDataRecordType, list.data_handle);
+    if (list.text_description)
+      storage::get_field(storage::kDataRecordType, list.description_field, description, list.data_handle);
     const uint8_t flags = row + 1 == list.current ? kCurrentRowFlags : kWindowFlags;
     const std::string code = code_of_row(list, row);
     console::print_at(screen_row, 2, flags, "%-*.*s", {list.code_width, list.code_width, code.c_str()});
@@ -296,7 +303,8 @@ int16_t find_definition(SelectionList& list, const uint8_t* field_item, int16_t 
   const uint8_t* module = list.lookup + form_item::kLookupModuleCode;
   if (module[0] <= ' ') module = field_item + form_item::kModuleCode;
   std::memcpy(list.module_code, module, form_item::kModuleCodeSize - 1);
-  if (list.module_code[0] <= ' ') runtime::copy_text_to(list.module_code, sizeof list.module_code, runtime::program_context().module_code);
+  if (list.module_code[0] <= ' ')
+    runtime::copy_text_to(list.module_code, sizeof list.module_code, runtime::program_context().module_code);
   const char* company = runtime::program_context().company_code;
   const uint8_t data_file = list.lookup[form_item::kLookupDataFile];
   const uint8_t index_file = list.lookup[form_item::kLookupIndexFile];
@@ -309,18 +317,21 @@ int16_t find_definition(SelectionList& list, const uint8_t* field_item, int16_t 
   if (index_file != 0) list.index_handle = storage::find_open_file(list.module_code, company, index_file);
   if (list.data_handle < 0 || (index_file != 0 && list.index_handle < 0)) {
     char name[32];
-    console::format_text(name, sizeof name, "%s%s%02d.DAT",
-                         {list.module_code, company, static_cast<int>(list.data_handle < 0 ? data_file : index_file)});
+    console::format_text(
+        name, sizeof name, "%s%s%02d.DAT",
+        {list.module_code, company, static_cast<int>(list.data_handle < 0 ? data_file : index_file)});
     return set_up_failure(mode, kBadHandle, name);
   }
   // The description field must exist, and the code field when the definition names one.
-  const storage::FieldDescriptor description = list.description_field != 0
-                                          ? storage::find_field(storage::kDataRecordType, list.description_field, list.data_handle)
-                                          : storage::FieldDescriptor();
+  const storage::FieldDescriptor description =
+      list.description_field != 0
+          ? storage::find_field(storage::kDataRecordType, list.description_field, list.data_handle)
+          : storage::FieldDescriptor();
   int16_t missing_field = -1;
   if (!description) {
     missing_field = list.description_field;
-  } else if (code_field != 0 && !storage::find_field(storage::kDataRecordType, code_field, list.data_handle)) {
+  } else if (code_field != 0 &&
+             !storage::find_field(storage::kDataRecordType, code_field, list.data_handle)) {
     missing_field = code_field;
   }
   if (missing_field >= 0) {
@@ -343,9 +354,11 @@ void take_buffers(SelectionList& list) {
   list.record_buffer = storage::find_field(storage::kDataRecordType, 0, list.data_handle).data_bytes();
   const auto row_size = static_cast<uint16_t>(list.key_length + kRowSlotExtra);
   list.row_block = runtime::arena_alloc(static_cast<uint16_t>(row_size * kRows));
-  if (list.row_block == runtime::kNullFar) runtime::out_of_memory(kSelectionLocation, static_cast<uint16_t>(row_size * kRows));
+  if (list.row_block == runtime::kNullFar)
+    runtime::out_of_memory(kSelectionLocation, static_cast<uint16_t>(row_size * kRows));
   std::memset(runtime::arena_data(list.row_block), 0, static_cast<size_t>(row_size) * kRows);
-  for (int row = 0; row < kRows; ++row) list.rows[row].code = runtime::arena_data(list.row_block) + row_size * row;
+  for (int row = 0; row < kRows; ++row)
+    list.rows[row].code = runtime::arena_data(list.row_block) + row_size * row;
   if (list.record_buffer != nullptr && list.record_length > 0) {
     list.saved_block = runtime::arena_alloc(list.record_length);
     if (list.saved_block == runtime::kNullFar) runtime::out_of_memory(kSelectionLocation, list.record_length);
@@ -408,8 +421,8 @@ int16_t run_keys(SelectionList& list, char* code) {
   for (;;) {
     show_rows(list);
     char no_text[1] = "";
-    const int16_t key =
-        console::edit_field(kSelectRow, static_cast<int16_t>(kTypedColumn + list.typed_length), kWindowFlags, 0, no_text);
+    const int16_t key = console::edit_field(
+        kSelectRow, static_cast<int16_t>(kTypedColumn + list.typed_length), kWindowFlags, 0, no_text);
     switch (key) {
       case console::kKeyReturn:
       case 10: {
@@ -490,7 +503,9 @@ int16_t run_keys(SelectionList& list, char* code) {
 
 }  // namespace
 
-int32_t& last_selected_record() { return last_selected; }
+int32_t& last_selected_record() {
+  return last_selected;
+}
 
 int16_t select_from_list(const uint8_t* field_item, char* code, int16_t mode) {
   SelectionList list;

@@ -27,8 +27,9 @@ class SelectionListTest : public FormTest {
  protected:
   // Form 1: a text field of width 6 at (5, 20), variable 1, with a look-up definition
   // on the employee file: `code_field` and the name, through `index` (0: by number).
-  void load_lookup(uint16_t code_field = test_support::kNumberField, uint8_t index = 3, char justification = 'L',
-                   uint8_t data_file = 2, uint16_t description = test_support::kNameField) {
+  void load_lookup(uint16_t code_field = test_support::kNumberField, uint8_t index = 3,
+                   char justification = 'L', uint8_t data_file = 2,
+                   uint16_t description = test_support::kNameField) {
     const FormItem field = FormItem::variable_field(1, 5, 20, 1, 6, 'T');
     const FormItem lookup = FormItem(1, item_kind::kLookupDefinition, 5, 20)
                                 .be16(8, code_field)
@@ -76,7 +77,10 @@ TEST_F(SelectionListTest, EntriesInCodeOrderWithTheirDescriptions) {
   EXPECT_EQ(listed(0), (std::vector<std::string>{"000100", "000200", "000300"}));
   const std::string& row = rows[0][kFirstRow];
   // Box, blank, code, separator, the name right after it, blanks to the box.
-  EXPECT_EQ(row.substr(24, 34), "\xB3 000100\xB3" "ADAMS" + std::string(19, ' ') + "\xB3");
+  EXPECT_EQ(row.substr(24, 34),
+            "\xB3 000100\xB3"
+            "ADAMS" +
+                std::string(19, ' ') + "\xB3");
   EXPECT_EQ(rows[0][13].substr(25, 32), std::string(32, '\xC4')) << "the line of window row 8";
   EXPECT_EQ(rows[0][14].substr(26, 5), "Up/Dn");
   EXPECT_EQ(rows[0][14].substr(33, 12), "<RTN>=Select");
@@ -91,7 +95,8 @@ TEST_F(SelectionListTest, EntriesInCodeOrderWithTheirDescriptions) {
   EXPECT_EQ(select(kDown + kDown + "\r"), 0);
   EXPECT_EQ(std::string(code), "000300");
   EXPECT_EQ(last_selected_record(), 1);
-  EXPECT_EQ(rows.back()[15].substr(kTypedColumn, 6), "000300") << "after a cursor key the current code is shown";
+  EXPECT_EQ(rows.back()[15].substr(kTypedColumn, 6), "000300")
+      << "after a cursor key the current code is shown";
 }
 
 TEST_F(SelectionListTest, TypingNarrowsTheListToTheFirstCodeAtOrAfterTheText) {
@@ -156,24 +161,51 @@ TEST_F(SelectionListTest, PagingForwardAndBack) {
     std::vector<std::string> page;  // when return was pressed
     const char* chosen;
   } cases[] = {
-      {"down from row 7 fills the next page", "", kDown + kDown + kDown + kDown + kDown + kDown + kDown + "\r",
-       {"000008", "000009", "000010"}, "000008"},
-      {"up at the beginning wraps to the end", "", kUp + "\r",
-       {"000004", "000005", "000006", "000007", "000008", "000009", "000010"}, "000010"},
-      {"eight entries back", "000009", kUp + "\r",
-       {"000002", "000003", "000004", "000005", "000006", "000007", "000008"}, "000008"},
-      {"fewer than eight back starts at the beginning", "000005", kUp + "\r",
-       {"000001", "000002", "000003", "000004", "000005", "000006", "000007"}, "000004"},
-      {"PgDn the next page, on the same row", "", kDown + kPageDown + "\r", {"000008", "000009", "000010"},
+      {"down from row 7 fills the next page",
+       "",
+       kDown + kDown + kDown + kDown + kDown + kDown + kDown + "\r",
+       {"000008", "000009", "000010"},
+       "000008"},
+      {"up at the beginning wraps to the end",
+       "",
+       kUp + "\r",
+       {"000004", "000005", "000006", "000007", "000008", "000009", "000010"},
+       "000010"},
+      {"eight entries back",
+       "000009",
+       kUp + "\r",
+       {"000002", "000003", "000004", "000005", "000006", "000007", "000008"},
+       "000008"},
+      {"fewer than eight back starts at the beginning",
+       "000005",
+       kUp + "\r",
+       {"000001", "000002", "000003", "000004", "000005", "000006", "000007"},
+       "000004"},
+      {"PgDn the next page, on the same row",
+       "",
+       kDown + kPageDown + "\r",
+       {"000008", "000009", "000010"},
        "000009"},
-      {"PgDn from the last page to the first", "000008", kPageDown + "\r",
-       {"000001", "000002", "000003", "000004", "000005", "000006", "000007"}, "000001"},
-      {"PgUp the page before", "000009", kPageUp + "\r",
-       {"000002", "000003", "000004", "000005", "000006", "000007", "000008"}, "000002"},
-      {"End the last entry", "", kEnd + "\r",
-       {"000004", "000005", "000006", "000007", "000008", "000009", "000010"}, "000010"},
-      {"Home the first entry", "000009", kHome + "\r",
-       {"000001", "000002", "000003", "000004", "000005", "000006", "000007"}, "000001"},
+      {"PgDn from the last page to the first",
+       "000008",
+       kPageDown + "\r",
+       {"000001", "000002", "000003", "000004", "000005", "000006", "000007"},
+       "000001"},
+      {"PgUp the page before",
+       "000009",
+       kPageUp + "\r",
+       {"000002", "000003", "000004", "000005", "000006", "000007", "000008"},
+       "000002"},
+      {"End the last entry",
+       "",
+       kEnd + "\r",
+       {"000004", "000005", "000006", "000007", "000008", "000009", "000010"},
+       "000010"},
+      {"Home the first entry",
+       "000009",
+       kHome + "\r",
+       {"000001", "000002", "000003", "000004", "000005", "000006", "000007"},
+       "000001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,7 +233,8 @@ TEST_F(SelectionListTest, HelpAndTheExitLineComeBackToTheList) {
   load_lookup();
   dos.fake.environment["AHELP"] = "1";
   exit_lines = 0;
-  console::set_exit_line_hook([](int16_t mode) -> int16_t { return static_cast<int16_t>(exit_lines += mode); });
+  console::set_exit_line_hook(
+      [](int16_t mode) -> int16_t { return static_cast<int16_t>(exit_lines += mode); });
   EXPECT_EQ(select(kF1 + kEscape + "\x1a" + kDown + "\r"), 0);
   console::set_exit_line_hook(nullptr);
   EXPECT_EQ(exit_lines, 1) << "the exit line on row 23";
@@ -259,7 +292,8 @@ TEST_F(SelectionListTest, TheSavedRecordBufferIsRestored) {
   storage->set_employee("999999", "IN PROGRESS");
   EXPECT_EQ(select(kDown + "\r"), 0);
   char number[8] = {};
-  ASSERT_EQ(storage::get_field(storage::kDataRecordType, test_support::kNumberField, number, storage->data), 0);
+  ASSERT_EQ(storage::get_field(storage::kDataRecordType, test_support::kNumberField, number, storage->data),
+            0);
   EXPECT_EQ(std::string(number), "999999");
 }
 

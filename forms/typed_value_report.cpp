@@ -27,8 +27,8 @@ bool asks_for_no_date(const std::string& typed) {
 int16_t check_typed_value(char* text, size_t capacity, const values::TypedField& field) {
   const std::string typed(text);
   const bool accepted = values::typed_value_accepted(text, capacity, field);
-  const bool no_date = field.type == values::kTypeDayNumber && std::string(text) == kEmptyDate &&
-                       !asks_for_no_date(typed);
+  const bool no_date =
+      field.type == values::kTypeDayNumber && std::string(text) == kEmptyDate && !asks_for_no_date(typed);
   if (accepted && !no_date) return 0;
   return dialogs::show_message(kFormEntryLocation, kInvalidEntry, typed.c_str());
 }

@@ -36,9 +36,8 @@ class TypedValueReportTest : public console::ConsoleTest {
     use_pc_screen();
     // Message 62 as the refusal; 76, the location, has a text of its own that a refusal
     // must not show.
-    test_support::write_message_file(dir.path(), 80,
-                                     {{62, 'R', 0, 1, "Invalid Entry - Try Again."},
-                                      {76, 0, 0, 1, "Entry not valid"}});
+    test_support::write_message_file(
+        dir.path(), 80, {{62, 'R', 0, 1, "Invalid Entry - Try Again."}, {76, 0, 0, 1, "Entry not valid"}});
   }
   void TearDown() override {
     dialogs::message_cache_reset_for_tests();
@@ -72,9 +71,9 @@ TEST_F(TypedValueReportTest, ADateFieldRefusesWhatIsNoDate) {
     const char* stored;
   };
   const Case cases[] = {
-      {"13/45/26", 62, nullptr}, {"02.29.26", 62, nullptr}, {"abc", 62, nullptr}, {"1", 62, nullptr},
-      {"", 0, "00/00/00"},       {"   ", 0, "00/00/00"},    {"00/00/00", 0, "00/00/00"},
-      {"122226", 0, nullptr},    {"02/29/00", 0, "02/29/00"},
+      {"13/45/26", 62, nullptr},   {"02.29.26", 62, nullptr}, {"abc", 62, nullptr},
+      {"1", 62, nullptr},          {"", 0, "00/00/00"},       {"   ", 0, "00/00/00"},
+      {"00/00/00", 0, "00/00/00"}, {"122226", 0, nullptr},    {"02/29/00", 0, "02/29/00"},
   };
   for (const Case& c : cases) {
     console::message_line_flag() = 0;

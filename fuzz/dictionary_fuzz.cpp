@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   install.fixture->write_dictionary(storage_fuzz::file_from_input(valid, data, size));
   storage_fuzz::run_guarded([&] {
     int16_t handles[3] = {-1, -1, -1};
-    storage::FileListEntry list[] = {{-2, 0, 0, &handles[0]}, {-3, 0, 0, &handles[1]}, {-4, 1, 0, &handles[2]},
-                                   {0, 0, 0, nullptr}};
+    storage::FileListEntry list[] = {
+        {-2, 0, 0, &handles[0]}, {-3, 0, 0, &handles[1]}, {-4, 1, 0, &handles[2]}, {0, 0, 0, nullptr}};
     if (storage::open_files("ZPAY", "01", list) != 0) return;
     // Every field the dictionary gave bytes can be read and written back.
     for (const int16_t handle : handles) {
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memset(value, 0, sizeof value);
         const auto type = static_cast<int16_t>(fields[i].record_type());
         const auto number = static_cast<int16_t>(fields[i].field_number());
-        if (storage::get_field(type, number, value, handle) == 0) storage::set_field(type, number, value, handle);
+        if (storage::get_field(type, number, value, handle) == 0)
+          storage::set_field(type, number, value, handle);
       }
       storage::clear_record(2, handle);
       storage::fill_record(handle);

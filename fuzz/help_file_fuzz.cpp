@@ -31,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = install.files + (module_file ? "ZPAYHELP.DAT" : "UTILHELP.DAT");
   const std::string file = storage_fuzz::file_from_input(installation_fuzz::installed_file(path), data, size);
 
-  std::vector<HelpKey> keys = {{0, 0, dialogs::kHelpStandardKeys, 0}, {0, 0, dialogs::kHelpConfirm, 0},
-                               {0, 0, dialogs::kHelpModuleMenu, 0},  {14, 1, 'V', 1},
+  std::vector<HelpKey> keys = {{0, 0, dialogs::kHelpStandardKeys, 0},
+                               {0, 0, dialogs::kHelpConfirm, 0},
+                               {0, 0, dialogs::kHelpModuleMenu, 0},
+                               {14, 1, 'V', 1},
                                {255, 255, '\xFF', -1}};
   for (int record = 1; record <= kRecordsLookedUp; ++record) {
     const size_t at = static_cast<size_t>(record) * dialogs::kHelpRecordLength;
@@ -42,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     static_cast<char>(bytes[dialogs::kHelpKeyCode]),
                     static_cast<int16_t>(runtime::get_be16(bytes + dialogs::kHelpKeyNumber))});
   }
-  if (size >= 6) keys.push_back({data[1], data[2], static_cast<char>(data[3]),
-                                 static_cast<int16_t>(runtime::get_be16(data + 4))});
+  if (size >= 6)
+    keys.push_back(
+        {data[1], data[2], static_cast<char>(data[3]), static_cast<int16_t>(runtime::get_be16(data + 4))});
 
   const size_t typed = installation_fuzz::key_count_of(size, 8);
   installation_fuzz::run_with_file(path, data, size, data + size - typed, typed, [&] {

@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const int v : {probe, 3, 45, 46}) storage::index_insert(key_of(fixture, v).data(), fixture.primary);
     for (const int v : {probe, 14, 21, 45}) storage::index_delete(key_of(fixture, v).data(), fixture.primary);
     std::vector<uint8_t> key = key_of(fixture, 0);
-    for (int step = 0; step < 60 && storage::index_find(key.data(), 10, 1, fixture.primary) > 0; ++step) {
-    }
+    for (int step = 0; step < 60 && storage::index_find(key.data(), 10, 1, fixture.primary) > 0; ++step) {}
   });
   return 0;
 }

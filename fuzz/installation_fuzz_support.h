@@ -79,9 +79,9 @@ class FuzzConsole final : public platform::ConsoleIo {
 struct Installation {
   platform::ScopedFakeDos dos;
   FuzzConsole console;
-  std::string root;   // the installation directory, with its trailing separator
-  std::string user;   // AUSER
-  std::string files;  // AFILES
+  std::string root;                              // the installation directory, with its trailing separator
+  std::string user;                              // AUSER
+  std::string files;                             // AFILES
   std::map<std::string, std::string> installed;  // path -> the bytes the kit wrote
 };
 
@@ -163,7 +163,8 @@ inline void start_program(uint8_t program_number, const char* title = "Fuzz") {
   dialogs::message_cache_reset_for_tests();
   console::message_line_flag() = 0;
   runtime::set_program_context("ZPAY", "02.00", title, program_number);
-  std::snprintf(runtime::program_context().company_code, sizeof runtime::program_context().company_code, "01");
+  std::snprintf(runtime::program_context().company_code, sizeof runtime::program_context().company_code,
+                "01");
 }
 
 // Runs one step; true when it ended as a call returns, false when it left the
@@ -174,8 +175,7 @@ inline bool attempt(const std::function<void()>& step) {
     return true;
   } catch (const shell::ProgramLeave&) {
   } catch (const platform::FakeProcessEnd&) {
-  } catch (const KeysRunOut&) {
-  }
+  } catch (const KeysRunOut&) {}
   return false;
 }
 
@@ -194,6 +194,8 @@ inline void run_with_file(const std::string& path, const uint8_t* data, size_t s
 }
 
 // The last `most` bytes of the input, as keys.
-inline size_t key_count_of(size_t size, size_t most) { return size < most ? size : most; }
+inline size_t key_count_of(size_t size, size_t most) {
+  return size < most ? size : most;
+}
 
 }  // namespace installation_fuzz

@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double figures[3];
     input.take(figures, sizeof figures);
     // The audit stops its summary at the first failed read or write.
-    stopped = summary.add(job_code, figures[0], figures[1], figures[2], audit::audit_hours_flags().minutes) != 0;
+    stopped =
+        summary.add(job_code, figures[0], figures[1], figures[2], audit::audit_hours_flags().minutes) != 0;
   }
   for (int32_t index = 0; index < summary.count() && !stopped; ++index) {
     audit::SummaryEntry entry;

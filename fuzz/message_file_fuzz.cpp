@@ -17,7 +17,8 @@ constexpr int16_t kFixedCodes[] = {1, 2, 13, 26, 44, 62, 150, 32767, -1, -32768}
 void show_each(const int16_t* codes, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     console::message_line_flag() = 0;
-    dialogs::show_message(runtime::MessageLocation{static_cast<int16_t>(i + 1)}, codes[i], "an argument of the caller %s %d");
+    dialogs::show_message(runtime::MessageLocation{static_cast<int16_t>(i + 1)}, codes[i],
+                          "an argument of the caller %s %d");
   }
 }
 

@@ -90,7 +90,8 @@ std::string valid_layout() {
   file_header.in_use = file_header.capacity = file_header.highest = static_cast<int32_t>(records.size());
   files::encode_file_header(file_header, reinterpret_cast<uint8_t*>(bytes.data()));
   for (size_t i = 0; i < records.size(); ++i) {
-    std::memcpy(bytes.data() + report::layout_file::kRecordSize * (i + 1), records[i].data(), records[i].size());
+    std::memcpy(bytes.data() + report::layout_file::kRecordSize * (i + 1), records[i].data(),
+                records[i].size());
   }
   return bytes;
 }
@@ -133,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.console.fake.output.shrink_to_fit();
   storage_fuzz::run_guarded([&] {
     report::close_report_outputs();
-    report::report_choice() = report::ReportChoice{99, static_cast<uint8_t>(size > 1 ? data[size - 1] % 3 : 1)};
+    report::report_choice() =
+        report::ReportChoice{99, static_cast<uint8_t>(size > 1 ? data[size - 1] % 3 : 1)};
     report::open_print_layout();
     double amount = -1234.5;
     char label[16] = "label";
@@ -144,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = s.directory / "REPORT.TXT";
     std::snprintf(file.report_file_name, sizeof file.report_file_name, "%s", name.c_str());
     report::begin_report_output(file);
-    for (const char mode : {report::kModeNormal, report::kModeAlignment, report::kModeBlank, report::kModeBlankLine}) {
+    for (const char mode :
+         {report::kModeNormal, report::kModeAlignment, report::kModeBlank, report::kModeBlankLine}) {
       for (int16_t section = 0; section < 4; ++section) {
         for (int16_t repetition = 0; repetition < 4; ++repetition) report::print_section(section, 1, mode);
         int16_t available = 0, current = 0, lines = 0, repeats = 0;

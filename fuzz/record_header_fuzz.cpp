@@ -23,7 +23,8 @@ const ValidFiles& valid_files(test_support::StorageFixture& fixture) {
       storage::record_op(storage::kDataRecordType, record, fixture.data, 'A');
     }
     test_support::reset_storage_state();
-    return ValidFiles{fixture.read_file(test_support::kDataFile), fixture.read_file(test_support::kPrimaryIndex),
+    return ValidFiles{fixture.read_file(test_support::kDataFile),
+                      fixture.read_file(test_support::kPrimaryIndex),
                       fixture.read_file(test_support::kSecondaryIndex)};
   }();
   return files;

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[argument]);
       return 2;
     }
-    const std::vector<uint8_t> input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> input((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
     LLVMFuzzerTestOneInput(input.data(), input.size());
     ++inputs;
   }

@@ -31,7 +31,9 @@ struct Place {
   test_support::TempDirectory dir;
 };
 
-std::string name_of(const Place& place, const char* file) { return place.dir.path() + file; }
+std::string name_of(const Place& place, const char* file) {
+  return place.dir.path() + file;
+}
 
 int16_t create(const Place& place, const char* file) {
   std::string name = name_of(place, file);

@@ -59,8 +59,7 @@ inline void run_guarded(const std::function<void()>& work) {
   try {
     work();
   } catch (const shell::ProgramLeave&) {
-  } catch (const platform::FakeProcessEnd&) {
-  }
+  } catch (const platform::FakeProcessEnd&) {}
   test_support::reset_storage_state();
 }
 

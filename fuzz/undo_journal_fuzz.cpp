@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixture.write_file(test_support::kSecondaryIndex, valid.secondary);
   const std::string journal = storage_fuzz::file_from_input(valid.journal, data, size);
   {
-    std::ofstream out(fixture.data_directory() + storage::journal_file_name("ZPAY", 5), std::ios::binary | std::ios::trunc);
+    std::ofstream out(fixture.data_directory() + storage::journal_file_name("ZPAY", 5),
+                      std::ios::binary | std::ios::trunc);
     out.write(journal.data(), static_cast<std::streamsize>(journal.size()));
   }
   storage_fuzz::run_guarded([&] { fixture.open(); });

@@ -38,10 +38,11 @@ void post_demo_company() {
   namespace fn = posting::file_number;
   installation_fuzz::start_program(13, "Autopost");
   int16_t handles[7] = {-1, -1, -1, -1, -1, -1, -1};
-  storage::FileListEntry list[] = {{fn::kEmployees, 0, 0, &handles[0]},    {fn::kEmployeeNumberIndex, 0, 0, &handles[1]},
-                                   {fn::kPayCodes, 1, 0, &handles[2]},     {fn::kDeductions, 1, 0, &handles[3]},
-                                   {fn::kHeaders, 0, 0, &handles[4]},      {fn::kLines, 0, 0, &handles[5]},
-                                   {fn::kDeductionEntries, 1, 0, &handles[6]}, {0, 0, 0, nullptr}};
+  storage::FileListEntry list[] = {
+      {fn::kEmployees, 0, 0, &handles[0]},        {fn::kEmployeeNumberIndex, 0, 0, &handles[1]},
+      {fn::kPayCodes, 1, 0, &handles[2]},         {fn::kDeductions, 1, 0, &handles[3]},
+      {fn::kHeaders, 0, 0, &handles[4]},          {fn::kLines, 0, 0, &handles[5]},
+      {fn::kDeductionEntries, 1, 0, &handles[6]}, {0, 0, 0, nullptr}};
   posting::AutopostFiles files;
   posting::PayrollControl control;
   const bool ready = installation_fuzz::attempt([&] {
@@ -53,7 +54,8 @@ void post_demo_company() {
     files.chains.headers = handles[4];
     files.chains.lines = handles[5];
     files.entries = handles[6];
-    if (posting::read_payroll_control(files.chains.employees, posting::PostingProgram::automatic, control) != 0 ||
+    if (posting::read_payroll_control(files.chains.employees, posting::PostingProgram::automatic, control) !=
+            0 ||
         posting::load_chain_limits(files.chains) != 0) {
       files.chains.lines = -1;
     }
@@ -80,7 +82,9 @@ void post_demo_company() {
 std::string sound_work_file(Kind kind) {
   constexpr int32_t kKeys = 24;
   std::string file;
-  auto append = [&file](const uint8_t* bytes, size_t size) { file.append(reinterpret_cast<const char*>(bytes), size); };
+  auto append = [&file](const uint8_t* bytes, size_t size) {
+    file.append(reinterpret_cast<const char*>(bytes), size);
+  };
   if (kind == kCostCenter) {
     audit::CostCenterHeader header;
     header.key_count = kKeys;

@@ -26,43 +26,54 @@ struct Command {
   const char* name;
   const char* usage;
   const char* help;
-  std::vector<std::string> options;   // "--x" taking a value
-  int positional;                     // arguments it needs
+  std::vector<std::string> options;     // "--x" taking a value
+  int positional;                       // arguments it needs
   std::vector<std::string> flags = {};  // "--x" taking none
 };
 
 const Command kCommands[] = {
-    {"install", "zpaykit install DIR [--programs BINDIR] [--company CODE] [--name NAME]",
+    {"install",
+     "zpaykit install DIR [--programs BINDIR] [--company CODE] [--name NAME]",
      "Writes a new installation into DIR (which must not exist): DIR/FILES/ (AFILES: messages,\n"
      "help, screen formats, default print layouts), DIR/USER/ (AUSER: configuration, application\n"
      "table, path table, company file and dictionary), the data directory with every data and\n"
      "index file of the company laid out to its capacity, and the work directory. The programs'\n"
      "path code names BINDIR (default: the build's bin/). The company is CODE (default 01)\n"
      "named NAME (default \"Company 01\").",
-     {"--programs", "--company", "--name"}, 1},
-    {"company", "zpaykit company DIR CODE NAME",
+     {"--programs", "--company", "--name"},
+     1},
+    {"company",
+     "zpaykit company DIR CODE NAME",
      "Adds company CODE named NAME to the installation in DIR: its company file, dictionary and\n"
      "data files, and the application table naming it for all 32 consoles.",
-     {}, 3},
-    {"station", "zpaykit station DIR --console N [--preset P [--date MM/DD/YY]] [--printer N=DEVICE]",
+     {},
+     3},
+    {"station",
+     "zpaykit station DIR --console N [--preset P [--date MM/DD/YY]] [--printer N=DEVICE]",
      "Writes the station record of console N (0 to 31) from a preset: pc-colour, pc-mono, ansi or\n"
      "vt52. Its date of the day is --date, or today's date. --printer sets where the console's\n"
      "printer N (0 to 5: 0 and 1 LPT1, 2 LPT2, 3 LPT3, 4 COM1, 5 COM2) prints: a file, or\n"
      "|command (--printer '1=|lp -d office'); a variable of the device's name set when the\n"
      "station starts comes first.",
-     {"--console", "--preset", "--date", "--printer"}, 1},
-    {"env", "zpaykit env DIR",
+     {"--console", "--preset", "--date", "--printer"},
+     1},
+    {"env",
+     "zpaykit env DIR",
      "Prints the lines export AUSER=..., export AFILES=... and export APROGS=... for the\n"
      "installation in DIR, for eval \"$(zpaykit env DIR)\".",
-     {}, 1},
-    {"demo", "zpaykit demo DIR [--employees N] [--seed S] [--programs BINDIR]",
+     {},
+     1},
+    {"demo",
+     "zpaykit demo DIR [--employees N] [--seed S] [--programs BINDIR]",
      "Makes the demo installation in DIR (which must not exist) with company 01 \"Demo\n"
      "Manufacturing Co.\": departments, workers' compensation codes and unions, pay codes,\n"
      "deductions, N employees (default 25) of the four pay types and the four period kinds\n"
      "with their deduction entries, and the department totals. S (default 1) seeds the\n"
      "employees' figures. Files 13 and 14 are sized for 12 pay periods of 10 lines.",
-     {"--employees", "--seed", "--programs"}, 1},
-    {"import", "zpaykit import employees FILE.csv [--company CC] [--dry-run]",
+     {"--employees", "--seed", "--programs"},
+     1},
+    {"import",
+     "zpaykit import employees FILE.csv [--company CC] [--dry-run]",
      "Adds the employees of FILE.csv to company CC (default 01) of the installation named by\n"
      "AUSER, and updates those whose number is on file, stations running or not. The columns\n"
      "are those of zpayexport employees (the header row names them, in any order; an update\n"
@@ -71,7 +82,9 @@ const Command kCommands[] = {
      "codes); a file with any bad row writes nothing and names each bad row with its line,\n"
      "column and reason. --dry-run checks and writes nothing. Exit status: 0 imported (or\n"
      "checked), 1 refused, 2 the file or the installation cannot be read.",
-     {"--company"}, 2, {"--dry-run"}},
+     {"--company"},
+     2,
+     {"--dry-run"}},
 };
 
 constexpr const char* kCommonOptions =
@@ -95,7 +108,8 @@ int wrong_usage(const Command& c, const std::string& what) {
 }
 
 std::optional<long> whole_number(const std::string& text, long low, long high) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
   long v = std::atol(text.c_str());
   if (v < low || v > high) return std::nullopt;
   return v;
@@ -149,14 +163,17 @@ int run_command(int argc, char** argv) {
   }
   if (static_cast<int>(positional.size()) != command->positional)
     return wrong_usage(*command, "expects " + std::to_string(command->positional) + " argument" +
-                                     (command->positional > 1 ? "s" : "") + ", got " + std::to_string(positional.size()));
+                                     (command->positional > 1 ? "s" : "") + ", got " +
+                                     std::to_string(positional.size()));
 
   if (std::string(command->name) == "import") {
-    if (positional[0] != "employees") return wrong_usage(*command, "imports employees, not \"" + positional[0] + "\"");
+    if (positional[0] != "employees")
+      return wrong_usage(*command, "imports employees, not \"" + positional[0] + "\"");
     const std::string company = options.count("--company") ? options["--company"] : "01";
     if (company.size() != 2) return wrong_usage(*command, "--company takes a company code of 2 characters");
     const ImportRun run = import_employees(positional[1], company, options.count("--dry-run") != 0);
-    for (const std::string& line : run.lines) std::fprintf(run.status == 0 ? stdout : stderr, "zpaykit: %s\n", line.c_str());
+    for (const std::string& line : run.lines)
+      std::fprintf(run.status == 0 ? stdout : stderr, "zpaykit: %s\n", line.c_str());
     return run.status;
   }
   std::string error;
@@ -172,15 +189,22 @@ int run_command(int argc, char** argv) {
   std::filesystem::path programs = options.count("--programs") ? options["--programs"] : ZPAY_KIT_PROGRAMS;
 
   if (name == "install" || name == "company") {
-    CompanySetup company{name == "install" ? (options.count("--company") ? options["--company"] : "01") : positional[1],
-                         name == "install" ? (options.count("--name") ? options["--name"] : "Company " + (options.count("--company") ? options["--company"] : std::string("01")))
-                                           : positional[2],
-                         kit->company};
-    if (std::string bad = check_company(company.code, company.name); !bad.empty()) return wrong_usage(*command, bad);
-    error = name == "install" ? install(*kit, directory, programs, company) : add_company(*kit, directory, company);
-    made = name == "install" ? "installed in " + directory.string() + " with company " + company.code + " \"" +
-                                   company.name + "\""
-                             : "company " + company.code + " \"" + company.name + "\" added to " + directory.string();
+    CompanySetup company{
+        name == "install" ? (options.count("--company") ? options["--company"] : "01") : positional[1],
+        name == "install"
+            ? (options.count("--name")
+                   ? options["--name"]
+                   : "Company " + (options.count("--company") ? options["--company"] : std::string("01")))
+            : positional[2],
+        kit->company};
+    if (std::string bad = check_company(company.code, company.name); !bad.empty())
+      return wrong_usage(*command, bad);
+    error = name == "install" ? install(*kit, directory, programs, company)
+                              : add_company(*kit, directory, company);
+    made = name == "install"
+               ? "installed in " + directory.string() + " with company " + company.code + " \"" +
+                     company.name + "\""
+               : "company " + company.code + " \"" + company.name + "\" added to " + directory.string();
   } else if (name == "station") {
     std::optional<long> console = whole_number(options["--console"], 0, 31);
     if (!console) return wrong_usage(*command, "--console takes a console number from 0 to 31");
@@ -188,10 +212,11 @@ int run_command(int argc, char** argv) {
       return wrong_usage(*command, "--preset or --printer is needed");
     if (options.count("--preset")) {
       std::string date = options.count("--date") ? options["--date"] : date_of_today();
-      if (!valid_date_text(date)) return wrong_usage(*command, "--date takes MM/DD/YY (19YY) or MM.DD.YY (20YY), not \"" + date + "\"");
+      if (!valid_date_text(date))
+        return wrong_usage(*command, "--date takes MM/DD/YY (19YY) or MM.DD.YY (20YY), not \"" + date + "\"");
       error = write_station(*kit, directory, static_cast<int>(*console), options["--preset"], date);
-      made = "console " + std::to_string(*console) + " of " + directory.string() + " set up as " + options["--preset"] +
-             ", date of the day " + date;
+      made = "console " + std::to_string(*console) + " of " + directory.string() + " set up as " +
+             options["--preset"] + ", date of the day " + date;
     }
     if (error.empty() && options.count("--printer")) {
       const std::string& setting = options["--printer"];
@@ -199,17 +224,20 @@ int run_command(int argc, char** argv) {
       std::optional<long> printer = whole_number(setting.substr(0, equals), 0, 5);
       if (equals == std::string::npos || !printer)
         return wrong_usage(*command, "--printer takes N=DEVICE with a printer number N from 0 to 5");
-      error = set_station_printer(directory, static_cast<int>(*console), static_cast<int>(*printer), setting.substr(equals + 1));
+      error = set_station_printer(directory, static_cast<int>(*console), static_cast<int>(*printer),
+                                  setting.substr(equals + 1));
       if (!error.empty() && error.rfind("a printer's device", 0) == 0) return wrong_usage(*command, error);
-      made += (made.empty() ? "" : "; ") + std::string("printer ") + std::to_string(*printer) + " of console " +
-              std::to_string(*console) + " of " + directory.string() + " prints to " + setting.substr(equals + 1);
+      made += (made.empty() ? "" : "; ") + std::string("printer ") + std::to_string(*printer) +
+              " of console " + std::to_string(*console) + " of " + directory.string() + " prints to " +
+              setting.substr(equals + 1);
     }
   } else if (name == "env") {
     std::string lines;
     error = environment_lines(*kit, directory, lines);
     if (error.empty()) std::fputs(lines.c_str(), stdout);
   } else if (name == "demo") {
-    std::optional<long> employees = whole_number(options.count("--employees") ? options["--employees"] : "25", 1, 100000);
+    std::optional<long> employees =
+        whole_number(options.count("--employees") ? options["--employees"] : "25", 1, 100000);
     if (!employees) return wrong_usage(*command, "--employees takes a number from 1 to 100000");
     std::optional<long> seed = whole_number(options.count("--seed") ? options["--seed"] : "1", 0, 999999999);
     if (!seed) return wrong_usage(*command, "--seed takes a whole number");

@@ -20,7 +20,8 @@ std::string first_message;
 
 void keep_first_message(runtime::MessageLocation location, int16_t status, const char* text) {
   if (first_message.empty())
-    first_message = "location " + std::to_string(location.number) + ", status " + std::to_string(status) + " (" + text + ")";
+    first_message = "location " + std::to_string(location.number) + ", status " + std::to_string(status) +
+                    " (" + text + ")";
 }
 
 // Puts one value in the program's form of the field's type.
@@ -29,13 +30,15 @@ int16_t put_value(int16_t handle, const FieldDef& field, const FieldValue& value
   const double* real = std::get_if<double>(&value);
   const std::string* text = std::get_if<std::string>(&value);
   switch (field.type) {
-    case 'T': case 'C':
+    case 'T':
+    case 'C':
       return storage::set_field(2, static_cast<int16_t>(field.number), text ? text->c_str() : "", handle);
     case 'I': {
       int16_t v = static_cast<int16_t>(integer ? *integer : 0);
       return storage::set_field(2, static_cast<int16_t>(field.number), &v, handle);
     }
-    case 'L': case 'J': {
+    case 'L':
+    case 'J': {
       int32_t v = static_cast<int32_t>(integer ? *integer : 0);
       return storage::set_field(2, static_cast<int16_t>(field.number), &v, handle);
     }
@@ -71,20 +74,24 @@ std::string CompanyRecordsWriter::open(uint8_t file, int32_t count) {
   close();
   def_ = dictionary_.file(file);
   type_ = def_ ? def_->record_type(2) : nullptr;
-  if (!type_ || def_->kind != FileKind::data) return "file " + std::to_string(file) + " is no data file of the dictionary";
+  if (!type_ || def_->kind != FileKind::data)
+    return "file " + std::to_string(file) + " is no data file of the dictionary";
   std::vector<uint8_t> numbers = {def_->number};
   for (const FileDef::IndexRef& ref : def_->index_refs) numbers.push_back(ref.file);
   std::sort(numbers.begin(), numbers.end());
   handles_.assign(numbers.size(), -1);
   list_.clear();
   // Negative numbers: a failure is ours to report, the program is not left.
-  for (size_t k = 0; k < numbers.size(); ++k) list_.push_back({static_cast<int16_t>(-numbers[k]), 0, 1, &handles_[k]});
+  for (size_t k = 0; k < numbers.size(); ++k)
+    list_.push_back({static_cast<int16_t>(-numbers[k]), 0, 1, &handles_[k]});
   list_.push_back({0, 0, 0, nullptr});
   if (storage::open_files(module_.c_str(), company_.c_str(), list_.data()) != 0) {
     list_.clear();
-    return "file " + std::to_string(def_->number) + " cannot be opened through the dictionary: " + first_message;
+    return "file " + std::to_string(def_->number) +
+           " cannot be opened through the dictionary: " + first_message;
   }
-  handle_ = handles_[static_cast<size_t>(std::find(numbers.begin(), numbers.end(), def_->number) - numbers.begin())];
+  handle_ = handles_[static_cast<size_t>(std::find(numbers.begin(), numbers.end(), def_->number) -
+                                         numbers.begin())];
   count_ = count;
   written_ = 0;
   file_name_ = data_file_name(module_, company_, def_->number);
@@ -96,7 +103,8 @@ std::string CompanyRecordsWriter::add(const FieldMap& fields) {
   const int file = def_->number;
   // Every so many records, often enough for a line that moves each second.
   if (progress_wanted() && expected % 512 == 1) {
-    report_progress("writing " + file_name_ + ": record " + std::to_string(expected) + " of " + std::to_string(count_));
+    report_progress("writing " + file_name_ + ": record " + std::to_string(expected) + " of " +
+                    std::to_string(count_));
   }
   storage::clear_record(2, handle_);
   for (const auto& [number, value] : fields) {
@@ -107,8 +115,8 @@ std::string CompanyRecordsWriter::add(const FieldMap& fields) {
   }
   int32_t record = 0;
   if (storage::record_op(2, record, handle_, 'A') != 0) {
-    return "adding record " + std::to_string(expected) + " to file " + std::to_string(file) + " failed: " +
-           first_message;
+    return "adding record " + std::to_string(expected) + " to file " + std::to_string(file) +
+           " failed: " + first_message;
   }
   if (record != expected) {
     return "file " + std::to_string(file) + " gave record " + std::to_string(record) + " for record " +
@@ -128,7 +136,8 @@ std::string write_company_records(const CompanyRecords& records, const Dictionar
                                   const std::filesystem::path& user) {
   CompanyRecordsWriter writer(dictionary, module, company, user);
   for (const auto& [file, list] : records.files) {
-    if (std::string failed = writer.open(file, static_cast<int32_t>(list.size())); !failed.empty()) return failed;
+    if (std::string failed = writer.open(file, static_cast<int32_t>(list.size())); !failed.empty())
+      return failed;
     for (const FieldMap& fields : list) {
       if (std::string failed = writer.add(fields); !failed.empty()) return failed;
     }

@@ -16,10 +16,10 @@ namespace c = dialogs::configuration_file;
 namespace s = console::station;
 
 // The key definition table's order, which is the order of the sequences in the record.
-const char* const kKeyNames[16] = {"up", "down", "left", "right", "f1", "f2", "f3", "f4",
-                                   "f5", "f6", "f7", "f8", "f9", "delete", "backspace", "escape"};
-const char* const kBoxNames[6] = {"vertical", "horizontal", "upper_left", "upper_right",
-                                  "lower_right", "lower_left"};
+const char* const kKeyNames[16] = {"up", "down", "left", "right", "f1", "f2",     "f3",        "f4",
+                                   "f5", "f6",   "f7",   "f8",    "f9", "delete", "backspace", "escape"};
+const char* const kBoxNames[6] = {"vertical",    "horizontal",  "upper_left",
+                                  "upper_right", "lower_right", "lower_left"};
 
 // A sequence is a text of ASCII characters ("\u001b[2J") or a list of byte values
 // ([0x80, 0x48]), since bytes 80h to FFh cannot stand in a TOML text as themselves.
@@ -73,9 +73,8 @@ uint8_t byte_or(Reader& reader, const toml::table& table, std::string_view key, 
 }
 
 void read_preset(Reader& reader, const toml::table& t, StationPreset& preset) {
-  reader.allow_keys(t, {"key", "like", "station", "video_mode", "clear_screen", "normal",
-                        "flags", "aux_on", "aux_off", "report_clear", "keys", "field_fill", "box",
-                        "cursor"});
+  reader.allow_keys(t, {"key", "like", "station", "video_mode", "clear_screen", "normal", "flags", "aux_on",
+                        "aux_off", "report_clear", "keys", "field_fill", "box", "cursor"});
   preset.station_name = reader.text_or(t, "station", console::kStationTextSize - 1, preset.station_name);
   preset.video_mode = static_cast<uint8_t>(reader.integer_or(t, "video_mode", 0, 255, preset.video_mode));
   sequence_or(reader, t, "clear_screen", preset.clear_screen);
@@ -94,31 +93,37 @@ void read_preset(Reader& reader, const toml::table& t, StationPreset& preset) {
     }
   }
   if (const toml::table* keys = reader.subtable(t, "keys")) {
-    reader.allow_keys(*keys, {"up", "down", "left", "right", "f1", "f2", "f3", "f4", "f5", "f6",
-                              "f7", "f8", "f9", "delete", "backspace", "escape"});
-    for (int k = 0; k < 16; ++k) sequence_or(reader, *keys, kKeyNames[k], preset.keys[static_cast<size_t>(k)]);
+    reader.allow_keys(*keys, {"up", "down", "left", "right", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8",
+                              "f9", "delete", "backspace", "escape"});
+    for (int k = 0; k < 16; ++k)
+      sequence_or(reader, *keys, kKeyNames[k], preset.keys[static_cast<size_t>(k)]);
   }
   preset.field_fill = byte_or(reader, t, "field_fill", preset.field_fill);
   if (const toml::table* box = reader.subtable(t, "box")) {
-    reader.allow_keys(*box, {"vertical", "horizontal", "upper_left", "upper_right", "lower_right",
-                             "lower_left"});
+    reader.allow_keys(*box,
+                      {"vertical", "horizontal", "upper_left", "upper_right", "lower_right", "lower_left"});
     for (int k = 0; k < 6; ++k)
-      preset.box[static_cast<size_t>(k)] = byte_or(reader, *box, kBoxNames[k], preset.box[static_cast<size_t>(k)]);
+      preset.box[static_cast<size_t>(k)] =
+          byte_or(reader, *box, kBoxNames[k], preset.box[static_cast<size_t>(k)]);
   }
   if (const toml::table* cursor = reader.subtable(t, "cursor")) {
-    reader.allow_keys(*cursor, {"prefix", "separator", "suffix", "row_offset", "column_offset",
-                                "row_first", "number_form"});
+    reader.allow_keys(*cursor, {"prefix", "separator", "suffix", "row_offset", "column_offset", "row_first",
+                                "number_form"});
     sequence_or(reader, *cursor, "prefix", preset.cursor_prefix);
     sequence_or(reader, *cursor, "separator", preset.cursor_separator);
     sequence_or(reader, *cursor, "suffix", preset.cursor_suffix);
-    preset.row_offset = static_cast<uint8_t>(reader.integer_or(*cursor, "row_offset", 0, 255, preset.row_offset));
-    preset.column_offset = static_cast<uint8_t>(reader.integer_or(*cursor, "column_offset", 0, 255, preset.column_offset));
+    preset.row_offset =
+        static_cast<uint8_t>(reader.integer_or(*cursor, "row_offset", 0, 255, preset.row_offset));
+    preset.column_offset =
+        static_cast<uint8_t>(reader.integer_or(*cursor, "column_offset", 0, 255, preset.column_offset));
     preset.row_first = reader.flag_or(*cursor, "row_first", preset.row_first);
-    preset.number_form = static_cast<uint8_t>(reader.integer_or(*cursor, "number_form", 1, 3, preset.number_form));
+    preset.number_form =
+        static_cast<uint8_t>(reader.integer_or(*cursor, "number_form", 1, 3, preset.number_form));
   }
 }
 
-void put_sequence(uint8_t* record, size_t offset, const Sequence& bytes, size_t size = console::kStationTextSize) {
+void put_sequence(uint8_t* record, size_t offset, const Sequence& bytes,
+                  size_t size = console::kStationTextSize) {
   put_zstring(record + offset, size, bytes);
 }
 
@@ -156,8 +161,8 @@ std::optional<StationSource> read_stations(const Source& source, std::string& er
     if (!reader.ok()) break;
     stations.presets.push_back(preset);
   }
-  for (const toml::table* t : reader.ok() ? reader.tables(source.root(), "printer")
-                                          : std::vector<const toml::table*>{}) {
+  for (const toml::table* t :
+       reader.ok() ? reader.tables(source.root(), "printer") : std::vector<const toml::table*>{}) {
     reader.allow_keys(*t, {"number", "like", "name", "mode_on", "mode_off"});
     PrinterDef printer;
     std::optional<int64_t> number = reader.integer(*t, "number", 0, c::kPrinters - 1);
@@ -183,12 +188,14 @@ std::optional<StationSource> read_stations(const Source& source, std::string& er
         break;
       }
       for (size_t k = 0; k < list->size(); ++k)
-        if (std::optional<Sequence> v = read_sequence(reader, *list->get(k), c::kPrinterStringSize - 1)) modes[k] = *v;
+        if (std::optional<Sequence> v = read_sequence(reader, *list->get(k), c::kPrinterStringSize - 1))
+          modes[k] = *v;
     }
     if (!number || !reader.ok()) break;
     printer.number = static_cast<int>(*number);
     for (const PrinterDef& other : stations.printers)
-      if (other.number == printer.number) reader.fail(*t, "printer " + std::to_string(printer.number) + " is defined twice");
+      if (other.number == printer.number)
+        reader.fail(*t, "printer " + std::to_string(printer.number) + " is defined twice");
     stations.printers.push_back(printer);
   }
   if (!reader.ok()) {
@@ -202,16 +209,18 @@ FileImage configuration_file(const StationSource& stations) {
   int32_t last = c::printer_record_number(c::kPrinters - 1);
   FileImage image(c::kRecordSize, last + 1);
   image.set_header(last + 1, last, last, last);
-  put_zstring(image.record(0) + c::kTitle, console::kStationTextSize,
-              "Stations and printers");
+  put_zstring(image.record(0) + c::kTitle, console::kStationTextSize, "Stations and printers");
   for (int16_t number = 0; number < c::kConsoles; ++number)
-    put_zstring(image.record(c::station_record_number(number)) + s::kName, console::kStationTextSize, dialogs::kUndefinedStation);
+    put_zstring(image.record(c::station_record_number(number)) + s::kName, console::kStationTextSize,
+                dialogs::kUndefinedStation);
   for (const PrinterDef& printer : stations.printers) {
     uint8_t* r = image.record(c::printer_record_number(static_cast<int16_t>(printer.number)));
     put_sequence(r, c::kPrinterName, printer.name, c::kPrinterNameSize);
     for (int m = 0; m < c::kPrinterStringCount; ++m) {
-      put_sequence(r, c::kPrinterModeOn + m * c::kPrinterStringSize, printer.mode_on[static_cast<size_t>(m)], c::kPrinterStringSize);
-      put_sequence(r, c::kPrinterModeOff + m * c::kPrinterStringSize, printer.mode_off[static_cast<size_t>(m)], c::kPrinterStringSize);
+      put_sequence(r, c::kPrinterModeOn + m * c::kPrinterStringSize, printer.mode_on[static_cast<size_t>(m)],
+                   c::kPrinterStringSize);
+      put_sequence(r, c::kPrinterModeOff + m * c::kPrinterStringSize,
+                   printer.mode_off[static_cast<size_t>(m)], c::kPrinterStringSize);
     }
   }
   return image;
@@ -234,7 +243,8 @@ std::vector<uint8_t> make_station_record(const StationPreset& preset, const std:
   put_sequence(r, s::kClearScreen, preset.clear_screen);
   put_sequence(r, s::kAttributeNormal, preset.normal);
   for (int k = 0; k < s::kAttributeFlagCount; ++k)
-    put_sequence(r, s::kAttributeFlagBits + k * console::kStationTextSize, preset.flag_attributes[static_cast<size_t>(k)]);
+    put_sequence(r, s::kAttributeFlagBits + k * console::kStationTextSize,
+                 preset.flag_attributes[static_cast<size_t>(k)]);
   put_sequence(r, s::kAuxiliaryOn, preset.aux_on);
   put_sequence(r, s::kAuxiliaryOff, preset.aux_off);
   put_sequence(r, s::kReportClearScreen, preset.report_clear);
@@ -242,7 +252,7 @@ std::vector<uint8_t> make_station_record(const StationPreset& preset, const std:
     put_sequence(r, s::kKeySequences + k * console::kStationTextSize, preset.keys[static_cast<size_t>(k)]);
   r[s::kFieldFill] = preset.field_fill;
   const size_t box_offsets[6] = {s::kVerticalLine, s::kHorizontalLine, s::kUpperLeft,
-                              s::kUpperRight, s::kLowerRight, s::kLowerLeft};
+                                 s::kUpperRight,   s::kLowerRight,     s::kLowerLeft};
   for (int k = 0; k < 6; ++k) r[box_offsets[k]] = preset.box[static_cast<size_t>(k)];
   put_sequence(r, s::kCursorPrefix, preset.cursor_prefix);
   put_sequence(r, s::kCursorSeparator, preset.cursor_separator);

@@ -19,15 +19,15 @@ namespace kit {
 using Sequence = std::string;  // bytes sent to a terminal (or first byte: an attribute)
 
 struct StationPreset {
-  std::string key;              // the name used on the command line, e.g. "pc-colour"
-  std::string station_name;     // e.g. "PC colour screen"
+  std::string key;           // the name used on the command line, e.g. "pc-colour"
+  std::string station_name;  // e.g. "PC colour screen"
   uint8_t video_mode = 0;
   Sequence clear_screen, normal;
   std::array<Sequence, 6> flag_attributes;
   Sequence aux_on, aux_off, report_clear;
   std::array<Sequence, 16> keys;  // in the order of the key definition table
   uint8_t field_fill = '_';
-  std::array<uint8_t, 6> box{};   // vertical, horizontal, UL, UR, LR, LL
+  std::array<uint8_t, 6> box{};  // vertical, horizontal, UL, UR, LR, LL
   Sequence cursor_prefix, cursor_separator, cursor_suffix;
   uint8_t row_offset = 0, column_offset = 0;
   bool row_first = true;

@@ -36,7 +36,8 @@ std::optional<char32_t> next_code_point(std::string_view text, size_t& at) {
     if ((next & 0xC0) != 0x80) return std::nullopt;
     code_point = (code_point << 6) | (next & 0x3F);
   }
-  if (code_point < lowest || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) return std::nullopt;
+  if (code_point < lowest || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
+    return std::nullopt;
   at += static_cast<size_t>(continuation) + 1;
   return code_point;
 }
@@ -54,8 +55,10 @@ std::string shown_text(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
     const size_t start = at;
     const std::optional<char32_t> code_point = next_code_point(text, at);
-    if (!code_point || *code_point < 0x20 || (*code_point >= 0x7F && *code_point < 0xA0) || *code_point == '\\') {
-      for (size_t i = start; i < (code_point ? at : start + 1); ++i) append_hex(out, static_cast<uint8_t>(text[i]));
+    if (!code_point || *code_point < 0x20 || (*code_point >= 0x7F && *code_point < 0xA0) ||
+        *code_point == '\\') {
+      for (size_t i = start; i < (code_point ? at : start + 1); ++i)
+        append_hex(out, static_cast<uint8_t>(text[i]));
       if (!code_point) at = start + 1;
     } else {
       out.append(text.substr(start, at - start));
@@ -93,7 +96,8 @@ std::optional<std::string> cp437_of_utf8(std::string_view text, std::string& pro
     const std::optional<uint8_t> byte = platform::cp437_byte_of(*code_point);
     if (!byte || *byte < 0x20 || *byte == 0x7F) {
       problem = "\"" + std::string(text.substr(start, at - start)) + "\" is no character of the code page";
-      if (*code_point < 0x20 || *code_point == 0x7F) problem = "a control character (a line break?) has no place in it";
+      if (*code_point < 0x20 || *code_point == 0x7F)
+        problem = "a control character (a line break?) has no place in it";
       return std::nullopt;
     }
     out += static_cast<char>(*byte);

@@ -31,9 +31,13 @@ void on_row_end(int, void* data) {
 }
 
 // Blanks are part of a cell: none is trimmed.
-int no_blanks(unsigned char) { return 0; }
+int no_blanks(unsigned char) {
+  return 0;
+}
 
-bool is_line_break_only(std::string_view line) { return line == "\n" || line == "\r\n" || line == "\r"; }
+bool is_line_break_only(std::string_view line) {
+  return line == "\n" || line == "\r\n" || line == "\r";
+}
 
 }  // namespace
 
@@ -54,18 +58,20 @@ CsvTable read_csv(std::string_view text) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
     if (reading.row_first_line == 0 && !is_line_break_only(line)) reading.row_first_line = reading.line;
-    if (csv_parse(&parser, line.data(), line.size(), on_cell, on_row_end, &reading) != line.size()) failed = true;
+    if (csv_parse(&parser, line.data(), line.size(), on_cell, on_row_end, &reading) != line.size())
+      failed = true;
     text.remove_prefix(line.size());
     if (!failed && end != std::string_view::npos) ++reading.line;
   }
   if (!failed && csv_fini(&parser, on_cell, on_row_end, &reading) != 0) failed = true;
   if (failed) {
     const int at = reading.row_first_line != 0 ? reading.row_first_line : reading.line;
-    reading.table.error = "line " + std::to_string(at) + ": " +
-                          (csv_error(&parser) == CSV_EPARSE
-                               ? "a quote inside a cell that is not quoted, a closing quote without a comma or "
-                                 "the row's end after it, or a quoted cell that never ends"
-                               : std::string(csv_strerror(csv_error(&parser))));
+    reading.table.error =
+        "line " + std::to_string(at) + ": " +
+        (csv_error(&parser) == CSV_EPARSE
+             ? "a quote inside a cell that is not quoted, a closing quote without a comma or "
+               "the row's end after it, or a quoted cell that never ends"
+             : std::string(csv_strerror(csv_error(&parser))));
   }
   csv_free(&parser);
   return std::move(reading.table);

@@ -40,8 +40,8 @@ TEST(CsvReader, ReadsWhatSpreadsheetsWrite) {
 
 TEST(CsvReader, NamesTheLineOfWhatItCannotRead) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a,b\r\nc,d\"e\r\n", "line 2: "},          // a quote inside a cell that is not quoted
-      {"a,b\r\n\"c\"d,e\r\n", "line 2: "},        // text after the closing quote
+      {"a,b\r\nc,d\"e\r\n", "line 2: "},                  // a quote inside a cell that is not quoted
+      {"a,b\r\n\"c\"d,e\r\n", "line 2: "},                // text after the closing quote
       {"a,b\r\nc,d\r\n\"never\r\nends\r\n", "line 3: "},  // a quoted cell that does not end
   };
   for (const auto& [text, line] : cases) {
@@ -82,7 +82,10 @@ TEST(Cp437Text, AccentedNamesBothWays) {
   const std::pair<const char*, const char*> cases[] = {
       {"Ren\xC3\xA9 M\xC3\xBCller", "Ren\x82 M\x81ller"},
       {"Mu\xC3\xB1oz \xC3\x96zg\xC3\xBCr", "Mu\xA4oz \x99zg\x81r"},
-      {"Fran\xC3\xA7ois \xC3\x85sa Stra\xC3\x9F" "e", "Fran\x87ois \x8Fsa Stra\xE1" "e"},
+      {"Fran\xC3\xA7ois \xC3\x85sa Stra\xC3\x9F"
+       "e",
+       "Fran\x87ois \x8Fsa Stra\xE1"
+       "e"},
   };
   for (const auto& [utf8, cp437] : cases) {
     std::string problem;
@@ -109,9 +112,11 @@ TEST(Cp437Text, RefusesWhatTheCodePageCannotHold) {
 TEST(Cp437Text, OutsideTextIsShownWithoutItsControls) {
   const std::pair<const char*, const char*> cases[] = {
       {"M\xC3\xBCller, Ren\xC3\xA9", "M\xC3\xBCller, Ren\xC3\xA9"},
-      {"\x1B[2Jcleared", "\\x1B[2Jcleared"},           // an escape sequence
+      {"\x1B[2Jcleared", "\\x1B[2Jcleared"},  // an escape sequence
       {"tab\there", "tab\\x09here"},
-      {"eight-bit \xC2\x9B" "2J", "eight-bit \\xC2\\x9B2J"},  // C1: the terminal's one-byte escape
+      {"eight-bit \xC2\x9B"
+       "2J",
+       "eight-bit \\xC2\\x9B2J"},  // C1: the terminal's one-byte escape
       {"bad \xFF", "bad \\xFF"},
       {"back\\slash", "back\\x5Cslash"},
   };
@@ -120,8 +125,8 @@ TEST(Cp437Text, OutsideTextIsShownWithoutItsControls) {
 
 TEST(PayrollCells, DatesAsSpreadsheetsReadThemAndAsTheScreensTypeThem) {
   const std::pair<const char*, int32_t> dates[] = {
-      {"1900-01-01", 1},     {"1900-02-29", 60},   {"1999-12-31", 36525}, {"2000-01-01", 36526},
-      {"2026-12-18", 46373}, {"12.18.26", 46373},  {"02/29/00", 60},      {"", 0},
+      {"1900-01-01", 1},     {"1900-02-29", 60},  {"1999-12-31", 36525}, {"2000-01-01", 36526},
+      {"2026-12-18", 46373}, {"12.18.26", 46373}, {"02/29/00", 60},      {"", 0},
   };
   for (const auto& [cell, day] : dates) {
     std::string problem;
@@ -141,8 +146,8 @@ TEST(PayrollCells, DatesAsSpreadsheetsReadThemAndAsTheScreensTypeThem) {
 
 TEST(PayrollCells, NumbersWithAPointAndTheirDecimals) {
   const std::tuple<double, int, const char*> cases[] = {
-      {18.5, 4, "18.5000"}, {1.235, 2, "1.24"}, {-1.235, 2, "-1.24"}, {-0.004, 2, "0.00"},
-      {9.999, 2, "10.00"},  {40.0, 0, "40"},     {1234567.5, 2, "1234567.50"},
+      {18.5, 4, "18.5000"}, {1.235, 2, "1.24"}, {-1.235, 2, "-1.24"},         {-0.004, 2, "0.00"},
+      {9.999, 2, "10.00"},  {40.0, 0, "40"},    {1234567.5, 2, "1234567.50"},
   };
   for (const auto& [value, decimals, cell] : cases) EXPECT_EQ(number_cell(value, decimals), cell) << value;
 }

@@ -31,9 +31,12 @@ bool encode_field(const FieldDef& field, const FieldValue& value, uint8_t* recor
     return true;
   }
   double number = 0;
-  if (const int64_t* i = std::get_if<int64_t>(&value)) number = static_cast<double>(*i);
-  else if (const double* d = std::get_if<double>(&value)) number = *d;
-  else return false;
+  if (const int64_t* i = std::get_if<int64_t>(&value))
+    number = static_cast<double>(*i);
+  else if (const double* d = std::get_if<double>(&value))
+    number = *d;
+  else
+    return false;
   bool integral = std::holds_alternative<int64_t>(value);
   switch (field.type) {
     case 'Y':
@@ -44,7 +47,8 @@ bool encode_field(const FieldDef& field, const FieldValue& value, uint8_t* recor
       if (!integral || number < -32768 || number > 32767) return false;
       put_be16(p, static_cast<uint16_t>(static_cast<int16_t>(number)));
       return true;
-    case 'L': case 'J':
+    case 'L':
+    case 'J':
       if (!integral || number < -2147483648.0 || number > 2147483647.0) return false;
       put_be32(p, static_cast<uint32_t>(static_cast<int32_t>(number)));
       return true;
@@ -67,7 +71,8 @@ bool read_company_data(Reader& reader, const toml::table& root, const Dictionary
   if (const toml::table* capacity = reader.subtable(root, "capacity")) {
     for (const auto& [key, value] : *capacity) {
       std::optional<int> number = number_key(key.str());
-      const FileDef* file = number && *number < 256 ? dictionary.file(static_cast<uint8_t>(*number)) : nullptr;
+      const FileDef* file =
+          number && *number < 256 ? dictionary.file(static_cast<uint8_t>(*number)) : nullptr;
       std::optional<int64_t> records = value.value<int64_t>();
       if (!file || file->kind != FileKind::data)
         reader.fail(value, "\"" + std::string(key.str()) + "\" is no data file of the dictionary");
@@ -84,17 +89,21 @@ bool read_company_data(Reader& reader, const toml::table& root, const Dictionary
       const FieldDef* field =
           employees && number ? employees->field(1, static_cast<uint16_t>(*number)) : nullptr;
       if (!field || *number <= 4) {
-        reader.fail(value, "\"" + std::string(key.str()) + "\" is no control field of file 1 that a company sets");
+        reader.fail(value,
+                    "\"" + std::string(key.str()) + "\" is no control field of file 1 that a company sets");
         continue;
       }
       FieldValue v;
-      if (value.is_integer()) v = *value.value<int64_t>();
-      else if (value.is_floating_point()) v = *value.value<double>();
-      else if (value.is_string()) v = **value.as_string();
+      if (value.is_integer())
+        v = *value.value<int64_t>();
+      else if (value.is_floating_point())
+        v = *value.value<double>();
+      else if (value.is_string())
+        v = **value.as_string();
       std::vector<uint8_t> probe(static_cast<size_t>(field->offset + field->length));
       if (!encode_field(*field, v, probe.data()))
- reader.fail(value, "control field " + std::to_string(*number) + " (type " + field->type +
-                               ", " + std::to_string(field->length) + " bytes) cannot hold this value");
+        reader.fail(value, "control field " + std::to_string(*number) + " (type " + field->type + ", " +
+                               std::to_string(field->length) + " bytes) cannot hold this value");
       else
         data.control[1][field->number] = v;
     }
@@ -113,7 +122,8 @@ std::vector<uint8_t> data_record_zero(const FileDef& file, int32_t capacity,
   std::vector<uint8_t> record(file.record_length, 0);
   const RecordTypeDef* type = file.record_type(1);
   for (const FieldDef& field : type ? type->fields : std::vector<FieldDef>{})
-    if (field.type == 'T' || field.type == 'C') put_blank_padded(record.data() + field.offset, field.length, "");
+    if (field.type == 'T' || field.type == 'C')
+      put_blank_padded(record.data() + field.offset, field.length, "");
   for (const auto& [number, value] : control)
     if (const FieldDef* field = file.field(1, number)) encode_field(*field, value, record.data());
   files::encode_file_header(files::FileHeader{1, 0, capacity, 0}, record.data());
@@ -150,8 +160,10 @@ std::string lay_out_data_files(const Dictionary& dictionary, const CompanyData& 
     if (file.kind == FileKind::data) {
       auto control = data.control.find(file.number);
       failed = write_laid_out_file(
-          path, data_record_zero(file, file.capacity,
-                                 control == data.control.end() ? std::map<uint16_t, FieldValue>{} : control->second),
+          path,
+          data_record_zero(
+              file, file.capacity,
+              control == data.control.end() ? std::map<uint16_t, FieldValue>{} : control->second),
           file.capacity);
     } else if (file.kind == FileKind::index) {
       failed = write_laid_out_file(path, index_node_zero(file), file.capacity);

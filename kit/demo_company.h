@@ -33,13 +33,13 @@ struct DemoSink {
 };
 
 struct DemoCompany {
-  CompanySetup setup;        // code 01, name, defaults with the capacities for the data
+  CompanySetup setup;  // code 01, name, defaults with the capacities for the data
   CompanyRecords records;
 };
 
 // Reads the demo source and makes `employees` employees from `seed`.
-std::optional<DemoCompany> make_demo_company(const Source& source, const KitSources& kit,
-                                             int employees, uint32_t seed, std::string& error);
+std::optional<DemoCompany> make_demo_company(const Source& source, const KitSources& kit, int employees,
+                                             uint32_t seed, std::string& error);
 
 // The demo installation in `directory`: install with the demo company, its records
 // written through the record file manager as they are made (none is kept: the memory

@@ -146,7 +146,8 @@ TEST_F(DemoInstallation, DepartmentsChainTheirTotalsAndCodesIncludeTheUnions) {
       int16_t code = field<int16_t>(2, 309, pay_totals);
       EXPECT_GT(code, previous);
       previous = code;
-      EXPECT_GE(field<double>(2, 321, pay_totals), field<double>(2, 311, pay_totals)) << "to date covers the period";
+      EXPECT_GE(field<double>(2, 321, pay_totals), field<double>(2, 311, pay_totals))
+          << "to date covers the period";
     }
     EXPECT_NE(deduction_head, 0);
   }
@@ -184,9 +185,12 @@ TEST_F(DemoInstallation, ControlRecordAndCapacitiesFollowTheCompany) {
 TEST(DemoSeeds, SameSeedSameCompanyOtherSeedOtherFigures) {
   test::TempDir tmp;
   for (const char* name : {"a", "b"})
-    ASSERT_EQ(test::run_zpaykit("demo " + (tmp.path() / name).string() + " --employees 8 --seed 11").status, 0);
+    ASSERT_EQ(test::run_zpaykit("demo " + (tmp.path() / name).string() + " --employees 8 --seed 11").status,
+              0);
   ASSERT_EQ(test::run_zpaykit("demo " + (tmp.path() / "c").string() + " --employees 8 --seed 12").status, 0);
-  auto employees = [&](const char* name) { return test::read_bytes(tmp.path() / name / "DATA" / "ZPAY0101.DAT"); };
+  auto employees = [&](const char* name) {
+    return test::read_bytes(tmp.path() / name / "DATA" / "ZPAY0101.DAT");
+  };
   EXPECT_EQ(employees("a"), employees("b"));
   EXPECT_NE(employees("a"), employees("c"));
 }
@@ -206,10 +210,11 @@ TEST(DemoSeeds, RecordsWrittenAsTheyAreMadeGiveTheFilesOfTheCompanyMadeWhole) {
   ASSERT_TRUE(source) << error;
   std::optional<DemoCompany> demo = make_demo_company(*source, *kit, 60, 5, error);
   ASSERT_TRUE(demo) << error;
-  ASSERT_EQ(install(*kit, dir, programs, demo->setup, [&](const fs::path& building) {
-              return write_company_records(demo->records, kit->dictionary, kit->installation.module, demo->setup.code,
-                                           building / kUserFolder);
-            }),
+  ASSERT_EQ(install(*kit, dir, programs, demo->setup,
+                    [&](const fs::path& building) {
+                      return write_company_records(demo->records, kit->dictionary, kit->installation.module,
+                                                   demo->setup.code, building / kUserFolder);
+                    }),
             "");
   int compared = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {

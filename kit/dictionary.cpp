@@ -19,11 +19,18 @@ namespace x = storage::index_layout;
 // The width a data type always has; 0 for the texts, whose length the source gives.
 int fixed_width(char type) {
   switch (type) {
-    case 'I': return 2;
-    case 'L': case 'J': case 'F': return 4;
-    case 'D': return 8;
-    case 'Y': return 1;
-    default: return 0;
+    case 'I':
+      return 2;
+    case 'L':
+    case 'J':
+    case 'F':
+      return 4;
+    case 'D':
+      return 8;
+    case 'Y':
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -43,9 +50,8 @@ std::optional<FieldDef> read_field(Reader& reader, const toml::table& entry) {
   if (!number || !type) return std::nullopt;
   field.number = static_cast<uint16_t>(*number);
   if (type->size() != 1 || kFieldTypes.find((*type)[0]) == std::string_view::npos) {
-    reader.fail(*entry.get("type"), "field " + std::to_string(field.number) +
-                                        ": unknown field type \"" + *type +
-                                        "\" (types: T C I L J F D Y)");
+    reader.fail(*entry.get("type"), "field " + std::to_string(field.number) + ": unknown field type \"" +
+                                        *type + "\" (types: T C I L J F D Y)");
     return std::nullopt;
   }
   field.type = (*type)[0];
@@ -62,8 +68,7 @@ std::optional<FieldDef> read_field(Reader& reader, const toml::table& entry) {
 
 // Appends the fields listed under key; a control record's first four fields are the
 // header's numbers, which the source does not list.
-bool read_fields(Reader& reader, const toml::table& file, std::string_view key,
-                 RecordTypeDef& type) {
+bool read_fields(Reader& reader, const toml::table& file, std::string_view key, RecordTypeDef& type) {
   for (const toml::table* entry : reader.tables(file, key)) {
     std::optional<FieldDef> field = read_field(reader, *entry);
     if (!field) return false;
@@ -72,8 +77,8 @@ bool read_fields(Reader& reader, const toml::table& file, std::string_view key,
       return false;
     }
     if (type.field(field->number)) {
-      reader.fail(*entry, "field " + std::to_string(field->number) +
-                              " is defined twice in the same record type");
+      reader.fail(*entry,
+                  "field " + std::to_string(field->number) + " is defined twice in the same record type");
       return false;
     }
     field->offset = static_cast<uint16_t>(type.size());
@@ -82,8 +87,7 @@ bool read_fields(Reader& reader, const toml::table& file, std::string_view key,
   return reader.ok();
 }
 
-bool claim_number(Reader& reader, const toml::table& entry, std::map<int, int>& taken,
-                  int number) {
+bool claim_number(Reader& reader, const toml::table& entry, std::map<int, int>& taken, int number) {
   auto [at, added] = taken.emplace(number, reader.source().line(entry));
   if (!added)
     reader.fail(entry, "file number " + std::to_string(number) + " is used twice (first at line " +
@@ -92,8 +96,7 @@ bool claim_number(Reader& reader, const toml::table& entry, std::map<int, int>& 
 }
 
 std::optional<FileDef> read_data_file(Reader& reader, const toml::table& entry) {
-  reader.allow_keys(entry, {"number", "name", "capacity", "path", "record_length", "control",
-                            "fields"});
+  reader.allow_keys(entry, {"number", "name", "capacity", "path", "record_length", "control", "fields"});
   FileDef file;
   file.kind = FileKind::data;
   std::optional<int64_t> number = reader.integer(entry, "number", 1, 254);
@@ -104,8 +107,8 @@ std::optional<FileDef> read_data_file(Reader& reader, const toml::table& entry) 
   file.number = static_cast<uint8_t>(*number);
   RecordTypeDef control{1, {}};
   for (int k = 0; k < 4; ++k)
-    control.fields.push_back({static_cast<uint16_t>(k + 1), 'L', 4, ' ',
-                              static_cast<uint16_t>(4 * k), kHeaderFieldNames[k]});
+    control.fields.push_back(
+        {static_cast<uint16_t>(k + 1), 'L', 4, ' ', static_cast<uint16_t>(4 * k), kHeaderFieldNames[k]});
   RecordTypeDef data{2, {}};
   if (!read_fields(reader, entry, "control", control)) return std::nullopt;
   if (!read_fields(reader, entry, "fields", data)) return std::nullopt;
@@ -138,15 +141,15 @@ std::optional<FileDef> read_index_file(Reader& reader, const toml::table& entry,
   auto data = std::find_if(data_files.begin(), data_files.end(),
                            [&](const FileDef& f) { return f.number == index.over; });
   if (data == data_files.end()) {
-    reader.fail(*entry.get("over"), "index " + std::to_string(index.number) +
-                                        " is over file " + std::to_string(index.over) +
+    reader.fail(*entry.get("over"), "index " + std::to_string(index.number) + " is over file " +
+                                        std::to_string(index.over) +
                                         ", which is no data file defined above it");
     return std::nullopt;
   }
   const toml::array* key = entry.get("key") ? entry.get("key")->as_array() : nullptr;
   if (!key || key->empty()) {
-    reader.fail(entry, "index " + std::to_string(index.number) +
-                           " needs \"key\", the list of its key fields");
+    reader.fail(entry,
+                "index " + std::to_string(index.number) + " needs \"key\", the list of its key fields");
     return std::nullopt;
   }
   RecordTypeDef segments{1, {}};
@@ -154,8 +157,8 @@ std::optional<FileDef> read_index_file(Reader& reader, const toml::table& entry,
     std::optional<int64_t> field_number = n.value<int64_t>();
     const FieldDef* field = field_number ? data->field(2, static_cast<uint16_t>(*field_number)) : nullptr;
     if (!field) {
-      reader.fail(n, "index " + std::to_string(index.number) + ": file " +
-                         std::to_string(index.over) + " has no data field " +
+      reader.fail(n, "index " + std::to_string(index.number) + ": file " + std::to_string(index.over) +
+                         " has no data field " +
                          (field_number ? std::to_string(*field_number) : "of that kind"));
       return std::nullopt;
     }
@@ -169,9 +172,8 @@ std::optional<FileDef> read_index_file(Reader& reader, const toml::table& entry,
   index.max_keys = static_cast<uint16_t>(fit - fit % 2);
   if (index.max_keys < 4) {
     reader.fail(*entry.get("node_size"),
-                "index " + std::to_string(index.number) + ": a node of " +
-                    std::to_string(*node_size) + " bytes holds fewer than 4 keys of " +
-                    std::to_string(index.key_length) + " bytes");
+                "index " + std::to_string(index.number) + ": a node of " + std::to_string(*node_size) +
+                    " bytes holds fewer than 4 keys of " + std::to_string(index.key_length) + " bytes");
     return std::nullopt;
   }
   index.record_length = static_cast<uint16_t>(*node_size);
@@ -277,15 +279,16 @@ std::optional<Dictionary> read_dictionary(const Source& source, std::string& err
     data_files.push_back(*file);
   }
   std::vector<FileDef> index_files;
-  for (const toml::table* entry : reader.ok() ? reader.tables(source.root(), "index")
-                                              : std::vector<const toml::table*>{}) {
+  for (const toml::table* entry :
+       reader.ok() ? reader.tables(source.root(), "index") : std::vector<const toml::table*>{}) {
     std::optional<FileDef> index = read_index_file(reader, *entry, data_files);
     if (!index || !claim_number(reader, *entry, taken, index->number)) break;
     index_files.push_back(*index);
   }
   const toml::table* work = reader.ok() ? reader.subtable(source.root(), "work") : nullptr;
   if (reader.ok() && !work)
-    reader.fail(source.root(), "the dictionary needs its last entry, [work], whose path code names the work directory");
+    reader.fail(source.root(),
+                "the dictionary needs its last entry, [work], whose path code names the work directory");
   if (reader.ok()) {
     reader.allow_keys(*work, {"number", "name", "path"});
     std::optional<int64_t> number = reader.integer(*work, "number", 1, 254);

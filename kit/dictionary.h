@@ -16,15 +16,15 @@ namespace kit {
 
 struct FieldDef {
   uint16_t number = 0;
-  char type = 'T';        // T C I L J F D Y
+  char type = 'T';  // T C I L J F D Y
   uint8_t length = 0;
-  char key_class = ' ';   // 'P' primary, 'S' tracked key, ' ' none
-  uint16_t offset = 0;    // from the start of the record type's buffer
+  char key_class = ' ';  // 'P' primary, 'S' tracked key, ' ' none
+  uint16_t offset = 0;   // from the start of the record type's buffer
   std::string name;
 };
 
 struct RecordTypeDef {
-  uint8_t type = 0;       // 1 control record (record 0), 2 data records
+  uint8_t type = 0;  // 1 control record (record 0), 2 data records
   std::vector<FieldDef> fields;
   int size() const;
   const FieldDef* field(uint16_t number) const;
@@ -38,14 +38,17 @@ struct FileDef {
   std::string name;
   uint16_t record_length = 0;
   uint8_t path_code = 0;
-  int32_t capacity = 0;                 // data files: default records; index: derived
-  std::vector<RecordTypeDef> types;     // data: 1 and 2; index: 1 (the key segments)
-  struct IndexRef { uint8_t file; char kind; };
-  std::vector<IndexRef> index_refs;     // data files
+  int32_t capacity = 0;              // data files: default records; index: derived
+  std::vector<RecordTypeDef> types;  // data: 1 and 2; index: 1 (the key segments)
+  struct IndexRef {
+    uint8_t file;
+    char kind;
+  };
+  std::vector<IndexRef> index_refs;  // data files
   // index files
-  uint8_t over = 0;                     // the data file indexed
-  uint16_t key_length = 0;              // segments and the 4-byte record number
-  uint16_t max_keys = 0;                // even, at least 4
+  uint8_t over = 0;         // the data file indexed
+  uint16_t key_length = 0;  // segments and the 4-byte record number
+  uint16_t max_keys = 0;    // even, at least 4
   uint16_t max_height = 0;
 
   const RecordTypeDef* record_type(uint8_t type) const;
@@ -55,7 +58,7 @@ struct FileDef {
 };
 
 struct Dictionary {
-  std::vector<FileDef> files;           // in file-number order, the work entry last
+  std::vector<FileDef> files;  // in file-number order, the work entry last
   const FileDef* file(uint8_t number) const;
   // Nodes an index needs for `keys` keys when every node holds only the minimum.
   static int32_t index_nodes_for(int32_t keys, uint16_t max_keys);

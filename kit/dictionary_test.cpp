@@ -92,70 +92,206 @@ struct Named {
 
 const Named kNamedFields[] = {
     // payroll control record
-    {1, 1, 18, byte}, {1, 1, 19, byte}, {1, 1, 20, byte}, {1, 1, 21, byte}, {1, 1, 22, byte},
-    {1, 1, 23, byte}, {1, 1, 24, byte}, {1, 1, 25, byte}, {1, 1, 26, byte}, {1, 1, 27, byte},
-    {1, 1, 28, real}, {1, 1, 29, byte}, {1, 1, 31, character}, {1, 1, 32, character},
-    {1, 1, 33, character}, {1, 1, 34, character}, {1, 1, 338, character},
+    {1, 1, 18, byte},
+    {1, 1, 19, byte},
+    {1, 1, 20, byte},
+    {1, 1, 21, byte},
+    {1, 1, 22, byte},
+    {1, 1, 23, byte},
+    {1, 1, 24, byte},
+    {1, 1, 25, byte},
+    {1, 1, 26, byte},
+    {1, 1, 27, byte},
+    {1, 1, 28, real},
+    {1, 1, 29, byte},
+    {1, 1, 31, character},
+    {1, 1, 32, character},
+    {1, 1, 33, character},
+    {1, 1, 34, character},
+    {1, 1, 338, character},
     // employee record
-    {1, 2, 8, record_number}, {1, 2, 16, text, 6}, {1, 2, 17, text, 29}, {1, 2, 41, byte},
-    {1, 2, 43, character}, {1, 2, 48, text, 8}, {1, 2, 49, text, 6}, {1, 2, 50, int16},
-    {1, 2, 51, int16}, {1, 2, 52, int16}, {1, 2, 72, int16}, {1, 2, 77, int16}, {1, 2, 80, int16},
-    {1, 2, 83, int16}, {1, 2, 85, int16}, {1, 2, 73, real}, {1, 2, 78, real}, {1, 2, 81, real},
-    {1, 2, 84, real}, {1, 2, 86, real}, {1, 2, 76, real}, {1, 2, 79, real}, {1, 2, 82, real},
-    {1, 2, 74, real}, {1, 2, 75, real}, {1, 2, 290, byte}, {1, 2, 328, int16},
-    {1, 2, 334, record_number}, {1, 2, 335, record_number}, {1, 2, 337, byte},
+    {1, 2, 8, record_number},
+    {1, 2, 16, text, 6},
+    {1, 2, 17, text, 29},
+    {1, 2, 41, byte},
+    {1, 2, 43, character},
+    {1, 2, 48, text, 8},
+    {1, 2, 49, text, 6},
+    {1, 2, 50, int16},
+    {1, 2, 51, int16},
+    {1, 2, 52, int16},
+    {1, 2, 72, int16},
+    {1, 2, 77, int16},
+    {1, 2, 80, int16},
+    {1, 2, 83, int16},
+    {1, 2, 85, int16},
+    {1, 2, 73, real},
+    {1, 2, 78, real},
+    {1, 2, 81, real},
+    {1, 2, 84, real},
+    {1, 2, 86, real},
+    {1, 2, 76, real},
+    {1, 2, 79, real},
+    {1, 2, 82, real},
+    {1, 2, 74, real},
+    {1, 2, 75, real},
+    {1, 2, 290, byte},
+    {1, 2, 328, int16},
+    {1, 2, 334, record_number},
+    {1, 2, 335, record_number},
+    {1, 2, 337, byte},
     // pay codes
-    {5, 2, 108, text, 1}, {5, 2, 109, character}, {5, 2, 110, character}, {5, 2, 111, character},
-    {5, 2, 112, character}, {5, 2, 113, character}, {5, 2, 114, character}, {5, 2, 115, character},
-    {5, 2, 116, character}, {5, 2, 147, character}, {5, 2, 148, character}, {5, 2, 117, int16},
-    {5, 2, 118, real}, {5, 2, 119, real}, {5, 2, 120, real}, {5, 2, 146, character},
-    {5, 2, 327, character}, {5, 2, 358, byte},
+    {5, 2, 108, text, 1},
+    {5, 2, 109, character},
+    {5, 2, 110, character},
+    {5, 2, 111, character},
+    {5, 2, 112, character},
+    {5, 2, 113, character},
+    {5, 2, 114, character},
+    {5, 2, 115, character},
+    {5, 2, 116, character},
+    {5, 2, 147, character},
+    {5, 2, 148, character},
+    {5, 2, 117, int16},
+    {5, 2, 118, real},
+    {5, 2, 119, real},
+    {5, 2, 120, real},
+    {5, 2, 146, character},
+    {5, 2, 327, character},
+    {5, 2, 358, byte},
     // deductions
-    {6, 2, 148, int16}, {6, 2, 149, real}, {6, 2, 157, int16}, {6, 2, 158, real},
+    {6, 2, 148, int16},
+    {6, 2, 149, real},
+    {6, 2, 157, int16},
+    {6, 2, 158, real},
     // workers' compensation and union codes
-    {9, 2, 241, text, 6}, {9, 2, 242, text, 1}, {9, 2, 350, text, 1}, {9, 2, 351, byte},
-    {9, 2, 247, real}, {9, 2, 248, real}, {9, 2, 249, real}, {9, 2, 250, real}, {9, 2, 93, real},
-    {9, 2, 90, real}, {9, 2, 251, real}, {9, 2, 252, real}, {9, 2, 253, real}, {9, 2, 254, real},
-    {9, 2, 100, real}, {9, 2, 97, real}, {9, 2, 255, real}, {9, 2, 256, real}, {9, 2, 257, real},
-    {9, 2, 258, real}, {9, 2, 107, real}, {9, 2, 104, real},
+    {9, 2, 241, text, 6},
+    {9, 2, 242, text, 1},
+    {9, 2, 350, text, 1},
+    {9, 2, 351, byte},
+    {9, 2, 247, real},
+    {9, 2, 248, real},
+    {9, 2, 249, real},
+    {9, 2, 250, real},
+    {9, 2, 93, real},
+    {9, 2, 90, real},
+    {9, 2, 251, real},
+    {9, 2, 252, real},
+    {9, 2, 253, real},
+    {9, 2, 254, real},
+    {9, 2, 100, real},
+    {9, 2, 97, real},
+    {9, 2, 255, real},
+    {9, 2, 256, real},
+    {9, 2, 257, real},
+    {9, 2, 258, real},
+    {9, 2, 107, real},
+    {9, 2, 104, real},
     // departments
-    {11, 2, 260, text, 8}, {11, 2, 261, text, 1}, {11, 2, 8, record_number}, {11, 2, 10, record_number},
+    {11, 2, 260, text, 8},
+    {11, 2, 261, text, 1},
+    {11, 2, 8, record_number},
+    {11, 2, 10, record_number},
     // posting header
-    {13, 1, 275, day_number}, {13, 2, 5, record_number}, {13, 2, 6, record_number},
-    {13, 2, 7, record_number}, {13, 2, 8, record_number}, {13, 2, 9, record_number},
-    {13, 2, 10, record_number}, {13, 2, 11, record_number}, {13, 2, 16, text, 6},
-    {13, 2, 50, int16}, {13, 2, 262, text, 8}, {13, 2, 263, character}, {13, 2, 264, real},
-    {13, 2, 265, real}, {13, 2, 266, real}, {13, 2, 268, real}, {13, 2, 269, real},
-    {13, 2, 272, real}, {13, 2, 273, real}, {13, 2, 274, real}, {13, 2, 275, day_number},
-    {13, 2, 276, int16}, {13, 2, 277, character}, {13, 2, 278, character},
+    {13, 1, 275, day_number},
+    {13, 2, 5, record_number},
+    {13, 2, 6, record_number},
+    {13, 2, 7, record_number},
+    {13, 2, 8, record_number},
+    {13, 2, 9, record_number},
+    {13, 2, 10, record_number},
+    {13, 2, 11, record_number},
+    {13, 2, 16, text, 6},
+    {13, 2, 50, int16},
+    {13, 2, 262, text, 8},
+    {13, 2, 263, character},
+    {13, 2, 264, real},
+    {13, 2, 265, real},
+    {13, 2, 266, real},
+    {13, 2, 268, real},
+    {13, 2, 269, real},
+    {13, 2, 272, real},
+    {13, 2, 273, real},
+    {13, 2, 274, real},
+    {13, 2, 275, day_number},
+    {13, 2, 276, int16},
+    {13, 2, 277, character},
+    {13, 2, 278, character},
     // posting line
-    {14, 2, 5, record_number}, {14, 2, 6, record_number}, {14, 2, 7, record_number},
-    {14, 2, 16, text, 6}, {14, 2, 48, text, 8}, {14, 2, 49, text, 6}, {14, 2, 278, byte},
-    {14, 2, 279, int16}, {14, 2, 280, int16}, {14, 2, 281, text, 8}, {14, 2, 282, text, 6},
-    {14, 2, 283, real}, {14, 2, 284, real}, {14, 2, 285, real}, {14, 2, 286, real},
-    {14, 2, 287, character}, {14, 2, 288, real}, {14, 2, 289, real}, {14, 2, 290, byte},
-    {14, 2, 291, real}, {14, 2, 292, real}, {14, 2, 325, day_number},
+    {14, 2, 5, record_number},
+    {14, 2, 6, record_number},
+    {14, 2, 7, record_number},
+    {14, 2, 16, text, 6},
+    {14, 2, 48, text, 8},
+    {14, 2, 49, text, 6},
+    {14, 2, 278, byte},
+    {14, 2, 279, int16},
+    {14, 2, 280, int16},
+    {14, 2, 281, text, 8},
+    {14, 2, 282, text, 6},
+    {14, 2, 283, real},
+    {14, 2, 284, real},
+    {14, 2, 285, real},
+    {14, 2, 286, real},
+    {14, 2, 287, character},
+    {14, 2, 288, real},
+    {14, 2, 289, real},
+    {14, 2, 290, byte},
+    {14, 2, 291, real},
+    {14, 2, 292, real},
+    {14, 2, 325, day_number},
     // deduction records (employee entries and department totals)
-    {16, 2, 6, record_number}, {16, 2, 48, text, 8}, {16, 2, 290, byte}, {16, 2, 294, int16},
-    {16, 2, 295, real}, {16, 2, 296, real}, {16, 2, 297, real}, {16, 2, 298, real},
-    {16, 2, 299, real}, {16, 2, 300, real}, {16, 2, 301, text, 8}, {16, 2, 302, real},
-    {16, 2, 305, real}, {16, 2, 306, real}, {16, 2, 307, real},
+    {16, 2, 6, record_number},
+    {16, 2, 48, text, 8},
+    {16, 2, 290, byte},
+    {16, 2, 294, int16},
+    {16, 2, 295, real},
+    {16, 2, 296, real},
+    {16, 2, 297, real},
+    {16, 2, 298, real},
+    {16, 2, 299, real},
+    {16, 2, 300, real},
+    {16, 2, 301, text, 8},
+    {16, 2, 302, real},
+    {16, 2, 305, real},
+    {16, 2, 306, real},
+    {16, 2, 307, real},
     // pay code totals of a department
-    {17, 2, 6, record_number}, {17, 2, 309, int16}, {17, 2, 310, real}, {17, 2, 311, real},
-    {17, 2, 312, real}, {17, 2, 313, real}, {17, 2, 314, real}, {17, 2, 315, real},
-    {17, 2, 316, real}, {17, 2, 317, real}, {17, 2, 318, real}, {17, 2, 319, real},
-    {17, 2, 320, real}, {17, 2, 321, real}, {17, 2, 322, real}, {17, 2, 323, real}, {17, 2, 324, real},
+    {17, 2, 6, record_number},
+    {17, 2, 309, int16},
+    {17, 2, 310, real},
+    {17, 2, 311, real},
+    {17, 2, 312, real},
+    {17, 2, 313, real},
+    {17, 2, 314, real},
+    {17, 2, 315, real},
+    {17, 2, 316, real},
+    {17, 2, 317, real},
+    {17, 2, 318, real},
+    {17, 2, 319, real},
+    {17, 2, 320, real},
+    {17, 2, 321, real},
+    {17, 2, 322, real},
+    {17, 2, 323, real},
+    {17, 2, 324, real},
 };
 
 bool delivers(const Entry& e, Value value, int length) {
   switch (value) {
-    case record_number: return e.type == 'L' && e.length == 4;
-    case day_number: return e.type == 'J' && e.length == 4;
-    case real: return (e.type == 'D' && e.length == 8) || (e.type == 'F' && e.length == 4);
-    case int16: return e.type == 'I' && e.length == 2;
-    case byte: return e.type == 'Y' && e.length == 1;
-    case character: return (e.type == 'T' && e.length >= 1) || (e.type == 'Y' && e.length == 1);
-    case text: return e.type == 'T' && e.length >= length;
+    case record_number:
+      return e.type == 'L' && e.length == 4;
+    case day_number:
+      return e.type == 'J' && e.length == 4;
+    case real:
+      return (e.type == 'D' && e.length == 8) || (e.type == 'F' && e.length == 4);
+    case int16:
+      return e.type == 'I' && e.length == 2;
+    case byte:
+      return e.type == 'Y' && e.length == 1;
+    case character:
+      return (e.type == 'T' && e.length >= 1) || (e.type == 'Y' && e.length == 1);
+    case text:
+      return e.type == 'T' && e.length >= length;
   }
   return false;
 }
@@ -195,13 +331,18 @@ TEST(Dictionary, ControlRecordsBeginWithTheHeaderNumbers) {
 TEST(Dictionary, IndexesFollowTheirFieldsAndTheLastEntryNamesTheWorkDirectory) {
   int last = 0;
   std::map<int, FileEntry> files = payroll_dictionary(last);
-  struct Index { int index, over, field; char kind; };
-  for (Index x : {Index{2, 1, 16, 'P'}, Index{3, 1, 17, 'S'}, Index{10, 9, 241, 'P'}, Index{12, 11, 260, 'P'}}) {
+  struct Index {
+    int index, over, field;
+    char kind;
+  };
+  for (Index x :
+       {Index{2, 1, 16, 'P'}, Index{3, 1, 17, 'S'}, Index{10, 9, 241, 'P'}, Index{12, 11, 260, 'P'}}) {
     FileEntry& data = files[x.over];
     FileEntry& index = files[x.index];
     EXPECT_NE(index.kind, 'M') << "index " << x.index;
     EXPECT_NE(std::find(data.indexes.begin(), data.indexes.end(), std::make_pair(x.index, x.kind)),
-              data.indexes.end()) << "file " << x.over << " names index " << x.index;
+              data.indexes.end())
+        << "file " << x.over << " names index " << x.index;
     ASSERT_EQ(index.types[1].size(), 1u) << "index " << x.index << " has one key segment";
     const Entry& segment = index.types[1][0];
     const Entry* field = data.find(2, x.field);
@@ -218,22 +359,27 @@ TEST(Dictionary, IndexesFollowTheirFieldsAndTheLastEntryNamesTheWorkDirectory) {
 
 const test::SourceErrorCase kBadDictionaries[] = {
     {"unknown field type",
-     "[[file]]\nnumber = 1\nfields = [\n  { field = 8, type = \"L\" },\n  { field = 9, type = \"Q\" },\n]\n[work]\nnumber = 99\npath = 2\n",
+     "[[file]]\nnumber = 1\nfields = [\n  { field = 8, type = \"L\" },\n  { field = 9, type = \"Q\" "
+     "},\n]\n[work]\nnumber = 99\npath = 2\n",
      "5: field 9: unknown field type \"Q\" (types: T C I L J F D Y)"},
     {"text without length",
      "[[file]]\nnumber = 1\nfields = [\n  { field = 16, type = \"T\" },\n]\n[work]\nnumber = 99\npath = 2\n",
      "4: \"length\" is missing"},
     {"field twice",
-     "[[file]]\nnumber = 1\nfields = [\n  { field = 8, type = \"L\" },\n  { field = 8, type = \"I\" },\n]\n[work]\nnumber = 99\npath = 2\n",
+     "[[file]]\nnumber = 1\nfields = [\n  { field = 8, type = \"L\" },\n  { field = 8, type = \"I\" "
+     "},\n]\n[work]\nnumber = 99\npath = 2\n",
      "5: field 8 is defined twice in the same record type"},
     {"header number listed",
-     "[[file]]\nnumber = 1\ncontrol = [ { field = 3, type = \"L\" } ]\nfields = [ { field = 8, type = \"L\" } ]\n[work]\nnumber = 99\npath = 2\n",
+     "[[file]]\nnumber = 1\ncontrol = [ { field = 3, type = \"L\" } ]\nfields = [ { field = 8, type = \"L\" "
+     "} ]\n[work]\nnumber = 99\npath = 2\n",
      "3: control fields 1 to 4 are the header's numbers and come by themselves"},
     {"index over a missing field",
-     "[[file]]\nnumber = 1\nfields = [ { field = 8, type = \"L\" } ]\n[[index]]\nnumber = 2\nover = 1\nkey = [16]\nnode_size = 512\n[work]\nnumber = 99\npath = 2\n",
+     "[[file]]\nnumber = 1\nfields = [ { field = 8, type = \"L\" } ]\n[[index]]\nnumber = 2\nover = 1\nkey = "
+     "[16]\nnode_size = 512\n[work]\nnumber = 99\npath = 2\n",
      "7: index 2: file 1 has no data field 16"},
     {"node too small",
-     "[[file]]\nnumber = 1\nfields = [ { field = 16, type = \"T\", length = 29 } ]\n[[index]]\nnumber = 2\nover = 1\nkey = [16]\nnode_size = 100\n[work]\nnumber = 99\npath = 2\n",
+     "[[file]]\nnumber = 1\nfields = [ { field = 16, type = \"T\", length = 29 } ]\n[[index]]\nnumber = "
+     "2\nover = 1\nkey = [16]\nnode_size = 100\n[work]\nnumber = 99\npath = 2\n",
      "8: index 2: a node of 100 bytes holds fewer than 4 keys of 33 bytes"},
     {"work entry not last",
      "[[file]]\nnumber = 5\nfields = [ { field = 8, type = \"L\" } ]\n[work]\nnumber = 3\npath = 2\n",

@@ -54,7 +54,9 @@ int32_t find_key(int16_t index, const std::string& text, size_t length) {
   return found > 0 ? found : 0;
 }
 
-bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+bool blank(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
 
 std::string folded(std::string_view name) {
   const size_t first = name.find_first_not_of(' ');
@@ -73,9 +75,9 @@ std::string lines_of(const CsvRow& row) {
 // One employee of the file, checked.
 struct Employee {
   const CsvRow* row = nullptr;
-  std::string number;     // in the code page, as keyed
-  std::string shown;      // as the file has it
-  int32_t record = 0;     // on file; 0 to be added
+  std::string number;  // in the code page, as keyed
+  std::string shown;   // as the file has it
+  int32_t record = 0;  // on file; 0 to be added
   std::vector<std::pair<const CsvColumn*, CellValue>> values;
 };
 
@@ -90,8 +92,8 @@ class Import {
     ++bad_cells_;
     bad_rows_.insert(row.first_line);
     // Cells are outside input: shown, never sent to the terminal as they are.
-    out_.lines.push_back(shown_text(file_ + " " + lines_of(row) + (column.empty() ? "" : ", column \"" + column + "\"") +
-                                    ": " + reason));
+    out_.lines.push_back(shown_text(file_ + " " + lines_of(row) +
+                                    (column.empty() ? "" : ", column \"" + column + "\"") + ": " + reason));
   }
   // The columns of the header row, by cell; false when any is refused.
   bool read_header(const CsvRow& header);
@@ -116,7 +118,8 @@ class Import {
 bool Import::read_header(const CsvRow& header) {
   // Spreadsheets of some countries separate cells with semicolons.
   if (header.cells.size() == 1 && header.cells[0].find(';') != std::string::npos) {
-    refuse(header, "", "the header row is one cell with semicolons in it: the file needs commas between cells");
+    refuse(header, "",
+           "the header row is one cell with semicolons in it: the file needs commas between cells");
     return false;
   }
   const std::vector<CsvColumn>& known = employee_columns();
@@ -150,7 +153,8 @@ std::string Import::table_problem(const CsvColumn& column, const CellValue& valu
   if (field == ef::kDepartment && !blank(value.text) &&
       find_key(f_.department_index, value.text, kDepartmentKeyLength) == 0)
     return "department \"" + text() + "\" is not in the department table";
-  if (field == ef::kCompensationCode && !blank(value.text) && find_key(f_.code_index, value.text, kCodeKeyLength) == 0)
+  if (field == ef::kCompensationCode && !blank(value.text) &&
+      find_key(f_.code_index, value.text, kCodeKeyLength) == 0)
     return "workers' compensation code \"" + text() + "\" is not in the code table";
   if (field == ef::kUnion && value.whole != 0) {
     char key[8];
@@ -169,8 +173,9 @@ std::string Import::table_problem(const CsvColumn& column, const CellValue& valu
 
 void Import::check_row(const CsvRow& row) {
   if (row.cells.size() != columns_.size()) {
-    refuse(row, "", std::to_string(row.cells.size()) + " cells, where the header row has " +
-                        std::to_string(columns_.size()) + " columns");
+    refuse(row, "",
+           std::to_string(row.cells.size()) + " cells, where the header row has " +
+               std::to_string(columns_.size()) + " columns");
     return;
   }
   Employee employee;
@@ -190,15 +195,16 @@ void Import::check_row(const CsvRow& row) {
       if (blank(employee.number)) {
         refuse(row, column.name, "an employee needs a number");
       } else if (auto seen = line_of_number_.find(employee.number); seen != line_of_number_.end()) {
-        refuse(row, column.name, "employee number " + row.cells[i] + " is on line " + std::to_string(seen->second) +
-                                     " too");
+        refuse(row, column.name,
+               "employee number " + row.cells[i] + " is on line " + std::to_string(seen->second) + " too");
       } else {
         line_of_number_[employee.number] = row.first_line;
       }
     }
     employee.values.emplace_back(&column, std::move(*value));
   }
-  if (!blank(employee.number)) employee.record = find_key(f_.number_index, employee.number, kEmployeeKeyLength);
+  if (!blank(employee.number))
+    employee.record = find_key(f_.number_index, employee.number, kEmployeeKeyLength);
   employees_.push_back(std::move(employee));
 }
 
@@ -219,7 +225,8 @@ int16_t Import::write(const Employee& employee, platform::ProgressLine& progress
   // (a change holds the employee file's header and the indexes' first nodes).
   int16_t status;
   while ((status = storage::record_lock(record, f_.employees)) == storage::kLocked) {
-    progress.update("zpaykit: waiting for employee " + shown_text(employee.shown) + ", which another station holds");
+    progress.update("zpaykit: waiting for employee " + shown_text(employee.shown) +
+                    ", which another station holds");
     std::this_thread::sleep_for(storage::kLockedRecordPause);
   }
   if (status != 0) return status;
@@ -267,8 +274,9 @@ ImportRun Import::run(bool dry_run) {
     return run;
   };
   if (const CsvColumn* missing = column_not_in_dictionary(employee_columns(), f_.employees))
-    return finish({2, {"the dictionary of company " + company_ + " has no field " + std::to_string(missing->field) +
-                       " (" + missing->name + ") in the employee file"}});
+    return finish({2,
+                   {"the dictionary of company " + company_ + " has no field " +
+                    std::to_string(missing->field) + " (" + missing->name + ") in the employee file"}});
   decimals_ = read_payroll_decimals(f_.employees);
   files::FileHeader counts;
   if (posting::read_counts(f_.pay_codes, counts) != 0)
@@ -280,24 +288,29 @@ ImportRun Import::run(bool dry_run) {
   int added = 0;
   for (const Employee& e : employees_) added += e.record == 0 ? 1 : 0;
   const int updated = static_cast<int>(employees_.size()) - added;
-  if (bad_cells_ == 0 && posting::read_counts(f_.employees, counts) == 0 && added > counts.capacity - counts.in_use)
-    out_.lines.push_back(file_ + ": " + std::to_string(added) + " employees to add, where the employee file has room for " +
+  if (bad_cells_ == 0 && posting::read_counts(f_.employees, counts) == 0 &&
+      added > counts.capacity - counts.in_use)
+    out_.lines.push_back(file_ + ": " + std::to_string(added) +
+                         " employees to add, where the employee file has room for " +
                          std::to_string(counts.capacity - counts.in_use) + "; nothing written");
   if (bad_cells_ != 0)
-    out_.lines.push_back(file_ + ": " + std::to_string(bad_rows_.size()) + (bad_rows_.size() == 1 ? " row" : " rows") +
-                         " refused; nothing written");
+    out_.lines.push_back(file_ + ": " + std::to_string(bad_rows_.size()) +
+                         (bad_rows_.size() == 1 ? " row" : " rows") + " refused; nothing written");
   if (!out_.lines.empty()) return finish({1, out_.lines});
   const std::string counted = std::to_string(added) + " added, " + std::to_string(updated) + " updated";
-  if (dry_run) return finish({0, {file_ + ": every row can be imported into company " + company_ + " (" + counted +
-                                  "); nothing written (--dry-run)"}});
+  if (dry_run)
+    return finish({0,
+                   {file_ + ": every row can be imported into company " + company_ + " (" + counted +
+                    "); nothing written (--dry-run)"}});
 
   // Without its journal an employee cut short by the death of the process would stay
   // half written.
   if (storage::station_journal_path().empty()) {
     const char* termno = std::getenv("TERMNO");
-    return finish({2, {"the undo journal of console " + std::string(termno != nullptr ? termno : "0") +
-                       " cannot be opened (does a station run there?): nothing written; TERMNO chooses another "
-                       "console"}});
+    return finish({2,
+                   {"the undo journal of console " + std::string(termno != nullptr ? termno : "0") +
+                    " cannot be opened (does a station run there?): nothing written; TERMNO chooses another "
+                    "console"}});
   }
   platform::ProgressLine progress;
   int written = 0;
@@ -305,9 +318,12 @@ ImportRun Import::run(bool dry_run) {
     message.clear();
     if (const int16_t status = write(employee, progress); status != 0) {
       progress.finish();
-      return finish({1, {shown_text(file_ + " " + lines_of(*employee.row) + ": employee " + employee.shown) +
-                         " could not be written (" + (message.text().empty() ? "status " + std::to_string(status) : message.text()) +
-                         "); the " + std::to_string(written) + " employees before it are written, the rest not"}});
+      return finish(
+          {1,
+           {shown_text(file_ + " " + lines_of(*employee.row) + ": employee " + employee.shown) +
+            " could not be written (" +
+            (message.text().empty() ? "status " + std::to_string(status) : message.text()) + "); the " +
+            std::to_string(written) + " employees before it are written, the rest not"}});
     }
     ++written;
     if (written % 256 == 0)

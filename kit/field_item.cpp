@@ -11,21 +11,20 @@ namespace {
 
 namespace f = forms::form_item;
 
-bool numeric(char type) { return type != 'T' && type != 'C'; }
+bool numeric(char type) {
+  return type != 'T' && type != 'C';
+}
 
 }  // namespace
 
-std::optional<FieldSpec> read_field_spec(Reader& reader, const toml::table& table,
-                                         const std::string& context, const std::string& name, FieldUse use,
-                                         const Dictionary& dictionary, const std::string& module,
-                                         int marker_width) {
+std::optional<FieldSpec> read_field_spec(Reader& reader, const toml::table& table, const std::string& context,
+                                         const std::string& name, FieldUse use, const Dictionary& dictionary,
+                                         const std::string& module, int marker_width) {
   if (use == FieldUse::form)
-    reader.allow_keys(table, {"var", "data", "type", "width", "decimals", "no_sign", "round",
-                              "display", "entry", "edit", "justify", "check", "lookup",
-                              "decimals_table"});
+    reader.allow_keys(table, {"var", "data", "type", "width", "decimals", "no_sign", "round", "display",
+                              "entry", "edit", "justify", "check", "lookup", "decimals_table"});
   else
-    reader.allow_keys(table, {"var", "data", "type", "width", "decimals", "no_sign", "round",
-                              "style"});
+    reader.allow_keys(table, {"var", "data", "type", "width", "decimals", "no_sign", "round", "style"});
   FieldSpec field;
   std::string what = context + "field \"" + name + "\"";
   const FieldDef* data_field = nullptr;
@@ -59,7 +58,8 @@ std::optional<FieldSpec> read_field_spec(Reader& reader, const toml::table& tabl
     }
   }
   std::string_view types = use == FieldUse::form ? "CTDFIJLY" : "DFIJLTY";
-  char dictionary_type = data_field ? (data_field->type == 'C' && use == FieldUse::report ? 'T' : data_field->type) : 'T';
+  char dictionary_type =
+      data_field ? (data_field->type == 'C' && use == FieldUse::report ? 'T' : data_field->type) : 'T';
   field.type = reader.letter_or(table, "type", types, dictionary_type);
   field.width = static_cast<uint8_t>(reader.integer_or(table, "width", 1, 80, marker_width));
   field.decimals = static_cast<uint8_t>(reader.integer_or(table, "decimals", 0, 6, 0));

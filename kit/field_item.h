@@ -14,17 +14,17 @@
 namespace kit {
 
 struct FieldSpec {
-  bool variable = true;      // 'V': bound to a program variable
-  uint16_t number = 0;       // variable number, or data field number
-  std::string module;        // data fields
+  bool variable = true;  // 'V': bound to a program variable
+  uint16_t number = 0;   // variable number, or data field number
+  std::string module;    // data fields
   uint8_t file = 0, record_type = 2;
   uint8_t width = 0;
   char type = 'T';
-  uint8_t decimals = 0;      // bit 7: no sign position
+  uint8_t decimals = 0;  // bit 7: no sign position
   char rounding = 'N';
-  char display = ' ';        // forms: 'H', 'L', 'l', other
-  char entry = 'I';          // forms: 'I', 'M', 'V', else display only
-  char edit = ' ';           // 'Z', 'D', 'F' (the print style of a layout)
+  char display = ' ';  // forms: 'H', 'L', 'l', other
+  char entry = 'I';    // forms: 'I', 'M', 'V', else display only
+  char edit = ' ';     // 'Z', 'D', 'F' (the print style of a layout)
   char justify = 'L';
   uint8_t decimals_index = 0;
 };
@@ -33,10 +33,9 @@ enum class FieldUse { form, report };
 
 // Reads one field definition; marker_width is the width the picture shows.
 // `context` begins every message ("form 1 of program 13: ").
-std::optional<FieldSpec> read_field_spec(Reader& reader, const toml::table& table,
-                                         const std::string& context, const std::string& name, FieldUse use,
-                                         const Dictionary& dictionary, const std::string& module,
-                                         int marker_width);
+std::optional<FieldSpec> read_field_spec(Reader& reader, const toml::table& table, const std::string& context,
+                                         const std::string& name, FieldUse use, const Dictionary& dictionary,
+                                         const std::string& module, int marker_width);
 
 // Writes offsets 8 to 25 of an item record.
 void put_field_bytes(uint8_t* record, const FieldSpec& field);

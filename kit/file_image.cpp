@@ -36,12 +36,13 @@ void FileImage::make_free(int32_t first, int32_t last) {
   for (int32_t n = first; n <= last; ++n) std::memset(record(n), 0xFF, record_length_);
 }
 
-void FileImage::set_header(int32_t next_free, int32_t in_use, int32_t capacity,
-                           int32_t highest) {
+void FileImage::set_header(int32_t next_free, int32_t in_use, int32_t capacity, int32_t highest) {
   files::encode_file_header(files::FileHeader{next_free, in_use, capacity, highest}, record(0));
 }
 
-void FileImage::set_full_header(int32_t count) { set_header(count + 1, count, count, count); }
+void FileImage::set_full_header(int32_t count) {
+  set_header(count + 1, count, count, count);
+}
 
 std::string FileImage::write(const std::filesystem::path& path) const {
   return write_bytes(path, bytes_);
@@ -95,8 +96,8 @@ std::string write_bytes(const std::filesystem::path& path, const std::vector<uin
   return out.close();
 }
 
-std::string write_laid_out_file(const std::filesystem::path& path,
-                                const std::vector<uint8_t>& record_zero, int32_t capacity) {
+std::string write_laid_out_file(const std::filesystem::path& path, const std::vector<uint8_t>& record_zero,
+                                int32_t capacity) {
   PagedOutput out(path);
   out.write(record_zero.data(), record_zero.size());
   // The free records are handed over 4096 records at a time.

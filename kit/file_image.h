@@ -41,7 +41,7 @@ std::string write_bytes(const std::filesystem::path& path, const std::vector<uin
 
 // Writes a record file laid out to its capacity without holding it in memory: record 0
 // as given (record length bytes), then `capacity` free records (every byte FFh).
-std::string write_laid_out_file(const std::filesystem::path& path,
-                                const std::vector<uint8_t>& record_zero, int32_t capacity);
+std::string write_laid_out_file(const std::filesystem::path& path, const std::vector<uint8_t>& record_zero,
+                                int32_t capacity);
 
 }  // namespace kit

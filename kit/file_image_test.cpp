@@ -20,7 +20,8 @@ TEST(FileImage, LaidOutFilesHoldRecordZeroThenFreeRecordsWhateverTheRecordLength
   for (const Case& c : cases) {
     std::vector<uint8_t> record_zero(c.record_length);
     for (size_t i = 0; i < record_zero.size(); ++i) record_zero[i] = static_cast<uint8_t>(i % 251);
-    const auto path = dir.path() / ("laid_out_" + std::to_string(c.record_length) + "_" + std::to_string(c.capacity));
+    const auto path =
+        dir.path() / ("laid_out_" + std::to_string(c.record_length) + "_" + std::to_string(c.capacity));
     ASSERT_EQ(write_laid_out_file(path, record_zero, c.capacity), "");
     const std::vector<uint8_t> bytes = test::read_bytes(path);
     ASSERT_EQ(bytes.size(), c.record_length * (static_cast<size_t>(c.capacity) + 1)) << c.record_length;

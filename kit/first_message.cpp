@@ -10,7 +10,8 @@ std::string kept;
 
 void keep_first(runtime::MessageLocation location, int16_t status, const char* text) {
   if (kept.empty())
-    kept = "status " + std::to_string(status) + " at location " + std::to_string(location.number) + " (" + text + ")";
+    kept = "status " + std::to_string(status) + " at location " + std::to_string(location.number) + " (" +
+           text + ")";
 }
 
 }  // namespace
@@ -21,10 +22,16 @@ FirstMessage::FirstMessage() {
   storage::set_message_sink(keep_first);
 }
 
-FirstMessage::~FirstMessage() { storage::set_message_sink(nullptr); }
+FirstMessage::~FirstMessage() {
+  storage::set_message_sink(nullptr);
+}
 
-const std::string& FirstMessage::text() const { return kept; }
+const std::string& FirstMessage::text() const {
+  return kept;
+}
 
-void FirstMessage::clear() { kept.clear(); }
+void FirstMessage::clear() {
+  kept.clear();
+}
 
 }  // namespace kit

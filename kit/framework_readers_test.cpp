@@ -128,8 +128,11 @@ class GivenValues {
         file_list_[0] = {static_cast<int16_t>(field.file), 0, 0, &data_file_};
         ASSERT_EQ(storage::open_files("ZPAY", "01", file_list_), 0);
       }
-      ASSERT_EQ(storage::find_open_file("ZPAY", "01", static_cast<int16_t>(field.file)), data_file_) << "one data file";
-      ASSERT_EQ(storage::set_field(storage::kDataRecordType, static_cast<int16_t>(field.number), value.text, data_file_), 0);
+      ASSERT_EQ(storage::find_open_file("ZPAY", "01", static_cast<int16_t>(field.file)), data_file_)
+          << "one data file";
+      ASSERT_EQ(storage::set_field(storage::kDataRecordType, static_cast<int16_t>(field.number), value.text,
+                                   data_file_),
+                0);
       return;
     }
     auto [slot, added] = variables_.try_emplace(std::to_string(group) + "/" + field.name);
@@ -141,7 +144,9 @@ class GivenValues {
     void* address = field.type == 'T' || field.type == 'C' ? static_cast<void*>(variable.text)
                     : field.type == 'I'                    ? static_cast<void*>(&variable.integer)
                                                            : static_cast<void*>(&variable.real);
-    ASSERT_EQ(forms::bind_variable(kind, static_cast<uint8_t>(group), static_cast<int16_t>(field.number), address), 0)
+    ASSERT_EQ(
+        forms::bind_variable(kind, static_cast<uint8_t>(group), static_cast<int16_t>(field.number), address),
+        0)
         << field.name;
   }
   void close() {
@@ -197,7 +202,9 @@ class InstalledKit : public console::ConsoleTest {
   // `count` characters of a screen row from `column`, as they stood when key number
   // `key` (from 0) was asked for.
   std::string seen(size_t key, int row, int column, int count) const {
-    return screens.at(key).at(static_cast<size_t>(row)).substr(static_cast<size_t>(column), static_cast<size_t>(count));
+    return screens.at(key)
+        .at(static_cast<size_t>(row))
+        .substr(static_cast<size_t>(column), static_cast<size_t>(count));
   }
 
   test::TempDir dir;
@@ -223,8 +230,10 @@ std::vector<SourceMessage> source_messages() {
   const toml::table source = parse_source("messages.toml");
   for (const toml::node& node : array_of(source, "message")) {
     const toml::table& t = *node.as_table();
-    SourceMessage m{static_cast<int>(t["code"].value_or(0)), t["window"].value_or(false),
-                    t["type"].value_or(std::string("R"))[0], {}};
+    SourceMessage m{static_cast<int>(t["code"].value_or(0)),
+                    t["window"].value_or(false),
+                    t["type"].value_or(std::string("R"))[0],
+                    {}};
     if (const toml::array* lines = t["text"].as_array())
       for (const toml::node& line : *lines) m.lines.push_back(line.value_or(std::string()));
     else
@@ -237,7 +246,8 @@ std::vector<SourceMessage> source_messages() {
 std::string replace_argument(std::string text, const std::string& argument) {
   size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, argument);
-  for (size_t pct = text.find("%%"); pct != std::string::npos; pct = text.find("%%", pct + 1)) text.erase(pct, 1);
+  for (size_t pct = text.find("%%"); pct != std::string::npos; pct = text.find("%%", pct + 1))
+    text.erase(pct, 1);
   return text;
 }
 
@@ -274,9 +284,12 @@ TEST_F(MessagesOfTheInstallation, EveryMessageShowsItsWording) {
     console::clear_line(23);
     window_rows.clear();
     if (m.window) console.fake.type("\r");
-    EXPECT_EQ(dialogs::show_message(runtime::MessageLocation{7}, static_cast<int16_t>(m.code), argument.c_str()), m.code);
+    EXPECT_EQ(
+        dialogs::show_message(runtime::MessageLocation{7}, static_cast<int16_t>(m.code), argument.c_str()),
+        m.code);
     if (m.window) {
-      for (const std::string& line : m.lines) EXPECT_TRUE(window_shows(replace_argument(line, argument))) << line;
+      for (const std::string& line : m.lines)
+        EXPECT_TRUE(window_shows(replace_argument(line, argument))) << line;
       char id[40];
       std::snprintf(id, sizeof id, "Message Number:%3d/%3d%c:", 7, m.code, m.type);
       EXPECT_TRUE(window_shows(id)) << id;
@@ -308,7 +321,8 @@ TEST_F(MessagesOfTheInstallation, PathTableNamesTheDirectoriesOfTheInstallation)
   EXPECT_EQ(files::path_lookup(4, prefix), -1);
 
   int16_t handle = -1;
-  ASSERT_EQ(files::open_print_layouts(runtime::MessageLocation{62}, "ZPAY", "01", &handle), 0) << "the defaults of FILES/";
+  ASSERT_EQ(files::open_print_layouts(runtime::MessageLocation{62}, "ZPAY", "01", &handle), 0)
+      << "the defaults of FILES/";
   files::fs_close(handle);
 }
 
@@ -340,8 +354,11 @@ std::vector<SourceHelp> source_help_texts() {
     const toml::table source = parse_source(name);
     for (const toml::node& node : array_of(source, "text")) {
       const toml::table& t = *node.as_table();
-      SourceHelp text{name, static_cast<int>(t["program"].value_or(0)), static_cast<int>(t["section"].value_or(0)),
-                      t["code"].value_or(std::string("?"))[0], static_cast<int>(t["number"].value_or(0)),
+      SourceHelp text{name,
+                      static_cast<int>(t["program"].value_or(0)),
+                      static_cast<int>(t["section"].value_or(0)),
+                      t["code"].value_or(std::string("?"))[0],
+                      static_cast<int>(t["number"].value_or(0)),
                       text_lines(t["lines"].value_or(std::string()))};
       if (std::string(name) == "help/main.toml") text.module = "ORAX";
       if (std::string(name) == "help/system.toml" && text.program != 0) text.module = "UTIL";
@@ -355,7 +372,9 @@ std::vector<SourceHelp> source_help_texts() {
 // 10 - (n + 1) / 2, column 9; its lines start one row and one column inside, and the
 // row after the last line holds the prompt at column 34 of the window.
 constexpr int kOnePage = 18;
-int help_line_row(int lines, int line) { return 10 - (lines + 1) / 2 + line; }
+int help_line_row(int lines, int line) {
+  return 10 - (lines + 1) / 2 + line;
+}
 constexpr int kHelpTextColumn = 10;
 constexpr int kHelpPromptColumn = 9 + 34;
 
@@ -425,10 +444,12 @@ TEST_F(HelpOfTheInstallation, WithAhelpTheFourValuesStandInsteadOfTheText) {
   for (const SourceHelp& text : source_help_texts()) {
     EXPECT_EQ(show(text, kEscape), 0) << text.key();
     ASSERT_EQ(screens.size(), 1u) << text.key();
-    const std::string shown[] = {
-        "Help for application:" + text.module + ":", "         Program:" + std::to_string(text.program) + ":",
-        "         Section:" + std::to_string(text.section) + ":", std::string("   Data or Value:") + text.code + ":",
-        "     Data Number:" + std::to_string(text.number) + ":", "<ESC>=Quit"};
+    const std::string shown[] = {"Help for application:" + text.module + ":",
+                                 "         Program:" + std::to_string(text.program) + ":",
+                                 "         Section:" + std::to_string(text.section) + ":",
+                                 std::string("   Data or Value:") + text.code + ":",
+                                 "     Data Number:" + std::to_string(text.number) + ":",
+                                 "<ESC>=Quit"};
     for (int row = 0; row < 6; ++row)
       EXPECT_EQ(seen(0, 9 + row, 11, static_cast<int>(shown[row].size())), shown[row]) << text.key();
     for (int row = 0; row < 25; ++row)
@@ -457,14 +478,16 @@ struct SourceForm {
   int repeat_times = 0, repeat_down = 0, repeat_right = 0;
 };
 
-bool name_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool name_character(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // One line of a picture, drawn from `column` of screen row or report line `row`: the
 // line with its field markers blanked ("@@" an at sign; forms draw "~" and "|" as the
 // station's line characters), and each field it marks (its width as the source gives
 // it, else the marker's length) appended to `marked`.
-std::string drawn_picture_line(const std::string& line, const toml::table* fields, int row, int column, bool form,
-                               std::vector<SourceField>& marked) {
+std::string drawn_picture_line(const std::string& line, const toml::table* fields, int row, int column,
+                               bool form, std::vector<SourceField>& marked) {
   std::string drawn;
   for (size_t c = 0; c < line.size();) {
     if (line[c] == '@' && c + 1 < line.size() && line[c + 1] == '@') {
@@ -477,10 +500,11 @@ std::string drawn_picture_line(const std::string& line, const toml::table* field
       while (!name.empty() && name.back() == '_') name.pop_back();
       if (const toml::table* f = fields ? (*fields)[name].as_table() : nullptr) {
         const bool variable = f->contains("var");
-        marked.push_back({name, row, column + static_cast<int>(c),
-                          static_cast<int>((*f)["width"].value_or(static_cast<int64_t>(end - c))), variable,
-                          static_cast<int>(variable ? (*f)["var"].value_or(0) : (*f)["data"]["field"].value_or(0)),
-                          static_cast<int>((*f)["data"]["file"].value_or(0)), (*f)["type"].value_or(std::string("T"))[0]});
+        marked.push_back(
+            {name, row, column + static_cast<int>(c),
+             static_cast<int>((*f)["width"].value_or(static_cast<int64_t>(end - c))), variable,
+             static_cast<int>(variable ? (*f)["var"].value_or(0) : (*f)["data"]["field"].value_or(0)),
+             static_cast<int>((*f)["data"]["file"].value_or(0)), (*f)["type"].value_or(std::string("T"))[0]});
       } else {
         ADD_FAILURE() << "field " << name << " is not defined";
       }
@@ -502,18 +526,24 @@ std::vector<SourceForm> source_forms(int program) {
   for (const toml::node& node : array_of(source, "form")) {
     const toml::table& t = *node.as_table();
     if (t["program"].value_or(-1) != program) continue;
-    SourceForm form{static_cast<int>(t["number"].value_or(0)), static_cast<int>(t["at"][0].value_or(2)),
-                    static_cast<int>(t["at"][1].value_or(0)), {}, {}, {}, {}};
+    SourceForm form{static_cast<int>(t["number"].value_or(0)),
+                    static_cast<int>(t["at"][0].value_or(2)),
+                    static_cast<int>(t["at"][1].value_or(0)),
+                    {},
+                    {},
+                    {},
+                    {}};
     for (const toml::node& h : array_of(t, "highlight")) form.highlight.push_back(h.value_or(std::string()));
     std::vector<std::string> lines = text_lines(t["picture"].value_or(std::string()));
     for (size_t r = 0; r < lines.size(); ++r)
-      form.picture.push_back(drawn_picture_line(lines[r], t["fields"].as_table(), form.row + static_cast<int>(r),
-                                                form.column, true, form.fields));
+      form.picture.push_back(drawn_picture_line(
+          lines[r], t["fields"].as_table(), form.row + static_cast<int>(r), form.column, true, form.fields));
     for (const toml::node& c : array_of(t, "counters")) {
       const toml::table& ct = *c.as_table();
-      form.counters.push_back({static_cast<int>(ct["at"][0].value_or(0)), static_cast<int>(ct["at"][1].value_or(0)),
-                               static_cast<int>(ct["from"].value_or(1)), static_cast<int>(ct["count"].value_or(0)),
-                               static_cast<int>(ct["step"].value_or(1)), static_cast<int>(ct["width"].value_or(2))});
+      form.counters.push_back(
+          {static_cast<int>(ct["at"][0].value_or(0)), static_cast<int>(ct["at"][1].value_or(0)),
+           static_cast<int>(ct["from"].value_or(1)), static_cast<int>(ct["count"].value_or(0)),
+           static_cast<int>(ct["step"].value_or(1)), static_cast<int>(ct["width"].value_or(2))});
     }
     form.repeat_times = static_cast<int>(t["repeat"]["times"].value_or(0));
     form.repeat_down = static_cast<int>(t["repeat"]["down"].value_or(1));
@@ -583,7 +613,8 @@ class FormsOfTheInstallation : public InstalledKit {
       line.replace(static_cast<size_t>(column), text.size(), text);
     };
     for (const SourceForm& form : forms) {
-      for (size_t r = 0; r < form.picture.size(); ++r) put(form.row + static_cast<int>(r), form.column, form.picture[r]);
+      for (size_t r = 0; r < form.picture.size(); ++r)
+        put(form.row + static_cast<int>(r), form.column, form.picture[r]);
       for (const SourceCounter& c : form.counters)
         for (int k = 0; k < c.count; ++k) {
           char number[16];
@@ -602,7 +633,8 @@ class FormsOfTheInstallation : public InstalledKit {
     for (const SourceForm& form : forms) {
       EXPECT_EQ(forms::paint_form(static_cast<int16_t>(form.number)), 0) << "form " << form.number;
       for (int occurrence = 0; occurrence <= form.repeat_times; ++occurrence)
-        EXPECT_EQ(forms::show_form_fields(static_cast<int16_t>(form.number), static_cast<int16_t>(occurrence)), 0)
+        EXPECT_EQ(
+            forms::show_form_fields(static_cast<int16_t>(form.number), static_cast<int16_t>(occurrence)), 0)
             << "form " << form.number << " occurrence " << occurrence;
     }
   }
@@ -629,7 +661,8 @@ TEST_F(FormsOfTheInstallation, HighlightedTextsAreBrightAndTheRestOfThePicturePl
       std::vector<bool> bright(line.size(), false);
       for (const std::string& h : form.highlight)
         for (size_t at = line.find(h); at != std::string::npos; at = line.find(h, at + 1))
-          std::fill(bright.begin() + static_cast<long>(at), bright.begin() + static_cast<long>(at + h.size()), true);
+          std::fill(bright.begin() + static_cast<long>(at), bright.begin() + static_cast<long>(at + h.size()),
+                    true);
       for (size_t c = 0; c < line.size(); ++c) {
         if (line[c] == ' ') continue;
         const int row = form.row + static_cast<int>(r), column = form.column + static_cast<int>(c);
@@ -644,17 +677,18 @@ TEST_F(FormsOfTheInstallation, HighlightedTextsAreBrightAndTheRestOfThePicturePl
 TEST_F(FormsOfTheInstallation, RepetitionsEndWhereTheSourceEndsThem) {
   for (const SourceForm& form : forms) {
     int16_t rows = 0, columns = 0;
-    EXPECT_EQ(forms::repeat_count(static_cast<uint8_t>(form.number)), form.repeat_times) << "form " << form.number;
-    EXPECT_EQ(forms::repeat_offsets(static_cast<uint8_t>(form.number), static_cast<int16_t>(form.repeat_times), &rows,
-                                    &columns),
+    EXPECT_EQ(forms::repeat_count(static_cast<uint8_t>(form.number)), form.repeat_times)
+        << "form " << form.number;
+    EXPECT_EQ(forms::repeat_offsets(static_cast<uint8_t>(form.number),
+                                    static_cast<int16_t>(form.repeat_times), &rows, &columns),
               0);
     EXPECT_EQ(rows, form.repeat_times * form.repeat_down);
     EXPECT_EQ(columns, form.repeat_times * form.repeat_right);
     // One further occurrence is refused with message 46 at location 79, in its window.
     console::message_line_flag() = 0;
     keyboard.type(kReturn);
-    EXPECT_EQ(forms::repeat_offsets(static_cast<uint8_t>(form.number), static_cast<int16_t>(form.repeat_times + 1),
-                                    &rows, &columns),
+    EXPECT_EQ(forms::repeat_offsets(static_cast<uint8_t>(form.number),
+                                    static_cast<int16_t>(form.repeat_times + 1), &rows, &columns),
               forms::kItemMissing);
     EXPECT_TRUE(keyboard.keys.empty()) << "the window took the return";
   }
@@ -725,13 +759,14 @@ SourceReport source_report(int program, int number) {
     report.bottom_reserve = static_cast<int>(t["bottom_reserve"].value_or(0));
     for (const toml::node& s : array_of(t, "section")) {
       const toml::table& st = *s.as_table();
-      SourceSection section{static_cast<int>(st["number"].value_or(0)), st["kind"].value_or(std::string("N"))[0],
-                            {}, {}, {}};
-      for (const toml::node& o : array_of(st, "repeat")) section.offsets.push_back(static_cast<int>(o.value_or(0)));
+      SourceSection section{
+          static_cast<int>(st["number"].value_or(0)), st["kind"].value_or(std::string("N"))[0], {}, {}, {}};
+      for (const toml::node& o : array_of(st, "repeat"))
+        section.offsets.push_back(static_cast<int>(o.value_or(0)));
       std::vector<std::string> lines = text_lines(st["lines"].value_or(std::string()));
       for (size_t r = 0; r < lines.size(); ++r)
-        section.lines.push_back(
-            drawn_picture_line(lines[r], st["fields"].as_table(), static_cast<int>(r) + 1, 0, false, section.fields));
+        section.lines.push_back(drawn_picture_line(lines[r], st["fields"].as_table(), static_cast<int>(r) + 1,
+                                                   0, false, section.fields));
       report.sections.push_back(section);
     }
   }
@@ -779,7 +814,9 @@ class LayoutsOfTheInstallation : public InstalledKit {
   const FieldValue* value_of(const SourceSection& section, int call, const SourceField& field) const {
     return value_for(kLayoutValues, section.number, call, field.name);
   }
-  int calls_of(const SourceSection& section) const { return section.kind == 'R' ? static_cast<int>(section.offsets.size()) : 1; }
+  int calls_of(const SourceSection& section) const {
+    return section.kind == 'R' ? static_cast<int>(section.offsets.size()) : 1;
+  }
 
   void give_values(const SourceSection& section, int call) {
     for (const SourceField& field : section.fields) {
@@ -807,7 +844,8 @@ class LayoutsOfTheInstallation : public InstalledKit {
     // A field's text, clipped at the line width; the blanks of a drawn line leave
     // what is there.
     auto place = [&](std::string& line, size_t at, const std::string& text) {
-      if (at < width) line.replace(at, std::min(text.size(), width - at), text, 0, std::min(text.size(), width - at));
+      if (at < width)
+        line.replace(at, std::min(text.size(), width - at), text, 0, std::min(text.size(), width - at));
     };
     std::vector<std::string> lines;
     for (const SourceSection& section : report.sections) {
@@ -815,7 +853,8 @@ class LayoutsOfTheInstallation : public InstalledKit {
       for (size_t l = 0; l < section.lines.size(); ++l) {
         std::string line(width, ' ');
         for (int call = 0; call < calls_of(section); ++call) {
-          const size_t offset = repeated ? static_cast<size_t>(section.offsets[static_cast<size_t>(call)]) : 0;
+          const size_t offset =
+              repeated ? static_cast<size_t>(section.offsets[static_cast<size_t>(call)]) : 0;
           const std::string& drawn = section.lines[l];
           for (size_t k = 0; k < drawn.size(); ++k)
             if (drawn[k] != ' ' && offset + k < width) line[offset + k] = drawn[k];
@@ -838,7 +877,9 @@ TEST_F(LayoutsOfTheInstallation, TheReportAndItsSectionsHaveTheSizesOfTheSource)
   EXPECT_EQ(report::layout_state().bottom_reserve, report.bottom_reserve);
   for (const SourceSection& section : report.sections) {
     int16_t available = 0, current = -1, lines = 0, repeats = -1;
-    EXPECT_EQ(report::section_page_info(static_cast<int16_t>(section.number), &available, &current, &lines, &repeats), 0);
+    EXPECT_EQ(report::section_page_info(static_cast<int16_t>(section.number), &available, &current, &lines,
+                                        &repeats),
+              0);
     EXPECT_EQ(available, report.page_length - report.bottom_reserve);
     EXPECT_EQ(current, 0);
     EXPECT_EQ(lines, static_cast<int16_t>(section.lines.size())) << "section " << section.number;
@@ -862,7 +903,8 @@ TEST_F(LayoutsOfTheInstallation, EverySectionPrintsItsLinesIntoAReportFileFilled
   std::vector<uint8_t> bytes = test::read_bytes(file);
   std::string written(bytes.begin(), bytes.end());
   for (size_t k = 0; k < static_cast<size_t>(report.page_length); ++k) {
-    const std::string line = (k < lines.size() ? lines[k] : std::string(static_cast<size_t>(report.line_width), ' ')) + "\r\n";
+    const std::string line =
+        (k < lines.size() ? lines[k] : std::string(static_cast<size_t>(report.line_width), ' ')) + "\r\n";
     EXPECT_EQ(written.substr(0, line.size()), line) << "line " << k + 1;
     written.erase(0, line.size());
   }

@@ -31,9 +31,13 @@ std::vector<uint8_t> help_file(const char* name) {
 // the lines of the text found, or nothing.
 std::vector<std::string> find_text(const std::vector<uint8_t>& file, int program, int section, char code,
                                    int number) {
-  std::array<uint8_t, 7> key = {static_cast<uint8_t>(program), static_cast<uint8_t>(section),
-                                static_cast<uint8_t>(code), 0, static_cast<uint8_t>(number >> 8),
-                                static_cast<uint8_t>(number), 1};
+  std::array<uint8_t, 7> key = {static_cast<uint8_t>(program),
+                                static_cast<uint8_t>(section),
+                                static_cast<uint8_t>(code),
+                                0,
+                                static_cast<uint8_t>(number >> 8),
+                                static_cast<uint8_t>(number),
+                                1};
   int64_t low = 1, high = be32(file, 12);
   while (low <= high) {
     int64_t middle = (low + high) / 2;
@@ -49,8 +53,10 @@ std::vector<std::string> find_text(const std::vector<uint8_t>& file, int program
       }
       return lines;
     }
-    if (c > 0) high = middle - 1;
-    else low = middle + 1;
+    if (c > 0)
+      high = middle - 1;
+    else
+      low = middle + 1;
   }
   return {};
 }
@@ -60,7 +66,8 @@ TEST(HelpFiles, RecordsStandInKeyOrder) {
     std::vector<uint8_t> file = help_file(name);
     ASSERT_EQ(file.size(), kRecord * (be32(file, 12) + 1)) << name;
     for (size_t n = 2; n <= be32(file, 12); ++n)
-      EXPECT_LT(std::memcmp(file.data() + kRecord * (n - 1), file.data() + kRecord * n, 7), 0) << name << " record " << n;
+      EXPECT_LT(std::memcmp(file.data() + kRecord * (n - 1), file.data() + kRecord * n, 7), 0)
+          << name << " record " << n;
   }
 }
 
@@ -74,20 +81,23 @@ TEST(HelpFiles, EveryKeyTheProgramsAskForFindsItsText) {
   EXPECT_EQ(find_text(system, 0, 0, 'X', 0)[0], "Standard keys");
   std::vector<uint8_t> payroll = help_file("payroll.toml");
   EXPECT_FALSE(find_text(payroll, 0, 0, 'O', 0).empty()) << "module menu";
-  for (int program : {10, 11, 13, 14}) EXPECT_FALSE(find_text(payroll, 0, program, 'X', 0).empty()) << program;
-  for (int topic : {69, 70, 78, 80, 84, 87}) EXPECT_FALSE(find_text(payroll, 0, 0, 'H', topic).empty()) << topic;
+  for (int program : {10, 11, 13, 14})
+    EXPECT_FALSE(find_text(payroll, 0, program, 'X', 0).empty()) << program;
+  for (int topic : {69, 70, 78, 80, 84, 87})
+    EXPECT_FALSE(find_text(payroll, 0, 0, 'H', topic).empty()) << topic;
   EXPECT_TRUE(find_text(payroll, 0, 12, 'X', 0).empty()) << "program 12 is not in this installation";
 }
 
 const test::SourceErrorCase kBadHelp[] = {
     {"line too long",
-     "[[text]]\nprogram = 0\nsection = 0\ncode = \"R\"\nlines = '''\nshort\n1234567890123456789012345678901234567890123456789012345678901\n'''\n",
+     "[[text]]\nprogram = 0\nsection = 0\ncode = \"R\"\nlines = "
+     "'''\nshort\n1234567890123456789012345678901234567890123456789012345678901\n'''\n",
      "7: a help line of 61 characters; the help window shows 60"},
     {"same key twice",
-     "[[text]]\nprogram = 0\nsection = 0\ncode = \"R\"\nlines = 'a'\n[[text]]\nprogram = 0\nsection = 0\ncode = \"R\"\nlines = 'b'\n",
+     "[[text]]\nprogram = 0\nsection = 0\ncode = \"R\"\nlines = 'a'\n[[text]]\nprogram = 0\nsection = "
+     "0\ncode = \"R\"\nlines = 'b'\n",
      "6: a help text with this program, section, code and number is already at line 1"},
-    {"code of two characters",
-     "[[text]]\nprogram = 0\nsection = 0\ncode = \"RR\"\nlines = 'a'\n",
+    {"code of two characters", "[[text]]\nprogram = 0\nsection = 0\ncode = \"RR\"\nlines = 'a'\n",
      "4: \"code\" is 2 characters long, at most 1 fit"},
 };
 

@@ -29,7 +29,9 @@ std::string company_file_name(const std::string& module, const std::string& comp
 // The kit's own note of the programs' directory in the user folder.
 constexpr const char* kProgramsNote = "APROGS.DIR";
 
-std::vector<uint8_t> bytes_of(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> bytes_of(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 // Builds the prefixes of the path table for an installation at `root`.
 PathPrefixes prefixes_for(const InstallationSource& installation, const fs::path& root,
@@ -43,7 +45,8 @@ PathPrefixes prefixes_for(const InstallationSource& installation, const fs::path
     // A programs' directory too long for the path table is left empty: the programs
     // are then found where APROGS (which `env` prints) names them.
     std::string prefix = directory_prefix(programs);
-    prefixes[path.code] = prefix.size() > static_cast<size_t>(files::kPathRecordSize - 1) ? std::string() : prefix;
+    prefixes[path.code] =
+        prefix.size() > static_cast<size_t>(files::kPathRecordSize - 1) ? std::string() : prefix;
   }
   return prefixes;
 }
@@ -67,9 +70,13 @@ std::string write_company(const KitSources& kit, const CompanySetup& company, co
                           const fs::path& data, const char* suffix) {
   const std::string& module = kit.installation.module;
   CompanyHeader header{company.code, company.name, company.defaults.title, company.defaults.authorization};
-  std::string failed = company_file(header, kit.installation).write(user / (company_file_name(module, company.code, "DS") + suffix));
-  if (failed.empty()) failed = dictionary_file(kit.dictionary).write(user / (company_file_name(module, company.code, "FR") + suffix));
-  if (failed.empty()) failed = lay_out_data_files(kit.dictionary, company.defaults.data, module, company.code, data);
+  std::string failed = company_file(header, kit.installation)
+                           .write(user / (company_file_name(module, company.code, "DS") + suffix));
+  if (failed.empty())
+    failed = dictionary_file(kit.dictionary)
+                 .write(user / (company_file_name(module, company.code, "FR") + suffix));
+  if (failed.empty())
+    failed = lay_out_data_files(kit.dictionary, company.defaults.data, module, company.code, data);
   return failed;
 }
 
@@ -107,11 +114,13 @@ std::string install(const KitSources& kit, const fs::path& directory, const fs::
   fs::path files = building / kFilesFolder, user = building / kUserFolder;
   fs::path data;
   for (const fs::path& folder : {files, user})
-    if (!fs::create_directories(folder, ec)) return fail(folder.string() + ": cannot be created: " + ec.message());
+    if (!fs::create_directories(folder, ec))
+      return fail(folder.string() + ": cannot be created: " + ec.message());
   for (const auto& path : kit.installation.paths) {
     if (path.programs) continue;
     fs::path folder = building / path.directory;
-    if (!fs::create_directories(folder, ec) && ec) return fail(folder.string() + ": cannot be created: " + ec.message());
+    if (!fs::create_directories(folder, ec) && ec)
+      return fail(folder.string() + ": cannot be created: " + ec.message());
     if (path.code == kit.installation.data_path) data = folder;
   }
   const std::string& module = kit.installation.module;
@@ -125,14 +134,18 @@ std::string install(const KitSources& kit, const fs::path& directory, const fs::
   };
   for (const auto& [image, path] : outputs)
     if (std::string failed = image->write(path); !failed.empty()) return fail(failed);
-  if (std::string failed = preset_file(kit.stations).write(files / "UTPRESET.DAT"); !failed.empty()) return fail(failed);
+  if (std::string failed = preset_file(kit.stations).write(files / "UTPRESET.DAT"); !failed.empty())
+    return fail(failed);
   std::string failed = configuration_file(kit.stations).write(user / "UTCONFIG.DAT");
-  if (failed.empty()) failed = application_table(module, every_console(company.code)).write(user / "UTAPPLTB.DAT");
+  if (failed.empty())
+    failed = application_table(module, every_console(company.code)).write(user / "UTAPPLTB.DAT");
   // While the company is filled the path table names the directories being built.
-  if (failed.empty()) failed = write_path_table(kit.installation, fill ? building : root, programs, user / "UTPATHTB.DAT");
+  if (failed.empty())
+    failed = write_path_table(kit.installation, fill ? building : root, programs, user / "UTPATHTB.DAT");
   if (failed.empty()) failed = write_company(kit, company, user, data, "");
   if (failed.empty() && fill) failed = fill(building);
-  if (failed.empty() && fill) failed = write_path_table(kit.installation, root, programs, user / "UTPATHTB.DAT");
+  if (failed.empty() && fill)
+    failed = write_path_table(kit.installation, root, programs, user / "UTPATHTB.DAT");
   // The programs' directory for `env`, also when it is too long for the path table.
   if (failed.empty()) failed = write_bytes(user / kProgramsNote, bytes_of(directory_prefix(programs)));
   // The station printers, none set yet (zpaykit station --printer sets them).
@@ -152,7 +165,8 @@ std::string add_company(const KitSources& kit, const fs::path& directory, const 
   int code = kit.installation.data_path;
   if (paths.size() < static_cast<size_t>(files::kPathRecordSize) * static_cast<size_t>(code + 1))
     return (user / "UTPATHTB.DAT").string() + ": has no directory for path code " + std::to_string(code);
-  fs::path data(std::string(get_zstring(paths.data() + files::kPathRecordSize * code, files::kPathRecordSize)));
+  fs::path data(
+      std::string(get_zstring(paths.data() + files::kPathRecordSize * code, files::kPathRecordSize)));
   std::error_code ec;
   if (fs::exists(user / company_file_name(module, company.code, "DS"), ec))
     return "company " + company.code + " already exists in " + root.string();
@@ -168,7 +182,8 @@ std::string add_company(const KitSources& kit, const fs::path& directory, const 
     fs::remove_all(staging, ec);
     return what;
   };
-  if (!fs::create_directory(staging, ec)) return fail(staging.string() + ": cannot be created: " + ec.message());
+  if (!fs::create_directory(staging, ec))
+    return fail(staging.string() + ": cannot be created: " + ec.message());
   std::string failed = write_company(kit, company, user, staging, kNewSuffix);
   if (failed.empty()) failed = application_table(module, every_console(company.code)).write(written[2]);
   if (!failed.empty()) return fail(failed);
@@ -196,8 +211,11 @@ std::string write_station(const KitSources& kit, const fs::path& directory, int 
   fs::path file = fs::absolute(directory) / kUserFolder / "UTCONFIG.DAT";
   std::vector<uint8_t> bytes;
   if (std::string failed = read_file(file, bytes); !failed.empty()) return failed;
-  size_t at = static_cast<size_t>(dialogs::configuration_file::station_record_number(static_cast<int16_t>(console))) * dialogs::configuration_file::kRecordSize;
-  if (bytes.size() < at + dialogs::configuration_file::kRecordSize) return file.string() + ": too short for the station record of console " + std::to_string(console);
+  size_t at =
+      static_cast<size_t>(dialogs::configuration_file::station_record_number(static_cast<int16_t>(console))) *
+      dialogs::configuration_file::kRecordSize;
+  if (bytes.size() < at + dialogs::configuration_file::kRecordSize)
+    return file.string() + ": too short for the station record of console " + std::to_string(console);
   std::vector<uint8_t> record = make_station_record(*preset, date);
   std::copy(record.begin(), record.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
   fs::path replacement = file.string() + kNewSuffix;
@@ -214,7 +232,8 @@ std::string write_station(const KitSources& kit, const fs::path& directory, int 
 std::string environment_lines(const KitSources& kit, const fs::path& directory, std::string& lines) {
   fs::path root = fs::absolute(directory).lexically_normal();
   std::vector<uint8_t> paths;
-  if (std::string failed = read_file(root / kUserFolder / "UTPATHTB.DAT", paths); !failed.empty()) return failed;
+  if (std::string failed = read_file(root / kUserFolder / "UTPATHTB.DAT", paths); !failed.empty())
+    return failed;
   int code = kit.installation.program_path;
   if (paths.size() < static_cast<size_t>(files::kPathRecordSize) * static_cast<size_t>(code + 1))
     return "the path table of " + root.string() + " has no program directory";
@@ -222,7 +241,8 @@ std::string environment_lines(const KitSources& kit, const fs::path& directory, 
   std::ifstream note(root / kUserFolder / kProgramsNote);
   if (std::string noted; note && std::getline(note, noted) && !noted.empty()) programs = noted;
   auto quoted = [](const std::string& value) {
-    if (value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+") == std::string::npos)
+    if (value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+") ==
+        std::string::npos)
       return value;
     std::string q = "'";
     for (char c : value) q += c == '\'' ? std::string("'\\''") : std::string(1, c);

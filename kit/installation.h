@@ -19,7 +19,7 @@ constexpr const char* kUserFolder = "USER";    // AUSER
 constexpr const char* kMainProgramModule = "ORAX";
 
 struct CompanySetup {
-  std::string code;      // two characters
+  std::string code;  // two characters
   std::string name;
   CompanyDefaults defaults;
 };
@@ -41,8 +41,8 @@ std::string add_company(const KitSources& kit, const std::filesystem::path& dire
                         const CompanySetup& company);
 
 // Writes the station record of `console` from a preset.
-std::string write_station(const KitSources& kit, const std::filesystem::path& directory,
-                          int console, const std::string& preset, const std::string& date);
+std::string write_station(const KitSources& kit, const std::filesystem::path& directory, int console,
+                          const std::string& preset, const std::string& date);
 
 // The lines "export AUSER=...", "export AFILES=...", "export APROGS=...".
 std::string environment_lines(const KitSources& kit, const std::filesystem::path& directory,

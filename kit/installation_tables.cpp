@@ -17,8 +17,7 @@ std::optional<InstallationSource> read_installation(const Source& source, std::s
   reader.allow_keys(root, {"module", "path", "programs"});
   InstallationSource installation;
   installation.module = reader.text_or(root, "module", 4, "ZPAY");
-  if (installation.module.size() != 4)
-    reader.fail(root, "the module code has four letters");
+  if (installation.module.size() != 4) reader.fail(root, "the module code has four letters");
   std::set<int> codes;
   for (const toml::table* t : reader.tables(root, "path")) {
     reader.allow_keys(*t, {"code", "directory", "programs", "data"});
@@ -29,7 +28,8 @@ std::optional<InstallationSource> read_installation(const Source& source, std::s
     bool data = reader.flag_or(*t, "data", false);
     if (!code) break;
     path.code = static_cast<int>(*code);
-    if (!codes.insert(path.code).second) reader.fail(*t, "path code " + std::to_string(path.code) + " is defined twice");
+    if (!codes.insert(path.code).second)
+      reader.fail(*t, "path code " + std::to_string(path.code) + " is defined twice");
     if (path.programs == !path.directory.empty())
       reader.fail(*t, "a path names either a \"directory\" below the installation or the programs");
     if (data) installation.data_path = path.code;
@@ -38,7 +38,8 @@ std::optional<InstallationSource> read_installation(const Source& source, std::s
   if (const toml::table* programs = reader.subtable(root, "programs")) {
     reader.allow_keys(*programs, {"available", "path"});
     installation.program_path = static_cast<int>(reader.integer_or(*programs, "path", 1, 255, 0));
-    if (const toml::array* list = programs->get("available") ? programs->get("available")->as_array() : nullptr) {
+    if (const toml::array* list =
+            programs->get("available") ? programs->get("available")->as_array() : nullptr) {
       for (const toml::node& n : *list) {
         std::optional<int64_t> number = n.value<int64_t>();
         if (!n.is_integer() || !number || *number < 0 || *number > 99)

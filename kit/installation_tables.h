@@ -22,8 +22,8 @@ struct InstallationSource {
   std::string module = "ZPAY";
   struct PathDef {
     int code = 0;
-    std::string directory;   // below the installation directory; empty for programs
-    bool programs = false;   // the directory of the executables
+    std::string directory;  // below the installation directory; empty for programs
+    bool programs = false;  // the directory of the executables
   };
   std::vector<PathDef> paths;
   std::vector<int> programs;  // program numbers available
@@ -40,8 +40,7 @@ using PathPrefixes = std::map<int, std::string>;
 std::optional<FileImage> path_table(const PathPrefixes& prefixes, std::string& error);
 
 // The application table with one record: the module and the company of each console.
-FileImage application_table(const std::string& module,
-                            const std::array<std::string, 32>& company_of_console);
+FileImage application_table(const std::string& module, const std::array<std::string, 32>& company_of_console);
 
 struct CompanyHeader {
   std::string code, name, title;

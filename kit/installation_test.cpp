@@ -30,7 +30,8 @@ class Installed : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = tmp.path() / "inst";
-    test::ToolRun run = test::run_zpaykit("install " + dir.string() + " --programs /opt/zpay/bin --name 'Test Company'");
+    test::ToolRun run =
+        test::run_zpaykit("install " + dir.string() + " --programs /opt/zpay/bin --name 'Test Company'");
     ASSERT_EQ(run.status, 0) << run.err;
   }
   std::vector<uint8_t> user(const char* name) { return read_bytes(dir / "USER" / name); }
@@ -74,7 +75,9 @@ TEST_F(Installed, SuiteFilesAreInTheirDirectories) {
   size_t printer0 = 810 * 33;
   EXPECT_EQ(text_at(config, printer0 + 25, 15), "\x0f") << "print mode 0 on: compressed";
   EXPECT_EQ(text_at(config, printer0 + 175, 15), "\x12");
-  EXPECT_EQ(text_at(config, printer0 + 25 + 15 * 2, 15), "\x1b" "E");
+  EXPECT_EQ(text_at(config, printer0 + 25 + 15 * 2, 15),
+            "\x1b"
+            "E");
   EXPECT_EQ(text_at(config, 810 * 36 + 25, 15), "\x0f") << "printer 3 like printer 0";
 }
 
@@ -98,7 +101,8 @@ TEST_F(Installed, DataAndIndexFilesAreLaidOutToCapacityWithEveryRecordFree) {
     EXPECT_EQ(be32(file, 4), 0u) << name << ": in use";
     EXPECT_EQ(be32(file, 12), 0u) << name << ": highest in use";
     for (uint32_t record = 1; record <= capacity; ++record)
-      for (size_t b = 0; b < 6; ++b) ASSERT_EQ(file[length * record + b], 0xFF) << name << " record " << record;
+      for (size_t b = 0; b < 6; ++b)
+        ASSERT_EQ(file[length * record + b], 0xFF) << name << " record " << record;
     if (kind != 'M') {
       uint16_t key = be16(file, 22), max = be16(file, 24);
       EXPECT_EQ(be32(file, 16), 0u) << name << ": no root";
@@ -146,9 +150,12 @@ TEST_F(Installed, EnvironmentLinesPointAtTheInstallation) {
 }
 
 TEST_F(Installed, StationRecordComesFromItsPreset) {
-  test::ToolRun run = test::run_zpaykit("station " + dir.string() + " --console 4 --preset ansi --date 03.15.24");
+  test::ToolRun run =
+      test::run_zpaykit("station " + dir.string() + " --console 4 --preset ansi --date 03.15.24");
   ASSERT_EQ(run.status, 0) << run.err;
-  ASSERT_EQ(test::run_zpaykit("station " + dir.string() + " --console 0 --preset pc-colour --date 12/31/99").status, 0);
+  ASSERT_EQ(
+      test::run_zpaykit("station " + dir.string() + " --console 0 --preset pc-colour --date 12/31/99").status,
+      0);
   std::vector<uint8_t> config = user("UTCONFIG.DAT");
   size_t ansi = 810 * 5;  // console 4
   EXPECT_EQ(text_at(config, ansi, 25), "ANSI terminal");
@@ -177,7 +184,8 @@ TEST_F(Installed, StationRecordComesFromItsPreset) {
   std::vector<uint8_t> before = user("UTCONFIG.DAT");
   EXPECT_EQ(test::run_zpaykit("station " + dir.string() + " --console 4 --preset teletype").status, 1);
   EXPECT_EQ(test::run_zpaykit("station " + dir.string() + " --console 32 --preset ansi").status, 2);
-  EXPECT_EQ(test::run_zpaykit("station " + dir.string() + " --console 3 --preset ansi --date 02.29.00").status, 2)
+  EXPECT_EQ(
+      test::run_zpaykit("station " + dir.string() + " --console 3 --preset ansi --date 02.29.00").status, 2)
       << "2000 has no 29 February in the system's calendar";
   EXPECT_EQ(user("UTCONFIG.DAT"), before);
 }
@@ -215,7 +223,8 @@ struct BrokenSources {
     size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at == std::string::npos) return;
-    line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    line =
+        1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     text.replace(at, from.size(), to);
     test::write_text(path, text);
   }
@@ -233,7 +242,8 @@ const SourceFault kFaults[] = {
     {"dictionary.toml", "{ field = 41, type = \"Y\", name = \"pay type\" }",
      "{ field = 41, type = \"B\", name = \"pay type\" }", "field 41: unknown field type \"B\""},
     {"forms/sample.toml", "fields.rate = { var = 6, type = \"D\", width = 10,",
-     "fields.rate = { var = 6, type = \"D\", width = 60,", "field \"rate\" ends at column 96, beyond column 79"},
+     "fields.rate = { var = 6, type = \"D\", width = 60,",
+     "field \"rate\" ends at column 96, beyond column 79"},
     {"messages.toml", "{ code = 4, window = true,", "{ code = 1, window = true,",
      "duplicate message number 1 (first at line"},
 };
@@ -243,9 +253,11 @@ TEST(InstallErrors, SourceFaultGivesOneLineAndLeavesNoInstallation) {
     BrokenSources sources(fault.file, fault.from, fault.to);
     test::TempDir target;
     fs::path dir = target.path() / "inst";
-    test::ToolRun run = test::run_zpaykit("install " + dir.string() + " --sources " + (sources.dir.path() / "src").string());
+    test::ToolRun run =
+        test::run_zpaykit("install " + dir.string() + " --sources " + (sources.dir.path() / "src").string());
     EXPECT_EQ(run.status, 1) << fault.file;
-    std::string expected = "zpaykit: " + sources.file(fault.file).string() + ":" + std::to_string(sources.line) + ": ";
+    std::string expected =
+        "zpaykit: " + sources.file(fault.file).string() + ":" + std::to_string(sources.line) + ": ";
     EXPECT_EQ(run.err.rfind(expected, 0), 0u) << run.err;
     EXPECT_NE(run.err.find(fault.says), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -272,7 +284,8 @@ TEST(InstallErrors, ExistingOrTooLongDirectoryIsRefusedWhole) {
 TEST(InstallErrors, ProgramsDirectoryTooLongForThePathTableIsLeftToAprogs) {
   test::TempDir target;
   const std::string programs = "/opt/" + std::string(60, 'p') + "/bin";
-  test::ToolRun run = test::run_zpaykit("install " + (target.path() / "inst").string() + " --programs " + programs);
+  test::ToolRun run =
+      test::run_zpaykit("install " + (target.path() / "inst").string() + " --programs " + programs);
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<uint8_t> paths = read_bytes(target.path() / "inst" / "USER" / "UTPATHTB.DAT");
   ASSERT_EQ(paths.size(), 52u * 4);

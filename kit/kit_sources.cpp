@@ -57,7 +57,9 @@ bool read_company_defaults(Reader& reader, const Dictionary& dictionary, Company
         entry = std::stoi(name.substr(8));
       std::optional<int64_t> number = value.value<int64_t>();
       if (entry < 0 || entry > 104)
-        reader.fail(value, "\"" + name + "\" is no authorization entry (program_0 to program_99, clear, purge, delete, reprint, system_manager)");
+        reader.fail(value, "\"" + name +
+                               "\" is no authorization entry (program_0 to program_99, clear, purge, delete, "
+                               "reprint, system_manager)");
       else if (!value.is_integer() || !number || *number < 0 || *number > 65535)
         reader.fail(value, "an authorization number is 0 (none) to 65535");
       else
@@ -84,8 +86,9 @@ std::optional<KitSources> compile_sources(const std::filesystem::path& directory
   if (!message_file) return std::nullopt;
   kit.messages = *message_file;
 
-  for (auto [name, out] : {std::pair{n::kSystemHelp, &kit.system_help}, std::pair{n::kModuleHelp, &kit.module_help},
-                           std::pair{n::kMainHelp, &kit.main_help}}) {
+  for (auto [name, out] :
+       {std::pair{n::kSystemHelp, &kit.system_help}, std::pair{n::kModuleHelp, &kit.module_help},
+        std::pair{n::kMainHelp, &kit.main_help}}) {
     std::optional<Source> help = load(name);
     std::optional<FileImage> help_file = help ? compile_help(*help, error) : std::nullopt;
     if (!help_file) return std::nullopt;
@@ -98,7 +101,8 @@ std::optional<KitSources> compile_sources(const std::filesystem::path& directory
   kit.stations = *station_source;
 
   std::optional<Source> dictionary = load(n::kDictionary);
-  std::optional<Dictionary> dictionary_model = dictionary ? read_dictionary(*dictionary, error) : std::nullopt;
+  std::optional<Dictionary> dictionary_model =
+      dictionary ? read_dictionary(*dictionary, error) : std::nullopt;
   if (!dictionary_model) return std::nullopt;
   kit.dictionary = *dictionary_model;
 
@@ -112,13 +116,15 @@ std::optional<KitSources> compile_sources(const std::filesystem::path& directory
 
   std::vector<Source> forms = load_folder(directory / n::kForms, error);
   if (!error.empty()) return std::nullopt;
-  std::optional<FileImage> formats = compile_screen_formats(pointers(forms), kit.dictionary, kit.installation.module, error);
+  std::optional<FileImage> formats =
+      compile_screen_formats(pointers(forms), kit.dictionary, kit.installation.module, error);
   if (!formats) return std::nullopt;
   kit.screen_formats = *formats;
 
   std::vector<Source> layouts = load_folder(directory / n::kLayouts, error);
   if (!error.empty()) return std::nullopt;
-  std::optional<FileImage> layout_file = compile_print_layouts(pointers(layouts), kit.dictionary, kit.installation.module, error);
+  std::optional<FileImage> layout_file =
+      compile_print_layouts(pointers(layouts), kit.dictionary, kit.installation.module, error);
   if (!layout_file) return std::nullopt;
   kit.print_layouts = *layout_file;
   return kit;

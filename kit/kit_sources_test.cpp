@@ -18,18 +18,20 @@ TEST(KitSources, TheKitsOwnSourcesCompile) {
   ASSERT_TRUE(kit) << error;
   EXPECT_EQ(kit->installation.module, "ZPAY");
   EXPECT_EQ(kit->stations.presets.size(), 4u);
-  for (const char* preset : {"pc-colour", "pc-mono", "ansi", "vt52"}) EXPECT_TRUE(kit->stations.preset(preset)) << preset;
+  for (const char* preset : {"pc-colour", "pc-mono", "ansi", "vt52"})
+    EXPECT_TRUE(kit->stations.preset(preset)) << preset;
 }
 
 TEST(KitSources, DamagedSourcesGiveAnErrorNamingTheFile) {
-  const char* sources[] = {"installation.toml", "messages.toml", "help/system.toml", "help/payroll.toml", "help/main.toml",
-                           "stations.toml", "dictionary.toml", "company.toml", "forms/sample.toml",
-                           "layouts/sample.toml"};
+  const char* sources[] = {"installation.toml", "messages.toml",      "help/system.toml", "help/payroll.toml",
+                           "help/main.toml",    "stations.toml",      "dictionary.toml",  "company.toml",
+                           "forms/sample.toml", "layouts/sample.toml"};
   for (const char* name : sources) {
     std::vector<uint8_t> original = test::read_bytes(test::kit_sources() / name);
     std::string text(original.begin(), original.end());
     std::vector<std::string> damaged;
-    for (size_t cut : {text.size() / 3, text.size() / 2, text.size() * 5 / 6}) damaged.push_back(text.substr(0, cut));
+    for (size_t cut : {text.size() / 3, text.size() / 2, text.size() * 5 / 6})
+      damaged.push_back(text.substr(0, cut));
     for (size_t at : {text.size() / 4, text.size() / 2, text.size() - 2}) {
       std::string bytes = text;
       bytes.insert(at, std::string("\0\xff\xfe=[{\"", 7));

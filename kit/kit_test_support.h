@@ -109,7 +109,9 @@ inline ToolRun run_zpaykit(const std::string& arguments) {
 }
 
 // The kit's own source directory.
-inline std::filesystem::path kit_sources() { return ZPAY_KIT_SOURCES; }
+inline std::filesystem::path kit_sources() {
+  return ZPAY_KIT_SOURCES;
+}
 
 // The payroll dictionary as the kit's source defines it.
 inline Dictionary kit_dictionary() {

@@ -82,8 +82,8 @@ std::optional<Message> read_message(Reader& reader, const toml::table& entry) {
       problem = "a line of " + std::to_string(line.size()) + " characters; " +
                 (message.window ? "the message window shows " : "the message line shows ") +
                 std::to_string(max);
-    if (problem.empty() && std::any_of(line.begin(), line.end(),
-                                       [](unsigned char c) { return c < 0x20 || c >= 0x80; }))
+    if (problem.empty() &&
+        std::any_of(line.begin(), line.end(), [](unsigned char c) { return c < 0x20 || c >= 0x80; }))
       problem = "a message text holds printable ASCII characters only";
     if (!problem.empty()) {
       reader.fail(*text, "message " + std::to_string(message.code) + ": " + problem);
@@ -111,8 +111,8 @@ std::optional<FileImage> compile_messages(const Source& source, std::string& err
     if (!message) break;
     auto [at, added] = messages.emplace(message->code, *message);
     if (!added) {
-      reader.fail(*entry, "duplicate message number " + std::to_string(message->code) +
-                              " (first at line " + std::to_string(at->second.line) + ")");
+      reader.fail(*entry, "duplicate message number " + std::to_string(message->code) + " (first at line " +
+                              std::to_string(at->second.line) + ")");
       break;
     }
   }
@@ -120,8 +120,8 @@ std::optional<FileImage> compile_messages(const Source& source, std::string& err
   for (int cached : kCachedMessages) {
     auto at = messages.find(cached);
     if (reader.ok() && at == messages.end())
-      reader.fail(source.root(), "message " + std::to_string(cached) +
-                                     " is kept in the message cache and must be defined");
+      reader.fail(source.root(),
+                  "message " + std::to_string(cached) + " is kept in the message cache and must be defined");
     else if (reader.ok() && at->second.lines.size() != 1)
       reader.fail_at_line(at->second.line, "message " + std::to_string(cached) +
                                                " is kept in the message cache and must fit one line");

@@ -25,11 +25,10 @@ std::vector<uint8_t> kit_message_file() {
 
 // Every message number the programs show: file service and record statuses that are
 // reported as messages, and the numbered messages the programs show themselves.
-const int kNamedMessages[] = {
-    1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  22,  25,
-    26,  31,  32,  33,  34,  35,  36,  37,  39,  42,  43,  44,  45,  46,  50,  51,
-    52,  53,  55,  58,  62,  63,  65,  70,  72,  76,  79,  84,  87,  102, 106, 136,
-    139, 152, 181, 183, 184, 185, 194, 202, 203, 207, 213, 221, 312, 313, 413};
+const int kNamedMessages[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  22,  25,
+                              26,  31,  32,  33,  34,  35,  36,  37,  39,  42,  43,  44,  45,  46,  50,  51,
+                              52,  53,  55,  58,  62,  63,  65,  70,  72,  76,  79,  84,  87,  102, 106, 136,
+                              139, 152, 181, 183, 184, 185, 194, 202, 203, 207, 213, 221, 312, 313, 413};
 
 TEST(MessageFile, EveryNamedMessageHasItsOwnWording) {
   std::vector<uint8_t> file = kit_message_file();
@@ -73,26 +72,24 @@ const test::SourceErrorCase kBadMessages[] = {
     {"duplicate number",
      "message = [\n  { code = 62, text = \"Invalid\" },\n  { code = 62, text = \"Again\" },\n]\n",
      "3: duplicate message number 62 (first at line 2)"},
-    {"conversion on the message line",
-     "message = [\n  { code = 62, text = \"Bad %s\" },\n]\n",
+    {"conversion on the message line", "message = [\n  { code = 62, text = \"Bad %s\" },\n]\n",
      "2: message 62: a message-line text is shown as stored and may hold no \"%\""},
     {"conversion other than %s in a window",
      "message = [\n  { code = 62, text = \"x\" },\n  { code = 5, window = true, text = \"Read %d\" },\n]\n",
      "3: message 5: only \"%s\" (the caller's text) and \"%%\" may stand in a message text"},
     {"too long for the message line",
-     "message = [\n  { code = 62, text = \"12345678901234567890123456789012345678901234567890123456789\" },\n]\n",
+     "message = [\n  { code = 62, text = \"12345678901234567890123456789012345678901234567890123456789\" "
+     "},\n]\n",
      "2: message 62: a line of 59 characters; the message line shows 58"},
     {"several lines on the message line",
      "message = [\n  { code = 62, text = \"x\" },\n  { code = 7, text = [\"a\", \"b\"] },\n]\n",
      "3: message 7 has several lines; only the message window shows them (window = true)"},
-    {"cached message missing",
-     "message = [\n  { code = 7, text = \"x\" },\n]\n",
+    {"cached message missing", "message = [\n  { code = 7, text = \"x\" },\n]\n",
      "1: message 62 is kept in the message cache and must be defined"},
     {"cached message of two lines",
      "message = [\n  { code = 62, window = true, text = [\"a\", \"b\"] },\n]\n",
      "2: message 62 is kept in the message cache and must fit one line"},
-    {"unknown type",
-     "message = [\n  { code = 62, type = \"Q\", text = \"x\" },\n]\n",
+    {"unknown type", "message = [\n  { code = 62, type = \"Q\", text = \"x\" },\n]\n",
      "2: \"type\" must be one letter of R, W, I, F"},
 };
 

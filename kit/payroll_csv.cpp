@@ -44,15 +44,20 @@ bool plain_number(std::string_view cell) {
 
 std::string fits_reason(char type, const CsvColumn& column, int decimals) {
   switch (type) {
-    case 'I': return "a whole number from -32768 to 32767";
-    case 'Y': return "a whole number from 0 to 255";
-    case 'L': return "a whole number from -2147483648 to 2147483647";
-    case 'F': return "a number from -214748.36 to 214748.36";
+    case 'I':
+      return "a whole number from -32768 to 32767";
+    case 'Y':
+      return "a whole number from 0 to 255";
+    case 'L':
+      return "a whole number from -2147483648 to 2147483647";
+    case 'F':
+      return "a number from -214748.36 to 214748.36";
     default: {
       int digits = column.width - 1 - (decimals > 0 ? 1 : 0) - decimals;
       if (digits > 9) digits = 9;
       const std::string nines(static_cast<size_t>(digits > 0 ? digits : 0), '9');
-      const std::string high = nines + (decimals > 0 ? "." + std::string(static_cast<size_t>(decimals), '9') : "");
+      const std::string high =
+          nines + (decimals > 0 ? "." + std::string(static_cast<size_t>(decimals), '9') : "");
       return "a number from -" + high + " to " + high;
     }
   }
@@ -62,12 +67,18 @@ std::string fits_reason(char type, const CsvColumn& column, int decimals) {
 
 int PayrollDecimals::of(Decimals decimals) const {
   switch (decimals) {
-    case Decimals::kRate: return rate;
-    case Decimals::kAmount: return amount;
-    case Decimals::kQuantity: return quantity;
-    case Decimals::kTwo: return 2;
-    case Decimals::kFour: return 4;
-    default: return 0;
+    case Decimals::kRate:
+      return rate;
+    case Decimals::kAmount:
+      return amount;
+    case Decimals::kQuantity:
+      return quantity;
+    case Decimals::kTwo:
+      return 2;
+    case Decimals::kFour:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -168,7 +179,8 @@ std::vector<std::string> column_names(const std::vector<CsvColumn>& columns) {
 const CsvColumn* column_not_in_dictionary(const std::vector<CsvColumn>& columns, int16_t handle) {
   for (const CsvColumn& column : columns) {
     if (column.field == kRecordNumber) continue;
-    const storage::FieldDescriptor field = storage::find_field(storage::kDataRecordType, column.field, handle);
+    const storage::FieldDescriptor field =
+        storage::find_field(storage::kDataRecordType, column.field, handle);
     if (!field || field.record_type() != storage::kDataRecordType) return &column;
   }
   return nullptr;
@@ -184,7 +196,9 @@ std::string number_cell(double value, int decimals) {
   return text;
 }
 
-std::string whole_cell(int64_t value) { return std::to_string(value); }
+std::string whole_cell(int64_t value) {
+  return std::to_string(value);
+}
 
 std::string date_cell(int32_t day_number) {
   if (day_number <= 0) return "";
@@ -203,17 +217,22 @@ std::string text_cell(std::string_view cp437_text) {
   return utf8_of_cp437(cp437_text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-std::string cell_of(const CsvColumn& column, int16_t handle, int32_t record_number, const PayrollDecimals& decimals) {
+std::string cell_of(const CsvColumn& column, int16_t handle, int32_t record_number,
+                    const PayrollDecimals& decimals) {
   if (column.field == kRecordNumber) return whole_cell(record_number);
   const storage::FieldDescriptor field = storage::find_field(storage::kDataRecordType, column.field, handle);
   if (!field) return "";
   switch (field.data_type()) {
     case 'T':
-    case 'C': return text_cell(posting::text_field(handle, column.field));
-    case 'J': return date_cell(posting::whole_field(handle, column.field));
+    case 'C':
+      return text_cell(posting::text_field(handle, column.field));
+    case 'J':
+      return date_cell(posting::whole_field(handle, column.field));
     case 'D':
-    case 'F': return number_cell(posting::real_field(handle, column.field), decimals.of(column.decimals));
-    default: return whole_cell(posting::whole_field(handle, column.field));
+    case 'F':
+      return number_cell(posting::real_field(handle, column.field), decimals.of(column.decimals));
+    default:
+      return whole_cell(posting::whole_field(handle, column.field));
   }
 }
 
@@ -232,8 +251,8 @@ std::optional<int32_t> day_number_of(std::string_view cell, std::string& problem
       return std::nullopt;
     }
     const char separator = year >= 2000 ? values::kSecondCenturySeparator : values::kFirstCenturySeparator;
-    std::snprintf(text, sizeof text, "%.2s%c%.2s%c%02d", cell.data() + 5, separator, cell.data() + 8, separator,
-                  year % 100);
+    std::snprintf(text, sizeof text, "%.2s%c%.2s%c%02d", cell.data() + 5, separator, cell.data() + 8,
+                  separator, year % 100);
   } else if (cell.size() == 8 && digits(0, 2) && digits(3, 2) && digits(6, 2) && cell[2] == cell[5] &&
              (cell[2] == '/' || cell[2] == '.')) {
     std::memcpy(text, cell.data(), cell.size());
@@ -270,7 +289,8 @@ std::optional<CellValue> checked_cell(const CsvColumn& column, std::string_view 
     std::optional<std::string> text = cp437_of_utf8(one_line, problem);
     if (!text) return std::nullopt;
     if (text->size() > field.length()) {
-      problem = "\"" + std::string(cell) + "\" is longer than " + std::to_string(field.length()) + " characters";
+      problem =
+          "\"" + std::string(cell) + "\" is longer than " + std::to_string(field.length()) + " characters";
       return std::nullopt;
     }
     value.text = std::move(*text);
@@ -307,10 +327,13 @@ std::optional<CellValue> checked_cell(const CsvColumn& column, std::string_view 
 int16_t put_cell(const CsvColumn& column, const CellValue& value, int16_t handle) {
   switch (value.type) {
     case 'T':
-    case 'C': return posting::put_text(handle, column.field, value.text);
+    case 'C':
+      return posting::put_text(handle, column.field, value.text);
     case 'D':
-    case 'F': return posting::put_real(handle, column.field, value.real);
-    default: return posting::put_whole(handle, column.field, value.whole);
+    case 'F':
+      return posting::put_real(handle, column.field, value.real);
+    default:
+      return posting::put_whole(handle, column.field, value.whole);
   }
 }
 

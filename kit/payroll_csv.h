@@ -59,7 +59,8 @@ std::string text_cell(std::string_view cp437_text);
 
 // The cell of a column from the record in the file's data record buffer
 // (`record_number` for field 0).
-std::string cell_of(const CsvColumn& column, int16_t handle, int32_t record_number, const PayrollDecimals& decimals);
+std::string cell_of(const CsvColumn& column, int16_t handle, int32_t record_number,
+                    const PayrollDecimals& decimals);
 
 // A day number from a cell: YYYY-MM-DD (1900 to 2099), or a date as typed on the
 // screens (MM/DD/YY, MM.DD.YY from 2000); 0 for an empty cell. nullopt with the reason.

@@ -7,9 +7,13 @@
 namespace kit {
 namespace {
 
-bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool name_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
-bool fill_char(char c) { return c == '-' || c == '=' || c == '*'; }
+bool fill_char(char c) {
+  return c == '-' || c == '=' || c == '*';
+}
 
 // The length of the run of c starting at column.
 int run_length(const std::string& line, size_t column, char c) {
@@ -20,8 +24,8 @@ int run_length(const std::string& line, size_t column, char c) {
 
 }  // namespace
 
-std::optional<Picture> read_picture(Reader& reader, const toml::node& node, PictureKind kind,
-                                    int max_text, int max_width, int origin) {
+std::optional<Picture> read_picture(Reader& reader, const toml::node& node, PictureKind kind, int max_text,
+                                    int max_width, int origin) {
   if (!node.is_string()) {
     reader.fail(node, "a picture is a text, best written between ''' and '''");
     return std::nullopt;
@@ -43,7 +47,10 @@ std::optional<Picture> read_picture(Reader& reader, const toml::node& node, Pict
   // Vertical lines first: a "|" with another "|" right above or below it.
   std::vector<std::string> rest = lines;
   if (kind == PictureKind::form) {
-    auto bar = [&](int r, size_t c) { return r >= 0 && r < picture.rows && c < lines[static_cast<size_t>(r)].size() && lines[static_cast<size_t>(r)][c] == '|'; };
+    auto bar = [&](int r, size_t c) {
+      return r >= 0 && r < picture.rows && c < lines[static_cast<size_t>(r)].size() &&
+             lines[static_cast<size_t>(r)][c] == '|';
+    };
     for (int row = 0; row < picture.rows; ++row) {
       for (size_t c = 0; c < lines[static_cast<size_t>(row)].size(); ++c) {
         if (!bar(row, c) || bar(row - 1, c) || !bar(row + 1, c)) continue;
@@ -61,16 +68,19 @@ std::optional<Picture> read_picture(Reader& reader, const toml::node& node, Pict
     for (size_t c = 0; c < lines[static_cast<size_t>(row)].size(); ++c) {
       unsigned char ch = static_cast<unsigned char>(lines[static_cast<size_t>(row)][c]);
       if (ch < 0x20 || ch >= 0x7F) {
-        reader.fail_at_line(file_line, "column " + std::to_string(static_cast<int>(c) + origin) +
-                                           " holds a tab or a character outside ASCII; draw lines with ~ and |");
+        reader.fail_at_line(file_line,
+                            "column " + std::to_string(static_cast<int>(c) + origin) +
+                                " holds a tab or a character outside ASCII; draw lines with ~ and |");
         return std::nullopt;
       }
     }
     size_t last = line.find_last_not_of(' ');
     if (last != std::string::npos && static_cast<int>(last) >= max_width) {
-      reader.fail_at_line(file_line, "the picture reaches column " + std::to_string(static_cast<int>(last) + origin) +
-                                         (kind == PictureKind::form ? ", beyond column " + std::to_string(max_width - 1 + origin)
-                                                                    : ", beyond the line width of " + std::to_string(max_width)));
+      reader.fail_at_line(
+          file_line,
+          "the picture reaches column " + std::to_string(static_cast<int>(last) + origin) +
+              (kind == PictureKind::form ? ", beyond column " + std::to_string(max_width - 1 + origin)
+                                         : ", beyond the line width of " + std::to_string(max_width)));
       return std::nullopt;
     }
     if (last != std::string::npos && static_cast<int>(last) + 1 > picture.width)
@@ -102,7 +112,8 @@ std::optional<Picture> read_picture(Reader& reader, const toml::node& node, Pict
         std::string name = line.substr(c + 1, end - c - 1);
         while (!name.empty() && name.back() == '_') name.pop_back();
         if (name.empty()) {
-          reader.fail_at_line(file_line, "a field marker \"@\" at column " + std::to_string(static_cast<int>(c) + origin) +
+          reader.fail_at_line(file_line, "a field marker \"@\" at column " +
+                                             std::to_string(static_cast<int>(c) + origin) +
                                              " has no name (write \"@@\" for an at sign)");
           return std::nullopt;
         }
@@ -120,8 +131,10 @@ std::optional<Picture> read_picture(Reader& reader, const toml::node& node, Pict
         continue;
       }
       if (ch == ' ') {
-        if (current.column >= 0 && run >= 2) close_text();
-        else if (current.column >= 0) current.text += ' ';
+        if (current.column >= 0 && run >= 2)
+          close_text();
+        else if (current.column >= 0)
+          current.text += ' ';
         c += static_cast<size_t>(run);
         continue;
       }
@@ -138,7 +151,8 @@ std::optional<Picture> read_picture(Reader& reader, const toml::node& node, Pict
 std::string covered_by_field(const Picture& picture, const PictureMarker& marker, int width) {
   int first = marker.column, last = marker.column + width - 1;
   for (const PictureText& text : picture.texts)
-    if (text.row == marker.row && text.column <= last && first < text.column + static_cast<int>(text.text.size()))
+    if (text.row == marker.row && text.column <= last &&
+        first < text.column + static_cast<int>(text.text.size()))
       return "the text \"" + text.text + "\"";
   for (const PictureRun& run : picture.runs)
     if (run.row <= marker.row && marker.row <= run.end_row && run.column <= last && first <= run.end_column)

@@ -45,8 +45,8 @@ enum class PictureKind { form, report };
 // run of two blanks separating them), markers and runs, with columns counted from 0
 // of the picture. Fails (through the reader) on a line longer than max_width or a
 // marker without a name; `origin` is added to the columns the messages name.
-std::optional<Picture> read_picture(Reader& reader, const toml::node& node, PictureKind kind,
-                                    int max_text, int max_width, int origin);
+std::optional<Picture> read_picture(Reader& reader, const toml::node& node, PictureKind kind, int max_text,
+                                    int max_width, int origin);
 
 // What a field of `width` columns at the marker would cover besides its marker: the
 // text or line it runs into, or "" when it covers nothing.

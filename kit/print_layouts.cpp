@@ -41,8 +41,7 @@ class ReportCompiler {
  public:
   ReportCompiler(Reader& reader, const Dictionary& dictionary, const std::string& module)
       : reader_(reader), dictionary_(dictionary), module_(module) {}
-  bool compile(const toml::table& report, std::vector<Record>& out,
-               std::set<std::pair<int, int>>& reports);
+  bool compile(const toml::table& report, std::vector<Record>& out, std::set<std::pair<int, int>>& reports);
 
  private:
   bool section(const toml::table& t, int program, int report, int width, std::vector<Record>& out,
@@ -71,7 +70,8 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
     reader_.fail(t, what + "\"lines\" is missing");
     return false;
   }
-  std::optional<Picture> picture = read_picture(reader_, *lines, PictureKind::report, l::kTextPrinted, width, 1);
+  std::optional<Picture> picture =
+      read_picture(reader_, *lines, PictureKind::report, l::kTextPrinted, width, 1);
   if (!picture) return false;
   if (picture->rows < 1 || picture->rows > 255) {
     reader_.fail(*lines, what + "a section has 1 to 255 lines");
@@ -99,15 +99,18 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
     const toml::node* node = fields ? fields->get(marker.name) : nullptr;
     int line = picture->source_lines[static_cast<size_t>(marker.row)];
     if (!node || !node->is_table()) {
-      reader_.fail_at_line(line, what + "the lines mark field \"" + marker.name + "\", which \"fields\" does not define");
+      reader_.fail_at_line(
+          line, what + "the lines mark field \"" + marker.name + "\", which \"fields\" does not define");
       return false;
     }
     const toml::table& f = *node->as_table();
-    std::optional<FieldSpec> spec = read_field_spec(reader_, f, what, marker.name, FieldUse::report, dictionary_, module_, marker.length);
+    std::optional<FieldSpec> spec =
+        read_field_spec(reader_, f, what, marker.name, FieldUse::report, dictionary_, module_, marker.length);
     if (!spec) return false;
     if (marker.column + spec->width > width) {
       reader_.fail(f, what + "field \"" + marker.name + "\" ends at column " +
-                          std::to_string(marker.column + spec->width) + ", beyond the line width of " + std::to_string(width));
+                          std::to_string(marker.column + spec->width) + ", beyond the line width of " +
+                          std::to_string(width));
       return false;
     }
     Record r = make_record(program, report, s, marker.row + 1, layout_kind::kField, marker.column + 1);
@@ -132,7 +135,8 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
   }
   if (const toml::node* repeat = t.get("repeat")) {
     const toml::array* offsets = repeat->as_array();
-    if (kind != 'R' || !offsets || offsets->empty() || offsets->size() > static_cast<size_t>(l::kMostRepeatOffsets)) {
+    if (kind != 'R' || !offsets || offsets->empty() ||
+        offsets->size() > static_cast<size_t>(l::kMostRepeatOffsets)) {
       reader_.fail(*repeat, what + "\"repeat\" lists 1 to 27 column offsets of a section of kind \"R\"");
       return false;
     }
@@ -141,7 +145,8 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
     for (size_t k = 0; k < offsets->size(); ++k) {
       std::optional<int64_t> o = offsets->get(k)->value<int64_t>();
       if (!o || *o < 0 || *o + extent > width) {
-        reader_.fail(*offsets->get(k), what + "repetition " + std::to_string(k + 1) + " runs beyond the line width of " + std::to_string(width));
+        reader_.fail(*offsets->get(k), what + "repetition " + std::to_string(k + 1) +
+                                           " runs beyond the line width of " + std::to_string(width));
         return false;
       }
       r[l::kRepeatOffsets + k] = static_cast<uint8_t>(*o);
@@ -159,8 +164,8 @@ bool ReportCompiler::section(const toml::table& t, int program, int report, int 
 
 bool ReportCompiler::compile(const toml::table& report, std::vector<Record>& out,
                              std::set<std::pair<int, int>>& reports) {
-  reader_.allow_keys(report, {"program", "number", "title", "page_length", "line_width",
-                              "bottom_reserve", "section"});
+  reader_.allow_keys(
+      report, {"program", "number", "title", "page_length", "line_width", "bottom_reserve", "section"});
   std::optional<int64_t> program = reader_.integer(report, "program", 0, 255);
   std::optional<int64_t> number = reader_.integer(report, "number", 1, 255);
   std::optional<std::string> title = reader_.text(report, "title", l::kTitleMax);
@@ -170,7 +175,8 @@ bool ReportCompiler::compile(const toml::table& report, std::vector<Record>& out
   if (!program || !number || !title || !page || !width) return false;
   int p = static_cast<int>(*program), r = static_cast<int>(*number);
   if (!reports.insert({p, r}).second) {
-    reader_.fail(report, "report " + std::to_string(r) + " of program " + std::to_string(p) + " is defined twice");
+    reader_.fail(report,
+                 "report " + std::to_string(r) + " of program " + std::to_string(p) + " is defined twice");
     return false;
   }
   if (reserve >= *page) {
@@ -199,8 +205,8 @@ bool ReportCompiler::compile(const toml::table& report, std::vector<Record>& out
 }  // namespace
 
 std::optional<FileImage> compile_print_layouts(const std::vector<const Source*>& sources,
-                                               const Dictionary& dictionary,
-                                               const std::string& module, std::string& error) {
+                                               const Dictionary& dictionary, const std::string& module,
+                                               std::string& error) {
   std::vector<Record> records;
   std::set<std::pair<int, int>> reports;
   for (const Source* source : sources) {

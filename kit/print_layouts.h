@@ -15,7 +15,7 @@
 namespace kit {
 
 std::optional<FileImage> compile_print_layouts(const std::vector<const Source*>& sources,
-                                               const Dictionary& dictionary,
-                                               const std::string& module, std::string& error);
+                                               const Dictionary& dictionary, const std::string& module,
+                                               std::string& error);
 
 }  // namespace kit

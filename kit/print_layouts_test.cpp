@@ -37,7 +37,8 @@ std::vector<std::vector<uint8_t>> sample_layout_records() {
 const std::vector<uint8_t>* find(const std::vector<std::vector<uint8_t>>& records, int section, int line,
                                  int kind, int column) {
   for (const auto& r : records)
-    if (r[0] == 99 && r[1] == 1 && r[2] == section && r[3] == line && r[4] == kind && r[5] == column) return &r;
+    if (r[0] == 99 && r[1] == 1 && r[2] == section && r[3] == line && r[4] == kind && r[5] == column)
+      return &r;
   return nullptr;
 }
 
@@ -118,25 +119,34 @@ TEST(PrintLayouts, LinesBecomeTextsFillsAndFieldsAtTheirColumns) {
 
 const test::SourceErrorCase kBadLayouts[] = {
     {"line wider than the report",
-     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = 10\n[[report.section]]\nnumber = 1\nlines = '''\nTotal amount\n'''\n",
+     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = "
+     "10\n[[report.section]]\nnumber = 1\nlines = '''\nTotal amount\n'''\n",
      "10: the picture reaches column 12, beyond the line width of 10"},
     {"field beyond the line width",
-     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = 10\n[[report.section]]\nnumber = 1\nlines = '''\nSum @s\n'''\nfields.s = { var = 1, type = \"D\", width = 8 }\n",
+     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = "
+     "10\n[[report.section]]\nnumber = 1\nlines = '''\nSum @s\n'''\nfields.s = { var = 1, type = \"D\", "
+     "width = 8 }\n",
      "12: report 1 of program 1, section 1: field \"s\" ends at column 12, beyond the line width of 10"},
     {"title too long",
      "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"Sixteen letters!\"\npage_length = 60\nline_width = 80\n",
      "4: \"title\" is 16 characters long, at most 15 fit"},
     {"section twice",
-     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = 80\n[[report.section]]\nnumber = 1\nlines = 'a'\n[[report.section]]\nnumber = 1\nlines = 'b'\n",
+     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = "
+     "80\n[[report.section]]\nnumber = 1\nlines = 'a'\n[[report.section]]\nnumber = 1\nlines = 'b'\n",
      "10: report 1 of program 1, section 1: the section is defined twice"},
     {"repetition beyond the line width",
-     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = 20\n[[report.section]]\nnumber = 1\nkind = \"R\"\nrepeat = [0, 15]\nlines = '''\n@n\n'''\nfields.n = { var = 1, type = \"I\", width = 6 }\n",
+     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = "
+     "20\n[[report.section]]\nnumber = 1\nkind = \"R\"\nrepeat = [0, 15]\nlines = '''\n@n\n'''\nfields.n = { "
+     "var = 1, type = \"I\", width = 6 }\n",
      "10: report 1 of program 1, section 1: repetition 2 runs beyond the line width of 20"},
     {"repeat offsets on a normal section",
-     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = 20\n[[report.section]]\nnumber = 1\nrepeat = [0, 5]\nlines = 'x'\n",
-     "9: report 1 of program 1, section 1: \"repeat\" lists 1 to 27 column offsets of a section of kind \"R\""},
+     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = "
+     "20\n[[report.section]]\nnumber = 1\nrepeat = [0, 5]\nlines = 'x'\n",
+     "9: report 1 of program 1, section 1: \"repeat\" lists 1 to 27 column offsets of a section of kind "
+     "\"R\""},
     {"unknown field type",
-     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = 80\n[[report.section]]\nnumber = 1\nlines = '''\n@x\n'''\nfields.x = { var = 1, type = \"C\" }\n",
+     "[[report]]\nprogram = 1\nnumber = 1\ntitle = \"T\"\npage_length = 60\nline_width = "
+     "80\n[[report.section]]\nnumber = 1\nlines = '''\n@x\n'''\nfields.x = { var = 1, type = \"C\" }\n",
      "12: \"type\" must be one letter of D, F, I, J, L, T, Y"},
 };
 

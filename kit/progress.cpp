@@ -10,13 +10,19 @@ ProgressSink installed;
 
 }  // namespace
 
-ProgressReporting::ProgressReporting(ProgressSink sink) { installed = std::move(sink); }
-ProgressReporting::~ProgressReporting() { installed = nullptr; }
+ProgressReporting::ProgressReporting(ProgressSink sink) {
+  installed = std::move(sink);
+}
+ProgressReporting::~ProgressReporting() {
+  installed = nullptr;
+}
 
 void report_progress(const std::string& how_far) {
   if (installed) installed(how_far);
 }
 
-bool progress_wanted() { return static_cast<bool>(installed); }
+bool progress_wanted() {
+  return static_cast<bool>(installed);
+}
 
 }  // namespace kit

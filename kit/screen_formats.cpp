@@ -53,7 +53,8 @@ struct ProgramItems {
 // fields in order, then the value checks and repeat positions, then the look-ups).
 struct FormBeingCompiled {
   FormBeingCompiled(int program_number, int form_number, ProgramItems& program_items)
-      : program(program_number), number(form_number),
+      : program(program_number),
+        number(form_number),
         what("form " + std::to_string(form_number) + " of program " + std::to_string(program_number) + ": "),
         target(program_items) {}
   int program;
@@ -116,7 +117,8 @@ bool FormCompiler::value_check(const toml::table& field, const std::string& what
     }
     if (count == 0 || joined.size() > static_cast<size_t>(f::kCheckKind - f::kListValues)) {
       reader_.fail(*list, what + "the values with their \"|\" take " + std::to_string(joined.size()) +
-                              " bytes; a value check holds 1 to " + std::to_string(f::kCheckKind - f::kListValues));
+                              " bytes; a value check holds 1 to " +
+                              std::to_string(f::kCheckKind - f::kListValues));
       return false;
     }
     check[f::kCheckKind] = '3';
@@ -169,10 +171,14 @@ bool FormCompiler::lookup(const toml::table& field, const std::string& field_wha
     const FileDef* data = dictionary_.file(static_cast<uint8_t>(*file));
     const FileDef* idx = index ? dictionary_.file(static_cast<uint8_t>(index)) : nullptr;
     std::string wrong;
-    if (!data || data->kind != FileKind::data) wrong = "file " + std::to_string(*file) + " is no data file";
-    else if (!data->field(2, static_cast<uint16_t>(*description))) wrong = "file " + std::to_string(*file) + " has no field " + std::to_string(*description);
-    else if (code && !data->field(2, static_cast<uint16_t>(code))) wrong = "file " + std::to_string(*file) + " has no field " + std::to_string(code);
-    else if (index && (!idx || idx->kind != FileKind::index || idx->over != *file)) wrong = "file " + std::to_string(index) + " is no index over file " + std::to_string(*file);
+    if (!data || data->kind != FileKind::data)
+      wrong = "file " + std::to_string(*file) + " is no data file";
+    else if (!data->field(2, static_cast<uint16_t>(*description)))
+      wrong = "file " + std::to_string(*file) + " has no field " + std::to_string(*description);
+    else if (code && !data->field(2, static_cast<uint16_t>(code)))
+      wrong = "file " + std::to_string(*file) + " has no field " + std::to_string(code);
+    else if (index && (!idx || idx->kind != FileKind::index || idx->over != *file))
+      wrong = "file " + std::to_string(index) + " is no index over file " + std::to_string(*file);
     if (!wrong.empty()) {
       reader_.fail(*t, what + wrong);
       return false;
@@ -188,12 +194,13 @@ bool FormCompiler::lookup(const toml::table& field, const std::string& field_wha
 }
 
 bool FormCompiler::compile(const toml::table& form, std::map<int, ProgramItems>& programs) {
-  reader_.allow_keys(form, {"program", "number", "at", "area", "picture", "fields", "highlight",
-                            "repeat", "counters"});
+  reader_.allow_keys(
+      form, {"program", "number", "at", "area", "picture", "fields", "highlight", "repeat", "counters"});
   std::optional<int64_t> program = reader_.integer(form, "program", 0, 255);
   std::optional<int64_t> number = reader_.integer(form, "number", 1, 254);
   if (!program || !number) return false;
-  FormBeingCompiled state(static_cast<int>(*program), static_cast<int>(*number), programs[static_cast<int>(*program)]);
+  FormBeingCompiled state(static_cast<int>(*program), static_cast<int>(*number),
+                          programs[static_cast<int>(*program)]);
   for (const Item& existing : state.target.items)
     if (existing[sf::kStoredForm] == state.number) {
       reader_.fail(form, state.what + "the form is defined twice");
@@ -235,7 +242,8 @@ bool FormCompiler::frame(const toml::table& form, FormBeingCompiled& state) {
   }
   state.origin_row = top;
   state.origin_column = left;
-  state.picture = read_picture(reader_, *picture_node, PictureKind::form, f::kTextItemMax, kScreenColumns - left, left);
+  state.picture =
+      read_picture(reader_, *picture_node, PictureKind::form, f::kTextItemMax, kScreenColumns - left, left);
   if (!state.picture) return false;
   const Picture& picture = *state.picture;
   if (top + picture.rows > kScreenRows) {
@@ -253,7 +261,8 @@ bool FormCompiler::frame(const toml::table& form, FormBeingCompiled& state) {
       if (good) v[k] = static_cast<int>(*n);
     }
     if (!good || v[0] > v[2] || v[1] > v[3]) {
-      reader_.fail(*area, what + "\"area\" is [top row, left column, bottom row, right column] on the screen");
+      reader_.fail(*area,
+                   what + "\"area\" is [top row, left column, bottom row, right column] on the screen");
       return false;
     }
     top = v[0], left = v[1], bottom = v[2], right = v[3];
@@ -275,7 +284,8 @@ bool FormCompiler::frame(const toml::table& form, FormBeingCompiled& state) {
     state.items.push_back(item);
   }
   for (const PictureRun& run : picture.runs) {
-    Item item = state.item(item_kind::kLineOrCounter, state.origin_row + run.row, state.origin_column + run.column);
+    Item item =
+        state.item(item_kind::kLineOrCounter, state.origin_row + run.row, state.origin_column + run.column);
     item[f::kHighlight] = ' ';
     item[f::kLineStep] = 1;
     item[f::kLineEndRow] = static_cast<uint8_t>(state.origin_row + run.end_row);
@@ -333,7 +343,8 @@ bool FormCompiler::fields(const toml::table& form, FormBeingCompiled& state) {
     const toml::node* node = fields ? fields->get(marker.name) : nullptr;
     int line = picture.source_lines[static_cast<size_t>(marker.row)];
     if (!node || !node->is_table()) {
-      reader_.fail_at_line(line, what + "the picture marks field \"" + marker.name + "\", which \"fields\" does not define");
+      reader_.fail_at_line(
+          line, what + "the picture marks field \"" + marker.name + "\", which \"fields\" does not define");
       return false;
     }
     for (const PictureMarker& other : markers)
@@ -342,8 +353,8 @@ bool FormCompiler::fields(const toml::table& form, FormBeingCompiled& state) {
         return false;
       }
     const toml::table& t = *node->as_table();
-    std::optional<FieldSpec> spec = read_field_spec(reader_, t, what, marker.name, FieldUse::form,
-                                                    dictionary_, module_, marker.length);
+    std::optional<FieldSpec> spec =
+        read_field_spec(reader_, t, what, marker.name, FieldUse::form, dictionary_, module_, marker.length);
     if (!spec) return false;
     int row = state.origin_row + marker.row, column = state.origin_column + marker.column;
     if (column + spec->width - 1 >= kScreenColumns) {
@@ -383,7 +394,8 @@ bool FormCompiler::fields(const toml::table& form, FormBeingCompiled& state) {
     state.items.push_back(item);
   }
   for (const auto& [key, value] : *(fields ? fields : &kNoTable)) {
-    bool marked = std::any_of(markers.begin(), markers.end(), [&name = key](const PictureMarker& m) { return m.name == name.str(); });
+    bool marked = std::any_of(markers.begin(), markers.end(),
+                              [&name = key](const PictureMarker& m) { return m.name == name.str(); });
     if (!marked) {
       reader_.fail(value, what + "field \"" + std::string(key.str()) + "\" is not marked in the picture");
       return false;
@@ -420,7 +432,8 @@ bool FormCompiler::repetitions(const toml::table& form, FormBeingCompiled& state
     int64_t right = reader_.integer_or(*repeat, "right", 0, kScreenColumns, 0);
     if (!times) return false;
     for (int k = 1; k <= *times; ++k)
-      positions.push_back({first_row + static_cast<int>(down) * k, first_column + static_cast<int>(right) * k});
+      positions.push_back(
+          {first_row + static_cast<int>(down) * k, first_column + static_cast<int>(right) * k});
   }
   if (positions.empty() || positions.size() > static_cast<size_t>(f::kPositionsPerItem)) {
     reader_.fail(*repeat, what + "a form repeats 1 to 12 further times");
@@ -437,7 +450,8 @@ bool FormCompiler::repetitions(const toml::table& form, FormBeingCompiled& state
         return false;
       }
       if (last_column + column_shift >= kScreenColumns) {
-        reader_.fail(*repeat, what + "repetition " + std::to_string(k + 1) + " puts a field beyond column 79");
+        reader_.fail(*repeat,
+                     what + "repetition " + std::to_string(k + 1) + " puts a field beyond column 79");
         return false;
       }
     }
@@ -451,8 +465,8 @@ bool FormCompiler::repetitions(const toml::table& form, FormBeingCompiled& state
 }  // namespace
 
 std::optional<FileImage> compile_screen_formats(const std::vector<const Source*>& sources,
-                                                const Dictionary& dictionary,
-                                                const std::string& module, std::string& error) {
+                                                const Dictionary& dictionary, const std::string& module,
+                                                std::string& error) {
   std::map<int, ProgramItems> programs;
   for (const Source* source : sources) {
     Reader reader(*source);

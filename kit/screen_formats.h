@@ -15,7 +15,7 @@
 namespace kit {
 
 std::optional<FileImage> compile_screen_formats(const std::vector<const Source*>& sources,
-                                                const Dictionary& dictionary,
-                                                const std::string& module, std::string& error);
+                                                const Dictionary& dictionary, const std::string& module,
+                                                std::string& error);
 
 }  // namespace kit

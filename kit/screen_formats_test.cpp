@@ -69,7 +69,8 @@ TEST(ScreenFormats, RecordsAreSortedAndTheDirectoryFindsEachProgram) {
                                            file.begin() + static_cast<std::ptrdiff_t>(kRecord * n + 3),
                                            file.begin() + static_cast<std::ptrdiff_t>(kRecord * (n - 1)),
                                            file.begin() + static_cast<std::ptrdiff_t>(kRecord * (n - 1) + 3)),
-              false) << "record " << n;
+              false)
+        << "record " << n;
   int variables = 0;
   std::vector<Item> items = load_program(file, 99, variables);
   EXPECT_EQ(items.size(), 36u);
@@ -214,13 +215,13 @@ TEST(ScreenFormats, WithinAFormFramePrecedesFieldsAndFieldsPrecedeTheirChecks) {
 
 const test::SourceErrorCase kBadForms[] = {
     {"field beyond column 79",
-     "[[form]]\nprogram = 1\nnumber = 1\nat = [2, 70]\npicture = '''\nCode: @c\n'''\nfields.c = { var = 1, width = 6 }\n",
+     "[[form]]\nprogram = 1\nnumber = 1\nat = [2, 70]\npicture = '''\nCode: @c\n'''\nfields.c = { var = 1, "
+     "width = 6 }\n",
      "8: form 1 of program 1: field \"c\" ends at column 81, beyond column 79"},
     {"picture beyond column 79",
      "[[form]]\nprogram = 1\nnumber = 1\nat = [2, 75]\npicture = '''\nabc   xyz\n'''\n",
      "6: the picture reaches column 83, beyond column 79"},
-    {"marked but not defined",
-     "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\nOne\nTwo @two\n'''\n",
+    {"marked but not defined", "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\nOne\nTwo @two\n'''\n",
      "6: form 1 of program 1: the picture marks field \"two\", which \"fields\" does not define"},
     {"defined but not marked",
      "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\nOne\n'''\nfields.one = { var = 1 }\n",
@@ -229,22 +230,29 @@ const test::SourceErrorCase kBadForms[] = {
      "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\n@a Name\n'''\nfields.a = { var = 1, width = 6 }\n",
      "7: form 1 of program 1: field \"a\" (6 wide) runs into the text \"Name\""},
     {"variable twice",
-     "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\n@a @b\n'''\nfields.a = { var = 1 }\nfields.b = { var = 1 }\n",
+     "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\n@a @b\n'''\nfields.a = { var = 1 }\nfields.b = { var "
+     "= 1 }\n",
      "8: form 1 of program 1: variable 1 is bound twice on the form"},
     {"data field not in the dictionary",
-     "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\n@a\n'''\nfields.a = { data = { file = 13, field = 999 } }\n",
+     "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\n@a\n'''\nfields.a = { data = { file = 13, field = "
+     "999 } }\n",
      "7: form 1 of program 1: field \"a\": file 13 has no field 999 in record type 2"},
     {"list too long",
-     "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\n@a\n'''\nfields.a = { var = 1, check = { list = [\"ABCDEFGHIJ\", \"KLMNOPQRST\", \"UVWXY\"] } }\n",
-     "7: form 1 of program 1: field \"a\": the values with their \"|\" take 28 bytes; a value check holds 1 to 25"},
+     "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\n@a\n'''\nfields.a = { var = 1, check = { list = "
+     "[\"ABCDEFGHIJ\", \"KLMNOPQRST\", \"UVWXY\"] } }\n",
+     "7: form 1 of program 1: field \"a\": the values with their \"|\" take 28 bytes; a value check holds 1 "
+     "to 25"},
     {"thirteen repetitions",
-     "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\n@a\n'''\nfields.a = { var = 1 }\nrepeat = { times = 13 }\n",
+     "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\n@a\n'''\nfields.a = { var = 1 }\nrepeat = { times = "
+     "13 }\n",
      "8: \"times\" is 13, outside 1 to 12"},
     {"repetition below the screen",
-     "[[form]]\nprogram = 1\nnumber = 1\nat = [20, 0]\npicture = '''\n@a\n'''\nfields.a = { var = 1 }\nrepeat = { times = 5 }\n",
+     "[[form]]\nprogram = 1\nnumber = 1\nat = [20, 0]\npicture = '''\n@a\n'''\nfields.a = { var = 1 "
+     "}\nrepeat = { times = 5 }\n",
      "9: form 1 of program 1: repetition 5 puts a field off the screen"},
     {"look-up index of another file",
-     "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\n@a\n'''\nfields.a = { var = 1, lookup = { file = 9, index = 12, code = 241, description = 242 } }\n",
+     "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\n@a\n'''\nfields.a = { var = 1, lookup = { file = 9, "
+     "index = 12, code = 241, description = 242 } }\n",
      "7: form 1 of program 1: field \"a\": look-up file 12 is no index over file 9"},
     {"a tab in the picture",
      "[[form]]\nprogram = 1\nnumber = 1\npicture = '''\nName:\t@a\n'''\nfields.a = { var = 1 }\n",

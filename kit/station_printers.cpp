@@ -21,7 +21,8 @@ fs::path settings_file(const fs::path& directory) {
 
 }  // namespace
 
-std::string set_station_printer(const fs::path& directory, int console, int printer, const std::string& destination) {
+std::string set_station_printer(const fs::path& directory, int console, int printer,
+                                const std::string& destination) {
   if (destination.empty() || destination.size() >= layout::kDestinationSize)
     return "a printer's device is 1 to " + std::to_string(layout::kDestinationSize - 1) + " characters";
   for (unsigned char c : destination)
@@ -40,10 +41,12 @@ std::string set_station_printer(const fs::path& directory, int console, int prin
     if (bytes[r + layout::kConsole] == console && bytes[r + layout::kDevice] == device) at = r;
   }
   if (at == bytes.size()) bytes.resize(bytes.size() + layout::kRecordSize);
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + layout::kRecordSize), 0);
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+            bytes.begin() + static_cast<std::ptrdiff_t>(at + layout::kRecordSize), 0);
   bytes[at + layout::kConsole] = static_cast<uint8_t>(console);
   bytes[at + layout::kDevice] = device;
-  std::copy(destination.begin(), destination.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + layout::kDestination));
+  std::copy(destination.begin(), destination.end(),
+            bytes.begin() + static_cast<std::ptrdiff_t>(at + layout::kDestination));
   return write_bytes(file, bytes);
 }
 

@@ -18,8 +18,7 @@ std::optional<Source> Source::load(const std::filesystem::path& path, std::strin
   toml::parse_result parsed = toml::parse(content, path.string());
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
-    error = path.string() + ":" + std::to_string(e.source().begin.line) + ": " +
-            std::string(e.description());
+    error = path.string() + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
     return std::nullopt;
   }
   Source source;
@@ -44,8 +43,7 @@ int Source::string_row_line(const toml::node& node, int row) const {
     size_t start = column > 0 ? column - 1 : 0;
     size_t after = start;
     while (after < opening.size() && (opening[after] == '\'' || opening[after] == '"')) ++after;
-    if (after >= start + 3 && opening.find_first_not_of(" \t\r", after) == std::string::npos)
-      ++first;
+    if (after >= start + 3 && opening.find_first_not_of(" \t\r", after) == std::string::npos) ++first;
   }
   return first + row;
 }
@@ -70,8 +68,8 @@ void Reader::allow_keys(const toml::table& table, std::initializer_list<std::str
   }
 }
 
-std::optional<int64_t> Reader::integer(const toml::table& table, std::string_view key,
-                                       int64_t low, int64_t high) {
+std::optional<int64_t> Reader::integer(const toml::table& table, std::string_view key, int64_t low,
+                                       int64_t high) {
   const toml::node* node = table.get(key);
   if (!node) {
     fail(table, "\"" + std::string(key) + "\" is missing");
@@ -90,8 +88,7 @@ std::optional<int64_t> Reader::integer(const toml::table& table, std::string_vie
   return value;
 }
 
-std::optional<std::string> Reader::text(const toml::table& table, std::string_view key,
-                                        size_t max_length) {
+std::optional<std::string> Reader::text(const toml::table& table, std::string_view key, size_t max_length) {
   const toml::node* node = table.get(key);
   if (!node) {
     fail(table, "\"" + std::string(key) + "\" is missing");
@@ -116,8 +113,8 @@ std::optional<std::string> Reader::text(const toml::table& table, std::string_vi
   return value;
 }
 
-int64_t Reader::integer_or(const toml::table& table, std::string_view key, int64_t low,
-                           int64_t high, int64_t otherwise) {
+int64_t Reader::integer_or(const toml::table& table, std::string_view key, int64_t low, int64_t high,
+                           int64_t otherwise) {
   if (!table.contains(key)) return otherwise;
   return integer(table, key, low, high).value_or(otherwise);
 }
@@ -153,12 +150,11 @@ char Reader::letter_or(const toml::table& table, std::string_view key, std::stri
   if (!table.contains(key)) return otherwise;
   std::optional<std::string> value = text(table, key, 1);
   if (!value) return otherwise;
-  if (value->size() != 1 ||
-      (!allowed.empty() && allowed.find((*value)[0]) == std::string_view::npos)) {
+  if (value->size() != 1 || (!allowed.empty() && allowed.find((*value)[0]) == std::string_view::npos)) {
     std::string choices;
     for (char c : allowed) choices += std::string(choices.empty() ? "" : ", ") + c;
-    fail(*table.get(key), "\"" + std::string(key) + "\" must be one letter" +
-                              (allowed.empty() ? "" : " of " + choices));
+    fail(*table.get(key),
+         "\"" + std::string(key) + "\" must be one letter" + (allowed.empty() ? "" : " of " + choices));
     return otherwise;
   }
   return (*value)[0];

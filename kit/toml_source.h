@@ -60,10 +60,8 @@ class Reader {
   void allow_keys(const toml::table& table, std::initializer_list<std::string_view> keys);
 
   // Required values: a missing or ill-typed one fails at the table (or the value).
-  std::optional<int64_t> integer(const toml::table& table, std::string_view key, int64_t low,
-                                 int64_t high);
-  std::optional<std::string> text(const toml::table& table, std::string_view key,
-                                  size_t max_length);
+  std::optional<int64_t> integer(const toml::table& table, std::string_view key, int64_t low, int64_t high);
+  std::optional<std::string> text(const toml::table& table, std::string_view key, size_t max_length);
   // Optional values: the default when the key is absent.
   int64_t integer_or(const toml::table& table, std::string_view key, int64_t low, int64_t high,
                      int64_t otherwise);
@@ -72,8 +70,7 @@ class Reader {
   double real_or(const toml::table& table, std::string_view key, double otherwise);
   bool flag_or(const toml::table& table, std::string_view key, bool otherwise);
   // A one-character text whose character must be one of `allowed` (any when empty).
-  char letter_or(const toml::table& table, std::string_view key, std::string_view allowed,
-                 char otherwise);
+  char letter_or(const toml::table& table, std::string_view key, std::string_view allowed, char otherwise);
 
   // The array of tables (or of inline tables) under key; empty when absent.
   std::vector<const toml::table*> tables(const toml::table& table, std::string_view key);

@@ -34,7 +34,8 @@ std::string installation_problem(const std::string& tool) {
     if (!std::filesystem::is_directory(directory, error)) {
       return std::string(name) + " names " + directory + ", which is not a directory";
     }
-    const std::filesystem::path probe = std::filesystem::path(directory) / ("." + tool + "-" + std::to_string(std::random_device{}()));
+    const std::filesystem::path probe =
+        std::filesystem::path(directory) / ("." + tool + "-" + std::to_string(std::random_device{}()));
     std::ofstream created(probe);
     const bool writable = created.is_open();
     created.close();

@@ -42,7 +42,9 @@ void start(const std::string& target, const std::string& name) {
   platform::dos().exec(path, {path, name});
 }
 
-bool same_name(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool same_name(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
 }  // namespace
 
@@ -63,13 +65,16 @@ int main(int argc, char** argv) {
   if (!same_name(requested_file, shell::kDefaultProgramName) && requested_file.size() >= 4) {
     // The module's menu is program 00 of overlay 00, in the release of the suite.
     char menu[runtime::kNextProgramSize];
-    console::format_text(menu, sizeof menu, "%s00%02d", {requested_file.substr(0, 4).c_str(),
-                                                          static_cast<int>(runtime::system_record().release_number)});
+    console::format_text(
+        menu, sizeof menu, "%s00%02d",
+        {requested_file.substr(0, 4).c_str(), static_cast<int>(runtime::system_record().release_number)});
     std::string menu_name = std::string(menu) + ".OVR";
     std::string menu_target = std::string(menu) + ".EXE";
-    if (!same_name(base_name(platform::dos_path_to_linux(target)), menu_target)) start(menu_target, menu_name);
+    if (!same_name(base_name(platform::dos_path_to_linux(target)), menu_target))
+      start(menu_target, menu_name);
   }
-  if (!same_name(base_name(platform::dos_path_to_linux(target)), "KORAX.EXE")) start("KORAX.EXE", "KORAX.OVR");
+  if (!same_name(base_name(platform::dos_path_to_linux(target)), "KORAX.EXE"))
+    start("KORAX.EXE", "KORAX.OVR");
   console::flush_output();
   platform::dos().exit_process(1);
 }

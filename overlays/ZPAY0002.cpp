@@ -59,10 +59,14 @@ int16_t not_installed_entry() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const std::vector<shell::ProgramRecord> table = overlays::payroll_program_table(
-      {{"ZPAY00", module_menu_entry}, {"ZPAY01", not_installed_entry}, {"ZPAY02", not_installed_entry},
-       {"ZPAY03", not_installed_entry}, {"ZPAY04", not_installed_entry}, {"ZPAY05", not_installed_entry}},
-      {});
+  static const std::vector<shell::ProgramRecord> table =
+      overlays::payroll_program_table({{"ZPAY00", module_menu_entry},
+                                       {"ZPAY01", not_installed_entry},
+                                       {"ZPAY02", not_installed_entry},
+                                       {"ZPAY03", not_installed_entry},
+                                       {"ZPAY04", not_installed_entry},
+                                       {"ZPAY05", not_installed_entry}},
+                                      {});
   static const shell::ExecutableIdentity identity{"ZPAY0002.OVR", table.data()};
   shell::executable_start(identity, argc, argv);
 }

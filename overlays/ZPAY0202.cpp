@@ -8,7 +8,9 @@
 
 namespace {
 
-int16_t sort00_entry() { sort::sort_program("ZPAY"); }
+int16_t sort00_entry() {
+  sort::sort_program("ZPAY");
+}
 
 }  // namespace
 

@@ -36,8 +36,8 @@ struct OwnEntry {
 
 // The module's table with this executable's entries filled in, the rows named in
 // `extra_rows` (with their entries) after the module's rows, and the closing record.
-inline std::vector<shell::ProgramRecord> payroll_program_table(std::initializer_list<OwnEntry> own,
-                                                               std::initializer_list<shell::ProgramRecord> extra_rows) {
+inline std::vector<shell::ProgramRecord> payroll_program_table(
+    std::initializer_list<OwnEntry> own, std::initializer_list<shell::ProgramRecord> extra_rows) {
   std::vector<shell::ProgramRecord> table;
   for (const PayrollRow& row : kPayrollRows) {
     shell::ProgramEntry entry = nullptr;

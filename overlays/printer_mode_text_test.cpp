@@ -17,7 +17,9 @@ struct ModeCase {
   std::string bytes;
   std::string shown;
 };
-void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ModeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class VisibleModeText : public ::testing::TestWithParam<ModeCase> {};
 
@@ -30,15 +32,20 @@ TEST_P(VisibleModeText, ShowsAndReadsBack) {
 INSTANTIATE_TEST_SUITE_P(
     Strings, VisibleModeText,
     ::testing::Values(ModeCase{"CompressedOn", "\x0F", "^O"}, ModeCase{"CompressedOff", "\x12", "^R"},
-                      ModeCase{"EscapeSequence", "\x1b" "E", "^[E"}, ModeCase{"EscapeAndDigit", "\x1bW1", "^[W1"},
-                      ModeCase{"Rubout", "\x7f", "^?"}, ModeCase{"HighByte", "\xC4\x01", "\\xC4^A"},
-                      ModeCase{"CaretAndBackslash", "a^b\\c", "a\\^b\\\\c"}, ModeCase{"Plain", "PLAIN 10", "PLAIN 10"},
-                      ModeCase{"Empty", "", ""}),
+                      ModeCase{"EscapeSequence",
+                               "\x1b"
+                               "E",
+                               "^[E"},
+                      ModeCase{"EscapeAndDigit", "\x1bW1", "^[W1"}, ModeCase{"Rubout", "\x7f", "^?"},
+                      ModeCase{"HighByte", "\xC4\x01", "\\xC4^A"},
+                      ModeCase{"CaretAndBackslash", "a^b\\c", "a\\^b\\\\c"},
+                      ModeCase{"Plain", "PLAIN 10", "PLAIN 10"}, ModeCase{"Empty", "", ""}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(ModeTextBytes, ReadsTheHexadecimalAndTheLowerCaseForms) {
   EXPECT_EQ(mode_text_bytes("\\x0f\\X12", kCapacity), std::string("\x0F\x12"));
-  EXPECT_EQ(mode_text_bytes("^o^[e", kCapacity), std::string("\x0F\x1b" "e"));
+  EXPECT_EQ(mode_text_bytes("^o^[e", kCapacity), std::string("\x0F\x1b"
+                                                             "e"));
 }
 
 TEST(ModeTextBytes, RefusesBrokenEscapesTheZeroByteAndTooLongAString) {

@@ -77,7 +77,8 @@ int16_t read_presets(Presets& presets) {
   int16_t status = files::fs_open(name.data(), 0, &handle);
   if (status != 0) return status;
   while (presets.count < kMostPresets &&
-         files::fs_read(presets.records[presets.count].data(), presets.count + 1, config::kRecordSize, handle) == 0) {
+         files::fs_read(presets.records[presets.count].data(), presets.count + 1, config::kRecordSize,
+                        handle) == 0) {
     presets.records[presets.count][kNameLength] = '\0';
     ++presets.count;
   }
@@ -89,7 +90,8 @@ int16_t read_presets(Presets& presets) {
 // the field; a control character (a damaged record) is a blank.
 std::string shown_text(const uint8_t* field, size_t size) {
   std::string text;
-  for (size_t i = 0; i < size && field[i] != 0; ++i) text += field[i] < 0x20 ? ' ' : static_cast<char>(field[i]);
+  for (size_t i = 0; i < size && field[i] != 0; ++i)
+    text += field[i] < 0x20 ? ' ' : static_cast<char>(field[i]);
   return text;
 }
 
@@ -117,7 +119,8 @@ struct EscapeLeavesFields {
 class StationSetup {
  public:
   StationSetup(const Presets& presets, const ConfigurationImage& image, int16_t console_number)
-      : presets_(presets), console_number_(console_number),
+      : presets_(presets),
+        console_number_(console_number),
         stored_station_(image.record(config::station_record_number(console_number))),
         set_up_(is_set_up(stored_station_)) {
     for (int printer = 0; printer < kPrinterCount; ++printer) {
@@ -169,8 +172,10 @@ void StationSetup::add(Kind kind, Screen screen, int16_t row, int16_t column, in
 void StationSetup::make_fields() {
   const ConfigurationRecord& start = set_up_ ? stored_station_ : presets_.records[0];
   add(Kind::kPreset, Screen::kStation, 11, 31, 1, 1, 0, "1");
-  add(Kind::kName, Screen::kStation, 12, 31, kNameLength, 2, 0, shown_text(start.data() + station::kName, kNameSize));
-  const char fill[2] = {static_cast<char>(start[station::kFieldFill] >= 0x20 ? start[station::kFieldFill] : '_'), '\0'};
+  add(Kind::kName, Screen::kStation, 12, 31, kNameLength, 2, 0,
+      shown_text(start.data() + station::kName, kNameSize));
+  const char fill[2] = {
+      static_cast<char>(start[station::kFieldFill] >= 0x20 ? start[station::kFieldFill] : '_'), '\0'};
   add(Kind::kFill, Screen::kStation, 13, 31, 1, 3, 0, fill);
   add(Kind::kDate, Screen::kStation, 14, 31, kDateLength, 4, 0, today_);
   for (int printer = 0; printer < kPrinterCount; ++printer) {
@@ -181,8 +186,9 @@ void StationSetup::make_fields() {
     for (Kind kind : {Kind::kModeOn, Kind::kModeOff}) {
       const size_t offset = kind == Kind::kModeOn ? config::kPrinterModeOn : config::kPrinterModeOff;
       const auto* bytes = reinterpret_cast<const char*>(record.data() + offset);
-      add(kind, Screen::kPrinters, static_cast<int16_t>(row + (kind == Kind::kModeOn ? 1 : 2)), 22, kModeTextLength,
-          kind == Kind::kModeOn ? 2 : 3, printer, visible_mode_text(std::string_view(bytes, strnlen(bytes, kModeStringSize))));
+      add(kind, Screen::kPrinters, static_cast<int16_t>(row + (kind == Kind::kModeOn ? 1 : 2)), 22,
+          kModeTextLength, kind == Kind::kModeOn ? 2 : 3, printer,
+          visible_mode_text(std::string_view(bytes, strnlen(bytes, kModeStringSize))));
     }
   }
 }
@@ -199,7 +205,8 @@ void StationSetup::paint(Screen screen) {
       console::print_at(static_cast<int16_t>(5 + k), 4, 0, "%d  %.24s", {k + 1, presets_.name(k)});
     }
     const char* labels[] = {"Terminal preset:", "Station name:", "Field-fill character:", "Date of the day:"};
-    for (int line = 0; line < 4; ++line) console::print_at(static_cast<int16_t>(11 + line), 2, 0, "%-28s", {labels[line]});
+    for (int line = 0; line < 4; ++line)
+      console::print_at(static_cast<int16_t>(11 + line), 2, 0, "%-28s", {labels[line]});
   } else {
     for (int printer = 0; printer < kPrinterCount; ++printer) {
       const auto row = static_cast<int16_t>(3 + 3 * printer);
@@ -212,7 +219,8 @@ void StationSetup::paint(Screen screen) {
   for (const Field& field : fields_) {
     if (field.screen == screen) show_value(field);
   }
-  console::print_at(dialogs::kPromptRow, 0, 0, "RTN next field, Up previous field, F1 help, ESC leave without saving");
+  console::print_at(dialogs::kPromptRow, 0, 0,
+                    "RTN next field, Up previous field, F1 help, ESC leave without saving");
   shown_ = screen;
   painted_ = true;
 }
@@ -241,13 +249,15 @@ void StationSetup::choose_preset(int preset) {
 // why) keeps the operator in it.
 bool StationSetup::accept(Field& field) {
   // The editor leaves trailing blanks of a shortened text; the record holds texts.
-  for (size_t end = std::strlen(field.text); end > 0 && field.text[end - 1] == ' '; --end) field.text[end - 1] = '\0';
+  for (size_t end = std::strlen(field.text); end > 0 && field.text[end - 1] == ' '; --end)
+    field.text[end - 1] = '\0';
   switch (field.kind) {
     case Kind::kPreset: {
       const int preset = field.text[0] - '1';
       if (field.text[1] != '\0' || preset < 0 || preset >= presets_.count) {
         console::clear_line(dialogs::kMessageRow);
-        console::print_at(dialogs::kMessageRow, 0, kHighlight, "Please enter a preset number from 1 to %d.\a", {presets_.count});
+        console::print_at(dialogs::kMessageRow, 0, kHighlight, "Please enter a preset number from 1 to %d.\a",
+                          {presets_.count});
         console::message_line_flag() = 1;
         return false;
       }
@@ -291,8 +301,9 @@ bool StationSetup::accept(Field& field) {
       const std::optional<std::string> bytes = mode_text_bytes(field.text, kModeStringSize);
       if (!bytes) {
         console::clear_line(dialogs::kMessageRow);
-        console::print_at(dialogs::kMessageRow, 0, kHighlight,
-                          "At most 14 characters; a control character as ^O or \\x0F, ^ as \\^, \\ as \\\\.\a");
+        console::print_at(
+            dialogs::kMessageRow, 0, kHighlight,
+            "At most 14 characters; a control character as ^O or \\x0F, ^ as \\^, \\ as \\\\.\a");
         console::message_line_flag() = 1;
         return false;
       }
@@ -336,7 +347,8 @@ std::vector<ChangedRecord> StationSetup::changed_records() const {
         put_text(record.data() + config::kPrinterName, config::kPrinterNameSize, field.text);
       } else if (field.kind == Kind::kModeOn || field.kind == Kind::kModeOff) {
         const size_t offset = field.kind == Kind::kModeOn ? config::kPrinterModeOn : config::kPrinterModeOff;
-        put_text(record.data() + offset, kModeStringSize, mode_text_bytes(field.text, kModeStringSize).value_or(""));
+        put_text(record.data() + offset, kModeStringSize,
+                 mode_text_bytes(field.text, kModeStringSize).value_or(""));
       }
     }
     if (record != stored_printers_[printer]) {
@@ -408,13 +420,16 @@ int16_t station_setup_program() {
   // The screen is painted with this console's own terminal definition when it has
   // one, else with the first preset's; the header shows the date of the day offered.
   const ConfigurationRecord own = image.record(config::station_record_number(console_number));
-  std::memcpy(console::station_record(), is_set_up(own) ? own.data() : presets.records[0].data(), config::kRecordSize);
+  std::memcpy(console::station_record(), is_set_up(own) ? own.data() : presets.records[0].data(),
+              config::kRecordSize);
   std::memcpy(console::station_record() + station::kDateOfDay, setup.today(), station::kDateSize);
   console::apply_terminal_definition();
   runtime::console_open_flag() = 1;
   setup.run();
 }
 
-int16_t utility_menu_program() { shell::go_to_program("MAINMENU"); }
+int16_t utility_menu_program() {
+  shell::go_to_program("MAINMENU");
+}
 
 }  // namespace station_setup

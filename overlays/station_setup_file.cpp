@@ -71,7 +71,9 @@ void ConfigurationImage::put(int32_t number, const ConfigurationRecord& record) 
   std::memcpy(bytes.data() + start, record.data(), kRecordSize);
 }
 
-std::string configuration_path() { return files::user_directory() + config::kName; }
+std::string configuration_path() {
+  return files::user_directory() + config::kName;
+}
 
 int16_t claim_configuration(int16_t* handle_out) {
   for (bool told = false;;) {

@@ -48,12 +48,13 @@ TEST_F(ConfigurationFile, WritingKeepsWhatOtherStationsWroteSinceAndGrowsWithZer
   ConfigurationImage image;
   ASSERT_EQ(read_configuration(image), 0);
   // Another station changes record 2 while the operator types.
-  const std::string changed_elsewhere = std::string(kRecord, 'a') + std::string(kRecord, 'b') +
-                                        std::string(kRecord, 'X') + "ddddd";
+  const std::string changed_elsewhere =
+      std::string(kRecord, 'a') + std::string(kRecord, 'b') + std::string(kRecord, 'X') + "ddddd";
   dir.write("UTCONFIG.DAT", changed_elsewhere);
   ASSERT_EQ(write_configuration({{1, filled('1')}, {5, filled('5')}}), 0);
-  const std::string expected = std::string(kRecord, 'a') + std::string(kRecord, '1') + std::string(kRecord, 'X') +
-                               "ddddd" + std::string(kRecord - 5 + kRecord, '\0') + std::string(kRecord, '5');
+  const std::string expected = std::string(kRecord, 'a') + std::string(kRecord, '1') +
+                               std::string(kRecord, 'X') + "ddddd" +
+                               std::string(kRecord - 5 + kRecord, '\0') + std::string(kRecord, '5');
   EXPECT_EQ(dir.read("UTCONFIG.DAT"), expected);
 }
 

@@ -21,7 +21,8 @@ int16_t table_record_in_use(int16_t handle, int32_t record, bool& used) {
 int16_t read_deduction(int16_t deductions, int16_t number, DeductionData& out) {
   out = DeductionData{};
   bool used = false;
-  if (const int16_t status = table_record_in_use(deductions, number, used); status != 0 || !used) return status;
+  if (const int16_t status = table_record_in_use(deductions, number, used); status != 0 || !used)
+    return status;
   if (const int16_t status = read_record(deductions, number); status != 0) return status;
   out.in_use = true;
   out.calculation_code1 = static_cast<int16_t>(whole_field(deductions, deduction_field::kCalculationCode1));
@@ -31,7 +32,8 @@ int16_t read_deduction(int16_t deductions, int16_t number, DeductionData& out) {
   return 0;
 }
 
-int16_t read_deduction_entries(int16_t entries, int16_t deductions, int32_t first, std::vector<DeductionEntry>& out) {
+int16_t read_deduction_entries(int16_t entries, int16_t deductions, int32_t first,
+                               std::vector<DeductionEntry>& out) {
   out.clear();
   files::FileHeader header;
   if (first == 0) return 0;

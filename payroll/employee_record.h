@@ -20,18 +20,18 @@ struct StandingSlot {
 
 struct EmployeeRecord {
   int32_t record = 0;
-  std::string number;             // 16, text 6
-  std::string name;               // 17, text 29
-  int pay_type = 0;               // 41, byte: 1 to 4
-  std::string status;             // 43, without trailing blanks ("I" inactive)
-  std::string department;         // 48, text 8
-  std::string compensation_code;  // 49, text 6
-  int16_t selection3 = 0;         // 50, int16
-  int16_t selection1 = 0;         // 51, int16
-  int16_t selection2 = 0;         // 52, int16
-  int union_number = 0;           // 290, byte
-  int periods_per_year = 0;       // 328, int16
-  int first_work_day = 0;         // 337, byte: a day of the week, 0 to 6, as stored
+  std::string number;                 // 16, text 6
+  std::string name;                   // 17, text 29
+  int pay_type = 0;                   // 41, byte: 1 to 4
+  std::string status;                 // 43, without trailing blanks ("I" inactive)
+  std::string department;             // 48, text 8
+  std::string compensation_code;      // 49, text 6
+  int16_t selection3 = 0;             // 50, int16
+  int16_t selection1 = 0;             // 51, int16
+  int16_t selection2 = 0;             // 52, int16
+  int union_number = 0;               // 290, byte
+  int periods_per_year = 0;           // 328, int16
+  int first_work_day = 0;             // 337, byte: a day of the week, 0 to 6, as stored
   int32_t first_deduction_entry = 0;  // 8
   double units = 0, unit_rate = 0;    // 74, 75
   StandingSlot slots[kStandingSlots];

@@ -22,13 +22,36 @@ using test_support::PayrollSetup;
 // work day is a byte beyond the days of the week: it is read as stored.
 PayrollSetup one_employee() {
   PayrollSetup setup;
-  setup.records.files[1] = {{{8, int64_t{3}}, {16, std::string("000417")}, {17, std::string("Okafor, Ada")},
-                             {41, int64_t{3}}, {43, std::string("I")}, {48, std::string("MACH")},
-                             {49, std::string("8810")}, {50, int64_t{-5}}, {51, int64_t{300}}, {52, int64_t{7}},
-                             {72, int64_t{1}}, {73, 21.5}, {76, 40.3}, {77, int64_t{2}}, {78, 32.25},
-                             {79, 4.0}, {80, int64_t{3}}, {81, 1.5}, {82, 2.5}, {83, int64_t{4}}, {84, 100.0},
-                             {85, int64_t{5}}, {86, 12.0}, {74, 6.0}, {75, 3.75}, {290, int64_t{12}},
-                             {328, int64_t{26}}, {334, int64_t{0}}, {335, int64_t{0}}, {337, int64_t{9}}}};
+  setup.records.files[1] = {{{8, int64_t{3}},
+                             {16, std::string("000417")},
+                             {17, std::string("Okafor, Ada")},
+                             {41, int64_t{3}},
+                             {43, std::string("I")},
+                             {48, std::string("MACH")},
+                             {49, std::string("8810")},
+                             {50, int64_t{-5}},
+                             {51, int64_t{300}},
+                             {52, int64_t{7}},
+                             {72, int64_t{1}},
+                             {73, 21.5},
+                             {76, 40.3},
+                             {77, int64_t{2}},
+                             {78, 32.25},
+                             {79, 4.0},
+                             {80, int64_t{3}},
+                             {81, 1.5},
+                             {82, 2.5},
+                             {83, int64_t{4}},
+                             {84, 100.0},
+                             {85, int64_t{5}},
+                             {86, 12.0},
+                             {74, 6.0},
+                             {75, 3.75},
+                             {290, int64_t{12}},
+                             {328, int64_t{26}},
+                             {334, int64_t{0}},
+                             {335, int64_t{0}},
+                             {337, int64_t{9}}}};
   return setup;
 }
 
@@ -54,7 +77,8 @@ TEST(EmployeeRecordTest, EveryFieldComesBackAsStored) {
   EXPECT_EQ(e.first_deduction_entry, 3);
   EXPECT_DOUBLE_EQ(e.units, 6);
   EXPECT_DOUBLE_EQ(e.unit_rate, 3.75);
-  const StandingSlot slots[kStandingSlots] = {{1, 21.5, 40.3}, {2, 32.25, 4}, {3, 1.5, 2.5}, {4, 100, 0}, {5, 12, 0}};
+  const StandingSlot slots[kStandingSlots] = {
+      {1, 21.5, 40.3}, {2, 32.25, 4}, {3, 1.5, 2.5}, {4, 100, 0}, {5, 12, 0}};
   for (int s = 0; s < kStandingSlots; ++s) {
     EXPECT_EQ(e.slots[s].pay_code, slots[s].pay_code) << "slot " << s + 1;
     EXPECT_DOUBLE_EQ(e.slots[s].rate, slots[s].rate) << "slot " << s + 1;

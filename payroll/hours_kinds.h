@@ -13,15 +13,28 @@ namespace posting {
 // The header totals field of the kind's hours, 0 for none.
 constexpr int16_t hours_total_field(int hours_kind) {
   switch (hours_kind) {
-    case 0: case 5: return header_field::kRegularHours;
-    case 1: case 6: return header_field::kOvertimeHours;
-    case 2: case 7: return header_field::kPremiumHours;
-    default: return 0;
+    case 0:
+    case 5:
+      return header_field::kRegularHours;
+    case 1:
+    case 6:
+      return header_field::kOvertimeHours;
+    case 2:
+    case 7:
+      return header_field::kPremiumHours;
+    default:
+      return 0;
   }
 }
 
-constexpr bool is_regular_kind(int hours_kind) { return hours_total_field(hours_kind) == header_field::kRegularHours; }
-constexpr bool is_overtime_kind(int hours_kind) { return hours_total_field(hours_kind) == header_field::kOvertimeHours; }
-constexpr bool is_premium_kind(int hours_kind) { return hours_total_field(hours_kind) == header_field::kPremiumHours; }
+constexpr bool is_regular_kind(int hours_kind) {
+  return hours_total_field(hours_kind) == header_field::kRegularHours;
+}
+constexpr bool is_overtime_kind(int hours_kind) {
+  return hours_total_field(hours_kind) == header_field::kOvertimeHours;
+}
+constexpr bool is_premium_kind(int hours_kind) {
+  return hours_total_field(hours_kind) == header_field::kPremiumHours;
+}
 
 }  // namespace posting

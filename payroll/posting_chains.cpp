@@ -30,7 +30,9 @@ void observe_write(int16_t handle, int32_t record) {
 
 // The longest walk in a member file: its capacity, never more than the records the
 // file holds (a header may claim any capacity).
-int32_t capacity_held(int16_t handle, int32_t capacity) { return std::min(capacity, storage::records_held(handle)); }
+int32_t capacity_held(int16_t handle, int32_t capacity) {
+  return std::min(capacity, storage::records_held(handle));
+}
 
 // The capacity of a member file: as given, else from the file's header.
 int32_t walk_limit_of(int16_t handle, int32_t given) {
@@ -40,9 +42,13 @@ int32_t walk_limit_of(int16_t handle, int32_t given) {
   return capacity_held(handle, header.capacity);
 }
 
-bool inside(int32_t record, int32_t limit) { return record >= 1 && record <= limit; }
+bool inside(int32_t record, int32_t limit) {
+  return record >= 1 && record <= limit;
+}
 
-int16_t damaged(int16_t handle) { return storage::record_error(kChainDamaged, handle); }
+int16_t damaged(int16_t handle) {
+  return storage::record_error(kChainDamaged, handle);
+}
 
 // Reads a member of a chain into the file's buffer (waiting while another station
 // holds it); a record outside the file or a free one is a damaged chain.
@@ -104,7 +110,9 @@ LineKey line_key(bool deductions, int16_t code, int32_t date) {
 
 }  // namespace
 
-void set_chain_write_observer(ChainWriteObserver observer) { write_observer = observer; }
+void set_chain_write_observer(ChainWriteObserver observer) {
+  write_observer = observer;
+}
 
 int16_t load_chain_limits(PostingFiles& files) {
   files::FileHeader header;
@@ -199,8 +207,9 @@ int16_t insert_into_owned_chain(int16_t owner, int16_t head_field, int16_t tail_
 int16_t link_new_header(const PostingFiles& files, int32_t insert_after, int32_t employee_record,
                         int32_t& new_header) {
   storage::Change change;
-  int16_t status = insert_into_owned_chain(files.employees, employee_field::kFirstHeader, employee_field::kLastHeader,
-                                           files.headers, files.header_capacity, insert_after, new_header);
+  int16_t status =
+      insert_into_owned_chain(files.employees, employee_field::kFirstHeader, employee_field::kLastHeader,
+                              files.headers, files.header_capacity, insert_after, new_header);
   if (status != 0) return status;
   status = write_record(files.employees, employee_record);
   return status != 0 ? status : change.complete();
@@ -210,8 +219,8 @@ int16_t link_new_line(const PostingFiles& files, bool deductions, int32_t insert
   storage::Change change;
   const int16_t status = insert_into_owned_chain(
       files.headers, deductions ? header_field::kFirstDeductionLine : header_field::kFirstPayLine,
-      deductions ? header_field::kLastDeductionLine : header_field::kLastPayLine, files.lines, files.line_capacity,
-      insert_after, new_line);
+      deductions ? header_field::kLastDeductionLine : header_field::kLastPayLine, files.lines,
+      files.line_capacity, insert_after, new_line);
   return status != 0 ? status : change.complete();
 }
 
@@ -222,8 +231,9 @@ int16_t find_insert_position(const PostingFiles& files, bool deductions, int16_t
   const int32_t tail =
       whole_field(files.headers, deductions ? header_field::kLastDeductionLine : header_field::kLastPayLine);
   return walk_chain(files.lines, tail, line_field::kPrevious, files.line_capacity, [&](int32_t line) {
-    const LineKey key = line_key(deductions, static_cast<int16_t>(whole_field(files.lines, line_field::kCode)),
-                                 whole_field(files.lines, line_field::kWorkDate));
+    const LineKey key =
+        line_key(deductions, static_cast<int16_t>(whole_field(files.lines, line_field::kCode)),
+                 whole_field(files.lines, line_field::kWorkDate));
     if (std::memcmp(key.bytes, wanted.bytes, static_cast<size_t>(key.size)) > 0) return false;
     insert_after = line;
     return true;
@@ -231,17 +241,18 @@ int16_t find_insert_position(const PostingFiles& files, bool deductions, int16_t
 }
 
 int16_t check_line_chain(const PostingFiles& files, bool deductions) {
-  const int32_t head = whole_field(files.headers, deductions ? header_field::kFirstDeductionLine
-                                                             : header_field::kFirstPayLine);
-  const int32_t tail = whole_field(files.headers, deductions ? header_field::kLastDeductionLine
-                                                             : header_field::kLastPayLine);
+  const int32_t head = whole_field(
+      files.headers, deductions ? header_field::kFirstDeductionLine : header_field::kFirstPayLine);
+  const int32_t tail =
+      whole_field(files.headers, deductions ? header_field::kLastDeductionLine : header_field::kLastPayLine);
   int32_t before = 0;
   bool linked = true;
-  const int16_t status = walk_chain(files.lines, head, line_field::kNext, files.line_capacity, [&](int32_t line) {
-    linked = whole_field(files.lines, line_field::kPrevious) == before;
-    before = line;
-    return !linked;
-  });
+  const int16_t status =
+      walk_chain(files.lines, head, line_field::kNext, files.line_capacity, [&](int32_t line) {
+        linked = whole_field(files.lines, line_field::kPrevious) == before;
+        before = line;
+        return !linked;
+      });
   if (status != 0) return status;
   if (!linked || before != tail) return damaged(files.lines);
   return 0;
@@ -255,7 +266,8 @@ int16_t deduction_line_exists(const PostingFiles& files, int16_t deduction, cons
   return walk_chain(files.lines, head, line_field::kNext, files.line_capacity, [&](int32_t) {
     const int32_t code = whole_field(files.lines, line_field::kCode);
     if (deduction < code) return true;
-    exists = code == deduction && trimmed_text_field(files.lines, line_field::kDepartment) == wanted_department &&
+    exists = code == deduction &&
+             trimmed_text_field(files.lines, line_field::kDepartment) == wanted_department &&
              whole_field(files.lines, line_field::kUnion) == union_number;
     return exists;
   });
@@ -288,8 +300,12 @@ int32_t free_records(int16_t handle) {
 }
 }  // namespace
 
-int32_t free_line_records(const PostingFiles& files) { return free_records(files.lines); }
-int32_t free_header_records(const PostingFiles& files) { return free_records(files.headers); }
+int32_t free_line_records(const PostingFiles& files) {
+  return free_records(files.lines);
+}
+int32_t free_header_records(const PostingFiles& files) {
+  return free_records(files.headers);
+}
 
 int16_t walk_chain_members(int16_t handle, int32_t first, int16_t link_field, int32_t walk_limit,
                            const std::function<bool(int32_t member)>& visit) {

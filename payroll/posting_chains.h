@@ -57,11 +57,11 @@ struct ChainDescriptor {
   int32_t insert_after = 0;  // the member after which the new record goes; 0: at the head
   int32_t head = 0;          // the owner's head and tail, updated by the insertion
   int32_t tail = 0;
-  int32_t new_record = 0;    // set by the insertion
-  int16_t handle = -1;       // the member file
+  int32_t new_record = 0;  // set by the insertion
+  int16_t handle = -1;     // the member file
   int16_t next_field = 0;
   int16_t previous_field = 0;
-  int32_t walk_limit = 0;    // capacity of the member file
+  int32_t walk_limit = 0;  // capacity of the member file
 };
 
 // REQUIRES: the new record's fields are in the member file's data record buffer (its

@@ -46,17 +46,26 @@ PayrollSetup company_with_lines(const std::vector<Line>& lines) {
     const auto record = static_cast<int32_t>(i + 1);
     int32_t& head = lines[i].deduction ? deduction_head : pay_head;
     int32_t& tail = lines[i].deduction ? deduction_tail : pay_tail;
-    file14.push_back({{5, int64_t{1}}, {6, int64_t{0}}, {7, int64_t{tail}}, {16, std::string("000001")},
-                      {279, int64_t{lines[i].deduction ? 1 : 0}}, {280, int64_t{lines[i].code}},
-                      {325, int64_t{lines[i].date}}, {48, std::string(lines[i].department)},
+    file14.push_back({{5, int64_t{1}},
+                      {6, int64_t{0}},
+                      {7, int64_t{tail}},
+                      {16, std::string("000001")},
+                      {279, int64_t{lines[i].deduction ? 1 : 0}},
+                      {280, int64_t{lines[i].code}},
+                      {325, int64_t{lines[i].date}},
+                      {48, std::string(lines[i].department)},
                       {290, int64_t{lines[i].union_number}}});
     if (tail != 0) std::get<int64_t>(file14[static_cast<size_t>(tail - 1)][6]) = record;
     if (head == 0) head = record;
     tail = record;
   }
-  setup.records.files[13] = {{{5, int64_t{1}}, {8, int64_t{pay_head}}, {9, int64_t{pay_tail}},
-                              {10, int64_t{deduction_head}}, {11, int64_t{deduction_tail}},
-                              {16, std::string("000001")}, {275, int64_t{kMonday}}}};
+  setup.records.files[13] = {{{5, int64_t{1}},
+                              {8, int64_t{pay_head}},
+                              {9, int64_t{pay_tail}},
+                              {10, int64_t{deduction_head}},
+                              {11, int64_t{deduction_tail}},
+                              {16, std::string("000001")},
+                              {275, int64_t{kMonday}}}};
   return setup;
 }
 
@@ -112,19 +121,25 @@ class ChainTest : public ::testing::Test {
 };
 
 TEST_F(ChainTest, NewLinesFollowEveryLineWithAnEqualOrSmallerKey) {
-  use(company_with_lines({{false, 1, kMonday}, {false, 1, kMonday + 1}, {false, 3, kMonday},
-                          {true, 2, 0}, {true, 2, 0}, {true, 6, 0}}));
-  struct Case { bool deductions; int16_t code; int32_t date; int32_t after; };
+  use(company_with_lines({{false, 1, kMonday},
+                          {false, 1, kMonday + 1},
+                          {false, 3, kMonday},
+                          {true, 2, 0},
+                          {true, 2, 0},
+                          {true, 6, 0}}));
+  struct Case {
+    bool deductions;
+    int16_t code;
+    int32_t date;
+    int32_t after;
+  };
   const Case cases[] = {
-      {false, 1, kMonday, 1},      // the same pay code and date: after the first such line
-      {false, 1, kMonday + 2, 2},  // a later date of the same code
-      {false, 0, kMonday, 0},      // a smaller code than every line: the head
-      {false, 2, kMonday - 9, 2},  // the code decides before the date
-      {false, 9, 0, 3},
-      {true, 2, 0, 5},             // deduction lines by number alone
-      {true, 1, kMonday, 0},
-      {true, 4, 0, 5},
-      {true, 7, 0, 6},
+      {false, 1, kMonday, 1},                       // the same pay code and date: after the first such line
+      {false, 1, kMonday + 2, 2},                   // a later date of the same code
+      {false, 0, kMonday, 0},                       // a smaller code than every line: the head
+      {false, 2, kMonday - 9, 2},                   // the code decides before the date
+      {false, 9, 0, 3},           {true, 2, 0, 5},  // deduction lines by number alone
+      {true, 1, kMonday, 0},      {true, 4, 0, 5}, {true, 7, 0, 6},
   };
   for (const Case& c : cases) {
     int32_t after = -1;
@@ -165,7 +180,9 @@ TEST_F(ChainTest, AnEmptyChainTakesTheNewRecordAsHeadAndTail) {
 // still leads from the head and from the tail through every member it had, and no
 // write touches record 0.
 std::function<void(int16_t, int32_t)> on_write;
-void forward_write(int16_t handle, int32_t record) { on_write(handle, record); }
+void forward_write(int16_t handle, int32_t record) {
+  on_write(handle, record);
+}
 
 TEST_F(ChainTest, EveryMomentOfAnInsertionLeavesTheOldMembersReachable) {
   use(company_with_lines({{false, 2, kMonday}, {false, 4, kMonday}, {false, 6, kMonday}}));
@@ -175,8 +192,9 @@ TEST_F(ChainTest, EveryMomentOfAnInsertionLeavesTheOldMembersReachable) {
     ++writes;
     EXPECT_EQ(handle, files.lines);
     EXPECT_GT(record, 0) << "record 0 is the file's header";
-    for (const auto& members : {walk(14, disk(13, 1, header_field::kFirstPayLine), line_field::kNext),
-                                walk_back(14, disk(13, 1, header_field::kLastPayLine), line_field::kPrevious)}) {
+    for (const auto& members :
+         {walk(14, disk(13, 1, header_field::kFirstPayLine), line_field::kNext),
+          walk_back(14, disk(13, 1, header_field::kLastPayLine), line_field::kPrevious)}) {
       std::vector<int32_t> old_ones;
       for (int32_t m : members)
         if (std::find(old_members.begin(), old_members.end(), m) != old_members.end()) old_ones.push_back(m);
@@ -185,7 +203,8 @@ TEST_F(ChainTest, EveryMomentOfAnInsertionLeavesTheOldMembersReachable) {
     }
   };
   set_chain_write_observer(forward_write);
-  for (const int16_t code : {int16_t{3}, int16_t{1}, int16_t{9}}) {  // in the middle, at the head, at the tail
+  for (const int16_t code :
+       {int16_t{3}, int16_t{1}, int16_t{9}}) {  // in the middle, at the head, at the tail
     old_members = walk(14, disk(13, 1, header_field::kFirstPayLine), line_field::kNext);
     writes = 0;
     post_line(false, code, kMonday);
@@ -215,9 +234,14 @@ TEST_F(ChainTest, DamagedLinksAreFailuresNotTheHead) {
 
 TEST_F(ChainTest, DeductionLineExistsByNumberDepartmentAndUnion) {
   use(company_with_lines({{true, 2, 0, "ADMIN", 0}, {true, 4, 0, "MACH", 1}, {true, 4, 0, "SHIP", 2}}));
-  struct Case { int16_t deduction; const char* department; int union_number; bool exists; };
+  struct Case {
+    int16_t deduction;
+    const char* department;
+    int union_number;
+    bool exists;
+  };
   const Case cases[] = {
-      {4, "SHIP", 2, true},     {4, "SHIP", 1, false}, {4, "MACH", 1, true},
+      {4, "SHIP", 2, true},     {4, "SHIP", 1, false},  {4, "MACH", 1, true},
       {2, "ADMIN   ", 0, true}, {3, "ADMIN", 0, false}, {9, "SHIP", 2, false},
   };
   for (const Case& c : cases) {
@@ -235,15 +259,23 @@ TEST_F(ChainTest, FreeRecordsAreCapacityLessRecordsInUse) {
 
 // The header chain of an employee: headers 1 to 5 in ascending posting date, each with
 // its date, source and closed flag.
-struct Header { int32_t date; const char* source; int closed; };
+struct Header {
+  int32_t date;
+  const char* source;
+  int closed;
+};
 PayrollSetup company_with_headers(const std::vector<Header>& headers) {
   PayrollSetup setup;
   const auto count = static_cast<int64_t>(headers.size());
   setup.records.files[1] = {{{16, std::string("000001")}, {334, int64_t{count ? 1 : 0}}, {335, count}}};
   for (int64_t i = 0; i < count; ++i)
-    setup.records.files[13].push_back({{5, int64_t{1}}, {6, int64_t{i + 1 < count ? i + 2 : 0}}, {7, i},
-                                       {16, std::string("000001")}, {262, std::string(headers[i].source)},
-                                       {275, int64_t{headers[i].date}}, {278, int64_t{headers[i].closed}}});
+    setup.records.files[13].push_back({{5, int64_t{1}},
+                                       {6, int64_t{i + 1 < count ? i + 2 : 0}},
+                                       {7, i},
+                                       {16, std::string("000001")},
+                                       {262, std::string(headers[i].source)},
+                                       {275, int64_t{headers[i].date}},
+                                       {278, int64_t{headers[i].closed}}});
   return setup;
 }
 
@@ -251,13 +283,17 @@ TEST_F(ChainTest, HeaderSearchFindsTheDatesHeaderOrWhereANewOneGoes) {
   const int32_t d1 = kMonday, d2 = kMonday + 14, d3 = kMonday + 28;
   use(company_with_headers({{d1, "    AUTO", 0}, {d2, "*VOIDED*", 0}, {d2, "    AUTO", 0}, {d3, "", 1}}));
   read_data_record(files.employees, 1);
-  struct Case { int32_t date; int32_t header; int32_t after; bool closed; };
+  struct Case {
+    int32_t date;
+    int32_t header;
+    int32_t after;
+    bool closed;
+  };
   const Case cases[] = {
       {d1 - 1, 0, 0, false},  // before every header: a new head
-      {d1, 1, 0, false},
-      {d1 + 3, 0, 1, false},
-      {d2, 3, 0, false},      // the header after the voided one of the same date
-      {d3, 4, 0, true},       // found, and closed
+      {d1, 1, 0, false},     {d1 + 3, 0, 1, false},
+      {d2, 3, 0, false},  // the header after the voided one of the same date
+      {d3, 4, 0, true},   // found, and closed
       {d3 + 1, 0, 4, false},
   };
   for (const Case& c : cases) {
@@ -271,7 +307,8 @@ TEST_F(ChainTest, HeaderSearchFindsTheDatesHeaderOrWhereANewOneGoes) {
 }
 
 TEST_F(ChainTest, AVoidedHeaderOfTheDateTakesANewHeaderAfterIt) {
-  use(company_with_headers({{kMonday, "    AUTO", 0}, {kMonday + 7, "*VOIDED*", 0}, {kMonday + 14, "    AUTO", 0}}));
+  use(company_with_headers(
+      {{kMonday, "    AUTO", 0}, {kMonday + 7, "*VOIDED*", 0}, {kMonday + 14, "    AUTO", 0}}));
   read_data_record(files.employees, 1);
   HeaderSearch found;
   ASSERT_EQ(find_posting_header(files, kMonday + 7, found), 0);

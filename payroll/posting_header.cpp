@@ -56,7 +56,8 @@ int16_t store_last_posting_date(int16_t headers, int32_t posting_date) {
   if (status != 0) return storage::record_error(status, headers);
   int32_t record = 0;
   status = storage::record_op(kControl, record, headers, 'G');
-  if (status == 0) status = put_whole(headers, header_control_field::kLastPostingDate, posting_date, kControl);
+  if (status == 0)
+    status = put_whole(headers, header_control_field::kLastPostingDate, posting_date, kControl);
   if (status == 0) status = storage::record_op(kControl, record, headers, 'P');
   storage::record_unlock(0, headers);
   return status;

@@ -31,14 +31,22 @@ FieldShape shape_of(int16_t handle, int16_t field, int16_t record_type) {
 // is copied as raw bytes).
 bool converted(const FieldShape& s) {
   switch (s.type) {
-    case 'I': return s.length >= 2;
-    case 'L': case 'J': case 'F': return s.length >= 4;
-    case 'D': return s.length >= 8;
-    default: return false;
+    case 'I':
+      return s.length >= 2;
+    case 'L':
+    case 'J':
+    case 'F':
+      return s.length >= 4;
+    case 'D':
+      return s.length >= 8;
+    default:
+      return false;
   }
 }
 
-bool is_text(const FieldShape& s) { return s.type == 'T' || s.type == 'C'; }
+bool is_text(const FieldShape& s) {
+  return s.type == 'T' || s.type == 'C';
+}
 
 }  // namespace
 
@@ -58,9 +66,22 @@ double real_field(int16_t handle, int16_t field, int16_t record_type) {
   if (storage::get_field(record_type, field, scratch, handle) != 0 || is_text(s)) return 0;
   if (!converted(s)) return s.length > 0 ? scratch[0] : 0;  // a byte ('Y') or a short field
   switch (s.type) {
-    case 'I': { int16_t v; std::memcpy(&v, scratch, sizeof v); return v; }
-    case 'L': case 'J': { int32_t v; std::memcpy(&v, scratch, sizeof v); return v; }
-    default: { double v; std::memcpy(&v, scratch, sizeof v); return v; }
+    case 'I': {
+      int16_t v;
+      std::memcpy(&v, scratch, sizeof v);
+      return v;
+    }
+    case 'L':
+    case 'J': {
+      int32_t v;
+      std::memcpy(&v, scratch, sizeof v);
+      return v;
+    }
+    default: {
+      double v;
+      std::memcpy(&v, scratch, sizeof v);
+      return v;
+    }
   }
 }
 
@@ -115,10 +136,13 @@ int16_t put_real(int16_t handle, int16_t field, double value, int16_t record_typ
       std::memcpy(scratch, &v, sizeof v);
       break;
     }
-    case 'L': case 'J': {
+    case 'L':
+    case 'J': {
       int32_t v = 0;
-      if (!std::isnan(value)) v = value >= 2147483647.0 ? INT32_MAX : value <= -2147483648.0 ? INT32_MIN
-                                                                                           : static_cast<int32_t>(value);
+      if (!std::isnan(value))
+        v = value >= 2147483647.0    ? INT32_MAX
+            : value <= -2147483648.0 ? INT32_MIN
+                                     : static_cast<int32_t>(value);
       std::memcpy(scratch, &v, sizeof v);
       break;
     }
@@ -172,7 +196,8 @@ bool buffer_holds_free_record(int16_t handle) {
   const uint8_t* buffer = record_buffer(handle);
   const uint16_t length = record_length(handle);
   if (buffer == nullptr) return false;
-  const int mark = length < storage::record_layout::kFreeMarkSize ? length : storage::record_layout::kFreeMarkSize;
+  const int mark =
+      length < storage::record_layout::kFreeMarkSize ? length : storage::record_layout::kFreeMarkSize;
   for (int i = 0; i < mark; ++i)
     if (buffer[i] != storage::record_layout::kFreeByte) return false;
   return mark > 0;

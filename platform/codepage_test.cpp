@@ -33,7 +33,8 @@ TEST(Codepage, AsciiLookAlikes) {
 
 TEST(Codepage, StreamBytesBelow80hPassUnchanged) {
   std::string out;
-  for (uint8_t byte : {uint8_t{0x1B}, uint8_t{'['}, uint8_t{'H'}, uint8_t{0x07}, uint8_t{0xC4}}) append_stream_byte(byte, true, out);
+  for (uint8_t byte : {uint8_t{0x1B}, uint8_t{'['}, uint8_t{'H'}, uint8_t{0x07}, uint8_t{0xC4}})
+    append_stream_byte(byte, true, out);
   EXPECT_EQ(out, "\x1b[H\a\u2500");
   out.clear();
   for (uint8_t byte : {uint8_t{0x01}, uint8_t{0xC4}}) append_stream_byte(byte, false, out);

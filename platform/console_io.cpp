@@ -43,7 +43,12 @@ TerminalPort linux_terminal() {
 // it were not there.
 void append_stream_complaint(TerminalSize size, std::string& out) {
   const int row = size.rows < 1 ? 1 : size.rows;
-  out += "\x1b" "7\x1b[" + std::to_string(row) + ";1H\x1b[0;30;47m" + size_complaint(size) + "\x1b" "8";
+  out +=
+      "\x1b"
+      "7\x1b[" +
+      std::to_string(row) + ";1H\x1b[0;30;47m" + size_complaint(size) +
+      "\x1b"
+      "8";
 }
 
 }  // namespace
@@ -122,7 +127,8 @@ void TerminalConsoleIo::bring_terminal_up_to_date(bool place_cursor) {
   uint16_t segment = video_active_segment();
   if (segment != rendered_segment_) renderer_.invalidate();
   rendered_segment_ = segment;
-  renderer_.render(video_memory(segment), segment == kMonoSegment, bios_cursor(), current_size(), place_cursor);
+  renderer_.render(video_memory(segment), segment == kMonoSegment, bios_cursor(), current_size(),
+                   place_cursor);
 }
 
 void TerminalConsoleIo::console_out(uint8_t byte) {
@@ -134,7 +140,9 @@ void TerminalConsoleIo::console_out(uint8_t byte) {
   if (pending_.size() >= kPendingLimit) send_pending();
 }
 
-void TerminalConsoleIo::console_flush() { bring_terminal_up_to_date(false); }
+void TerminalConsoleIo::console_flush() {
+  bring_terminal_up_to_date(false);
+}
 
 void TerminalConsoleIo::set_pc_screen(bool pc_screen) {
   if (pc_screen == pc_screen_) return;
@@ -174,12 +182,18 @@ TerminalConsoleIo& terminal_console_io() {
   return console;
 }
 
-ConsoleIo& console_io() { return installed != nullptr ? *installed : terminal_console_io(); }
-void set_console_io(ConsoleIo* io) { installed = io; }
+ConsoleIo& console_io() {
+  return installed != nullptr ? *installed : terminal_console_io();
+}
+void set_console_io(ConsoleIo* io) {
+  installed = io;
+}
 
 TerminalPort ScriptedTerminal::port() {
   return TerminalPort{
-      [this](const uint8_t* bytes, size_t count) { sent.append(reinterpret_cast<const char*>(bytes), count); },
+      [this](const uint8_t* bytes, size_t count) {
+        sent.append(reinterpret_cast<const char*>(bytes), count);
+      },
       [this](int timeout_ms) {
         if (keys.empty()) {
           if (timeout_ms >= 0) return -1;

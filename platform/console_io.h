@@ -41,7 +41,8 @@ class ConsoleIo {
   // Who draws the screen again when the terminal lost its picture (its size changed)
   // while it shows the console stream: the console, from what it recorded.
   // Taken by value so that an override can keep it by moving it.
-  virtual void set_stream_repaint(std::function<void()> repaint) {  // NOLINT(performance-unnecessary-value-param)
+  virtual void set_stream_repaint(
+      std::function<void()> repaint) {  // NOLINT(performance-unnecessary-value-param)
     (void)repaint;
   }
 };

@@ -54,7 +54,8 @@ struct HandleEntry {
 
 std::vector<HandleEntry> initial_table() {
   std::vector<HandleEntry> table(kDosHandleCount);
-  for (int standard = 0; standard <= 2; ++standard) table[standard] = {HandleKind::Standard, standard, {}, 0, {}, {}, {}};
+  for (int standard = 0; standard <= 2; ++standard)
+    table[standard] = {HandleKind::Standard, standard, {}, 0, {}, {}, {}};
   table[kAuxHandle].kind = HandleKind::Aux;
   table[kPrinterHandle].kind = HandleKind::Printer;
   return table;
@@ -214,35 +215,53 @@ int region_call(int16_t handle, uint32_t offset, uint32_t length, RegionCall cal
 
 }  // namespace
 
-int dos_errno() { return run_time_errno; }
-int dos_error_code() { return dos_code; }
+int dos_errno() {
+  return run_time_errno;
+}
+int dos_error_code() {
+  return dos_code;
+}
 
 void set_dos_error(int run_time, int dos) {
   run_time_errno = run_time;
   dos_code = dos;
 }
 
-void clear_dos_error() { set_dos_error(0, 0); }
+void clear_dos_error() {
+  set_dos_error(0, 0);
+}
 
 void set_dos_error_from_linux(int linux_errno) {
   switch (linux_errno) {
-    case ENOENT: return set_dos_error(ENOENT, doserr::kFileNotFound);
-    case EEXIST: return set_dos_error(EEXIST, doserr::kFileExists);
+    case ENOENT:
+      return set_dos_error(ENOENT, doserr::kFileNotFound);
+    case EEXIST:
+      return set_dos_error(EEXIST, doserr::kFileExists);
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return set_dos_error(EACCES, doserr::kAccessDenied);
-    case ENOTDIR: return set_dos_error(ENOTDIR, doserr::kPathNotFound);
+    case EISDIR:
+      return set_dos_error(EACCES, doserr::kAccessDenied);
+    case ENOTDIR:
+      return set_dos_error(ENOTDIR, doserr::kPathNotFound);
     case EMFILE:
-    case ENFILE: return set_dos_error(EMFILE, doserr::kTooManyOpenFiles);
+    case ENFILE:
+      return set_dos_error(EMFILE, doserr::kTooManyOpenFiles);
     case ENOSPC:
-    case EDQUOT: return set_dos_error(ENOSPC, doserr::kDiskFull);
-    case EXDEV: return set_dos_error(EXDEV, doserr::kNotSameDevice);
-    case EBADF: return set_dos_error(EBADF, doserr::kInvalidHandle);
-    case EFBIG: return set_dos_error(EFBIG, doserr::kDiskFull);
-    case EAGAIN: return set_dos_error(EAGAIN, doserr::kLockViolation);
-    case EDEADLOCK: return set_dos_error(EDEADLOCK, doserr::kSharingBufferExceeded);
-    default: return set_dos_error(linux_errno, doserr::kGeneralFailure);
+    case EDQUOT:
+      return set_dos_error(ENOSPC, doserr::kDiskFull);
+    case EXDEV:
+      return set_dos_error(EXDEV, doserr::kNotSameDevice);
+    case EBADF:
+      return set_dos_error(EBADF, doserr::kInvalidHandle);
+    case EFBIG:
+      return set_dos_error(EFBIG, doserr::kDiskFull);
+    case EAGAIN:
+      return set_dos_error(EAGAIN, doserr::kLockViolation);
+    case EDEADLOCK:
+      return set_dos_error(EDEADLOCK, doserr::kSharingBufferExceeded);
+    default:
+      return set_dos_error(linux_errno, doserr::kGeneralFailure);
   }
 }
 
@@ -291,7 +310,8 @@ int16_t dos_create_new(const char* path) {
     set_dos_error(EEXIST, doserr::kFileExists);
     return -1;
   }
-  return open_into_handle(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, /*exclusive=*/true, /*truncate=*/false);
+  return open_into_handle(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, /*exclusive=*/true,
+                          /*truncate=*/false);
 }
 
 int16_t dos_open(const char* path, DosShare share) {
@@ -492,8 +512,9 @@ int dos_unlock_region_pair(int16_t handle, uint32_t first, uint32_t second, uint
   const int64_t high = std::max(first, second);
   const int64_t span = high + length - low;
   HandleEntry* entry = entry_of(handle);
-  const bool one_call = entry != nullptr && entry->kind == HandleKind::File && length != 0 && span <= UINT32_MAX &&
-                        entry->held.touches(low, length) && entry->held.touches(high, length) &&
+  const bool one_call = entry != nullptr && entry->kind == HandleKind::File && length != 0 &&
+                        span <= UINT32_MAX && entry->held.touches(low, length) &&
+                        entry->held.touches(high, length) &&
                         (high <= low + length || !entry->held.touches(low + length, high - (low + length)));
   if (!one_call) {
     const int low_status = dos_unlock_region(handle, static_cast<uint32_t>(low), length);
@@ -501,7 +522,8 @@ int dos_unlock_region_pair(int16_t handle, uint32_t first, uint32_t second, uint
     return low_status != 0 ? low_status : high_status;
   }
   cache_write_back_all();
-  const int status = region_call(handle, static_cast<uint32_t>(low), static_cast<uint32_t>(span), region_unlock);
+  const int status =
+      region_call(handle, static_cast<uint32_t>(low), static_cast<uint32_t>(span), region_unlock);
   entry->held.remove(low, span);
   return status;
 }

@@ -79,7 +79,8 @@ int32_t dos_read(int16_t handle, void* buffer, uint16_t count, LockTest test = L
 int32_t dos_write(int16_t handle, const void* buffer, uint16_t count, LockTest test = LockTest::Test);
 // A seek from the start to `offset` (see dos_seek) and the transfer there, in one
 // call: the byte count, or -1 when either failed.
-int32_t dos_read_at(int16_t handle, int32_t offset, void* buffer, uint16_t count, LockTest test = LockTest::Test);
+int32_t dos_read_at(int16_t handle, int32_t offset, void* buffer, uint16_t count,
+                    LockTest test = LockTest::Test);
 int32_t dos_write_at(int16_t handle, int32_t offset, const void* buffer, uint16_t count,
                      LockTest test = LockTest::Test);
 enum class SeekFrom : uint8_t { Start, Current, End };

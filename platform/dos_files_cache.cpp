@@ -29,8 +29,8 @@ FileBlockCache::BlockStore::~BlockStore() {
 uint8_t* FileBlockCache::BlockStore::bytes_of(uint32_t slot) {
   if (!reserved_) {
     reserved_ = true;
-    void* area = ::mmap(nullptr, kStoreSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                        -1, 0);
+    void* area = ::mmap(nullptr, kStoreSize, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (area != MAP_FAILED) area_ = static_cast<uint8_t*>(area);
   }
   if (area_ == nullptr) {
@@ -48,7 +48,8 @@ uint8_t* FileBlockCache::BlockStore::bytes_of(uint32_t slot) {
   return bytes;
 }
 
-FileBlockCache::FileBlockCache(int fd, int64_t disk_size) : fd_(fd), size_(disk_size), disk_size_(disk_size) {}
+FileBlockCache::FileBlockCache(int fd, int64_t disk_size)
+    : fd_(fd), size_(disk_size), disk_size_(disk_size) {}
 
 int FileBlockCache::write_block(Block& b) {
   const int64_t start = b.number * kCacheBlockSize;
@@ -189,7 +190,9 @@ struct HandleCaches {
 
 HandleCaches caches;
 
-bool valid(int16_t handle) { return handle >= 0 && handle < kDosHandleCount; }
+bool valid(int16_t handle) {
+  return handle >= 0 && handle < kDosHandleCount;
+}
 
 }  // namespace
 
@@ -201,7 +204,9 @@ bool cache_attach(int16_t handle, int fd) {
   return true;
 }
 
-FileBlockCache* cache_of(int16_t handle) { return valid(handle) ? caches.by_handle[handle].get() : nullptr; }
+FileBlockCache* cache_of(int16_t handle) {
+  return valid(handle) ? caches.by_handle[handle].get() : nullptr;
+}
 
 int cache_detach(int16_t handle) {
   if (!valid(handle) || !caches.by_handle[handle]) return 0;

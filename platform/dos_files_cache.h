@@ -67,7 +67,7 @@ class FileBlockCache {
   struct Block {
     int64_t number = -1;
     bool changed = false;
-    bool referenced = false;  // used since the clock's hand last passed
+    bool referenced = false;   // used since the clock's hand last passed
     uint8_t* bytes = nullptr;  // kCacheBlockSize bytes of the block store
   };
 

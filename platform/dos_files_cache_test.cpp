@@ -21,10 +21,13 @@ class DosFilesCacheTest : public ::testing::Test {
   void SetUp() override { dos_files_reset_for_tests(); }
   void TearDown() override { dos_files_reset_for_tests(); }
 
-  int16_t open_exclusive(const std::string& file) { return dos_open((dir / file).c_str(), DosShare::DenyAll); }
+  int16_t open_exclusive(const std::string& file) {
+    return dos_open((dir / file).c_str(), DosShare::DenyAll);
+  }
   static void write_at(int16_t handle, int64_t at, const std::string& bytes) {
     ASSERT_EQ(dos_seek(handle, static_cast<int32_t>(at), SeekFrom::Start), at);
-    ASSERT_EQ(dos_write(handle, bytes.data(), static_cast<uint16_t>(bytes.size())), static_cast<int32_t>(bytes.size()));
+    ASSERT_EQ(dos_write(handle, bytes.data(), static_cast<uint16_t>(bytes.size())),
+              static_cast<int32_t>(bytes.size()));
   }
   static std::string read_at(int16_t handle, int64_t at, uint16_t count) {
     std::string bytes(count, '?');
@@ -120,7 +123,8 @@ TEST_F(DosFilesCacheTest, AFullCacheWritesABlockNotUsedForAWhileBack) {
   on_disk = dir.read("BIG.DAT");
   ASSERT_EQ(on_disk.size(), static_cast<size_t>(blocks * kCacheBlockSize));
   for (int64_t b = 0; b < blocks; ++b) {
-    ASSERT_EQ(on_disk[static_cast<size_t>(b * kCacheBlockSize + kCacheBlockSize - 1)], static_cast<char>('A' + b % 26))
+    ASSERT_EQ(on_disk[static_cast<size_t>(b * kCacheBlockSize + kCacheBlockSize - 1)],
+              static_cast<char>('A' + b % 26))
         << "block " << b;
   }
 }
@@ -145,7 +149,8 @@ TEST_F(DosFilesCacheTest, RandomTransfersReadWhatAPlainFileWouldHold) {
       if (model.size() < static_cast<size_t>(at + count)) model.resize(static_cast<size_t>(at + count), '\0');
       model.replace(static_cast<size_t>(at), count, bytes);
     } else {
-      std::string expected = static_cast<size_t>(at) >= model.size() ? "" : model.substr(static_cast<size_t>(at), count);
+      std::string expected =
+          static_cast<size_t>(at) >= model.size() ? "" : model.substr(static_cast<size_t>(at), count);
       ASSERT_EQ(read_at(handle, at, count), expected) << "step " << step << " at " << at;
     }
   }

@@ -16,7 +16,9 @@ DosFileCalls& counted_calls() {
   return calls;
 }
 
-DosFileCalls dos_file_calls() { return counted_calls(); }
+DosFileCalls dos_file_calls() {
+  return counted_calls();
+}
 
 namespace {
 
@@ -56,7 +58,8 @@ int open_with_sharing(const char* path, int flags, bool exclusive) {
 
 int32_t read_fully(int fd, void* buffer, uint16_t count) {
   char* bytes = static_cast<char*>(buffer);
-  return transfer_fully(count, [&](int32_t done) { return host_files().read(fd, bytes + done, count - done); });
+  return transfer_fully(count,
+                        [&](int32_t done) { return host_files().read(fd, bytes + done, count - done); });
 }
 
 int32_t pread_fully(int fd, void* buffer, uint16_t count, off_t position) {
@@ -93,7 +96,8 @@ int32_t mapped_write_fully(uint8_t* to, const void* buffer, uint16_t count) {
 
 int32_t write_fully(int fd, const void* buffer, uint16_t count) {
   const char* bytes = static_cast<const char*>(buffer);
-  return transfer_fully(count, [&](int32_t done) { return host_files().write(fd, bytes + done, count - done); });
+  return transfer_fully(count,
+                        [&](int32_t done) { return host_files().write(fd, bytes + done, count - done); });
 }
 
 }  // namespace platform

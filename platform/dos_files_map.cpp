@@ -23,8 +23,9 @@ namespace {
 // other network or unknown file system, whose mappings other machines do not see.
 constexpr unsigned long kZfsMagic = 0x2FC12FC1;
 constexpr unsigned long kF2fsMagic = 0xF2F52010;
-constexpr unsigned long kLocalFileSystems[] = {EXT4_SUPER_MAGIC, XFS_SUPER_MAGIC, BTRFS_SUPER_MAGIC, TMPFS_MAGIC,
-                                               OVERLAYFS_SUPER_MAGIC, kF2fsMagic, kZfsMagic};
+constexpr unsigned long kLocalFileSystems[] = {EXT4_SUPER_MAGIC, XFS_SUPER_MAGIC,       BTRFS_SUPER_MAGIC,
+                                               TMPFS_MAGIC,      OVERLAYFS_SUPER_MAGIC, kF2fsMagic,
+                                               kZfsMagic};
 
 enum class Setting : uint8_t { Unread, On, Off };
 Setting setting = Setting::Unread;
@@ -105,7 +106,9 @@ bool file_mapping_on() {
   return setting == Setting::On;
 }
 
-void set_file_mapping(bool on) { setting = on ? Setting::On : Setting::Off; }
+void set_file_mapping(bool on) {
+  setting = on ? Setting::On : Setting::Off;
+}
 
 void map_file(int fd, FileMap& map) {
   map = FileMap{};
@@ -151,6 +154,8 @@ int32_t mapped_write(uint8_t* to, const void* buffer, uint16_t count, const char
   return done;
 }
 
-std::string bus_error_line(const char* name) { return std::string(kLineStart) + name + kLineEnd; }
+std::string bus_error_line(const char* name) {
+  return std::string(kLineStart) + name + kLineEnd;
+}
 
 }  // namespace platform

@@ -30,9 +30,9 @@ void set_file_mapping(bool on);
 
 // What one handle has mapped of its file.
 struct FileMap {
-  bool wanted = false;    // a local file system and the setting on: map when there are bytes
+  bool wanted = false;  // a local file system and the setting on: map when there are bytes
   uint8_t* bytes = nullptr;
-  int64_t size = 0;       // bytes mapped: the file's size when it was mapped
+  int64_t size = 0;  // bytes mapped: the file's size when it was mapped
 };
 
 // At the open of a shared handle: decides whether the file is mapped and maps it.

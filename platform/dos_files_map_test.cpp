@@ -50,9 +50,9 @@ class DosFilesMapTest : public ::testing::Test {
     log.push_back(write_at(a, 100, "hello"));
     log.push_back(read_at(b, 98, 9));
     log.push_back(std::to_string(dos_lock_region(b, 200, 10)));
-    log.push_back(read_at(a, 205, 4));       // locked by the other station
+    log.push_back(read_at(a, 205, 4));  // locked by the other station
     log.push_back(write_at(a, 195, "abcdefgh"));
-    log.push_back(read_at(b, 205, 4));       // its own lock
+    log.push_back(read_at(b, 205, 4));             // its own lock
     log.push_back(write_at(b, 3 * 4096, "tail"));  // the file grows
     log.push_back(read_at(a, 3 * 4096 - 2, 6));    // past what a mapped
     log.push_back(read_at(a, 3 * 4096 + 2, 8));    // short at the end

@@ -223,8 +223,10 @@ TEST_F(DosFilesTest, AFullDiskDuringAReplacementLeavesTheFileAsItWas) {
   dir.write("UTCONFIG.DAT", "old content");
   const std::string fresh(100, 'n');
   const auto* bytes = reinterpret_cast<const uint8_t*>(fresh.data());
-  const std::pair<HostCall, int> faults_met[] = {
-      {HostCall::kWrite, ENOSPC}, {HostCall::kWrite, kShortWrite}, {HostCall::kSync, EIO}, {HostCall::kRename, EIO}};
+  const std::pair<HostCall, int> faults_met[] = {{HostCall::kWrite, ENOSPC},
+                                                 {HostCall::kWrite, kShortWrite},
+                                                 {HostCall::kSync, EIO},
+                                                 {HostCall::kRename, EIO}};
   for (const auto& [kind, error] : faults_met) {
     SCOPED_TRACE(std::string(host_call_name(kind)) + " " + std::to_string(error));
     ScopedHostFileFaults faults;
@@ -322,11 +324,12 @@ TEST(DosErrorFolding, LinuxErrorsFoldIntoTheRunTimeSet) {
   struct Case {
     int linux_errno, run_time, dos;
   } cases[] = {
-      {ENOENT, ENOENT, 2},     {EEXIST, EEXIST, 80},   {EACCES, EACCES, 5},   {EPERM, EACCES, 5},
-      {EROFS, EACCES, 5},      {EISDIR, EACCES, 5},    {ENOTDIR, ENOTDIR, 3}, {EMFILE, EMFILE, 4},
-      {ENFILE, EMFILE, 4},     {ENOSPC, ENOSPC, 39},   {EDQUOT, ENOSPC, 39},  {EXDEV, EXDEV, 17},
-      {EBADF, EBADF, 6},       {EFBIG, EFBIG, 39},     {EAGAIN, EAGAIN, 33},  {EDEADLOCK, EDEADLOCK, 36},
-      {EIO, EIO, 31},          {ENAMETOOLONG, ENAMETOOLONG, 31},
+      {ENOENT, ENOENT, 2},        {EEXIST, EEXIST, 80}, {EACCES, EACCES, 5},
+      {EPERM, EACCES, 5},         {EROFS, EACCES, 5},   {EISDIR, EACCES, 5},
+      {ENOTDIR, ENOTDIR, 3},      {EMFILE, EMFILE, 4},  {ENFILE, EMFILE, 4},
+      {ENOSPC, ENOSPC, 39},       {EDQUOT, ENOSPC, 39}, {EXDEV, EXDEV, 17},
+      {EBADF, EBADF, 6},          {EFBIG, EFBIG, 39},   {EAGAIN, EAGAIN, 33},
+      {EDEADLOCK, EDEADLOCK, 36}, {EIO, EIO, 31},       {ENAMETOOLONG, ENAMETOOLONG, 31},
   };
   for (const Case& c : cases) {
     set_dos_error_from_linux(c.linux_errno);

@@ -44,15 +44,16 @@ class LinuxDosSystem final : public DosSystem {
   void signal_default(int signal_number) override { std::signal(signal_number, SIG_DFL); }
   LocalTime local_time() override {
     std::time_t now = std::time(nullptr);
-    std::tm parts {};
+    std::tm parts{};
     localtime_r(&now, &parts);
     return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                     parts.tm_hour, parts.tm_min, parts.tm_sec};
+                     parts.tm_hour,        parts.tm_min,     parts.tm_sec};
   }
   void sleep_ms(int milliseconds) override {
-    struct timespec pause {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    struct timespec pause {
+      milliseconds / 1000, (milliseconds % 1000) * 1000000L
+    };
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {}
   }
   [[noreturn]] void exit_process(int status) override {
     terminal_restore();
@@ -66,8 +67,14 @@ DosSystem* current = &linux_system;
 
 }  // namespace
 
-DosSystem& dos() { return *current; }
-void set_dos_system(DosSystem* system) { current = system != nullptr ? system : &linux_system; }
-int last_errno() { return errno; }
+DosSystem& dos() {
+  return *current;
+}
+void set_dos_system(DosSystem* system) {
+  current = system != nullptr ? system : &linux_system;
+}
+int last_errno() {
+  return errno;
+}
 
 }  // namespace platform

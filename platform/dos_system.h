@@ -21,17 +21,17 @@ struct DosVersion {
 // answers: no probe result, no interrupt vectors, and the Concurrent DOS version
 // query fails.
 struct HostAnswers {
-  uint8_t al_db00 = 0;        // DOS call 0DB00h, result byte AL
-  uint8_t al_f002 = 0;        // DOS call 0F002h
-  uint8_t al_dc00 = 0;        // DOS call 0DC00h
-  uint16_t bx_ea01 = 0;       // DOS call 0EA01h, BX afterwards (0 on entry)
+  uint8_t al_db00 = 0;   // DOS call 0DB00h, result byte AL
+  uint8_t al_f002 = 0;   // DOS call 0F002h
+  uint8_t al_dc00 = 0;   // DOS call 0DC00h
+  uint16_t bx_ea01 = 0;  // DOS call 0EA01h, BX afterwards (0 on entry)
   uint16_t vector_7f_segment = 0;
   uint16_t vector_67_segment = 0;
-  bool cdos_query_fails = true;  // IOCTL 4451h sets carry
-  uint8_t cdos_version_code = 0; // AL of 4451h when it answers
-  uint16_t ax_ee00 = 0;          // NetWare connection number (DOS call 0EE00h)
-  uint8_t al_int7f_0300 = 0;     // console number of the 7Fh host
-  uint8_t al_int_e0_99 = 0;      // console number of Concurrent DOS
+  bool cdos_query_fails = true;   // IOCTL 4451h sets carry
+  uint8_t cdos_version_code = 0;  // AL of 4451h when it answers
+  uint16_t ax_ee00 = 0;           // NetWare connection number (DOS call 0EE00h)
+  uint8_t al_int7f_0300 = 0;      // console number of the 7Fh host
+  uint8_t al_int_e0_99 = 0;       // console number of Concurrent DOS
 };
 
 // Local broken-down date and time.

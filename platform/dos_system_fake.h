@@ -33,9 +33,9 @@ class FakeDosSystem final : public DosSystem {
   std::string machine;
   std::map<std::string, std::string> environment;
   LocalTime clock{2026, 12, 22, 10, 30, 0};
-  int exec_error = 2;  // ENOENT: the fake never replaces the process
+  int exec_error = 2;                                // ENOENT: the fake never replaces the process
   std::vector<std::vector<std::string>> exec_calls;  // path first, then argv
-  std::map<int, int> signal_state;  // 0 default, 1 ignored, 2 routed
+  std::map<int, int> signal_state;                   // 0 default, 1 ignored, 2 routed
   SignalHandler routed_handler = nullptr;
 
   DosVersion dos_version() override { return version; }

@@ -22,28 +22,58 @@
 namespace platform {
 
 enum class HostCall {
-  kOpen, kClose, kRead, kWrite, kSeek, kTruncate, kSize, kLock, kUnlock, kLockTest, kDelete, kSync, kRename,
-  kFileSystem, kMap, kUnmap
+  kOpen,
+  kClose,
+  kRead,
+  kWrite,
+  kSeek,
+  kTruncate,
+  kSize,
+  kLock,
+  kUnlock,
+  kLockTest,
+  kDelete,
+  kSync,
+  kRename,
+  kFileSystem,
+  kMap,
+  kUnmap
 };
 
 inline const char* host_call_name(HostCall kind) {
   switch (kind) {
-    case HostCall::kOpen: return "open";
-    case HostCall::kClose: return "close";
-    case HostCall::kRead: return "read";
-    case HostCall::kWrite: return "write";
-    case HostCall::kSeek: return "seek";
-    case HostCall::kTruncate: return "truncate";
-    case HostCall::kSize: return "size";
-    case HostCall::kLock: return "lock";
-    case HostCall::kUnlock: return "unlock";
-    case HostCall::kLockTest: return "lock test";
-    case HostCall::kDelete: return "delete";
-    case HostCall::kSync: return "sync";
-    case HostCall::kRename: return "rename";
-    case HostCall::kFileSystem: return "file system";
-    case HostCall::kMap: return "map";
-    case HostCall::kUnmap: return "unmap";
+    case HostCall::kOpen:
+      return "open";
+    case HostCall::kClose:
+      return "close";
+    case HostCall::kRead:
+      return "read";
+    case HostCall::kWrite:
+      return "write";
+    case HostCall::kSeek:
+      return "seek";
+    case HostCall::kTruncate:
+      return "truncate";
+    case HostCall::kSize:
+      return "size";
+    case HostCall::kLock:
+      return "lock";
+    case HostCall::kUnlock:
+      return "unlock";
+    case HostCall::kLockTest:
+      return "lock test";
+    case HostCall::kDelete:
+      return "delete";
+    case HostCall::kSync:
+      return "sync";
+    case HostCall::kRename:
+      return "rename";
+    case HostCall::kFileSystem:
+      return "file system";
+    case HostCall::kMap:
+      return "map";
+    case HostCall::kUnmap:
+      return "unmap";
   }
   return "?";
 }
@@ -137,7 +167,8 @@ inline ssize_t short_write(size_t count) {
 }
 inline ssize_t write(int fd, const void* buffer, size_t count) {
   const int error = error_of(HostCall::kWrite);
-  if (error == kShortWrite && count > 0) return linux_host_files().write(fd, buffer, static_cast<size_t>(short_write(count)));
+  if (error == kShortWrite && count > 0)
+    return linux_host_files().write(fd, buffer, static_cast<size_t>(short_write(count)));
   return error > 0 ? -1 : linux_host_files().write(fd, buffer, count);
 }
 inline ssize_t pwrite(int fd, const void* buffer, size_t count, off_t position) {
@@ -157,7 +188,7 @@ inline int fstat(int fd, struct stat* info) {
   return error_of(HostCall::kSize) > 0 ? -1 : linux_host_files().fstat(fd, info);
 }
 inline int lock(int fd, int command, struct flock* request) {
-  const HostCall kind = command == F_OFD_GETLK   ? HostCall::kLockTest
+  const HostCall kind = command == F_OFD_GETLK       ? HostCall::kLockTest
                         : request->l_type == F_UNLCK ? HostCall::kUnlock
                                                      : HostCall::kLock;
   return error_of(kind) > 0 ? -1 : linux_host_files().lock(fd, command, request);
@@ -166,7 +197,9 @@ inline int unlink(const char* path) {
   return error_of(HostCall::kDelete) > 0 ? -1 : linux_host_files().unlink(path);
 }
 
-inline int fsync(int fd) { return error_of(HostCall::kSync) > 0 ? -1 : linux_host_files().fsync(fd); }
+inline int fsync(int fd) {
+  return error_of(HostCall::kSync) > 0 ? -1 : linux_host_files().fsync(fd);
+}
 inline int rename(const char* from, const char* to) {
   return error_of(HostCall::kRename) > 0 ? -1 : linux_host_files().rename(from, to);
 }
@@ -197,9 +230,9 @@ inline ssize_t mapped_write(void* to, const void* buffer, size_t count) {
   return error > 0 ? -1 : linux_host_files().mapped_write(to, buffer, count);
 }
 
-inline const HostFileCalls table = {open,      close,   read,  write, pread,  pwrite,      lseek,
-                                    ftruncate, fstat,   lock,  unlink, fsync, rename,      fstatfs,
-                                    map,       unmap,   mapped_read,   mapped_write};
+inline const HostFileCalls table = {open,   close,     read,  write, pread,       pwrite,
+                                    lseek,  ftruncate, fstat, lock,  unlink,      fsync,
+                                    rename, fstatfs,   map,   unmap, mapped_read, mapped_write};
 
 }  // namespace host_faults
 

@@ -24,8 +24,30 @@ struct PcKey {
 
 // The keys a terminal sends that have a PC counterpart, before modifiers.
 enum class BaseKey : uint8_t {
-  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete, Centre, BackTab,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  Centre,
+  BackTab,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 // Modifier bits as xterm counts them: the parameter m of "CSI 1 ; m A" is 1 + bits.

@@ -15,8 +15,12 @@ constexpr int kSkipped = -3;  // the bytes read made no key
 // Longer than any key sequence of a terminal: a "sequence" beyond it is garbage.
 constexpr size_t kLongestSequence = 24;
 
-bool is_parameter_byte(int byte) { return byte >= 0x20 && byte <= 0x3F; }
-bool is_final_byte(int byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool is_parameter_byte(int byte) {
+  return byte >= 0x20 && byte <= 0x3F;
+}
+bool is_final_byte(int byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
 
 }  // namespace
 

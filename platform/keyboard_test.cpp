@@ -60,7 +60,9 @@ std::vector<int> keys_of(std::vector<int> script_bytes, DecoderOptions options =
   return keys;
 }
 
-std::vector<int> extended(int scan_code) { return {0, scan_code}; }
+std::vector<int> extended(int scan_code) {
+  return {0, scan_code};
+}
 
 template <typename Case>
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
@@ -72,7 +74,9 @@ struct SequenceCase {
   std::string sequence;
   int scan_code;  // the PC key: 0 and this scan code
 };
-void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SequenceCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BuiltInRules : public ::testing::TestWithParam<SequenceCase> {};
 
@@ -87,37 +91,39 @@ TEST_P(BuiltInRules, GiveZeroAndTheScanCode) {
 // cursor block gives the plain key.
 INSTANTIATE_TEST_SUITE_P(
     Xterm, BuiltInRules,
-    ::testing::Values(SequenceCase{"Up", "\x1b[A", 0x48}, SequenceCase{"Down", "\x1b[B", 0x50},
-                      SequenceCase{"Right", "\x1b[C", 0x4D}, SequenceCase{"Left", "\x1b[D", 0x4B},
-                      SequenceCase{"UpApplicationMode", "\x1bOA", 0x48}, SequenceCase{"Home", "\x1b[H", 0x47},
-                      SequenceCase{"HomeApplicationMode", "\x1bOH", 0x47}, SequenceCase{"End", "\x1bOF", 0x4F},
-                      SequenceCase{"F1", "\x1bOP", 0x3B}, SequenceCase{"F4", "\x1bOS", 0x3E},
-                      SequenceCase{"F5", "\x1b[15~", 0x3F}, SequenceCase{"F6", "\x1b[17~", 0x40},
-                      SequenceCase{"F9", "\x1b[20~", 0x43}, SequenceCase{"F10", "\x1b[21~", 0x44},
-                      SequenceCase{"F11", "\x1b[23~", 0x85}, SequenceCase{"F12", "\x1b[24~", 0x86},
-                      SequenceCase{"Insert", "\x1b[2~", 0x52}, SequenceCase{"Delete", "\x1b[3~", 0x53},
-                      SequenceCase{"PageUp", "\x1b[5~", 0x49}, SequenceCase{"PageDown", "\x1b[6~", 0x51},
-                      SequenceCase{"KeypadCentre", "\x1b[E", 0x4C}, SequenceCase{"BackTab", "\x1b[Z", 0x0F},
-                      SequenceCase{"ShiftUpIsUp", "\x1b[1;2A", 0x48}, SequenceCase{"ControlRight", "\x1b[1;5C", 0x74},
-                      SequenceCase{"ControlLeft", "\x1b[1;5D", 0x73}, SequenceCase{"ControlHome", "\x1b[1;5H", 0x77},
-                      SequenceCase{"ControlEnd", "\x1b[1;5F", 0x75}, SequenceCase{"ControlPageDown", "\x1b[6;5~", 0x76},
-                      SequenceCase{"ControlPageUp", "\x1b[5;5~", 0x84}, SequenceCase{"ControlUp", "\x1b[1;5A", 0x8D},
-                      SequenceCase{"AltUp", "\x1b[1;3A", 0x98}, SequenceCase{"ShiftF1", "\x1b[1;2P", 0x54},
-                      SequenceCase{"ControlF1", "\x1b[1;5P", 0x5E}, SequenceCase{"AltF1", "\x1b[1;3P", 0x68},
-                      SequenceCase{"ShiftF6", "\x1b[17;2~", 0x59}, SequenceCase{"ControlF10", "\x1b[21;5~", 0x67},
-                      SequenceCase{"ShiftF12", "\x1b[24;2~", 0x88}, SequenceCase{"ControlShiftF1", "\x1b[1;6P", 0x5E},
-                      SequenceCase{"OldShiftF1", "\x1bO2P", 0x54}),
+    ::testing::Values(
+        SequenceCase{"Up", "\x1b[A", 0x48}, SequenceCase{"Down", "\x1b[B", 0x50},
+        SequenceCase{"Right", "\x1b[C", 0x4D}, SequenceCase{"Left", "\x1b[D", 0x4B},
+        SequenceCase{"UpApplicationMode", "\x1bOA", 0x48}, SequenceCase{"Home", "\x1b[H", 0x47},
+        SequenceCase{"HomeApplicationMode", "\x1bOH", 0x47}, SequenceCase{"End", "\x1bOF", 0x4F},
+        SequenceCase{"F1", "\x1bOP", 0x3B}, SequenceCase{"F4", "\x1bOS", 0x3E},
+        SequenceCase{"F5", "\x1b[15~", 0x3F}, SequenceCase{"F6", "\x1b[17~", 0x40},
+        SequenceCase{"F9", "\x1b[20~", 0x43}, SequenceCase{"F10", "\x1b[21~", 0x44},
+        SequenceCase{"F11", "\x1b[23~", 0x85}, SequenceCase{"F12", "\x1b[24~", 0x86},
+        SequenceCase{"Insert", "\x1b[2~", 0x52}, SequenceCase{"Delete", "\x1b[3~", 0x53},
+        SequenceCase{"PageUp", "\x1b[5~", 0x49}, SequenceCase{"PageDown", "\x1b[6~", 0x51},
+        SequenceCase{"KeypadCentre", "\x1b[E", 0x4C}, SequenceCase{"BackTab", "\x1b[Z", 0x0F},
+        SequenceCase{"ShiftUpIsUp", "\x1b[1;2A", 0x48}, SequenceCase{"ControlRight", "\x1b[1;5C", 0x74},
+        SequenceCase{"ControlLeft", "\x1b[1;5D", 0x73}, SequenceCase{"ControlHome", "\x1b[1;5H", 0x77},
+        SequenceCase{"ControlEnd", "\x1b[1;5F", 0x75}, SequenceCase{"ControlPageDown", "\x1b[6;5~", 0x76},
+        SequenceCase{"ControlPageUp", "\x1b[5;5~", 0x84}, SequenceCase{"ControlUp", "\x1b[1;5A", 0x8D},
+        SequenceCase{"AltUp", "\x1b[1;3A", 0x98}, SequenceCase{"ShiftF1", "\x1b[1;2P", 0x54},
+        SequenceCase{"ControlF1", "\x1b[1;5P", 0x5E}, SequenceCase{"AltF1", "\x1b[1;3P", 0x68},
+        SequenceCase{"ShiftF6", "\x1b[17;2~", 0x59}, SequenceCase{"ControlF10", "\x1b[21;5~", 0x67},
+        SequenceCase{"ShiftF12", "\x1b[24;2~", 0x88}, SequenceCase{"ControlShiftF1", "\x1b[1;6P", 0x5E},
+        SequenceCase{"OldShiftF1", "\x1bO2P", 0x54}),
     case_name<SequenceCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Vt220RxvtAndLinuxConsole, BuiltInRules,
-    ::testing::Values(SequenceCase{"Vt220F1", "\x1b[11~", 0x3B}, SequenceCase{"Vt220F4", "\x1b[14~", 0x3E},
-                      SequenceCase{"Vt220Find", "\x1b[1~", 0x47}, SequenceCase{"Vt220Select", "\x1b[4~", 0x4F},
-                      SequenceCase{"RxvtHome", "\x1b[7~", 0x47}, SequenceCase{"RxvtEnd", "\x1b[8~", 0x4F},
-                      SequenceCase{"RxvtShiftDelete", "\x1b[3$", 0x53}, SequenceCase{"RxvtControlPageUp", "\x1b[5^", 0x84},
-                      SequenceCase{"RxvtControlLeft", "\x1bOd", 0x73}, SequenceCase{"RxvtShiftUp", "\x1b[a", 0x48},
-                      SequenceCase{"LinuxF1", "\x1b[[A", 0x3B}, SequenceCase{"LinuxF2", "\x1b[[B", 0x3C},
-                      SequenceCase{"LinuxF5", "\x1b[[E", 0x3F}, SequenceCase{"LinuxKeypadCentre", "\x1b[G", 0x4C}),
+    ::testing::Values(
+        SequenceCase{"Vt220F1", "\x1b[11~", 0x3B}, SequenceCase{"Vt220F4", "\x1b[14~", 0x3E},
+        SequenceCase{"Vt220Find", "\x1b[1~", 0x47}, SequenceCase{"Vt220Select", "\x1b[4~", 0x4F},
+        SequenceCase{"RxvtHome", "\x1b[7~", 0x47}, SequenceCase{"RxvtEnd", "\x1b[8~", 0x4F},
+        SequenceCase{"RxvtShiftDelete", "\x1b[3$", 0x53}, SequenceCase{"RxvtControlPageUp", "\x1b[5^", 0x84},
+        SequenceCase{"RxvtControlLeft", "\x1bOd", 0x73}, SequenceCase{"RxvtShiftUp", "\x1b[a", 0x48},
+        SequenceCase{"LinuxF1", "\x1b[[A", 0x3B}, SequenceCase{"LinuxF2", "\x1b[[B", 0x3C},
+        SequenceCase{"LinuxF5", "\x1b[[E", 0x3F}, SequenceCase{"LinuxKeypadCentre", "\x1b[G", 0x4C}),
     case_name<SequenceCase>);
 
 // The sequences that each terminal's own terminfo entry gives its keys, and keys whose
@@ -129,44 +135,50 @@ struct TerminalCase {
   std::string sequence;
   std::vector<int> keys;
 };
-void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TerminalCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TerminalEntries : public ::testing::TestWithParam<TerminalCase> {};
 
 TEST_P(TerminalEntries, GiveThePcKeys) {
   const TerminalCase& c = GetParam();
   ASSERT_GT(terminal_key_sequences(c.terminal).terminal_entries(), 0u) << "no terminfo entry " << c.terminal;
-  EXPECT_EQ(keys_of(bytes_of(c.sequence + "x"), {.terminal = c.terminal}),
-            [&] {
-              std::vector<int> keys = c.keys;
-              keys.push_back('x');
-              return keys;
-            }());
+  EXPECT_EQ(keys_of(bytes_of(c.sequence + "x"), {.terminal = c.terminal}), [&] {
+    std::vector<int> keys = c.keys;
+    keys.push_back('x');
+    return keys;
+  }());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalEntries,
-    ::testing::Values(
-        TerminalCase{"XtermHome", "xterm", "\x1bOH", extended(0x47)},
-        TerminalCase{"XtermPageDown", "xterm", "\x1b[6~", extended(0x51)},
-        TerminalCase{"XtermF10", "xterm", "\x1b[21~", extended(0x44)},
-        TerminalCase{"XtermControlDown", "xterm", "\x1b[1;5B", extended(0x91)},
-        TerminalCase{"XtermAltA", "xterm", "\x1b" "a", extended(0x1E)},
-        TerminalCase{"ScreenHome", "screen", "\x1b[1~", extended(0x47)},
-        TerminalCase{"ScreenEnd", "screen", "\x1b[4~", extended(0x4F)},
-        TerminalCase{"ScreenInsert", "screen", "\x1b[2~", extended(0x52)},
-        TerminalCase{"ScreenF1", "screen", "\x1bOP", extended(0x3B)},
-        TerminalCase{"TmuxEnd", "tmux", "\x1b[4~", extended(0x4F)},
-        TerminalCase{"TmuxPageUp", "tmux", "\x1b[5~", extended(0x49)},
-        TerminalCase{"TmuxShiftF3", "tmux", "\x1b[1;2R", extended(0x56)},
-        TerminalCase{"LinuxF1", "linux", "\x1b[[A", extended(0x3B)},
-        TerminalCase{"LinuxHome", "linux", "\x1b[1~", extended(0x47)},
-        TerminalCase{"LinuxBackTab", "linux", "\x1b\t", extended(0x0F)},
-        TerminalCase{"RxvtControlDown", "rxvt", "\x1bOb", extended(0x91)},
-        TerminalCase{"RxvtF1", "rxvt", "\x1b[11~", extended(0x3B)},
-        TerminalCase{"Vt52Up", "vt52", "\x1b" "A", extended(0x48)},
-        TerminalCase{"Vt52F1", "vt52", "\x1bP", extended(0x3B)},
-        TerminalCase{"Vt52KeypadSequenceUnknownHereIsDropped", "vt52", "\x1b?q", {}}),
+    ::testing::Values(TerminalCase{"XtermHome", "xterm", "\x1bOH", extended(0x47)},
+                      TerminalCase{"XtermPageDown", "xterm", "\x1b[6~", extended(0x51)},
+                      TerminalCase{"XtermF10", "xterm", "\x1b[21~", extended(0x44)},
+                      TerminalCase{"XtermControlDown", "xterm", "\x1b[1;5B", extended(0x91)},
+                      TerminalCase{"XtermAltA", "xterm",
+                                   "\x1b"
+                                   "a",
+                                   extended(0x1E)},
+                      TerminalCase{"ScreenHome", "screen", "\x1b[1~", extended(0x47)},
+                      TerminalCase{"ScreenEnd", "screen", "\x1b[4~", extended(0x4F)},
+                      TerminalCase{"ScreenInsert", "screen", "\x1b[2~", extended(0x52)},
+                      TerminalCase{"ScreenF1", "screen", "\x1bOP", extended(0x3B)},
+                      TerminalCase{"TmuxEnd", "tmux", "\x1b[4~", extended(0x4F)},
+                      TerminalCase{"TmuxPageUp", "tmux", "\x1b[5~", extended(0x49)},
+                      TerminalCase{"TmuxShiftF3", "tmux", "\x1b[1;2R", extended(0x56)},
+                      TerminalCase{"LinuxF1", "linux", "\x1b[[A", extended(0x3B)},
+                      TerminalCase{"LinuxHome", "linux", "\x1b[1~", extended(0x47)},
+                      TerminalCase{"LinuxBackTab", "linux", "\x1b\t", extended(0x0F)},
+                      TerminalCase{"RxvtControlDown", "rxvt", "\x1bOb", extended(0x91)},
+                      TerminalCase{"RxvtF1", "rxvt", "\x1b[11~", extended(0x3B)},
+                      TerminalCase{"Vt52Up", "vt52",
+                                   "\x1b"
+                                   "A",
+                                   extended(0x48)},
+                      TerminalCase{"Vt52F1", "vt52", "\x1bP", extended(0x3B)},
+                      TerminalCase{"Vt52KeypadSequenceUnknownHereIsDropped", "vt52", "\x1b?q", {}}),
     case_name<TerminalCase>);
 
 TEST(KeySequencesOfTerminals, AnUnknownTerminalLeavesTheBuiltInRules) {
@@ -193,7 +205,9 @@ TEST(KeyDecoder, LoneEscapeIsToldByThePause) {
 }
 
 TEST(KeyDecoder, EscapeAndACharacterIsAltWhereThePcHasIt) {
-  EXPECT_EQ(keys_of(bytes_of("\x1bq\x1bM\x1b" "1\x1b" "0\x1b=")),
+  EXPECT_EQ(keys_of(bytes_of("\x1bq\x1bM\x1b"
+                             "1\x1b"
+                             "0\x1b=")),
             (std::vector<int>{0, 0x10, 0, 0x32, 0, 0x78, 0, 0x81, 0, 0x83}));
   EXPECT_EQ(keys_of(bytes_of("\x1b!")), (std::vector<int>{27, '!'})) << "no Alt code: Escape, then the key";
 }
@@ -213,9 +227,21 @@ TEST(KeyDecoder, ASequenceBrokenOffIsDroppedAndTheByteThatBrokeItIsAKey) {
 TEST(KeyDecoder, Utf8CharactersBecomeTheirCodePageByte) {
   const DecoderOptions utf8{.utf8 = true};
   EXPECT_EQ(keys_of(bytes_of("\xc3\xa9"), utf8), (std::vector<int>{0x82})) << "e acute";
-  EXPECT_EQ(keys_of(bytes_of("\xc2\xa3" "a"), utf8), (std::vector<int>{0x9C, 'a'})) << "pound sign";
-  EXPECT_EQ(keys_of(bytes_of("\xe2\x82\xac" "b"), utf8), (std::vector<int>{'b'})) << "the euro sign has no byte";
-  EXPECT_EQ(keys_of(bytes_of("\xc3" "c"), utf8), (std::vector<int>{'c'})) << "a broken character is dropped";
+  EXPECT_EQ(keys_of(bytes_of("\xc2\xa3"
+                             "a"),
+                    utf8),
+            (std::vector<int>{0x9C, 'a'}))
+      << "pound sign";
+  EXPECT_EQ(keys_of(bytes_of("\xe2\x82\xac"
+                             "b"),
+                    utf8),
+            (std::vector<int>{'b'}))
+      << "the euro sign has no byte";
+  EXPECT_EQ(keys_of(bytes_of("\xc3"
+                             "c"),
+                    utf8),
+            (std::vector<int>{'c'}))
+      << "a broken character is dropped";
 }
 
 TEST(KeyDecoder, RawBytesWhenDecodingIsOff) {

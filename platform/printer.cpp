@@ -98,8 +98,7 @@ class PipeSignalBlock {
   }
   ~PipeSignalBlock() {
     struct timespec no_wait {};
-    while (::sigtimedwait(&pipe_signal_, nullptr, &no_wait) == SIGPIPE) {
-    }
+    while (::sigtimedwait(&pipe_signal_, nullptr, &no_wait) == SIGPIPE) {}
     ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
   }
   PipeSignalBlock(const PipeSignalBlock&) = delete;

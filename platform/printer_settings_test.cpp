@@ -25,14 +25,21 @@ std::string record(int console, int device, const std::string& destination, bool
 TEST(PrinterSettings, AConsolesOwnRecordComesBeforeOneForEveryConsole) {
   const std::string file = record(kEveryConsole, 1, "|lp -d hall") + record(3, 1, "|lp -d office") +
                            record(3, 2, "/srv/print/wide.txt") + record(40, 2, "/no/console") +
-                           record(3, 4, "", true) + record(3, 5, "unterminated", false) + record(3, 1, "cut").substr(0, 40);
+                           record(3, 4, "", true) + record(3, 5, "unterminated", false) +
+                           record(3, 1, "cut").substr(0, 40);
   struct Case {
     int console, device;
     const char* destination;
   };
   const Case cases[] = {
-      {3, 1, "|lp -d office"}, {0, 1, "|lp -d hall"}, {3, 2, "/srv/print/wide.txt"}, {0, 2, ""},
-      {3, 4, ""},              {3, 5, ""},            {3, 3, ""},                    {3, 0, ""},
+      {3, 1, "|lp -d office"},
+      {0, 1, "|lp -d hall"},
+      {3, 2, "/srv/print/wide.txt"},
+      {0, 2, ""},
+      {3, 4, ""},
+      {3, 5, ""},
+      {3, 3, ""},
+      {3, 0, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(printer_setting_in(file, c.console, c.device), c.destination) << c.console << " " << c.device;
@@ -48,7 +55,8 @@ TEST(PrinterSettings, AnyBytesGiveADestinationWithinARecordOrNone) {
   for (int run = 0; run < 2000; ++run) {
     std::string file(static_cast<size_t>(random() % (4 * kRecordSize)), '\0');
     for (char& c : file) c = static_cast<char>(random() % 4 == 0 ? random() % 6 : random());
-    const std::string found = printer_setting_in(file, static_cast<int>(random() % 32), static_cast<int>(random() % 6));
+    const std::string found =
+        printer_setting_in(file, static_cast<int>(random() % 32), static_cast<int>(random() % 6));
     EXPECT_LT(found.size(), kDestinationSize);
     if (!found.empty()) {
       EXPECT_NE(file.find(found), std::string::npos);

@@ -61,7 +61,8 @@ bool PrivateFile::read_at(int64_t offset, void* buffer, size_t count) const {
   auto* bytes = static_cast<uint8_t*>(buffer);
   size_t done = 0;
   while (done < count) {
-    const ssize_t got = host_files().pread(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
+    const ssize_t got =
+        host_files().pread(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     done += static_cast<size_t>(got);
@@ -73,7 +74,8 @@ bool PrivateFile::write_at(int64_t offset, const void* buffer, size_t count) con
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   size_t done = 0;
   while (done < count) {
-    const ssize_t put = host_files().pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
+    const ssize_t put =
+        host_files().pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
     done += static_cast<size_t>(put);
@@ -81,9 +83,13 @@ bool PrivateFile::write_at(int64_t offset, const void* buffer, size_t count) con
   return true;
 }
 
-bool PrivateFile::truncate(int64_t length) const { return host_files().ftruncate(fd_, static_cast<off_t>(length)) == 0; }
+bool PrivateFile::truncate(int64_t length) const {
+  return host_files().ftruncate(fd_, static_cast<off_t>(length)) == 0;
+}
 
-bool PrivateFile::sync() const { return host_files().fsync(fd_) == 0; }
+bool PrivateFile::sync() const {
+  return host_files().fsync(fd_) == 0;
+}
 
 bool PrivateFile::try_own() {
   if (fd_ < 0) return false;

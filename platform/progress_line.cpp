@@ -18,13 +18,16 @@ std::chrono::milliseconds quiet_time() {
   if (setting == nullptr || *setting == '\0') return std::chrono::seconds(1);
   char* end = nullptr;
   const long milliseconds = std::strtol(setting, &end, 10);
-  return *end == '\0' && milliseconds >= 0 ? std::chrono::milliseconds(milliseconds) : std::chrono::seconds(1);
+  return *end == '\0' && milliseconds >= 0 ? std::chrono::milliseconds(milliseconds)
+                                           : std::chrono::seconds(1);
 }
 
 }  // namespace
 
 ProgressLine::ProgressLine()
-    : terminal_(::isatty(STDERR_FILENO) != 0), quiet_(quiet_time()), started_(std::chrono::steady_clock::now()) {}
+    : terminal_(::isatty(STDERR_FILENO) != 0),
+      quiet_(quiet_time()),
+      started_(std::chrono::steady_clock::now()) {}
 
 void ProgressLine::update(const std::string& text) {
   if (!terminal_ || std::chrono::steady_clock::now() - started_ < quiet_) return;

@@ -17,7 +17,9 @@ uint16_t cell_of(const uint8_t* memory, int row, int column) {
   return static_cast<uint16_t>(memory[at] | memory[at + 1] << 8);
 }
 
-void append_number(int value, std::string& out) { out += std::to_string(value); }
+void append_number(int value, std::string& out) {
+  out += std::to_string(value);
+}
 
 }  // namespace
 
@@ -107,8 +109,8 @@ void Renderer::draw_cell(int row, int column, uint16_t cell, bool monochrome, st
 }
 
 std::string size_complaint(TerminalSize terminal) {
-  std::string line = "Terminal is " + std::to_string(terminal.columns) + " x " + std::to_string(terminal.rows) +
-                     "; the screen needs 80 x 25.";
+  std::string line = "Terminal is " + std::to_string(terminal.columns) + " x " +
+                     std::to_string(terminal.rows) + "; the screen needs 80 x 25.";
   line.resize(static_cast<size_t>(std::clamp(terminal.columns, 1, kScreenColumns)), ' ');
   return line;
 }
@@ -117,12 +119,14 @@ bool terminal_too_small(TerminalSize terminal) {
   return terminal.rows < kScreenRows || terminal.columns < kScreenColumns;
 }
 
-void Renderer::paint_everything(const uint8_t* memory, bool monochrome, TerminalSize terminal, std::string& out) {
+void Renderer::paint_everything(const uint8_t* memory, bool monochrome, TerminalSize terminal,
+                                std::string& out) {
   out += "\x1b[0m\x1b[H\x1b[2J";
   pen_known_ = false;
   cursor_known_ = false;
   for (int row = 0; row < kScreenRows; ++row)
-    for (int column = 0; column < kScreenColumns; ++column) draw_cell(row, column, cell_of(memory, row, column), monochrome, out);
+    for (int column = 0; column < kScreenColumns; ++column)
+      draw_cell(row, column, cell_of(memory, row, column), monochrome, out);
   if (terminal_too_small(terminal)) complain_about_size(terminal, out);
   painted_ = true;
   size_ = terminal;
@@ -138,7 +142,8 @@ void Renderer::complain_about_size(TerminalSize terminal, std::string& out) {
   select_pen(Pen{30, 47, false, false}, out);
   for (int column = 0; column < width; ++column) {
     out += line[static_cast<size_t>(column)];
-    shown_[static_cast<size_t>(row) * kScreenColumns + static_cast<size_t>(column)] = static_cast<uint16_t>(0x7000 | static_cast<uint8_t>(line[static_cast<size_t>(column)]));
+    shown_[static_cast<size_t>(row) * kScreenColumns + static_cast<size_t>(column)] =
+        static_cast<uint16_t>(0x7000 | static_cast<uint8_t>(line[static_cast<size_t>(column)]));
   }
   cursor_known_ = false;
 }
@@ -152,12 +157,14 @@ void Renderer::render(const uint8_t* memory, bool monochrome, CursorPosition cur
     for (int row = 0; row < kScreenRows; ++row) {
       for (int column = 0; column < kScreenColumns; ++column) {
         uint16_t cell = cell_of(memory, row, column);
-        if (cell != shown_[static_cast<size_t>(row) * kScreenColumns + static_cast<size_t>(column)]) draw_cell(row, column, cell, monochrome, out);
+        if (cell != shown_[static_cast<size_t>(row) * kScreenColumns + static_cast<size_t>(column)])
+          draw_cell(row, column, cell, monochrome, out);
       }
     }
   }
   if (place_cursor) {
-    move_cursor(std::min<int>(cursor.row, kScreenRows - 1), std::min<int>(cursor.column, kScreenColumns - 1), out);
+    move_cursor(std::min<int>(cursor.row, kScreenRows - 1), std::min<int>(cursor.column, kScreenColumns - 1),
+                out);
   }
   if (!out.empty()) output_(out);
 }

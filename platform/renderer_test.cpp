@@ -28,7 +28,8 @@ class RendererTest : public ::testing::Test {
     memory[at] = static_cast<uint8_t>(cell & 0xFF);
     memory[at + 1] = static_cast<uint8_t>(cell >> 8);
   }
-  std::string render(CursorPosition cursor = {}, TerminalSize size = {}, bool mono = false, bool place = true) {
+  std::string render(CursorPosition cursor = {}, TerminalSize size = {}, bool mono = false,
+                     bool place = true) {
     sent.clear();
     renderer.render(memory.data(), mono, cursor, size, place);
     return sent;
@@ -43,7 +44,8 @@ TEST_F(RendererTest, FirstPaintClearsAndDrawsAll25Rows) {
   put(0, 0, 0x0741);
   put(24, 79, 0x075A);
   std::string first = render();
-  EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[1;1H\x1b[0mA", 0), 0u) << "07 in the terminal's own colours";
+  EXPECT_EQ(first.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[1;1H\x1b[0mA", 0), 0u)
+      << "07 in the terminal's own colours";
   EXPECT_NE(first.find("\x1b[25;1H"), std::string::npos) << "each row is addressed after the wrap";
   EXPECT_EQ(first.substr(first.size() - 7), "Z\x1b[1;1H") << "row 25 is painted; the cursor goes home";
   EXPECT_EQ(render(), "") << "nothing changed, nothing sent";
@@ -55,7 +57,8 @@ TEST_F(RendererTest, CursorMovesAlongTheRowAreRelative) {
   EXPECT_EQ(render({0, 4}), "\b");
   EXPECT_EQ(render({0, 1}), "\x1b[3D");
   put(0, 3, 0x0741);
-  EXPECT_EQ(render({0, 1}, {}, false, false), "\x1b[2CA") << "without placing the cursor the terminal's stays after the cell";
+  EXPECT_EQ(render({0, 1}, {}, false, false), "\x1b[2CA")
+      << "without placing the cursor the terminal's stays after the cell";
   EXPECT_EQ(render({0, 1}), "\x1b[3D");
 }
 
@@ -79,8 +82,8 @@ TEST_F(RendererTest, ColoursFromThePcAttribute) {
   // From the pen of the first paint (07: the terminal's own colours) only what differs
   // is sent.
   const std::pair<uint8_t, std::string> cases[] = {{0x1F, "\x1b[97;44m"}, {0x4E, "\x1b[93;41m"},
-                                                    {0x02, "\x1b[32;40m"}, {0x30, "\x1b[30;46m"},
-                                                    {0x87, "\x1b[5m"},     {0x70, "\x1b[30;47m"}};
+                                                   {0x02, "\x1b[32;40m"}, {0x30, "\x1b[30;46m"},
+                                                   {0x87, "\x1b[5m"},     {0x70, "\x1b[30;47m"}};
   for (const auto& [attribute, sgr] : cases) {
     renderer.invalidate();
     render();
@@ -227,7 +230,12 @@ TEST_F(TerminalConsoleTest, ATerminalStreamIsRepaintedByTheConsoleAndShowsTheSiz
   keys = {kTerminalResized, 'k'};
   EXPECT_EQ(console.key_wait(), 'k');
   EXPECT_EQ(repaints, 1);
-  EXPECT_EQ(sent, "\x1b[Hpicture\x1b" "7\x1b[24;1H\x1b[0;30;47m" + size_complaint({24, 80}) + "\x1b" "8")
+  EXPECT_EQ(sent,
+            "\x1b[Hpicture\x1b"
+            "7\x1b[24;1H\x1b[0;30;47m" +
+                size_complaint({24, 80}) +
+                "\x1b"
+                "8")
       << "the line after the picture, the station's cursor and pen kept";
   sent.clear();
   console.console_out('x');

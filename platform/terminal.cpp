@@ -33,8 +33,7 @@ void note_resize(int) {
 // Empties the self-pipe: several changes in a row are one redraw.
 void drain_resize_pipe() {
   char bytes[64];
-  while (::read(resize_pipe[0], bytes, sizeof bytes) > 0) {
-  }
+  while (::read(resize_pipe[0], bytes, sizeof bytes) > 0) {}
 }
 
 }  // namespace
@@ -65,7 +64,8 @@ void terminal_raw() {
     settings_saved = true;
     std::atexit(terminal_restore);
   }
-  settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  settings.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   settings.c_cflag |= CS8;
   settings.c_cc[VMIN] = 1;
@@ -104,7 +104,9 @@ bool terminal_locale_is_utf8() {
   return false;
 }
 
-bool terminal_input_is_terminal() { return ::isatty(STDIN_FILENO) != 0; }
+bool terminal_input_is_terminal() {
+  return ::isatty(STDIN_FILENO) != 0;
+}
 
 void terminal_write(const uint8_t* bytes, size_t count) {
   while (count > 0) {

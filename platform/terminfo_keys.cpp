@@ -71,9 +71,10 @@ struct ExtendedName {
   BaseKey key;
 };
 constexpr ExtendedName kExtendedNames[] = {
-    {"kUP", BaseKey::Up},     {"kDN", BaseKey::Down},   {"kLFT", BaseKey::Left},     {"kRIT", BaseKey::Right},
-    {"kHOM", BaseKey::Home},  {"kEND", BaseKey::End},   {"kPRV", BaseKey::PageUp},   {"kNXT", BaseKey::PageDown},
-    {"kIC", BaseKey::Insert}, {"kDC", BaseKey::Delete},
+    {"kUP", BaseKey::Up},      {"kDN", BaseKey::Down},      {"kLFT", BaseKey::Left},
+    {"kRIT", BaseKey::Right},  {"kHOM", BaseKey::Home},     {"kEND", BaseKey::End},
+    {"kPRV", BaseKey::PageUp}, {"kNXT", BaseKey::PageDown}, {"kIC", BaseKey::Insert},
+    {"kDC", BaseKey::Delete},
 };
 
 // An escape sequence of the entry, without its Escape; empty for anything else.

@@ -57,7 +57,9 @@ VideoSegment* segment_of(uint16_t segment) {
   return nullptr;
 }
 
-uint8_t* active_bytes() { return segment_of(active_segment)->bytes; }
+uint8_t* active_bytes() {
+  return segment_of(active_segment)->bytes;
+}
 
 uint8_t* cell_at(uint8_t row, uint8_t column) {
   size_t offset = kBytesPerRow * row + 2u * column;
@@ -86,8 +88,7 @@ void video_write_byte(uint16_t segment, uint32_t offset, uint8_t value) {
 }
 
 uint16_t video_read_word(uint16_t segment, uint32_t offset) {
-  return static_cast<uint16_t>(video_read_byte(segment, offset) |
-                               video_read_byte(segment, offset + 1) << 8);
+  return static_cast<uint16_t>(video_read_byte(segment, offset) | video_read_byte(segment, offset + 1) << 8);
 }
 
 void video_write_word(uint16_t segment, uint32_t offset, uint16_t value) {
@@ -99,7 +100,9 @@ void video_set_active_segment(uint16_t segment) {
   if (segment_of(segment) != nullptr) active_segment = segment;
 }
 
-uint16_t video_active_segment() { return active_segment; }
+uint16_t video_active_segment() {
+  return active_segment;
+}
 
 const uint8_t* video_memory(uint16_t segment) {
   VideoSegment* memory = segment_of(segment);
@@ -111,7 +114,9 @@ void bios_set_cursor(uint8_t row, uint8_t column) {
   console_io().display_cursor_placed();
 }
 
-CursorPosition bios_cursor() { return cursor; }
+CursorPosition bios_cursor() {
+  return cursor;
+}
 
 void bios_write_char_attribute(uint8_t character, uint8_t attribute) {
   if (uint8_t* cell = cell_at(cursor.row, cursor.column)) {

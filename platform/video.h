@@ -43,13 +43,13 @@ struct CursorPosition {
   uint8_t row = 0;
   uint8_t column = 0;
 };
-void bios_set_cursor(uint8_t row, uint8_t column);                     // 02h
+void bios_set_cursor(uint8_t row, uint8_t column);  // 02h
 CursorPosition bios_cursor();
 void bios_write_char_attribute(uint8_t character, uint8_t attribute);  // 09h, count 1
 // 06h: scroll the window up by `lines` (0 clears it), filling with blanks in `attribute`.
 void bios_scroll_up(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
                     uint8_t right);
-void bios_teletype(uint8_t character);                                 // 0Eh
+void bios_teletype(uint8_t character);  // 0Eh
 
 // Power-on state: every cell blank in attribute 07, cursor home, presence and active
 // display back to the default. Tests use it between cases.

@@ -32,7 +32,8 @@ FullDate full_date_of(int32_t day_number) {
   date.day = values::read_two_digit_field(text + values::kDateDayAt);
   const int year = values::read_two_digit_field(text + values::kDateYearAt);
   date.year = (text[values::kDateFirstSeparatorAt] == values::kSecondCenturySeparator ? kSecondCenturyYear
-                                                                                       : kFirstCenturyYear) + year;
+                                                                                      : kFirstCenturyYear) +
+              year;
   return date;
 }
 
@@ -86,12 +87,13 @@ int32_t period_start(int32_t posting_date, int periods_per_year, double period_w
 
 }  // namespace
 
-CalendarRules calendar_rules(int weeks_per_year, int work_days_per_week, int default_weeks, int period_decimals,
-                             PostingProgram program) {
+CalendarRules calendar_rules(int weeks_per_year, int work_days_per_week, int default_weeks,
+                             int period_decimals, PostingProgram program) {
   CalendarRules rules;
   rules.weeks_per_year = weeks_per_year;
-  rules.work_days_per_week = work_days_per_week < 0 ? 0 : work_days_per_week > kDaysInWeek ? kDaysInWeek
-                                                                                            : work_days_per_week;
+  rules.work_days_per_week = work_days_per_week < 0             ? 0
+                             : work_days_per_week > kDaysInWeek ? kDaysInWeek
+                                                                : work_days_per_week;
   rules.default_weeks = default_weeks;
   rules.period_decimals = static_cast<uint8_t>(period_decimals);
   rules.program = program;

@@ -17,10 +17,10 @@ namespace posting {
 
 // The calendar values of the payroll control record.
 struct CalendarRules {
-  double weeks_per_year = 52;    // control field 21
-  int work_days_per_week = 5;    // control field 22: 0 to 7
-  double default_weeks = 2;      // control field 23: weeks without periods per year
-  uint8_t period_decimals = 4;   // control field 20
+  double weeks_per_year = 52;   // control field 21
+  int work_days_per_week = 5;   // control field 22: 0 to 7
+  double default_weeks = 2;     // control field 23: weeks without periods per year
+  uint8_t period_decimals = 4;  // control field 20
   PostingProgram program = PostingProgram::automatic;
 };
 // The rules from the control record's bytes. A work week longer than 7 days is taken
@@ -37,9 +37,9 @@ int day_of_week(int32_t day_number);
 int last_work_day(int first_work_day, int work_days_per_week);
 
 struct PayPeriod {
-  int32_t start = 0;        // day number of the period's first (work) day
-  int start_day = 0;        // its day of the week
-  int work_days = 0;        // work days from the start to the posting date, inclusive
+  int32_t start = 0;  // day number of the period's first (work) day
+  int start_day = 0;  // its day of the week
+  int work_days = 0;  // work days from the start to the posting date, inclusive
   int first_work_day = 0;
   int last_work_day = 0;
 };

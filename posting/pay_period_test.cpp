@@ -12,10 +12,16 @@
 namespace posting {
 namespace {
 
-int32_t day(const char* text) { return values::date_to_days(text); }
-std::string text(int32_t days) { return values::days_to_date(days); }
+int32_t day(const char* text) {
+  return values::date_to_days(text);
+}
+std::string text(int32_t days) {
+  return values::days_to_date(days);
+}
 
-CalendarRules rules(int work_days = 5) { return calendar_rules(52, work_days, 2, 4, PostingProgram::automatic); }
+CalendarRules rules(int work_days = 5) {
+  return calendar_rules(52, work_days, 2, 4, PostingProgram::automatic);
+}
 
 TEST(WeeksInPeriod, WeeksPerYearOverPeriodsRoundedToThePeriodDecimals) {
   EXPECT_DOUBLE_EQ(weeks_in_period(rules(), 26), 2);
@@ -43,29 +49,29 @@ TEST(ComputePayPeriod, StartsAndWorkDaysOfEveryPeriodKind) {
   };
   // Day numbers: Monday is day of the week 1 in these years.
   const Case cases[] = {
-      {12, "03.31.25", 1, 5, 0, "03.03.25", 21},   // the whole month; Saturday 1st moves to Monday
-      {12, "03.15.25", 1, 5, 0, "02.17.25", 20},   // from the 16th of the month before (a Sunday)
-      {12, "03.15.26", 1, 5, 0, "02.16.26", 20},   // in 2026, not 1926
-      {12, "01.15.00", 1, 5, 0, "12/16/99", 21},   // back across the century
-      {12, "03.30.25", 1, 5, 0, "03.03.25", 20},   // "02.31.25" runs on into March
+      {12, "03.31.25", 1, 5, 0, "03.03.25", 21},  // the whole month; Saturday 1st moves to Monday
+      {12, "03.15.25", 1, 5, 0, "02.17.25", 20},  // from the 16th of the month before (a Sunday)
+      {12, "03.15.26", 1, 5, 0, "02.16.26", 20},  // in 2026, not 1926
+      {12, "01.15.00", 1, 5, 0, "12/16/99", 21},  // back across the century
+      {12, "03.30.25", 1, 5, 0, "03.03.25", 20},  // "02.31.25" runs on into March
       {24, "04.15.25", 1, 5, 0, "04.01.25", 11},
       {24, "04.30.25", 1, 5, 0, "04.16.25", 11},
-      {24, "04.10.25", 1, 5, 0, "03.25.25", 13},   // 10 - 16 + 31
-      {24, "01.10.26", 1, 5, 0, "12.25.25", 12},   // back across the year
-      {24, "03.10.25", 1, 5, 0, "02.24.25", 11},   // 10 - 16 + 28 = Saturday 22nd, moved on
-      {26, "03.14.25", 1, 5, 2, "03.03.25", 10},   // posted on the last work day (Friday)
-      {26, "03.15.25", 1, 5, 2, "03.03.25", 10},   // a start on a Sunday moves one day
+      {24, "04.10.25", 1, 5, 0, "03.25.25", 13},  // 10 - 16 + 31
+      {24, "01.10.26", 1, 5, 0, "12.25.25", 12},  // back across the year
+      {24, "03.10.25", 1, 5, 0, "02.24.25", 11},  // 10 - 16 + 28 = Saturday 22nd, moved on
+      {26, "03.14.25", 1, 5, 2, "03.03.25", 10},  // posted on the last work day (Friday)
+      {26, "03.15.25", 1, 5, 2, "03.03.25", 10},  // a start on a Sunday moves one day
       {52, "03.14.25", 1, 5, 1, "03.10.25", 5},
       {52, "03.14.25", 1, 5, 1.5, "03.04.25", 9},  // 10.5 days rounded up to 11
       {0, "03.14.25", 1, 5, 0, "03.14.25", 1},     // no period kind: the posting date
       {0, "03.15.25", 1, 5, 0, "03.17.25", 0},     // ... which is no work day
       {52, "03.18.25", 5, 5, 1, "03.14.25", 5},    // a week from Friday to Tuesday
       {52, "03.14.25", 1, 7, 1, "03.08.25", 7},
-      {52, "03.14.25", 1, 9, 1, "03.08.25", 7},    // a week longer than 7 days is 7
+      {52, "03.14.25", 1, 9, 1, "03.08.25", 7},  // a week longer than 7 days is 7
   };
   for (const Case& c : cases) {
-    const PayPeriod period =
-        compute_pay_period(rules(c.work_days_per_week), day(c.posting_date), c.periods, c.first_work_day, c.weeks);
+    const PayPeriod period = compute_pay_period(rules(c.work_days_per_week), day(c.posting_date), c.periods,
+                                                c.first_work_day, c.weeks);
     const std::string what = std::to_string(c.periods) + " " + c.posting_date;
     EXPECT_EQ(text(period.start), c.start) << what;
     EXPECT_EQ(period.start_day, period.start % 7) << what;
@@ -86,7 +92,8 @@ TEST(ComputePayPeriod, BothProgramsAgreeOnWholeWorkWeeks) {
 
 TEST(ComputePayPeriod, DamagedInputsEndWithoutAPeriod) {
   EXPECT_EQ(compute_pay_period(rules(), 0, 26, 1, 2).work_days, 0) << "posting date 0";
-  EXPECT_EQ(compute_pay_period(rules(), day("03.14.25"), 26, 1, 1e300).start, 1) << "weeks beyond the calendar";
+  EXPECT_EQ(compute_pay_period(rules(), day("03.14.25"), 26, 1, 1e300).start, 1)
+      << "weeks beyond the calendar";
   EXPECT_EQ(compute_pay_period(rules(), day("03.14.25"), 26, 1, -3).work_days, 0);
 }
 

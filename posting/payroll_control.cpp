@@ -14,9 +14,15 @@ double round_to(double value, uint8_t decimals) {
   return value;
 }
 
-double PayrollControl::round_rate(double value) const { return round_to(value, rate_decimals); }
-double PayrollControl::round_amount(double value) const { return round_to(value, amount_decimals); }
-double PayrollControl::round_quantity(double value) const { return round_to(value, quantity_decimals); }
+double PayrollControl::round_rate(double value) const {
+  return round_to(value, rate_decimals);
+}
+double PayrollControl::round_amount(double value) const {
+  return round_to(value, amount_decimals);
+}
+double PayrollControl::round_quantity(double value) const {
+  return round_to(value, quantity_decimals);
+}
 
 int16_t read_payroll_control(int16_t employees, PostingProgram program, PayrollControl& control) {
   int32_t record = 0;
@@ -36,8 +42,9 @@ int16_t read_payroll_control(int16_t employees, PostingProgram program, PayrollC
     control.hours_per_day = hours_to_decimal(control.hours, control.hours_per_day);
     control.hours_per_week = hours_to_decimal(control.hours, control.hours_per_week);
   }
-  control.calendar = calendar_rules(byte(control_field::kWeeksPerYear), byte(control_field::kWorkDaysPerWeek),
-                                    byte(control_field::kDefaultWeeks), byte(control_field::kPeriodDecimals), program);
+  control.calendar =
+      calendar_rules(byte(control_field::kWeeksPerYear), byte(control_field::kWorkDaysPerWeek),
+                     byte(control_field::kDefaultWeeks), byte(control_field::kPeriodDecimals), program);
   return 0;
 }
 

@@ -23,7 +23,9 @@
 namespace posting {
 namespace {
 
-std::string num(int64_t value) { return std::to_string(value); }
+std::string num(int64_t value) {
+  return std::to_string(value);
+}
 
 // An employee number as a finding shows it: in quotes, printable bytes as they are and
 // any other byte (a quote and a backslash included) as \xNN, so that a number of any
@@ -107,11 +109,11 @@ static_assert(header_field::kEmployee == line_field::kHeader && header_field::kN
               header_field::kEmployeeNumber == line_field::kEmployeeNumber);
 // The real fields of headers and lines that must hold numbers.
 constexpr int16_t kHeaderReals[] = {header_field::kRegularHours, header_field::kOvertimeHours,
-                                    header_field::kPremiumHours,  header_field::kGross,
-                                    header_field::kNet,           header_field::kWeeks,
-                                    header_field::kWorkDays,      header_field::kTips};
-constexpr int16_t kLineReals[] = {line_field::kTimeIn, line_field::kTimeOut,  line_field::kHours,
-                                  line_field::kRate,   line_field::kUnits,    line_field::kUnitRate,
+                                    header_field::kPremiumHours, header_field::kGross,
+                                    header_field::kNet,          header_field::kWeeks,
+                                    header_field::kWorkDays,     header_field::kTips};
+constexpr int16_t kLineReals[] = {line_field::kTimeIn,  line_field::kTimeOut, line_field::kHours,
+                                  line_field::kRate,    line_field::kUnits,   line_field::kUnitRate,
                                   line_field::kAmount1, line_field::kAmount2};
 template <size_t N>
 void take_not_numbers(int16_t handle, Member& m, const int16_t (&fields)[N]) {
@@ -154,8 +156,8 @@ class PostingChecks {
   };
   std::vector<int32_t> walk(const Chain& chain, const std::string& number);
   void check_order(const Chain& chain, const std::vector<int32_t>& members);
-  void check_totals(int32_t header, const Member& h, const std::string& whose, const std::vector<int32_t>& pay,
-                    const std::vector<int32_t>& deductions);
+  void check_totals(int32_t header, const Member& h, const std::string& whose,
+                    const std::vector<int32_t>& pay, const std::vector<int32_t>& deductions);
 
   const PostingCheckFiles& f_;
   storage::CheckReport& report_;
@@ -174,45 +176,46 @@ bool PostingChecks::load_all() {
     report_.unreadable(storage::record_file_name(f_.employees), "the payroll control record cannot be read");
     return false;
   }
-  const bool loaded =
-      load(f_.employees, employees_, report_, [&](Member& m) {
-        m.number = text_field(f_.employees, employee_field::kNumber);
-        m.heads[0] = whole_field(f_.employees, employee_field::kFirstHeader);
-        m.tails[0] = whole_field(f_.employees, employee_field::kLastHeader);
-      }) &&
-      load(f_.headers, headers_, report_, [&](Member& m) {
-        const int16_t h = f_.headers;
-        take_links(h, m);
-        m.date = whole_field(h, header_field::kPostingDate);
-        m.heads[0] = whole_field(h, header_field::kFirstPayLine);
-        m.tails[0] = whole_field(h, header_field::kLastPayLine);
-        m.heads[1] = whole_field(h, header_field::kFirstDeductionLine);
-        m.tails[1] = whole_field(h, header_field::kLastDeductionLine);
-        m.totals = header_totals(h);
-        m.tips = real_field(h, header_field::kTips);
-        take_not_numbers(h, m, kHeaderReals);
-      }) &&
-      load(f_.lines, lines_, report_, [&](Member& m) {
-        const int16_t l = f_.lines;
-        take_links(l, m);
-        m.kind = whole_field(l, line_field::kKind);
-        m.code = static_cast<int16_t>(whole_field(l, line_field::kCode));
-        m.date = whole_field(l, line_field::kWorkDate);
-        m.hours = real_field(l, line_field::kHours);
-        m.rate = real_field(l, line_field::kRate);
-        m.rule = char_field(l, line_field::kAmountRule);
-        m.units = real_field(l, line_field::kUnits);
-        m.unit_rate = real_field(l, line_field::kUnitRate);
-        m.amount1 = real_field(l, line_field::kAmount1);
-        take_not_numbers(l, m, kLineReals);
-      });
+  const bool loaded = load(f_.employees, employees_, report_,
+                           [&](Member& m) {
+                             m.number = text_field(f_.employees, employee_field::kNumber);
+                             m.heads[0] = whole_field(f_.employees, employee_field::kFirstHeader);
+                             m.tails[0] = whole_field(f_.employees, employee_field::kLastHeader);
+                           }) &&
+                      load(f_.headers, headers_, report_,
+                           [&](Member& m) {
+                             const int16_t h = f_.headers;
+                             take_links(h, m);
+                             m.date = whole_field(h, header_field::kPostingDate);
+                             m.heads[0] = whole_field(h, header_field::kFirstPayLine);
+                             m.tails[0] = whole_field(h, header_field::kLastPayLine);
+                             m.heads[1] = whole_field(h, header_field::kFirstDeductionLine);
+                             m.tails[1] = whole_field(h, header_field::kLastDeductionLine);
+                             m.totals = header_totals(h);
+                             m.tips = real_field(h, header_field::kTips);
+                             take_not_numbers(h, m, kHeaderReals);
+                           }) &&
+                      load(f_.lines, lines_, report_, [&](Member& m) {
+                        const int16_t l = f_.lines;
+                        take_links(l, m);
+                        m.kind = whole_field(l, line_field::kKind);
+                        m.code = static_cast<int16_t>(whole_field(l, line_field::kCode));
+                        m.date = whole_field(l, line_field::kWorkDate);
+                        m.hours = real_field(l, line_field::kHours);
+                        m.rate = real_field(l, line_field::kRate);
+                        m.rule = char_field(l, line_field::kAmountRule);
+                        m.units = real_field(l, line_field::kUnits);
+                        m.unit_rate = real_field(l, line_field::kUnitRate);
+                        m.amount1 = real_field(l, line_field::kAmount1);
+                        take_not_numbers(l, m, kLineReals);
+                      });
   if (!loaded) return false;
   LoadedFile codes;
   if (!load(f_.pay_codes, codes, report_, [&](Member& m) {
         m.kind = whole_field(f_.pay_codes, pay_code_field::kHoursKind);
         m.rule = char_field(f_.pay_codes, pay_code_field::kHoursTimesRate);
-        m.asks_tip_amount =
-            std::toupper(static_cast<unsigned char>(char_field(f_.pay_codes, pay_code_field::kFlatRateSwitch))) == 'Y';
+        m.asks_tip_amount = std::toupper(static_cast<unsigned char>(
+                                char_field(f_.pay_codes, pay_code_field::kFlatRateSwitch))) == 'Y';
       }))
     return false;
   for (const auto& [record, code] : codes.members) {
@@ -245,22 +248,25 @@ std::vector<int32_t> PostingChecks::walk(const Chain& c, const std::string& numb
     Member& m = found->second;
     if (m.reached_by != 0) {
       problem(*link_file, link_owner, link_field, c.whose,
-              "links to record " + num(record) + ", which is already in a chain (of record " + num(m.reached_by) + ")");
+              "links to record " + num(record) + ", which is already in a chain (of record " +
+                  num(m.reached_by) + ")");
       return order;
     }
     m.reached_by = c.owner;
     order.push_back(record);
     if (m.previous != previous)
-      problem(file, record, previous_field, c.whose, "previous is " + num(m.previous) + ", the chain comes from " + num(previous));
+      problem(file, record, previous_field, c.whose,
+              "previous is " + num(m.previous) + ", the chain comes from " + num(previous));
     if (m.owner != c.owner)
-      problem(file, record, line_field::kHeader, c.whose, "names record " + num(m.owner) + " as its owner, the chain is record " +
-                                                     num(c.owner) + "'s");
+      problem(file, record, line_field::kHeader, c.whose,
+              "names record " + num(m.owner) + " as its owner, the chain is record " + num(c.owner) + "'s");
     if (m.number != number)
       problem(file, record, line_field::kEmployeeNumber, c.whose,
               "employee number \"" + m.number + "\", its owner has \"" + number + "\"");
     if (c.expected_kind >= 0 && m.kind != c.expected_kind)
       problem(file, record, line_field::kKind, c.whose,
-              "line kind " + num(m.kind) + " in the " + (c.expected_kind == 0 ? "pay" : "deduction") + " line chain");
+              "line kind " + num(m.kind) + " in the " + (c.expected_kind == 0 ? "pay" : "deduction") +
+                  " line chain");
     previous = record;
     link_field = next_field;
     link_owner = record;
@@ -268,7 +274,8 @@ std::vector<int32_t> PostingChecks::walk(const Chain& c, const std::string& numb
     record = m.next;
   }
   if (previous != c.tail)
-    problem(*c.owner_file, c.owner, c.tail_field, c.whose, "tail is " + num(c.tail) + ", the chain ends at " + num(previous));
+    problem(*c.owner_file, c.owner, c.tail_field, c.whose,
+            "tail is " + num(c.tail) + ", the chain ends at " + num(previous));
   check_order(c, order);
   return order;
 }
@@ -290,17 +297,17 @@ void PostingChecks::check_order(const Chain& c, const std::vector<int32_t>& memb
     const Member& before = c.members->members.at(members[i - 1]);
     const Member& m = c.members->members.at(members[i]);
     if (key(m) < key(before)) {
-      const char* order = c.expected_kind < 0 ? "ascending posting date"
-                          : c.expected_kind == 0 ? "ascending pay code and work date" : "ascending deduction number";
-      problem(*c.members, members[i], c.expected_kind < 0 ? header_field::kPostingDate : line_field::kCode, c.whose,
-              std::string("stands after record ") + num(members[i - 1]) + " against the " + order);
+      const char* order = c.expected_kind < 0    ? "ascending posting date"
+                          : c.expected_kind == 0 ? "ascending pay code and work date"
+                                                 : "ascending deduction number";
+      problem(*c.members, members[i], c.expected_kind < 0 ? header_field::kPostingDate : line_field::kCode,
+              c.whose, std::string("stands after record ") + num(members[i - 1]) + " against the " + order);
     }
   }
 }
 
 void PostingChecks::check_totals(int32_t header, const Member& h, const std::string& whose,
-                                 const std::vector<int32_t>& pay,
-                                 const std::vector<int32_t>& deductions) {
+                                 const std::vector<int32_t>& pay, const std::vector<int32_t>& deductions) {
   const HoursRules& hours = control_.hours;
   double gross = 0, deducted = 0, tips = 0;
   double kind_hours[3] = {};
@@ -321,15 +328,18 @@ void PostingChecks::check_totals(int32_t header, const Member& h, const std::str
   // Each line's rounding in the programs may differ from the audits' by half a unit
   // of the coarser decimals.
   const int decimals = std::min<int>({control_.amount_decimals, control_.rate_decimals, 2});
-  const double allowed = (static_cast<double>(pay.size() + deductions.size()) + 1) * 0.5 * std::pow(10.0, -decimals) + 1e-9;
+  const double allowed =
+      (static_cast<double>(pay.size() + deductions.size()) + 1) * 0.5 * std::pow(10.0, -decimals) + 1e-9;
   if (std::fabs(h.totals.gross - gross) > allowed)
     problem(headers_, header, header_field::kGross, whose,
             "gross pay " + money(h.totals.gross) + ", its pay lines come to " + money(gross));
   if (std::fabs(h.totals.net - (h.totals.gross - deducted)) > allowed)
     problem(headers_, header, header_field::kNet, whose,
-            "net pay " + money(h.totals.net) + ", gross pay less its deduction lines is " + money(h.totals.gross - deducted));
+            "net pay " + money(h.totals.net) + ", gross pay less its deduction lines is " +
+                money(h.totals.gross - deducted));
   if (std::fabs(h.tips - tips) > allowed)
-    problem(headers_, header, header_field::kTips, whose, "tips " + money(h.tips) + ", its tip amounts come to " + money(tips));
+    problem(headers_, header, header_field::kTips, whose,
+            "tips " + money(h.tips) + ", its tip amounts come to " + money(tips));
   // What the lines give, for a repair: gross, net from it, tips and each hour total.
   const auto propose = [&](int16_t field, double value, const std::string& what) {
     storage::ProposedRepair repair;
@@ -341,17 +351,22 @@ void PostingChecks::check_totals(int32_t header, const Member& h, const std::str
     repair.what = headers_.name + " record " + num(header) + ": " + what;
     report_.propose(repair);
   };
-  if (std::fabs(h.totals.gross - gross) > allowed) propose(header_field::kGross, gross, "gross pay set to " + money(gross) + " from its pay lines");
+  if (std::fabs(h.totals.gross - gross) > allowed)
+    propose(header_field::kGross, gross, "gross pay set to " + money(gross) + " from its pay lines");
   if (std::fabs(h.totals.net - (gross - deducted)) > allowed)
-    propose(header_field::kNet, gross - deducted, "net pay set to " + money(gross - deducted) + " from its lines");
-  if (std::fabs(h.tips - tips) > allowed) propose(header_field::kTips, tips, "tips set to " + money(tips) + " from its tip amounts");
+    propose(header_field::kNet, gross - deducted,
+            "net pay set to " + money(gross - deducted) + " from its lines");
+  if (std::fabs(h.tips - tips) > allowed)
+    propose(header_field::kTips, tips, "tips set to " + money(tips) + " from its tip amounts");
   const double stored[3] = {h.totals.regular_hours, h.totals.overtime_hours, h.totals.premium_hours};
-  const char* names[3] = {"regular hours (kinds 0 and 5)", "overtime hours (kinds 1 and 6)", "premium hours (kinds 2 and 7)"};
+  const char* names[3] = {"regular hours (kinds 0 and 5)", "overtime hours (kinds 1 and 6)",
+                          "premium hours (kinds 2 and 7)"};
   const double hours_allowed = (static_cast<double>(pay.size()) + 1) * 0.0001 + 1e-9;
   for (int k = 0; k < 3; ++k) {
     if (std::fabs(hours_to_decimal(hours, stored[k]) - kind_hours[k]) > hours_allowed) {
       propose(static_cast<int16_t>(header_field::kRegularHours + k), decimal_to_hours(hours, kind_hours[k]),
-              std::string(names[k]) + " set to " + money(decimal_to_hours(hours, kind_hours[k])) + " from its pay lines");
+              std::string(names[k]) + " set to " + money(decimal_to_hours(hours, kind_hours[k])) +
+                  " from its pay lines");
     }
     if (std::fabs(hours_to_decimal(hours, stored[k]) - kind_hours[k]) > hours_allowed)
       problem(headers_, header, static_cast<int16_t>(header_field::kRegularHours + k), whose,
@@ -364,17 +379,18 @@ void PostingChecks::run() {
   if (!load_all()) return;
   for (const auto& [employee, e] : employees_.members) {
     const std::vector<int32_t> headers =
-        walk({&employees_, employee, employee_field::kFirstHeader, employee_field::kLastHeader, e.heads[0], e.tails[0],
-              &headers_, -1, e.number},
+        walk({&employees_, employee, employee_field::kFirstHeader, employee_field::kLastHeader, e.heads[0],
+              e.tails[0], &headers_, -1, e.number},
              e.number);
     for (int32_t header : headers) {
       const Member& h = headers_.members.at(header);
-      const std::vector<int32_t> pay = walk({&headers_, header, header_field::kFirstPayLine, header_field::kLastPayLine,
-                                             h.heads[0], h.tails[0], &lines_, kPayLineKind, e.number},
-                                            h.number);
+      const std::vector<int32_t> pay =
+          walk({&headers_, header, header_field::kFirstPayLine, header_field::kLastPayLine, h.heads[0],
+                h.tails[0], &lines_, kPayLineKind, e.number},
+               h.number);
       const std::vector<int32_t> deductions =
-          walk({&headers_, header, header_field::kFirstDeductionLine, header_field::kLastDeductionLine, h.heads[1],
-                h.tails[1], &lines_, kDeductionLineKind, e.number},
+          walk({&headers_, header, header_field::kFirstDeductionLine, header_field::kLastDeductionLine,
+                h.heads[1], h.tails[1], &lines_, kDeductionLineKind, e.number},
                h.number);
       check_totals(header, h, e.number, pay, deductions);
     }
@@ -390,8 +406,9 @@ void PostingChecks::run() {
   };
   for (const auto& [record, h] : headers_.members)
     if (h.reached_by == 0) {
-      problem(headers_, record, header_field::kEmployee, h.number,
-              "an orphan: in use, in no employee's header chain (names employee record " + num(h.owner) + ")");
+      problem(
+          headers_, record, header_field::kEmployee, h.number,
+          "an orphan: in use, in no employee's header chain (names employee record " + num(h.owner) + ")");
       take_out(headers_, file_number::kHeaders, record);
     }
   for (const auto& [record, l] : lines_.members)
@@ -402,7 +419,8 @@ void PostingChecks::run() {
     }
   for (LoadedFile* file : {&headers_, &lines_})
     for (const auto& [record, m] : file->members)
-      for (int16_t field : m.not_numbers) problem(*file, record, field, m.number, "holds no number (NaN or infinite)");
+      for (int16_t field : m.not_numbers)
+        problem(*file, record, field, m.number, "holds no number (NaN or infinite)");
 }
 
 }  // namespace
@@ -414,15 +432,16 @@ void check_posting_files(const PostingCheckFiles& files, storage::CheckReport& r
 int check_posting(const char* module, const char* company, storage::CheckReport& report) {
   // A module without posting files has nothing to check here.
   const std::vector<uint8_t> known = storage::dictionary_file_numbers(module, company);
-  for (int16_t wanted : {file_number::kEmployees, file_number::kPayCodes, file_number::kHeaders, file_number::kLines})
+  for (int16_t wanted :
+       {file_number::kEmployees, file_number::kPayCodes, file_number::kHeaders, file_number::kLines})
     if (std::find(known.begin(), known.end(), wanted) == known.end()) return report.exit_status();
   PostingCheckFiles f;
   // Negative numbers: a file that cannot be opened is reported here, not left for.
   storage::FileListEntry list[] = {{-file_number::kEmployees, 1, 0, &f.employees},
-                                 {-file_number::kPayCodes, 1, 0, &f.pay_codes},
-                                 {-file_number::kHeaders, 1, 0, &f.headers},
-                                 {-file_number::kLines, 1, 0, &f.lines},
-                                 {0, 0, 0, nullptr}};
+                                   {-file_number::kPayCodes, 1, 0, &f.pay_codes},
+                                   {-file_number::kHeaders, 1, 0, &f.headers},
+                                   {-file_number::kLines, 1, 0, &f.lines},
+                                   {0, 0, 0, nullptr}};
   if (storage::open_files(module, company, list) != 0) {
     report.unreadable(module + std::string(company) + "13.DAT", "the posting files cannot be opened");
     return report.exit_status();

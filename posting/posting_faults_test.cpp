@@ -65,22 +65,38 @@ PayrollSetup company() {
   setup.records.files[5] = {
       {{108, std::string("Regular")}, {146, std::string("Y")}, {358, int64_t{0}}},
       {{108, std::string("Overtime")}, {146, std::string("Y")}, {358, int64_t{1}}, {117, int64_t{1}}}};
-  setup.records.files[6] = {{{108, std::string("Withholding")}, {149, 5.0}}, {{108, std::string("Union dues")}}};
+  setup.records.files[6] = {{{108, std::string("Withholding")}, {149, 5.0}},
+                            {{108, std::string("Union dues")}}};
   setup.records.files[16] = {{{6, int64_t{0}}, {294, int64_t{1}}, {301, std::string("FWH")}, {302, 72.0}}};
   auto person = [](const char* number) {
-    return FieldMap{{16, std::string(number)}, {17, std::string("Person ") + number}, {41, int64_t{1}},
-                    {43, std::string(" ")}, {48, std::string("MACH")}, {328, int64_t{52}}, {337, int64_t{1}},
-                    {72, int64_t{1}}, {73, 15.0}, {76, 40.0}};
+    return FieldMap{{16, std::string(number)},
+                    {17, std::string("Person ") + number},
+                    {41, int64_t{1}},
+                    {43, std::string(" ")},
+                    {48, std::string("MACH")},
+                    {328, int64_t{52}},
+                    {337, int64_t{1}},
+                    {72, int64_t{1}},
+                    {73, 15.0},
+                    {76, 40.0}};
   };
   setup.records.files[1] = {person("001001"), person("001002")};
   setup.records.files[1][0][8] = int64_t{1};
   setup.records.files[1][0][334] = setup.records.files[1][0][335] = int64_t{1};
-  setup.records.files[13] = {{{5, int64_t{1}}, {8, int64_t{1}}, {9, int64_t{1}}, {10, int64_t{2}}, {11, int64_t{2}},
-                              {16, std::string("001001")}, {262, std::string("    AUTO")},
-                              {275, int64_t{kFriday - 14}}, {264, 8.0}, {268, 400.0}, {269, 300.0}}};
+  setup.records.files[13] = {{{5, int64_t{1}},
+                              {8, int64_t{1}},
+                              {9, int64_t{1}},
+                              {10, int64_t{2}},
+                              {11, int64_t{2}},
+                              {16, std::string("001001")},
+                              {262, std::string("    AUTO")},
+                              {275, int64_t{kFriday - 14}},
+                              {264, 8.0},
+                              {268, 400.0},
+                              {269, 300.0}}};
   auto line = [](int64_t kind, int64_t code) {
-    return FieldMap{{5, int64_t{1}}, {16, std::string("001001")}, {279, kind}, {280, code},
-                    {48, std::string("MACH")}, {325, int64_t{kFriday - 14}}};
+    return FieldMap{{5, int64_t{1}}, {16, std::string("001001")}, {279, kind},
+                    {280, code},     {48, std::string("MACH")},   {325, int64_t{kFriday - 14}}};
   };
   setup.records.files[14] = {line(0, 1), line(1, 2)};
   setup.records.files[14][0][285] = 8.0;
@@ -192,9 +208,10 @@ class PostingFaultsTest : public ::testing::Test {
       out += "\nemployee " + trimmed_text_field(files.employees, employee_field::kNumber);
       walk(files.headers, whole_field(files.employees, employee_field::kFirstHeader), [&] {
         out += "\n header ";
-        for (int16_t field : {header_field::kPostingDate, header_field::kGross, header_field::kNet,
-                              header_field::kRegularHours, header_field::kOvertimeHours, header_field::kPremiumHours,
-                              header_field::kWeeks, header_field::kWorkDays, header_field::kCalculationStatus1}) {
+        for (int16_t field :
+             {header_field::kPostingDate, header_field::kGross, header_field::kNet,
+              header_field::kRegularHours, header_field::kOvertimeHours, header_field::kPremiumHours,
+              header_field::kWeeks, header_field::kWorkDays, header_field::kCalculationStatus1}) {
           add(real_field(files.headers, field));
         }
         out += text_field(files.headers, header_field::kSource);
@@ -203,12 +220,14 @@ class PostingFaultsTest : public ::testing::Test {
         for (const int32_t head : heads) {
           walk(files.lines, head, [&] {
             out += "\n  line ";
-            for (int16_t field : {line_field::kKind, line_field::kCode, line_field::kWorkDate, line_field::kHours,
-                                  line_field::kRate, line_field::kUnits, line_field::kUnitRate, line_field::kUnion,
-                                  line_field::kAmount1, line_field::kAmount2}) {
+            for (int16_t field :
+                 {line_field::kKind, line_field::kCode, line_field::kWorkDate, line_field::kHours,
+                  line_field::kRate, line_field::kUnits, line_field::kUnitRate, line_field::kUnion,
+                  line_field::kAmount1, line_field::kAmount2}) {
               add(real_field(files.lines, field));
             }
-            out += text_field(files.lines, line_field::kDepartment) + text_field(files.lines, line_field::kAmountRule);
+            out += text_field(files.lines, line_field::kDepartment) +
+                   text_field(files.lines, line_field::kAmountRule);
           });
         }
       });
@@ -263,15 +282,18 @@ class PostingFaultsTest : public ::testing::Test {
         test_support::reset_storage_state();
         const std::map<std::string, std::string> after = save();
         const std::vector<std::string> problems = check();
-        std::printf("call %3d %-9s %-11s -> %-6s", call, platform::host_call_name(kind), test_support::host_fault_name(error),
-                    outcome_name(outcome));
+        std::printf("call %3d %-9s %-11s -> %-6s", call, platform::host_call_name(kind),
+                    test_support::host_fault_name(error), outcome_name(outcome));
         if (!shown.empty()) std::printf(" shown status %d", shown.front().status);
-        const std::string differ = outcome == Outcome::done ? std::string() : bytes_that_differ(before, after);
+        const std::string differ =
+            outcome == Outcome::done ? std::string() : bytes_that_differ(before, after);
         std::printf(", files %s, %s\n", problems.empty() ? "clean" : "NOT CLEAN",
-                    outcome == Outcome::done ? "posted" : differ.empty() ? "bytes as before" : ("BYTES DIFFER:" + differ).c_str());
+                    outcome == Outcome::done ? "posted"
+                    : differ.empty()         ? "bytes as before"
+                                             : ("BYTES DIFFER:" + differ).c_str());
         if (outcome != Outcome::done && !differ.empty()) ++rows_that_differ;
-        SCOPED_TRACE(std::string(what) + ", call " + std::to_string(call) + " (" + platform::host_call_name(kind) +
-                     "), " + test_support::host_fault_name(error));
+        SCOPED_TRACE(std::string(what) + ", call " + std::to_string(call) + " (" +
+                     platform::host_call_name(kind) + "), " + test_support::host_fault_name(error));
         for (const std::string& line : problems) ADD_FAILURE() << line;
         switch (outcome) {
           case Outcome::done:
@@ -284,7 +306,8 @@ class PostingFaultsTest : public ::testing::Test {
             EXPECT_FALSE(shown.empty()) << "a failure with no message";
             if (!shown.empty()) {
               EXPECT_NE(shown.front().status, 0);
-              EXPECT_TRUE(shown.front().text.ends_with(".DAT")) << "the message names no file: \"" << shown.front().text << '"';
+              EXPECT_TRUE(shown.front().text.ends_with(".DAT"))
+                  << "the message names no file: \"" << shown.front().text << '"';
             }
             EXPECT_EQ(headers, before_headers) << "a header of the failed posting is left";
             EXPECT_EQ(lines, before_lines) << "a line of the failed posting is left";
@@ -305,7 +328,8 @@ class PostingFaultsTest : public ::testing::Test {
     selection.what_to_post = 'B';
     RunObserver observer;
     const AutopostFiles autopost = fixture->autopost_files();
-    const EmployeeOutcome outcome = AutopostRun(autopost, control, selection, kDateOfDay).post_employee(1, observer);
+    const EmployeeOutcome outcome =
+        AutopostRun(autopost, control, selection, kDateOfDay).post_employee(1, observer);
     if (outcome == EmployeeOutcome::posted) return Outcome::done;
     if (outcome == EmployeeOutcome::locked_elsewhere) return Outcome::locked;
     EXPECT_TRUE(ends_run(outcome));
@@ -353,7 +377,8 @@ class PostingFaultsTest : public ::testing::Test {
   // before each of its host calls in turn; after each kill the station starts again
   // (its files opened: the journal is rolled back) and every data file is byte for
   // byte as before the posting or as after it, and zpaycheck is clean.
-  void every_call_killed(const char* what, const std::function<void()>& prepare, const std::function<void()>& post) {
+  void every_call_killed(const char* what, const std::function<void()>& prepare,
+                         const std::function<void()>& post) {
     stop_station();
     restore(before);
     const std::map<std::string, std::string> as_before = data_files();
@@ -384,8 +409,8 @@ class PostingFaultsTest : public ::testing::Test {
       for (const std::string& line : check()) ADD_FAILURE() << line;
       stop_station();
     }
-    std::printf("%s: %d host calls, %d kills: %d left the files as before, %d as after\n", what, calls, killed,
-                left_before, left_after);
+    std::printf("%s: %d host calls, %d kills: %d left the files as before, %d as after\n", what, calls,
+                killed, left_before, left_after);
     EXPECT_EQ(killed, calls);
     EXPECT_GT(left_before, 0);
     EXPECT_GT(left_after, 0);
@@ -415,7 +440,8 @@ TEST_F(PostingFaultsTest, AStationKilledAtEveryHostCallOfAnAutopostEmployeeLeave
 }
 
 TEST_F(PostingFaultsTest, AStationKilledAtEveryHostCallOfAPayLineLeavesBeforeOrAfter) {
-  every_call_killed("pay line and linked deduction", [&] { read_header(); }, [&] { post_overtime_line(); });
+  every_call_killed(
+      "pay line and linked deduction", [&] { read_header(); }, [&] { post_overtime_line(); });
 }
 
 // Station A (console 5) is killed before each host call of its overtime line with the
@@ -475,7 +501,8 @@ TEST_F(PostingFaultsTest, ASecondStationTakingAKilledStationsEmployeeFindsItsCha
     for (const std::string& line : check()) ADD_FAILURE() << line;
   }
   if (saved_termno.empty()) ::unsetenv("TERMNO");
-  std::printf("second station: %d kills of station A, %d left A's change gone and B's line standing\n", killed, gone);
+  std::printf("second station: %d kills of station A, %d left A's change gone and B's line standing\n",
+              killed, gone);
   EXPECT_EQ(killed, calls);
   EXPECT_GT(gone, 0);
 }
@@ -503,9 +530,10 @@ TEST_F(PostingFaultsTest, AFailedEmployeeEndsTheRunAndTheNextIsNotPosted) {
     open();
     platform::ScopedHostFileFaults faults;
     // The run's own calls before 001001 (the index search) come first.
-    faults.fail_kind(platform::HostCall::kWrite, EIO,
-                     static_cast<int>(std::count(counting.kinds().begin(), counting.kinds().begin() + last_write,
-                                                 platform::HostCall::kWrite)));
+    faults.fail_kind(
+        platform::HostCall::kWrite, EIO,
+        static_cast<int>(std::count(counting.kinds().begin(), counting.kinds().begin() + last_write,
+                                    platform::HostCall::kWrite)));
     summary = AutopostRun(autopost, control, selection, kDateOfDay).run(observer);
   }
   EXPECT_EQ(summary.ended_by, EmployeeOutcome::failed);
@@ -519,31 +547,36 @@ TEST_F(PostingFaultsTest, AFailedEmployeeEndsTheRunAndTheNextIsNotPosted) {
 }
 
 TEST_F(PostingFaultsTest, EveryHostCallOfAPayLineWithItsLinkedDeductionFailing) {
-  every_call_failing("pay line and linked deduction", [&] { read_header(); }, [&] { return post_overtime_line(); });
+  every_call_failing(
+      "pay line and linked deduction", [&] { read_header(); }, [&] { return post_overtime_line(); });
 }
 
 TEST_F(PostingFaultsTest, EveryHostCallOfANewDeductionLineFailing) {
   // Deduction 1 of department MACH: a new line at the head of the deduction chain,
   // before line 2.
   const EntryDecimals decimals{2, 2};
-  every_call_failing("new deduction line", [&] { read_header(); }, [&] {
-    DeductionLine deduction{{1, "MACH", "", "", "", 0}, 12.5, 0, "001001"};
-    bool merged = true;
-    if (post_deduction_line(files, 1, deduction, decimals, false, merged) != 0) return Outcome::failed;
-    EXPECT_FALSE(merged);
-    return Outcome::done;
-  });
+  every_call_failing(
+      "new deduction line", [&] { read_header(); },
+      [&] {
+        DeductionLine deduction{{1, "MACH", "", "", "", 0}, 12.5, 0, "001001"};
+        bool merged = true;
+        if (post_deduction_line(files, 1, deduction, decimals, false, merged) != 0) return Outcome::failed;
+        EXPECT_FALSE(merged);
+        return Outcome::done;
+      });
 }
 
 TEST_F(PostingFaultsTest, EveryHostCallOfADeductionLineMergedIntoItsIdenticalLineFailing) {
   const EntryDecimals decimals{2, 2};
-  every_call_failing("merged deduction line", [&] { read_header(); }, [&] {
-    DeductionLine deduction{{2, "MACH", "", "", "", 0}, 12.5, 0, "001001"};
-    bool merged = false;
-    if (post_deduction_line(files, 1, deduction, decimals, false, merged) != 0) return Outcome::failed;
-    EXPECT_TRUE(merged);
-    return Outcome::done;
-  });
+  every_call_failing(
+      "merged deduction line", [&] { read_header(); },
+      [&] {
+        DeductionLine deduction{{2, "MACH", "", "", "", 0}, 12.5, 0, "001001"};
+        bool merged = false;
+        if (post_deduction_line(files, 1, deduction, decimals, false, merged) != 0) return Outcome::failed;
+        EXPECT_TRUE(merged);
+        return Outcome::done;
+      });
 }
 
 }  // namespace
@@ -613,7 +646,8 @@ TEST_F(PostingFaultsTest, ZpaycheckRepairMendsWhatWasDamagedOutsideThePrograms) 
   std::vector<uint8_t> journal(storage::journal_layout::kHeaderSize);
   storage::write_journal_header(journal.data(), 9);
   storage::append_file_entry(journal, {1, code_length, 'D', std::filesystem::absolute(codes_path).string()});
-  storage::append_image_entry(journal, 1, code_length, reinterpret_cast<const uint8_t*>(code_1.data()), code_length);
+  storage::append_image_entry(journal, 1, code_length, reinterpret_cast<const uint8_t*>(code_1.data()),
+                              code_length);
   write_whole(fixture->root() + "WORK/" + storage::journal_file_name("ZPAY", 9),
               std::string(journal.begin(), journal.end()));
 
@@ -636,22 +670,24 @@ TEST_F(PostingFaultsTest, ZpaycheckRepairMendsWhatWasDamagedOutsideThePrograms) 
 
   const ToolRun found = zpaycheck(std::getenv("AUSER"), "");
   EXPECT_EQ(found.status, 1) << found.out;
-  for (const char* finding : {"ZPAY09UJ.DAT console 9", "ZPAY0102.DAT record 2", "ZPAY0106.DAT header", "ZPAY0114.DAT header",
-                              "ZPAY0113.DAT record 1 field 268"}) {
+  for (const char* finding : {"ZPAY09UJ.DAT console 9", "ZPAY0102.DAT record 2", "ZPAY0106.DAT header",
+                              "ZPAY0114.DAT header", "ZPAY0113.DAT record 1 field 268"}) {
     EXPECT_NE(found.out.find(finding), std::string::npos) << finding << "\n" << found.out;
   }
   EXPECT_EQ(read_whole(lines_path), lines) << "zpaycheck without --repair wrote";
 
   const ToolRun repaired = zpaycheck(std::getenv("AUSER"), "--repair");
   EXPECT_EQ(repaired.status, 0) << repaired.out;
-  for (const char* repair : {"repaired: Unfinished change of station 9 taken back",
-                             "repaired: ZPAY0106.DAT: records in use and highest in use recounted",
-                             "repaired: ZPAY0102.DAT: rebuilt from the records of ZPAY0101.DAT",
-                             "repaired: ZPAY0114.DAT record 3: an orphan, taken out",
-                             "repaired: ZPAY0113.DAT record 1: gross pay set to 400.0000 from its pay lines"}) {
+  for (const char* repair :
+       {"repaired: Unfinished change of station 9 taken back",
+        "repaired: ZPAY0106.DAT: records in use and highest in use recounted",
+        "repaired: ZPAY0102.DAT: rebuilt from the records of ZPAY0101.DAT",
+        "repaired: ZPAY0114.DAT record 3: an orphan, taken out",
+        "repaired: ZPAY0113.DAT record 1: gross pay set to 400.0000 from its pay lines"}) {
     EXPECT_NE(repaired.out.find(repair), std::string::npos) << repair << "\n" << repaired.out;
   }
-  EXPECT_EQ(read_whole(codes_path).substr(code_length, code_length), code_1) << "pay code 1 as the journal kept it";
+  EXPECT_EQ(read_whole(codes_path).substr(code_length, code_length), code_1)
+      << "pay code 1 as the journal kept it";
   EXPECT_EQ(repaired.out.find("net pay"), std::string::npos) << repaired.out;
   const ToolRun after = zpaycheck(std::getenv("AUSER"), "");
   EXPECT_EQ(after.status, 0) << after.out;

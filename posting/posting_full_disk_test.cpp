@@ -58,11 +58,19 @@ PayrollSetup company(const std::string& parent, int32_t line_capacity) {
   for (int e = 1; e <= kEmployees; ++e) {
     char number[8];
     std::snprintf(number, sizeof number, "%06d", e);
-    setup.records.files[1].push_back({{16, std::string(number)}, {17, std::string("Person ") + number},
-                                      {41, int64_t{1}}, {43, std::string(" ")}, {48, std::string("MACH")},
-                                      {328, int64_t{52}}, {337, int64_t{1}}, {72, int64_t{1}}, {73, 15.0},
-                                      {76, 40.0}, {8, int64_t{e}}});
-    setup.records.files[16].push_back({{6, int64_t{0}}, {294, int64_t{1}}, {301, std::string("FWH")}, {302, 72.0}});
+    setup.records.files[1].push_back({{16, std::string(number)},
+                                      {17, std::string("Person ") + number},
+                                      {41, int64_t{1}},
+                                      {43, std::string(" ")},
+                                      {48, std::string("MACH")},
+                                      {328, int64_t{52}},
+                                      {337, int64_t{1}},
+                                      {72, int64_t{1}},
+                                      {73, 15.0},
+                                      {76, 40.0},
+                                      {8, int64_t{e}}});
+    setup.records.files[16].push_back(
+        {{6, int64_t{0}}, {294, int64_t{1}}, {301, std::string("FWH")}, {302, 72.0}});
   }
   setup.capacity[1] = kEmployees;
   setup.capacity[14] = line_capacity;
@@ -100,7 +108,8 @@ class FullDiskTest : public ::testing::Test {
     // Short, and in lower case: the path table holds directories of 51 characters, and
     // the system upper-cases whole paths.
     const std::string directory = "/tmp/zd" + std::to_string(::getpid());
-    if (::mkdir(directory.c_str(), 0700) != 0) GTEST_SKIP() << "no directory for the mount: " << std::strerror(errno);
+    if (::mkdir(directory.c_str(), 0700) != 0)
+      GTEST_SKIP() << "no directory for the mount: " << std::strerror(errno);
     const std::string refused = test_support::mount_small_disk(directory, kFileSystemBytes);
     if (!refused.empty()) {
       ::rmdir(directory.c_str());
@@ -151,7 +160,7 @@ class FullDiskTest : public ::testing::Test {
   Allocation allocation() const {
     Allocation a;
     for (const auto& entry : std::filesystem::directory_iterator(fixture->root() + "DATA/")) {
-      struct stat info{};
+      struct stat info {};
       if (::stat(entry.path().c_str(), &info) != 0) continue;
       a.size += static_cast<uint64_t>(info.st_size);
       a.allocated += static_cast<uint64_t>(info.st_blocks) * 512;
@@ -202,7 +211,8 @@ TEST_F(FullDiskTest, APostingRunOnAFullDiskPostsEverythingAndAllocatesNothing) {
   const std::map<std::string, std::string> bytes_before = data_bytes(fixture->root() + "DATA/");
   const Allocation before = allocation();
   std::printf("data files: %d, %llu bytes, %llu allocated\n", before.files,
-              static_cast<unsigned long long>(before.size), static_cast<unsigned long long>(before.allocated));
+              static_cast<unsigned long long>(before.size),
+              static_cast<unsigned long long>(before.allocated));
   EXPECT_EQ(before.with_holes, 0) << "a data file with holes";
   const uint64_t free_before = test_support::free_bytes(mount_point);
 
@@ -283,8 +293,8 @@ TEST_F(FullDiskTest, OnePayLineAndOneDeductionLineOnAFullDiskChangeOnlyWhatTheyP
   ASSERT_EQ(post_pay_line(files.chains, 1, line, hours, decimals, added), 0);
   EXPECT_TRUE(messages->shown().empty());
   EXPECT_EQ(changed(before, data_bytes(data)),
-            (std::set<std::string>{"ZPAY0113.DAT:1", "ZPAY0114.DAT:0", "ZPAY0114.DAT:" + std::to_string(added),
-                                   "ZPAY0114.DAT:" + pay_tail}));
+            (std::set<std::string>{"ZPAY0113.DAT:1", "ZPAY0114.DAT:0",
+                                   "ZPAY0114.DAT:" + std::to_string(added), "ZPAY0114.DAT:" + pay_tail}));
 
   // A deduction line of another department: a new line after the run's deduction line.
   const std::string deduction_tail = header_link(header_field::kLastDeductionLine);
@@ -296,9 +306,10 @@ TEST_F(FullDiskTest, OnePayLineAndOneDeductionLineOnAFullDiskChangeOnlyWhatTheyP
   EXPECT_FALSE(merged);
   EXPECT_TRUE(messages->shown().empty());
   const int32_t new_line = static_cast<int32_t>(std::stol(header_link(header_field::kLastDeductionLine)));
-  EXPECT_EQ(changed(before, data_bytes(data)),
-            (std::set<std::string>{"ZPAY0113.DAT:1", "ZPAY0114.DAT:0", "ZPAY0114.DAT:" + std::to_string(new_line),
-                                   "ZPAY0114.DAT:" + deduction_tail}));
+  EXPECT_EQ(
+      changed(before, data_bytes(data)),
+      (std::set<std::string>{"ZPAY0113.DAT:1", "ZPAY0114.DAT:0", "ZPAY0114.DAT:" + std::to_string(new_line),
+                             "ZPAY0114.DAT:" + deduction_tail}));
   for (const std::string& problem : check()) ADD_FAILURE() << problem;
 }
 

@@ -19,7 +19,9 @@ double rounded(double value, uint8_t decimals, char mode = values::kRoundHalfUp)
   return value;
 }
 
-double whole_part(double value) { return rounded(value, 0, values::kTruncate); }
+double whole_part(double value) {
+  return rounded(value, 0, values::kTruncate);
+}
 
 // An h.mm value whose minutes reached 60 by rounding carries them into the hour.
 double carry_minutes(double hours_form) {
@@ -27,7 +29,8 @@ double carry_minutes(double hours_form) {
   const double minutes = rounded(std::fabs(hours_form - whole) * kHundredths, 0);
   if (minutes < kMinutesPerHour) return hours_form;
   const double sign = hours_form < 0 ? -1 : 1;
-  return whole + sign * (std::floor(minutes / kMinutesPerHour) + std::fmod(minutes, kMinutesPerHour) / kHundredths);
+  return whole +
+         sign * (std::floor(minutes / kMinutesPerHour) + std::fmod(minutes, kMinutesPerHour) / kHundredths);
 }
 
 }  // namespace

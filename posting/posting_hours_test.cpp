@@ -12,7 +12,10 @@ constexpr HoursRules kMinutes{true, true, PostingProgram::automatic};
 constexpr HoursRules kMinutesInteractive{true, true, PostingProgram::interactive};
 
 TEST(HoursConversion, HoursAndMinutesToDecimalAndBack) {
-  struct Case { double hours_form; double decimal; };
+  struct Case {
+    double hours_form;
+    double decimal;
+  };
   const Case cases[] = {{7.30, 7.5}, {7.45, 7.75}, {0.15, 0.25}, {-7.30, -7.5}, {12, 12}};
   for (const Case& c : cases) {
     EXPECT_NEAR(hours_to_decimal(kMinutes, c.hours_form), c.decimal, 1e-9) << c.hours_form;
@@ -23,7 +26,8 @@ TEST(HoursConversion, HoursAndMinutesToDecimalAndBack) {
 
 TEST(HoursConversion, TheInteractiveProgramRoundsToWholeMinutes) {
   EXPECT_NEAR(decimal_to_hours(kMinutes, 7.999), 7.5994, 1e-9);
-  EXPECT_NEAR(decimal_to_hours(kMinutesInteractive, 7.999), 8.00, 1e-9) << "59.94 minutes round to 60: the next hour";
+  EXPECT_NEAR(decimal_to_hours(kMinutesInteractive, 7.999), 8.00, 1e-9)
+      << "59.94 minutes round to 60: the next hour";
   EXPECT_NEAR(decimal_to_hours(kMinutesInteractive, -7.999), -8.00, 1e-9);
   EXPECT_NEAR(decimal_to_hours(kMinutesInteractive, 7.2), 7.12, 1e-9);
 }
@@ -40,7 +44,12 @@ TEST(AddHours, SumsInTheHoursForm) {
 }
 
 TEST(FormatHours, ScreenTexts) {
-  struct Case { HoursRules rules; double value; int width; const char* text; };
+  struct Case {
+    HoursRules rules;
+    double value;
+    int width;
+    const char* text;
+  };
   const HoursRules decimal_shown_as_minutes{false, true, PostingProgram::interactive};
   const HoursRules minutes_shown_as_decimal{true, false, PostingProgram::interactive};
   const Case cases[] = {
@@ -59,15 +68,17 @@ TEST(FormatHours, ScreenTexts) {
 }
 
 TEST(ParseHours, EnteredTexts) {
-  struct Case { HoursRules rules; const char* text; double value; };
+  struct Case {
+    HoursRules rules;
+    const char* text;
+    double value;
+  };
   const Case cases[] = {
-      {kMinutes, "7:30", 7.30},   {kMinutes, "  7.5", 7.50},  // one digit of minutes is tens
-      {kMinutes, "7;05", 7.05},   {kMinutes, "7:75", 8.15},   // 75 minutes carry an hour
-      {kMinutes, "-7:30", -7.30}, {kMinutes, "7:30-", -7.30}, // the sign is the whole value's
-      {kMinutes, ":45", 0.45},    {kMinutes, "8", 8},
-      {kMinutes, "x", 0},
-      {kDecimal, "7.5", 7.5},     {kDecimal, "7.5-", -7.5},
-      {kDecimal, "1.23456", 1.2346},
+      {kMinutes, "7:30", 7.30},   {kMinutes, "  7.5", 7.50},   // one digit of minutes is tens
+      {kMinutes, "7;05", 7.05},   {kMinutes, "7:75", 8.15},    // 75 minutes carry an hour
+      {kMinutes, "-7:30", -7.30}, {kMinutes, "7:30-", -7.30},  // the sign is the whole value's
+      {kMinutes, ":45", 0.45},    {kMinutes, "8", 8},         {kMinutes, "x", 0},
+      {kDecimal, "7.5", 7.5},     {kDecimal, "7.5-", -7.5},   {kDecimal, "1.23456", 1.2346},
   };
   for (const Case& c : cases) EXPECT_NEAR(parse_hours(c.rules, c.text), c.value, 1e-9) << c.text;
 }

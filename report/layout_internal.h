@@ -19,13 +19,14 @@ int16_t slot_variable(int16_t variable);
 // Bisection over records `low` to `high` of the open layout file: the number of the
 // first record whose first five bytes are not below `key`, left in `stored`; 0 when
 // there is none, or minus the status of a failed read (not reported here).
-int32_t first_record_not_below(int16_t handle, int32_t low, int32_t high, const uint8_t* key, uint8_t* stored);
+int32_t first_record_not_below(int16_t handle, int32_t low, int32_t high, const uint8_t* key,
+                               uint8_t* stored);
 
 // The file-mode index: one 12-byte entry per print variable of a section.
 namespace index_entry {
 constexpr int kSection = 0;
-constexpr int kVariable = 2;   // 16-bit big-endian, as slot_variable gives it
-constexpr int kValue = 4;      // 32-bit big-endian reference
+constexpr int kVariable = 2;  // 16-bit big-endian, as slot_variable gives it
+constexpr int kValue = 4;     // 32-bit big-endian reference
 }  // namespace index_entry
 // The entry of (section, variable), nullptr when the index has none.
 uint8_t* find_index_entry(uint8_t section, int16_t variable);

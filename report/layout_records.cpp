@@ -66,16 +66,17 @@ int32_t find_in_file(uint8_t section, uint8_t kind, uint8_t* stored) {
 
 // The value of a file-mode field item comes from the index.
 void attach_index_value(uint8_t* item) {
-  if (item[layout_item::kKind] != layout_kind::kField || item[layout_item::kVariableMark] != kVariableMark) return;
-  const uint8_t* entry =
-      find_index_entry(item[layout_item::kSection], slot_variable(runtime::get_be16(item + layout_item::kFieldNumber)));
+  if (item[layout_item::kKind] != layout_kind::kField || item[layout_item::kVariableMark] != kVariableMark)
+    return;
+  const uint8_t* entry = find_index_entry(item[layout_item::kSection],
+                                          slot_variable(runtime::get_be16(item + layout_item::kFieldNumber)));
   if (entry != nullptr) std::memcpy(item + layout_item::kValue, entry + index_entry::kValue, 4);
 }
 
 bool stored_in_section(const uint8_t* stored, uint8_t section) {
   const ReportChoice& choice = report_choice();
-  return stored[layout_file::kProgram] == choice.program_number && stored[layout_file::kReport] == choice.report_number &&
-         stored[layout_file::kSection] == section;
+  return stored[layout_file::kProgram] == choice.program_number &&
+         stored[layout_file::kReport] == choice.report_number && stored[layout_file::kSection] == section;
 }
 
 int16_t read_from_memory(int16_t operation, uint8_t section, uint8_t* record) {
@@ -84,7 +85,8 @@ int16_t read_from_memory(int16_t operation, uint8_t section, uint8_t* record) {
   if (operation == kNextRecord) {
     if (cursor < 0 || cursor_section != section) return kNoFurtherRecord;
     at = cursor + 1;
-    if (at >= state.record_count || loaded_record(at)[layout_item::kSection] != section) return kNoFurtherRecord;
+    if (at >= state.record_count || loaded_record(at)[layout_item::kSection] != section)
+      return kNoFurtherRecord;
   } else {
     at = find_loaded(section, operation == kFindSection ? layout_kind::kHeader : layout_kind::kRepeat);
     if (at < 0) return kSectionNotFound;
@@ -110,7 +112,8 @@ int16_t read_from_file(int16_t operation, uint8_t section, uint8_t* record) {
       return kNoFurtherRecord;
     }
   } else {
-    at = find_in_file(section, operation == kFindSection ? layout_kind::kHeader : layout_kind::kRepeat, stored);
+    at = find_in_file(section, operation == kFindSection ? layout_kind::kHeader : layout_kind::kRepeat,
+                      stored);
     if (at < 0) return kSectionNotFound;
   }
   if (operation != kFindRepeat) {
@@ -124,7 +127,9 @@ int16_t read_from_file(int16_t operation, uint8_t section, uint8_t* record) {
 
 }  // namespace
 
-void forget_section_places() { places.known = false; }
+void forget_section_places() {
+  places.known = false;
+}
 
 void rearrange_record(const uint8_t* stored, uint8_t* item) {
   uint8_t copy[layout_file::kRecordSize];
@@ -141,7 +146,8 @@ int16_t slot_variable(int16_t variable) {
   return static_cast<int16_t>(std::min<uint16_t>(static_cast<uint16_t>(variable), kHighestSlotVariable));
 }
 
-int32_t first_record_not_below(int16_t handle, int32_t low, int32_t high, const uint8_t* key, uint8_t* stored) {
+int32_t first_record_not_below(int16_t handle, int32_t low, int32_t high, const uint8_t* key,
+                               uint8_t* stored) {
   low = std::max(low, 1);
   int32_t found = 0;
   while (low <= high) {
@@ -161,7 +167,8 @@ int32_t first_record_not_below(int16_t handle, int32_t low, int32_t high, const 
 }
 
 int16_t read_layout_record(int16_t operation, uint8_t section, uint8_t* record) {
-  if (operation != kFindSection && operation != kNextRecord && operation != kFindRepeat) return kSectionNotFound;
+  if (operation != kFindSection && operation != kNextRecord && operation != kFindRepeat)
+    return kSectionNotFound;
   const LayoutState& state = layout_state();
   if (state.records != kNoBlock) return read_from_memory(operation, section, record);
   if (state.layout_handle > 0) return read_from_file(operation, section, record);

@@ -48,7 +48,7 @@ struct OutputState {
   OutputDevice device{device::kNotStarted};
   int16_t report_file_handle = kNoReportFile;
   uint8_t page_line_count = 0;  // lines written on the current page (the page writer's)
-  int32_t pages_written = 0;  // pages finished since the run started (the report file's notice)
+  int32_t pages_written = 0;    // pages finished since the run started (the report file's notice)
 };
 
 OutputState& output_state();

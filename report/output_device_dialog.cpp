@@ -57,14 +57,18 @@ Answer ask(const char* question, console::FmtList arguments, int16_t column, uin
   return Answer::kGiven;
 }
 
-void help(int16_t topic) { dialogs::help(0, 0, kHelpTopicCode, topic); }
+void help(int16_t topic) {
+  dialogs::help(0, 0, kHelpTopicCode, topic);
+}
 
 void confirm_on_prompt_line(const char* text, console::FmtList arguments = {}) {
   console::clear_line(kPromptRow);
   console::print_at(kPromptRow, 0, kPromptFlags, text, arguments);
 }
 
-void invalid_entry() { dialogs::show_message(kDeviceDialogLocation, kInvalidEntry); }
+void invalid_entry() {
+  dialogs::show_message(kDeviceDialogLocation, kInvalidEntry);
+}
 
 // The claim of the printer, tried again after a short pause while waiting.
 int16_t claim_printer(int16_t number, int16_t& wait) {
@@ -83,7 +87,8 @@ bool choose_printer(OutputDevice& chosen) {
   const int16_t highest = runtime::system_record().highest_printer;
   for (;;) {
     char number_answer[3] = "";
-    const Answer answer = ask("Printer No.    (0-%d)", {int{highest}}, 12, kUpperCaseField, -2, number_answer);
+    const Answer answer =
+        ask("Printer No.    (0-%d)", {int{highest}}, 12, kUpperCaseField, -2, number_answer);
     if (answer == Answer::kHelp) {
       help(kPrinterHelp);
       continue;
@@ -191,8 +196,8 @@ int16_t select_file(OutputDevice& chosen) {
 
 int16_t select_output_device(OutputDevice& chosen) {
   for (;;) {
-    const Answer answer = ask("Select- Screen,Printer,Compressed,Aux Port,File,Mode   (S,P,C,A,F,Mode(0-9))", {},
-                              53, kUpperCaseField, 1, device_answer);
+    const Answer answer = ask("Select- Screen,Printer,Compressed,Aux Port,File,Mode   (S,P,C,A,F,Mode(0-9))",
+                              {}, 53, kUpperCaseField, 1, device_answer);
     if (answer == Answer::kHelp) {
       help(kDeviceHelp);
       continue;
@@ -215,7 +220,8 @@ int16_t select_output_device(OutputDevice& chosen) {
         // for a printer or a file.
         if (!no_layout() && layout_state().line_width > kScreenColumns) {
           char notice[80];
-          console::format_text(notice, sizeof notice, "This format is %d columns wide: print it or send it to a file.",
+          console::format_text(notice, sizeof notice,
+                               "This format is %d columns wide: print it or send it to a file.",
                                {int{layout_state().line_width}});
           show_report_notice(notice);
           break;

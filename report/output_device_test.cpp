@@ -26,8 +26,10 @@ class OutputDeviceTest : public ReportTest {
   void write_printer_record(int printer, const std::string& mode_on_5, const std::string& mode_off_5) {
     std::string bytes(printer_record::kSize * (printer_record::kFirstRecord + printer + 1), '\0');
     const size_t record = printer_record::kSize * (printer_record::kFirstRecord + printer);
-    bytes.replace(record + printer_record::kModeOn + 5 * printer_record::kModeStringSize, mode_on_5.size(), mode_on_5);
-    bytes.replace(record + printer_record::kModeOff + 5 * printer_record::kModeStringSize, mode_off_5.size(), mode_off_5);
+    bytes.replace(record + printer_record::kModeOn + 5 * printer_record::kModeStringSize, mode_on_5.size(),
+                  mode_on_5);
+    bytes.replace(record + printer_record::kModeOff + 5 * printer_record::kModeStringSize, mode_off_5.size(),
+                  mode_off_5);
     dir.write("UTCONFIG.DAT", bytes);
   }
 };
@@ -178,7 +180,10 @@ TEST_F(OutputDeviceTest, PrintModeStringsComeFromThePrinterRecord) {
   EXPECT_EQ(begin_report_output(chosen), 0);
   write_report_line("line");
   release_output_device();
-  EXPECT_EQ(dir.read("LPT2.PRN"), "\x1b(s5H" "line\r\n\f\r\n" "\x1b(s0H");
+  EXPECT_EQ(dir.read("LPT2.PRN"),
+            "\x1b(s5H"
+            "line\r\n\f\r\n"
+            "\x1b(s0H");
 }
 
 TEST_F(OutputDeviceTest, AMissingConfigurationFileIsReported) {
@@ -209,9 +214,15 @@ TEST_F(OutputDeviceTest, TheAuxiliaryPortGetsItsLinesBetweenThePortStrings) {
   begin_report_output(OutputDevice{device::kAuxiliaryPort});
   write_report_line("to the port");
   end_report();
-  EXPECT_EQ(take_output(), "\x1b[5i" "to the port\r\n" "\x1b[4i");
+  EXPECT_EQ(take_output(),
+            "\x1b[5i"
+            "to the port\r\n"
+            "\x1b[4i");
   release_output_device();
-  EXPECT_EQ(take_output(), "\x1b[5i" "\f\r\n" "\x1b[4i");
+  EXPECT_EQ(take_output(),
+            "\x1b[5i"
+            "\f\r\n"
+            "\x1b[4i");
 }
 
 TEST_F(OutputDeviceTest, AScreenReportRunsAsStreamOutputAndWaitsAtItsEnd) {

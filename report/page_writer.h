@@ -49,7 +49,8 @@ int16_t print_section(int16_t section, int16_t line, char mode);
 // Page length minus bottom reserve, the lines on the page, the section's lines and the
 // repeat count of an 'R' section (0 otherwise). A missing section is reported (message
 // 52, location 67) and leaves the last two untouched. 0 or 52.
-int16_t section_page_info(int16_t section, int16_t* available, int16_t* current, int16_t* lines, int16_t* repeats);
+int16_t section_page_info(int16_t section, int16_t* available, int16_t* current, int16_t* lines,
+                          int16_t* repeats);
 // Writes `line` to the device and starts a fresh report line.
 void write_report_line(const char* line);
 // Completes the current page. 0.

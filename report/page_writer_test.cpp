@@ -14,7 +14,9 @@
 namespace report {
 namespace {
 
-std::string spaces(size_t count) { return std::string(count, ' '); }
+std::string spaces(size_t count) {
+  return std::string(count, ' ');
+}
 std::string lines_of(std::initializer_list<std::string> lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -53,8 +55,8 @@ const std::vector<StoredRecord> kLayout = {
     variable_item(1, 3, 1, 5, 1, 'D', 7, 2),
 };
 
-const std::string kSection1 = lines_of({spaces(74) + "ABCDEF", std::string(80, '-'),
-                                        spaces(9) + "abc   " + spaces(14) + "abc   " + spaces(45)});
+const std::string kSection1 = lines_of(
+    {spaces(74) + "ABCDEF", std::string(80, '-'), spaces(9) + "abc   " + spaces(14) + "abc   " + spaces(45)});
 
 class PageWriterTest : public ReportTest {
  protected:
@@ -92,8 +94,9 @@ TEST_F(PageWriterTest, ARepeatedSectionWritesItsLineAfterTheLastRepetition) {
   }
   // The fill of the second repetition starts at column 80 and is cut there; the third
   // repetition's fill lies beyond the line.
-  EXPECT_EQ(report_file(), lines_of({"r 01 " + spaces(5) + "r 02 " + spaces(5) + "r 03 " + spaces(44) + "******" +
-                                     spaces(4) + "*"}) + padding_after(1));
+  EXPECT_EQ(report_file(), lines_of({"r 01 " + spaces(5) + "r 02 " + spaces(5) + "r 03 " + spaces(44) +
+                                     "******" + spaces(4) + "*"}) +
+                               padding_after(1));
 }
 
 TEST_F(PageWriterTest, TheModesAlignBlankOrSkipTheSection) {
@@ -102,7 +105,9 @@ TEST_F(PageWriterTest, TheModesAlignBlankOrSkipTheSection) {
   print_section(3, 0, kModeBlank);
   print_section(1, 0, kModeBlankLine);
   print_section(9, 0, kModeNormal);  // not in the layout: nothing
-  EXPECT_EQ(report_file(), lines_of({"x     1.50 " + spaces(69), "x   XXXXXXX" + spaces(69), spaces(80), spaces(80)}) + padding_after(4));
+  EXPECT_EQ(report_file(),
+            lines_of({"x     1.50 " + spaces(69), "x   XXXXXXX" + spaces(69), spaces(80), spaces(80)}) +
+                padding_after(4));
 }
 
 TEST_F(PageWriterTest, APageEndPadsToThePageLength) {
@@ -165,7 +170,10 @@ TEST_F(PageWriterTest, TwoStopKeysInARowEndTheWatchForTheRun) {
 }
 
 TEST_F(PageWriterTest, AStopKeyBetweenOthersDoesNotEndTheWatch) {
-  console.fake.type("!x!s" "z" "c");
+  console.fake.type(
+      "!x!s"
+      "z"
+      "c");
   print_section(1, 0, kModeNormal);
   EXPECT_EQ(page_writer().keyboard_check, 1);
   EXPECT_TRUE(console.fake.keys.empty());

@@ -17,7 +17,9 @@ namespace {
 
 namespace item = layout_item;
 
-char type_of(const uint8_t* field) { return static_cast<char>(field[item::kDataType]); }
+char type_of(const uint8_t* field) {
+  return static_cast<char>(field[item::kDataType]);
+}
 
 // The value of a field item: its program variable (or slot), or the data field of the
 // current record of its open data file (the program's module when the item names none).
@@ -35,8 +37,8 @@ int16_t fetch_value(const uint8_t* field, values::ProgramValue& value) {
   const int16_t handle = storage::find_open_file(module, context.company_code, field[item::kFileNumber]);
   if (handle < 0) return kBadHandle;
   uint8_t bytes[values::kPrintValueTextSize + 8] = {};
-  const int16_t status =
-      storage::get_field(field[item::kRecordType], runtime::get_be16(field + item::kFieldNumber), bytes, handle);
+  const int16_t status = storage::get_field(field[item::kRecordType],
+                                            runtime::get_be16(field + item::kFieldNumber), bytes, handle);
   if (status != 0) return status;
   values::read_program_value(bytes, values::kPrintValueTextSize - 1, type_of(field), false, value);
   return 0;

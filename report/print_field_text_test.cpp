@@ -27,7 +27,8 @@ struct BoundItem {
     bytes[layout_item::kDecimals] = decimals;
     bytes[layout_item::kRounding] = 'N';
     bytes[layout_item::kPrintStyle] = static_cast<uint8_t>(style);
-    runtime::put_be32(bytes + layout_item::kValue, static_cast<int32_t>(forms::bound_address_reference(variable)));
+    runtime::put_be32(bytes + layout_item::kValue,
+                      static_cast<int32_t>(forms::bound_address_reference(variable)));
   }
 };
 
@@ -51,7 +52,7 @@ TEST(PrintFieldText, AmountsByStyle) {
     int16_t selector;
     const char* expected;
   } cases[] = {
-      {12.5, ' ', kNormal, "    12.50 "},   // width 10: digits in 9, the sign position
+      {12.5, ' ', kNormal, "    12.50 "},  // width 10: digits in 9, the sign position
       {-12.5, ' ', kNormal, "    12.50-"},
       {0.0, ' ', kNormal, "     0.00 "},
       {0.0, 'Z', kNormal, ""},

@@ -56,7 +56,7 @@ constexpr size_t kLine = 2;
 constexpr size_t kColumn = 3;
 constexpr size_t kValue = 4;  // 4, big-endian: reference of a field's value (0: none)
 // Report header (section 0, line 0, kind 0).
-constexpr size_t kRecordCount = 8;    // 16-bit: records of the report, header included
+constexpr size_t kRecordCount = 8;     // 16-bit: records of the report, header included
 constexpr size_t kVariableCount = 10;  // 16-bit
 constexpr size_t kPageLength = 13;
 constexpr size_t kLineWidth = 14;
@@ -120,12 +120,12 @@ struct LayoutState {
   uint8_t page_length = 0xFF;
   uint8_t bottom_reserve = 0xFF;
   int16_t layout_handle = -1;          // the open file in file mode, else -1
-  runtime::FarPtr records = kNoBlock;    // memory mode: the records and the terminator
+  runtime::FarPtr records = kNoBlock;  // memory mode: the records and the terminator
   runtime::FarPtr variable_slots = kNoBlock;
   runtime::FarPtr variable_index = kNoBlock;  // file mode
-  uint16_t record_count = 0xFFFF;      // records of the report, header included
-  uint16_t variable_count = 0xFFFF;    // slots
-  int32_t header_record = -1;          // file mode: the report header's record number
+  uint16_t record_count = 0xFFFF;             // records of the report, header included
+  uint16_t variable_count = 0xFFFF;           // slots
+  int32_t header_record = -1;                 // file mode: the report header's record number
 };
 
 LayoutState& layout_state();
@@ -185,9 +185,15 @@ void install_print_variable_binding();
 void* layout_value_address(const uint8_t* item);
 
 // Allocated block sizes, computed as the load computes them.
-constexpr uint32_t slot_block_size(uint32_t variables) { return variables * kVariableSlotSize + 16; }
-constexpr uint32_t record_block_size(uint32_t records) { return records * static_cast<uint32_t>(layout_item::kSize) + 72; }
+constexpr uint32_t slot_block_size(uint32_t variables) {
+  return variables * kVariableSlotSize + 16;
+}
+constexpr uint32_t record_block_size(uint32_t records) {
+  return records * static_cast<uint32_t>(layout_item::kSize) + 72;
+}
 constexpr uint32_t kIndexEntrySize = 12;
-constexpr uint32_t index_block_size(uint32_t variables) { return variables * kIndexEntrySize + 24; }
+constexpr uint32_t index_block_size(uint32_t variables) {
+  return variables * kIndexEntrySize + 24;
+}
 
 }  // namespace report

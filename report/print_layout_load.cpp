@@ -20,13 +20,18 @@ namespace {
 LayoutState state;
 ReportChoice choice;
 
-bool block_set(runtime::FarPtr block) { return block != kNoBlock && block != runtime::kNullFar; }
+bool block_set(runtime::FarPtr block) {
+  return block != kNoBlock && block != runtime::kNullFar;
+}
 
 // A block of the arena, zero-filled; out of memory is fatal when `required`.
 runtime::FarPtr allocate(uint32_t size, bool required) {
-  runtime::FarPtr block = size <= UINT16_MAX ? runtime::arena_alloc(static_cast<uint16_t>(size)) : runtime::kNullFar;
+  runtime::FarPtr block =
+      size <= UINT16_MAX ? runtime::arena_alloc(static_cast<uint16_t>(size)) : runtime::kNullFar;
   if (block == runtime::kNullFar) {
-    if (required) runtime::out_of_memory(kLayoutLoadLocation, static_cast<uint16_t>(std::min<uint32_t>(size, UINT16_MAX)));
+    if (required)
+      runtime::out_of_memory(kLayoutLoadLocation,
+                             static_cast<uint16_t>(std::min<uint32_t>(size, UINT16_MAX)));
     return runtime::kNullFar;
   }
   std::memset(runtime::arena_data(block), 0, size);
@@ -50,7 +55,8 @@ void hand_out_slots(uint8_t* records, uint16_t count) {
   uint16_t section_start = 0;
   for (uint16_t i = 0; i < count; ++i) {
     uint8_t* item = records + static_cast<size_t>(i) * layout_item::kSize;
-    if (i == 0 || item[layout_item::kSection] != records[(i - 1) * layout_item::kSize + layout_item::kSection]) {
+    if (i == 0 ||
+        item[layout_item::kSection] != records[(i - 1) * layout_item::kSize + layout_item::kSection]) {
       section_start = i;
     }
     if (!is_variable_field(item)) continue;
@@ -58,7 +64,8 @@ void hand_out_slots(uint8_t* records, uint16_t count) {
     uint32_t reference = 0;
     for (uint16_t j = section_start; j < i && reference == 0; ++j) {
       const uint8_t* earlier = records + static_cast<size_t>(j) * layout_item::kSize;
-      if (is_variable_field(earlier) && slot_variable(runtime::get_be16(earlier + layout_item::kFieldNumber)) == variable) {
+      if (is_variable_field(earlier) &&
+          slot_variable(runtime::get_be16(earlier + layout_item::kFieldNumber)) == variable) {
         reference = static_cast<uint32_t>(runtime::get_be32(earlier + layout_item::kValue));
       }
     }
@@ -103,10 +110,16 @@ int16_t load_failure(int16_t handle, int16_t status, const std::string& name) {
 
 }  // namespace
 
-LayoutState& layout_state() { return state; }
-ReportChoice& report_choice() { return choice; }
+LayoutState& layout_state() {
+  return state;
+}
+ReportChoice& report_choice() {
+  return choice;
+}
 
-bool no_layout() { return state.layout_handle == -1 && state.records == kNoBlock && state.variable_slots == kNoBlock; }
+bool no_layout() {
+  return state.layout_handle == -1 && state.records == kNoBlock && state.variable_slots == kNoBlock;
+}
 
 void forget_print_layout() {
   state = LayoutState{};
@@ -121,8 +134,8 @@ int16_t open_print_layout() {
   const runtime::ProgramContext& context = runtime::program_context();
   int16_t handle = -1;
   std::string name;
-  int16_t status =
-      files::open_print_layouts(kLayoutLoadLocation, context.module_code, context.company_code, &handle, &name);
+  int16_t status = files::open_print_layouts(kLayoutLoadLocation, context.module_code, context.company_code,
+                                             &handle, &name);
   if (status != 0) return status;
   files::FileHeader header;
   status = storage::header_read(header, handle, name.c_str());

@@ -76,7 +76,7 @@ TEST_F(PrintLayoutTest, LoadFailuresLeaveNoLayout) {
     int16_t status;
     std::string message;
   } cases[] = {
-      {1, false, 1, "62/1"},   // neither the company's file nor the defaults
+      {1, false, 1, "62/1"},                // neither the company's file nor the defaults
       {0, true, kNoReportHeader, "62/55"},  // no report chosen
       {2, true, kNoReportHeader, "62/55"},  // report 2 has no header: report 3 is not taken
       {4, true, kNoReportHeader, "62/55"},  // beyond the last record
@@ -107,7 +107,8 @@ TEST_F(PrintLayoutTest, BindingReachesEveryItemOfTheVariable) {
   char other[5] = "cd";
   EXPECT_EQ(forms::bind_variable('R', 1, 1, name), 0);
   EXPECT_EQ(forms::bind_variable('R', 1, 300, other), 0);
-  EXPECT_EQ(printed(1), "ab" + std::string(7, ' ') + "ab" + std::string(8, ' ') + "cd" + std::string(19, ' ') + "\r\n");
+  EXPECT_EQ(printed(1),
+            "ab" + std::string(7, ' ') + "ab" + std::string(8, ' ') + "cd" + std::string(19, ' ') + "\r\n");
   void* address = nullptr;
   EXPECT_EQ(forms::variable_address('R', 1, 1, &address), 0);
   EXPECT_EQ(address, name);
@@ -127,7 +128,9 @@ TEST_F(PrintLayoutTest, BindingAMissingSectionOrVariableIsReported) {
 TEST_F(PrintLayoutTest, RecordsThatDoNotFitAreReadFromTheFile) {
   // Leave room for the slots and the index, not for the records.
   const uint32_t room = slot_block_size(3) + index_block_size(3) + 2 * runtime::kBlockHeaderSize + 40;
-  ASSERT_NE(runtime::arena_alloc(static_cast<uint16_t>(runtime::kArenaSize - runtime::kBlockHeaderSize - room)), runtime::kNullFar);
+  ASSERT_NE(
+      runtime::arena_alloc(static_cast<uint16_t>(runtime::kArenaSize - runtime::kBlockHeaderSize - room)),
+      runtime::kNullFar);
   ASSERT_EQ(open_print_layout(), 0);
   EXPECT_GT(layout_state().layout_handle, 0);
   char name[5] = "ab";
@@ -158,7 +161,8 @@ TEST_F(PrintLayoutTest, DamagedCountsAreKeptWithinTheFile) {
   EXPECT_EQ(printed(1), "ab" + std::string(38, ' ') + "\r\n");
 
   // No slots counted: the item has none until it is bound.
-  write_layouts({report_header(1, 3, 0, 20, 40, 1), section_header(1, 1, 'N', 1), variable_item(1, 1, 1, 1, 1, 'T', 4)});
+  write_layouts({report_header(1, 3, 0, 20, 40, 1), section_header(1, 1, 'N', 1),
+                 variable_item(1, 1, 1, 1, 1, 'T', 4)});
   ASSERT_EQ(open_print_layout(), 0);
   EXPECT_EQ(printed(1), std::string(40, ' ') + "\r\n");
   EXPECT_EQ(bind_print_variable(1, 1, name), 0);

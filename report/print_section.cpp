@@ -130,7 +130,8 @@ int16_t print_section(int16_t section, int16_t line, char mode) {
   return 0;
 }
 
-int16_t section_page_info(int16_t section, int16_t* available, int16_t* current, int16_t* lines, int16_t* repeats) {
+int16_t section_page_info(int16_t section, int16_t* available, int16_t* current, int16_t* lines,
+                          int16_t* repeats) {
   const LayoutState& state = layout_state();
   *available = static_cast<int16_t>(state.page_length - state.bottom_reserve);
   *current = output_state().page_line_count;
@@ -142,7 +143,8 @@ int16_t section_page_info(int16_t section, int16_t* available, int16_t* current,
   *lines = header[item::kSectionLines];
   *repeats = 0;
   uint8_t repeat[item::kSize];
-  if (header[item::kSectionKind] == kRepeatedSection && read_layout_record(kFindRepeat, number, repeat) == 0) {
+  if (header[item::kSectionKind] == kRepeatedSection &&
+      read_layout_record(kFindRepeat, number, repeat) == 0) {
     *repeats = repeat[item::kRepeatCount];
   }
   return 0;

@@ -18,7 +18,8 @@ uint8_t* loaded_item(int32_t index) {
 }
 
 bool is_print_variable(const uint8_t* item, int16_t variable) {
-  return item[layout_item::kKind] == layout_kind::kField && item[layout_item::kVariableMark] == kVariableMark &&
+  return item[layout_item::kKind] == layout_kind::kField &&
+         item[layout_item::kVariableMark] == kVariableMark &&
          slot_variable(runtime::get_be16(item + layout_item::kFieldNumber)) == variable;
 }
 
@@ -29,7 +30,8 @@ int16_t bind_in_memory(uint8_t section, int16_t variable, uint32_t* reference, b
   int32_t header = -1;
   for (int32_t i = 0; i < state.record_count && header < 0; ++i) {
     const uint8_t* item = loaded_item(i);
-    if (item[layout_item::kSection] == section && item[layout_item::kKind] == layout_kind::kHeader) header = i;
+    if (item[layout_item::kSection] == section && item[layout_item::kKind] == layout_kind::kHeader)
+      header = i;
   }
   if (header < 0) return dialogs::show_message(kBindLocation, kFormWithoutItems);
   bool found = false;
@@ -84,8 +86,11 @@ uint8_t* find_index_entry(uint8_t section, int16_t variable) {
   const uint32_t capacity = index_block_size(state.variable_count) / kIndexEntrySize;
   for (uint32_t i = 0; i < capacity; ++i) {
     uint8_t* entry = index + i * kIndexEntrySize;
-    if (entry[index_entry::kSection] == kTerminatorByte && entry[index_entry::kSection + 1] == kTerminatorByte) break;
-    if (entry[index_entry::kSection] == section && runtime::get_be16(entry + index_entry::kVariable) == variable) {
+    if (entry[index_entry::kSection] == kTerminatorByte &&
+        entry[index_entry::kSection + 1] == kTerminatorByte)
+      break;
+    if (entry[index_entry::kSection] == section &&
+        runtime::get_be16(entry + index_entry::kVariable) == variable) {
       return entry;
     }
   }

@@ -34,7 +34,8 @@ namespace report {
 // A stored layout record: key, column and the kind's bytes from offset 8.
 using StoredRecord = std::array<uint8_t, layout_file::kRecordSize>;
 
-inline StoredRecord layout_record(uint8_t report, uint8_t section, uint8_t line, uint8_t kind, uint8_t column) {
+inline StoredRecord layout_record(uint8_t report, uint8_t section, uint8_t line, uint8_t kind,
+                                  uint8_t column) {
   StoredRecord r{};
   r[layout_file::kProgram] = 99;
   r[layout_file::kReport] = report;
@@ -60,19 +61,23 @@ inline StoredRecord section_header(uint8_t report, uint8_t section, char kind, u
   r[layout_item::kSectionLines] = lines;
   return r;
 }
-inline StoredRecord text_item(uint8_t report, uint8_t section, uint8_t line, uint8_t column, const std::string& text) {
+inline StoredRecord text_item(uint8_t report, uint8_t section, uint8_t line, uint8_t column,
+                              const std::string& text) {
   StoredRecord r = layout_record(report, section, line, layout_kind::kText, column);
-  std::memcpy(r.data() + layout_item::kText, text.data(), std::min<size_t>(text.size(), layout_item::kSize - layout_item::kText));
+  std::memcpy(r.data() + layout_item::kText, text.data(),
+              std::min<size_t>(text.size(), layout_item::kSize - layout_item::kText));
   return r;
 }
-inline StoredRecord fill_item(uint8_t report, uint8_t section, uint8_t line, uint8_t column, uint8_t last, char fill) {
+inline StoredRecord fill_item(uint8_t report, uint8_t section, uint8_t line, uint8_t column, uint8_t last,
+                              char fill) {
   StoredRecord r = layout_record(report, section, line, layout_kind::kFill, column);
   r[layout_item::kFillLastColumn] = last;
   r[layout_item::kFillCharacter] = static_cast<uint8_t>(fill);
   return r;
 }
-inline StoredRecord variable_item(uint8_t report, uint8_t section, uint8_t line, uint8_t column, int16_t variable,
-                                  char type, uint8_t length, uint8_t decimals = 0, char style = ' ') {
+inline StoredRecord variable_item(uint8_t report, uint8_t section, uint8_t line, uint8_t column,
+                                  int16_t variable, char type, uint8_t length, uint8_t decimals = 0,
+                                  char style = ' ') {
   StoredRecord r = layout_record(report, section, line, layout_kind::kField, column);
   runtime::put_be16(r.data() + layout_item::kFieldNumber, variable);
   r[layout_item::kVariableMark] = kVariableMark;
@@ -86,7 +91,8 @@ inline StoredRecord variable_item(uint8_t report, uint8_t section, uint8_t line,
 inline StoredRecord repeat_record(uint8_t report, uint8_t section, const std::vector<uint8_t>& offsets) {
   StoredRecord r = layout_record(report, section, 0, layout_kind::kRepeat, 1);
   r[layout_item::kRepeatCount] = static_cast<uint8_t>(offsets.size());
-  for (size_t i = 0; i < offsets.size() && i < layout_item::kMostRepeatOffsets; ++i) r[layout_item::kRepeatOffsets + i] = offsets[i];
+  for (size_t i = 0; i < offsets.size() && i < layout_item::kMostRepeatOffsets; ++i)
+    r[layout_item::kRepeatOffsets + i] = offsets[i];
   return r;
 }
 
@@ -99,7 +105,8 @@ inline std::string layout_file_bytes(const std::vector<StoredRecord>& records) {
   header.in_use = header.capacity = header.highest = static_cast<int32_t>(records.size());
   files::encode_file_header(header, reinterpret_cast<uint8_t*>(bytes.data()));
   for (size_t i = 0; i < records.size(); ++i) {
-    std::memcpy(bytes.data() + layout_file::kRecordSize * (i + 1), records[i].data(), layout_file::kRecordSize);
+    std::memcpy(bytes.data() + layout_file::kRecordSize * (i + 1), records[i].data(),
+                layout_file::kRecordSize);
   }
   return bytes;
 }
@@ -116,7 +123,8 @@ class ReportTest : public console::ConsoleTest {
     runtime::system_record().os_kind = 5;
     runtime::system_record().highest_printer = 5;
     runtime::set_program_context("ZPAY", "02.00", "Sample", 99);
-    runtime::copy_text_to(runtime::program_context().company_code, sizeof runtime::program_context().company_code, "01");
+    runtime::copy_text_to(runtime::program_context().company_code,
+                          sizeof runtime::program_context().company_code, "01");
     close_report_outputs();
     report_choice() = ReportChoice{99, 1};
     std::vector<test_support::MessageEntry> messages;
@@ -153,7 +161,8 @@ class ReportTest : public console::ConsoleTest {
   // `text`, as "69/62", joined by commas.
   static std::string messages_in(const std::string& text) {
     std::string found;
-    for (size_t start = text.find("02.00:"); start != std::string::npos; start = text.find("02.00:", start + 1)) {
+    for (size_t start = text.find("02.00:"); start != std::string::npos;
+         start = text.find("02.00:", start + 1)) {
       const size_t end = text.find('-', start);
       if (!found.empty()) found += ",";
       found += text.substr(start + 6, end - start - 6);

@@ -36,8 +36,10 @@ int16_t highest_listed = 0;
 // The header record of format `number` of the current program, into `stored`.
 bool format_header(int16_t handle, int32_t records, int16_t number, uint8_t* stored) {
   if (handle < 0 || number < 1 || number > kHighestFormat) return false;
-  const uint8_t key[layout_file::kKeySize] = {report_choice().program_number, static_cast<uint8_t>(number), 0, 0, 0};
-  return first_record_not_below(handle, 1, records, key, stored) > 0 && std::memcmp(stored, key, sizeof key) == 0;
+  const uint8_t key[layout_file::kKeySize] = {report_choice().program_number, static_cast<uint8_t>(number), 0,
+                                              0, 0};
+  return first_record_not_below(handle, 1, records, key, stored) > 0 &&
+         std::memcmp(stored, key, sizeof key) == 0;
 }
 
 // Shows the formats after `remembered` on the list lines, as many as the form has;
@@ -71,7 +73,8 @@ int16_t list_formats(int16_t handle, int32_t records, int16_t& remembered) {
 int16_t choose_report_format(int16_t& remembered) {
   const runtime::ProgramContext& context = runtime::program_context();
   int16_t handle = -1;
-  if (files::open_print_layouts(kFormatDialogLocation, context.module_code, context.company_code, &handle) != 0) {
+  if (files::open_print_layouts(kFormatDialogLocation, context.module_code, context.company_code, &handle) !=
+      0) {
     handle = -1;
   }
   files::FileHeader header;

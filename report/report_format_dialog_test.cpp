@@ -41,7 +41,10 @@ class ReportFormatDialogTest : public ReportTest {
 
 TEST_F(ReportFormatDialogTest, ListsPageByPageAndTakesANumberOfTheListedRange) {
   int16_t remembered = -1;
-  console.fake.type("R\r" "9\r" "3\r");
+  console.fake.type(
+      "R\r"
+      "9\r"
+      "3\r");
   EXPECT_EQ(choose_report_format(remembered), 0);
   EXPECT_EQ(report_choice().report_number, 3);
   // The first page held formats 1 and 2; the second stopped after 3, so the next

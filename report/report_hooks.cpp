@@ -5,5 +5,7 @@ namespace report {
 namespace {
 ReportHooks hooks;
 }
-ReportHooks& report_hooks() { return hooks; }
+ReportHooks& report_hooks() {
+  return hooks;
+}
 }  // namespace report

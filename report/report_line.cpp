@@ -35,7 +35,9 @@ bool only_spaces(const char* text, size_t length) {
 }
 
 // The console writes video memory itself: a full 80-column line wraps the cursor.
-bool wraps_by_itself() { return console::station_byte(console::station::kVideoMode) != 0; }
+bool wraps_by_itself() {
+  return console::station_byte(console::station::kVideoMode) != 0;
+}
 
 void write_to_screen(const char* line, size_t length) {
   const uint8_t lines = output_state().page_line_count;
@@ -50,9 +52,13 @@ void write_to_screen(const char* line, size_t length) {
 
 }  // namespace
 
-PageWriterState& page_writer() { return writer; }
+PageWriterState& page_writer() {
+  return writer;
+}
 
-char* report_line() { return line_buffer; }
+char* report_line() {
+  return line_buffer;
+}
 
 void clear_report_line() {
   const size_t width = layout_state().line_width;
@@ -64,7 +70,9 @@ void stop_report_run(int16_t status) {
   if (writer.failed_status == 0) writer.failed_status = status;
 }
 
-bool report_run_failed() { return writer.failed_status != 0; }
+bool report_run_failed() {
+  return writer.failed_status != 0;
+}
 
 void stop_report_for_printer(int16_t status) {
   if (report_run_failed()) return;

@@ -20,7 +20,9 @@ char kept[kNoticeWidth + 1] = "";
 
 }  // namespace
 
-void keep_report_notice(const char* text) { runtime::copy_text_to(kept, sizeof kept, text); }
+void keep_report_notice(const char* text) {
+  runtime::copy_text_to(kept, sizeof kept, text);
+}
 
 namespace {
 

@@ -64,7 +64,9 @@ bool report_file_open() {
 
 }  // namespace
 
-OutputState& output_state() { return state; }
+OutputState& output_state() {
+  return state;
+}
 
 void send_to_screen_stream(const char* bytes, size_t count) {
   int16_t& recording = console::shadow_recording_level();
@@ -98,8 +100,10 @@ int16_t resume_report_output() {
     case device::kFile:
       if (state.report_file_handle == kReportFileChosen) {
         int16_t handle = -1;
-        const int16_t status = files::fs_open_typed(state.device.report_file_name, kOpenExclusiveAppend, &handle);
-        if (status != 0) return dialogs::show_message(kReportOutputLocation, status, state.device.report_file_name);
+        const int16_t status =
+            files::fs_open_typed(state.device.report_file_name, kOpenExclusiveAppend, &handle);
+        if (status != 0)
+          return dialogs::show_message(kReportOutputLocation, status, state.device.report_file_name);
         state.report_file_handle = handle;
       }
       break;

@@ -13,22 +13,27 @@ namespace report {
 namespace {
 
 // The sample's lines, as the layout places them with the values bound below.
-std::string spaces(size_t count) { return std::string(count, ' '); }
-const std::string kHeading = "12.22.26" + spaces(15) + "Sample Listing" + spaces(25) + "Page" + spaces(1) + "    3" + spaces(8);
+std::string spaces(size_t count) {
+  return std::string(count, ' ');
+}
+const std::string kHeading =
+    "12.22.26" + spaces(15) + "Sample Listing" + spaces(25) + "Page" + spaces(1) + "    3" + spaces(8);
 const std::string kRule = std::string(80, '=');
-const std::string kCaptions = "Code" + spaces(3) + "Description" + spaces(12) + "Hours" + spaces(10) + "Amount" + spaces(29);
+const std::string kCaptions =
+    "Code" + spaces(3) + "Description" + spaces(12) + "Hours" + spaces(10) + "Amount" + spaces(29);
 // Hours as text in 12 columns at 28; the 'D'-style amount one position narrower, its
 // sign inverted by the print form, at 40. The data fields' file is not open: nothing.
 const std::string kDetail = spaces(27) + "7.50        " + "     1234.50 " + spaces(28);
 // Three repetitions at offsets 0, 26 and 52; a zero count with style 'Z' prints nothing.
-const std::string kRepeated = "01  First" + spaces(15) + spaces(2) + "02  Second" + spaces(14) + spaces(6) + "Third" +
-                              spaces(15) + spaces(4);
+const std::string kRepeated = "01  First" + spaces(15) + spaces(2) + "02  Second" + spaces(14) + spaces(6) +
+                              "Third" + spaces(15) + spaces(4);
 
 class SampleLayoutTest : public ReportTest {
  protected:
   void SetUp() override {
     ReportTest::SetUp();
-    const std::string command = std::string(ZPAY_BIN_DIR) + "/zpaykit install " + installation.path() + "KIT >/dev/null";
+    const std::string command =
+        std::string(ZPAY_BIN_DIR) + "/zpaykit install " + installation.path() + "KIT >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     use_directories(installation / "KIT/USER/", installation / "KIT/FILES/");
     ASSERT_EQ(open_print_layout(), 0);

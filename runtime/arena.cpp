@@ -12,7 +12,7 @@
 namespace runtime {
 namespace {
 
-constexpr uint32_t kEndHeader = kArenaSize;   // the end block header follows the area
+constexpr uint32_t kEndHeader = kArenaSize;  // the end block header follows the area
 constexpr int16_t kFree = 0;
 constexpr int16_t kInUse = 1;
 constexpr int16_t kEndBlock = -1;

@@ -12,8 +12,8 @@ namespace runtime {
 
 // What an exit reports before the process ends.
 struct ExitReport {
-  int signal_number = 0;                 // 0: the ordinary end, nothing about a signal
-  const char* text = nullptr;            // written at the cursor as it stands, or none
+  int signal_number = 0;       // 0: the ordinary end, nothing about a signal
+  const char* text = nullptr;  // written at the cursor as it stands, or none
   // With the console open, shown on the message line in place of `text`.
   const char* message_line_text = nullptr;
 };

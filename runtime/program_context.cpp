@@ -19,10 +19,18 @@ void copy_text(char* destination, size_t capacity, const char* source) {
 
 }  // namespace
 
-ProgramContext& program_context() { return context; }
-char* next_program_name() { return next_program; }
-char* file_name_buffer() { return file_names; }
-int16_t& console_open_flag() { return console_open; }
+ProgramContext& program_context() {
+  return context;
+}
+char* next_program_name() {
+  return next_program;
+}
+char* file_name_buffer() {
+  return file_names;
+}
+int16_t& console_open_flag() {
+  return console_open;
+}
 
 void set_program_context(const char* module_code, const char* version, const char* title,
                          uint8_t program_number) {

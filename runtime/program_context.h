@@ -12,12 +12,12 @@ constexpr int kNextProgramSize = 80;
 constexpr const char* kDefaultProgramName = "KORAX.OVR";
 
 struct ProgramContext {
-  char module_code[5] = "";     // 4 letters, e.g. "ZPAY"
-  char company_code[3] = "";    // 2 characters; "00" outside application modules
-  char version[6] = "";         // e.g. "02.00"
-  char title[23] = "";          // e.g. "Work Order/Cost Center"
-  uint8_t program_number = 0;   // 0 for a module menu
-  char release_text[3] = "";    // "%02d" of the release number
+  char module_code[5] = "";    // 4 letters, e.g. "ZPAY"
+  char company_code[3] = "";   // 2 characters; "00" outside application modules
+  char version[6] = "";        // e.g. "02.00"
+  char title[23] = "";         // e.g. "Work Order/Cost Center"
+  uint8_t program_number = 0;  // 0 for a module menu
+  char release_text[3] = "";   // "%02d" of the release number
 };
 
 ProgramContext& program_context();

@@ -12,6 +12,8 @@ void go_to_program(const char* text) {
   throw leave;
 }
 
-void leave_program() { throw ProgramLeave{}; }
+void leave_program() {
+  throw ProgramLeave{};
+}
 
 }  // namespace runtime

@@ -12,23 +12,23 @@ namespace runtime::status {
 constexpr int16_t kOk = 0;
 
 // The file service.
-constexpr int16_t kNotFound = 1;        // file or path not found
-constexpr int16_t kExists = 2;          // create with mode 0 of a file that exists
+constexpr int16_t kNotFound = 1;  // file or path not found
+constexpr int16_t kExists = 2;    // create with mode 0 of a file that exists
 constexpr int16_t kDiskFull = 4;
-constexpr int16_t kShortTransfer = 5;   // fewer bytes read or written, end of file included
-constexpr int16_t kLocked = 6;          // record or region locked by another station
+constexpr int16_t kShortTransfer = 5;  // fewer bytes read or written, end of file included
+constexpr int16_t kLocked = 6;         // record or region locked by another station
 constexpr int16_t kAccessDenied = 7;
 constexpr int16_t kInvalidDevice = 9;
 constexpr int16_t kPrinterAttached = 10;
-constexpr int16_t kUnmapped = 11;       // an error neither table of the file service lists
-constexpr int16_t kBadHandle = 12;      // also: the data file a call names is not open
+constexpr int16_t kUnmapped = 11;   // an error neither table of the file service lists
+constexpr int16_t kBadHandle = 12;  // also: the data file a call names is not open
 constexpr int16_t kTooManyOpen = 13;
-constexpr int16_t kInvalidCode = -1;    // a service code outside 0 to 14; a failed file list
+constexpr int16_t kInvalidCode = -1;  // a service code outside 0 to 14; a failed file list
 constexpr int16_t kPrinterWriteUnclaimed = -10;
 
 // The record store.
-constexpr int16_t kRecordInUse = 14;          // the in-use test only
-constexpr int16_t kFileFull = 31;             // no free record, or no free index node
+constexpr int16_t kRecordInUse = 14;  // the in-use test only
+constexpr int16_t kFileFull = 31;     // no free record, or no free index node
 constexpr int16_t kIndexDamaged = 32;
 constexpr int16_t kKeyNotFound = 33;
 constexpr int16_t kBadRecordNumber = 34;

@@ -5,5 +5,7 @@ namespace runtime {
 namespace {
 SystemRecord record;
 }
-SystemRecord& system_record() { return record; }
+SystemRecord& system_record() {
+  return record;
+}
 }  // namespace runtime

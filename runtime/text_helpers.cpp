@@ -12,7 +12,9 @@ void copy_text_to(char* destination, size_t capacity, const char* source) {
   destination[length] = '\0';
 }
 
-char upper_case_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper_case_char(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 void upper_case_text(char* text) {
   for (; *text != '\0'; ++text) *text = upper_case_char(*text);

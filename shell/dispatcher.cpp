@@ -53,7 +53,9 @@ void exec_chain_loader(const std::string& path, const char* target, const char* 
 
 }  // namespace
 
-void set_executable(const ExecutableIdentity& identity) { running = &identity; }
+void set_executable(const ExecutableIdentity& identity) {
+  running = &identity;
+}
 
 int16_t find_program(const char* name) {
   if (running == nullptr || name == nullptr) return 0;
@@ -166,7 +168,9 @@ int executable_start(const ExecutableIdentity& identity, int argc, char** argv) 
 namespace {
 
 // The next-program name of the main menu, of the module's menu, of a program.
-void name_main_menu() { copy_name(runtime::next_program_name(), kDefaultProgramName); }
+void name_main_menu() {
+  copy_name(runtime::next_program_name(), kDefaultProgramName);
+}
 
 void name_program(const char* directory, const char* module_code, int16_t program_number) {
   console::format_text(runtime::next_program_name(), runtime::kNextProgramSize, "%s%4s%02d%02d.OVR",
@@ -226,8 +230,8 @@ int16_t find_program_directory(const char* module_code, int16_t program_number, 
   if (dialogs::company_code(module_code, company_code) != 0) return 0;
   uint8_t paths[dialogs::company_file::kRecordSize];
   bool opened = false;
-  const int16_t status = dialogs::read_company_record(module_code, company_code,
-                                                      dialogs::company_file::kPathNumbersRecord, paths, &opened);
+  const int16_t status = dialogs::read_company_record(
+      module_code, company_code, dialogs::company_file::kPathNumbersRecord, paths, &opened);
   if (status != 0) {
     char name[dialogs::kConfigurationPathSize];
     dialogs::user_file_path(dialogs::company_file_name(module_code, company_code).c_str(), name);
@@ -236,8 +240,8 @@ int16_t find_program_directory(const char* module_code, int16_t program_number, 
     // unreadable record leaves the directory empty.
     return !opened && program_number != 0 ? 1 : 0;
   }
-  uint8_t path_number = program_number >= 0 && program_number < static_cast<int16_t>(sizeof paths)
-                            ? paths[program_number] : 0;
+  uint8_t path_number =
+      program_number >= 0 && program_number < static_cast<int16_t>(sizeof paths) ? paths[program_number] : 0;
   if (path_number == 0) return 1;
   if (files::path_lookup(path_number, directory_out) != 0) {
     runtime::copy_text_to(directory_out, runtime::kNextProgramSize, env_or_empty("APROGS").c_str());

@@ -13,14 +13,14 @@ namespace shell {
 using ProgramEntry = int16_t (*)();
 
 struct ProgramRecord {
-  const char* name;      // "ZPAY10"; nullptr ends the table
-  ProgramEntry entry;    // nullptr when another executable holds the program
-  const char* overlay;   // "02"
+  const char* name;     // "ZPAY10"; nullptr ends the table
+  ProgramEntry entry;   // nullptr when another executable holds the program
+  const char* overlay;  // "02"
 };
 
 struct ExecutableIdentity {
-  const char* own_file_name;       // "ZPAY0202.OVR"
-  const ProgramRecord* programs;   // ended by a record whose name is nullptr
+  const char* own_file_name;      // "ZPAY0202.OVR"
+  const ProgramRecord* programs;  // ended by a record whose name is nullptr
 };
 
 using runtime::kDefaultProgramName;

@@ -19,11 +19,13 @@
 namespace shell {
 namespace {
 
-int16_t no_entry() { return 0; }
+int16_t no_entry() {
+  return 0;
+}
 
 // A small table in the shape of the payroll module's: overlay 02 holds ZPAY10.
 const ProgramRecord kTable[] = {
-    {"ZPAY00", nullptr, "00"}, {"ZPAY02", nullptr, "00"}, {"ZPAY10", no_entry, "02"},
+    {"ZPAY00", nullptr, "00"}, {"ZPAY02", nullptr, "00"},  {"ZPAY10", no_entry, "02"},
     {"ZPAY13", nullptr, "03"}, {"SORT00", no_entry, "02"}, {nullptr, nullptr, nullptr},
 };
 const ExecutableIdentity kOverlay02{"ZPAY0202.OVR", kTable};
@@ -43,11 +45,11 @@ class DispatcherTest : public ::testing::Test {
 };
 
 TEST_F(DispatcherTest, FindProgramComparesNameExactlyAndOverlayNumber) {
-  EXPECT_EQ(find_program("ZPAY10"), 3);   // ours
+  EXPECT_EQ(find_program("ZPAY10"), 3);  // ours
   EXPECT_EQ(find_program("SORT00"), 5);
   EXPECT_EQ(find_program("ZPAY13"), -4);  // overlay 03
   EXPECT_EQ(find_program("ZPAY00"), -1);
-  EXPECT_EQ(find_program("zpay10"), 0);   // case counts
+  EXPECT_EQ(find_program("zpay10"), 0);  // case counts
   EXPECT_EQ(find_program("ZPAY99"), 0);
 }
 
@@ -71,8 +73,9 @@ TEST_F(DispatcherTest, ChainTargetTakesTheOverlayNumberAndTheExeSuffix) {
     const char* overlay;
     const char* target;
   };
-  for (Case c : {Case{"ZPAY1302.OVR", "03", "ZPAY0302.EXE"}, Case{"UTIL0202.OVR", "00", "UTIL0002.EXE"},
-                 Case{"KORAX.OVR", "00", "KORAX.EXE"}, Case{"D:\\PAY\\ZPAY1002.OVR", "02", "D:\\PAY\\ZPAY0202.EXE"}}) {
+  for (Case c :
+       {Case{"ZPAY1302.OVR", "03", "ZPAY0302.EXE"}, Case{"UTIL0202.OVR", "00", "UTIL0002.EXE"},
+        Case{"KORAX.OVR", "00", "KORAX.EXE"}, Case{"D:\\PAY\\ZPAY1002.OVR", "02", "D:\\PAY\\ZPAY0202.EXE"}}) {
     char target[runtime::kNextProgramSize];
     chain_target_of(c.name, c.overlay, target);
     EXPECT_STREQ(target, c.target) << c.name;
@@ -124,12 +127,12 @@ std::string after_go_to(const char* text) {
 TEST_F(DispatcherTest, GoToProgramForms) {
   runtime::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
   EXPECT_EQ(after_go_to("MAINMENU"), "KORAX.OVR");
-  EXPECT_EQ(after_go_to("p13"), "ZPAY1302.OVR");    // upper-cased first
-  EXPECT_EQ(after_go_to("P00"), "ZPAY0002.OVR");    // the module's menu
-  EXPECT_EQ(after_go_to("P-5"), "ZPAY0002.OVR");    // numbers outside 0 to 99 become 0
+  EXPECT_EQ(after_go_to("p13"), "ZPAY1302.OVR");  // upper-cased first
+  EXPECT_EQ(after_go_to("P00"), "ZPAY0002.OVR");  // the module's menu
+  EXPECT_EQ(after_go_to("P-5"), "ZPAY0002.OVR");  // numbers outside 0 to 99 become 0
   EXPECT_EQ(after_go_to("PUTIL02"), "UTIL0202.OVR");
   EXPECT_EQ(after_go_to("pzpay10"), "ZPAY1002.OVR");
-  EXPECT_EQ(after_go_to("P1"), "KORAX.OVR");        // no program form: the main menu
+  EXPECT_EQ(after_go_to("P1"), "KORAX.OVR");  // no program form: the main menu
 }
 
 // A company file in a temporary AUSER whose program path numbers the test chooses.

@@ -5,5 +5,7 @@ namespace shell {
 namespace {
 FrameworkHooks hooks;
 }
-FrameworkHooks& framework_hooks() { return hooks; }
+FrameworkHooks& framework_hooks() {
+  return hooks;
+}
 }  // namespace shell

@@ -28,7 +28,8 @@ constexpr runtime::MessageLocation kAuthorizationLocation{0};
 // invalid one is replaced by today's date.
 void check_date_of_day() {
   char* date = runtime::file_name_buffer();
-  runtime::copy_text_to(date, 9, reinterpret_cast<const char*>(console::station_record() + console::station::kDateOfDay));
+  runtime::copy_text_to(
+      date, 9, reinterpret_cast<const char*>(console::station_record() + console::station::kDateOfDay));
   values::date_normalize(date);
   if (std::strcmp(date, "00/00/00") == 0) dialogs::store_date_of_day();
 }
@@ -39,7 +40,8 @@ void program_init() {
   runtime::ProgramContext& context = runtime::program_context();
   dialogs::load_station_record();
   if (runtime::console_open_flag() == 0) {
-    runtime::go_to_program(std::strncmp(runtime::kDefaultProgramName, "KORAX", 5) == 0 ? "PUTIL02" : "PZOLN02");
+    runtime::go_to_program(std::strncmp(runtime::kDefaultProgramName, "KORAX", 5) == 0 ? "PUTIL02"
+                                                                                       : "PZOLN02");
   }
   console::set_attributes(0);
   console::format_text(context.release_text, sizeof context.release_text, "%02d",

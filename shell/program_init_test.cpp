@@ -16,9 +16,11 @@ class ProgramInitTest : public ConfigurationTest {
   void SetUp() override {
     ConfigurationTest::SetUp();
     write_messages();
-    test_support::write_configuration_file(dir.path(), {{3, test_support::station_record_bytes("Payroll desk", 2, "12/01/99")}});
+    test_support::write_configuration_file(
+        dir.path(), {{3, test_support::station_record_bytes("Payroll desk", 2, "12/01/99")}});
     test_support::write_application_table(dir.path(), {{"ZPAY", {{3, "01"}}}});
-    test_support::CompanyFile company{"01", "Harbor Freight Lines", "Harbor Payroll", {{0, 1}, {10, 1}}, {{10, 1234}}};
+    test_support::CompanyFile company{
+        "01", "Harbor Freight Lines", "Harbor Payroll", {{0, 1}, {10, 1}}, {{10, 1234}}};
     test_support::write_company_file(dir.path(), "ZPAY", company);
     use_console(3);
     runtime::console_open_flag() = 0;
@@ -33,11 +35,13 @@ TEST_F(ProgramInitTest, AnAuthorizedProgramStartsWithItsCompany) {
   EXPECT_EQ(std::string(runtime::program_context().company_code), "01");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(company_record() + company_file::kCompanyName)),
             "Harbor Freight Lines");
-  EXPECT_EQ(console::station_text(console::station::kDateOfDay, console::station::kDateSize), "12/01/99") << "a valid date is kept";
+  EXPECT_EQ(console::station_text(console::station::kDateOfDay, console::station::kDateSize), "12/01/99")
+      << "a valid date is kept";
 }
 
 TEST_F(ProgramInitTest, AnInvalidDateOfTheDayBecomesToday) {
-  test_support::write_configuration_file(dir.path(), {{3, test_support::station_record_bytes("Payroll desk", 2, "13/45/99")}});
+  test_support::write_configuration_file(
+      dir.path(), {{3, test_support::station_record_bytes("Payroll desk", 2, "13/45/99")}});
   console.fake.type("1234\r");
   shell::program_init();
   EXPECT_EQ(console::station_text(console::station::kDateOfDay, console::station::kDateSize), "12.22.26");

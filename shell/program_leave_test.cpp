@@ -99,8 +99,8 @@ TEST_F(ProgramLeaveTest, ALeaveFromInsideAnIndexOperationUnwindsBeforeTheReset) 
   EXPECT_NE(runtime::arena_alloc(whole_arena), runtime::kNullFar);
   runtime::arena_reset();
   storage::IndexHeader header;
-  storage::decode_index_header(reinterpret_cast<const uint8_t*>(fixture->read_file(test_support::kPrimaryIndex).data()),
-                               header);
+  storage::decode_index_header(
+      reinterpret_cast<const uint8_t*>(fixture->read_file(test_support::kPrimaryIndex).data()), header);
   EXPECT_EQ(header.damaged, storage::index_layout::kDamagedMark);
 }
 

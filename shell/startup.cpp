@@ -13,7 +13,9 @@
 namespace shell {
 namespace {
 
-void signal_to_fatal_exit(int signal_number) { runtime::fatal_exit(signal_number); }
+void signal_to_fatal_exit(int signal_number) {
+  runtime::fatal_exit(signal_number);
+}
 
 void route_signals() {
   for (int signal = 1; signal <= 22; ++signal) {

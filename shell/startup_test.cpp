@@ -33,7 +33,8 @@ TEST_F(StartupTest, DosVersionMustBeAtLeast310) {
     uint8_t major, minor;
     bool passes;
   };
-  for (Case c : {Case{3, 10, true}, Case{3, 30, true}, Case{4, 0, true}, Case{3, 9, false}, Case{2, 11, false}}) {
+  for (Case c :
+       {Case{3, 10, true}, Case{3, 30, true}, Case{4, 0, true}, Case{3, 9, false}, Case{2, 11, false}}) {
     startup_reset_for_tests();
     console.fake.output.clear();
     dos.fake.version = {c.major, c.minor};
@@ -44,7 +45,8 @@ TEST_F(StartupTest, DosVersionMustBeAtLeast310) {
     } else {
       EXPECT_EQ(status, 0) << int(c.major) << "." << int(c.minor);
       EXPECT_NE(shown.find("MSDOS Version must be 3.10 or greater.\r\nExiting to Operating System."),
-                std::string::npos) << shown;
+                std::string::npos)
+          << shown;
     }
   }
 }
@@ -113,7 +115,8 @@ TEST_F(StartupTest, ConsoleNumberFromMachineNameOrTermno) {
 // negative number, one too large for a console number or no number at all is refused
 // at start-up with a line saying so, before any record number is made from it.
 TEST_F(StartupTest, TermnoIsAConsoleNumberOrRefused) {
-  const std::pair<const char*, int> accepted[] = {{"0", 0}, {"5", 5}, {"31", 31}, {"33", 1}, {" 7 ", 7}, {"32767", 31}};
+  const std::pair<const char*, int> accepted[] = {{"0", 0},  {"5", 5},   {"31", 31},
+                                                  {"33", 1}, {" 7 ", 7}, {"32767", 31}};
   for (const auto& [termno, console_wanted] : accepted) {
     startup_reset_for_tests();
     dos.fake.environment["TERMNO"] = termno;
@@ -126,7 +129,8 @@ TEST_F(StartupTest, TermnoIsAConsoleNumberOrRefused) {
     dos.fake.environment["TERMNO"] = termno;
     EXPECT_EQ(start(), 0) << termno;
     EXPECT_NE(console.fake.output.find("is not a console number: 0 to 31"), std::string::npos) << termno;
-    EXPECT_EQ(console.fake.output.find('\x1b'), std::string::npos) << "the value is shown without its controls";
+    EXPECT_EQ(console.fake.output.find('\x1b'), std::string::npos)
+        << "the value is shown without its controls";
   }
 }
 
@@ -140,9 +144,10 @@ TEST_F(StartupTest, ADirectoryTooLongForThePathsIsRefused) {
     dos.fake.environment.clear();
     dos.fake.environment[name] = base + std::string(90 - base.size(), 'x') + "/";
     EXPECT_EQ(start(), 0) << name;
-    EXPECT_NE(console.fake.output.find(std::string(name) + " is 91 characters long; a directory of the system can "
-                                                          "have at most 67."),
-              std::string::npos)
+    EXPECT_NE(
+        console.fake.output.find(std::string(name) + " is 91 characters long; a directory of the system can "
+                                                     "have at most 67."),
+        std::string::npos)
         << console.fake.output;
   }
   startup_reset_for_tests();
@@ -161,9 +166,11 @@ TEST_F(StartupTest, SignalsAreIgnoredOrRoutedToTheFatalExit) {
 TEST_F(StartupTest, EnvironmentDirectoryWithoutWriteAccessEndsTheProcess) {
   dos.fake.environment["AUSER"] = "/nonexistent/zpay-user/";
   EXPECT_EQ(start(), 0);
-  EXPECT_NE(console.fake.output.find("\r\n\r\nInvalid Environment Variable \"AUSER\".\r\nPlease correct and re-try."
-                                     "\r\nExiting to Operating System.\r\n"),
-            std::string::npos) << console.fake.output;
+  EXPECT_NE(
+      console.fake.output.find("\r\n\r\nInvalid Environment Variable \"AUSER\".\r\nPlease correct and re-try."
+                               "\r\nExiting to Operating System.\r\n"),
+      std::string::npos)
+      << console.fake.output;
 }
 
 TEST_F(StartupTest, WritableEnvironmentDirectoriesPass) {

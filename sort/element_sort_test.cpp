@@ -77,7 +77,8 @@ TEST(ElementSort, EveryKindOfOrder) {
 TEST(ElementSort, TheLargestRunOfABlock) {
   const size_t count = (20480 - 4) / 8;
   std::vector<std::string> organ(count);
-  for (size_t i = 0; i < count; ++i) organ[i] = std::string(1, static_cast<char>(i < count / 2 ? i : count - i));
+  for (size_t i = 0; i < count; ++i)
+    organ[i] = std::string(1, static_cast<char>(i < count / 2 ? i : count - i));
   EXPECT_NO_FATAL_FAILURE(expect_sorted(organ, 8));
   std::mt19937 random(3);
   EXPECT_NO_FATAL_FAILURE(expect_sorted(random_keys(count, 4, random, 1), 8));

@@ -14,7 +14,9 @@ namespace {
 
 using namespace std::string_literals;
 
-int sign(int value) { return (value > 0) - (value < 0); }
+int sign(int value) {
+  return (value > 0) - (value < 0);
+}
 
 std::string double_bytes(double value) {
   std::string bytes(8, '\0');
@@ -22,7 +24,8 @@ std::string double_bytes(double value) {
   return bytes;
 }
 
-SortJob typed_job(const std::string& types, const std::string& directions, const std::vector<uint16_t>& lengths) {
+SortJob typed_job(const std::string& types, const std::string& directions,
+                  const std::vector<uint16_t>& lengths) {
   SortJob job;
   job.key_offset = -1;
   std::memcpy(job.part_types, types.data(), types.size());
@@ -32,7 +35,8 @@ SortJob typed_job(const std::string& types, const std::string& directions, const
 }
 
 int compare(const KeyCompare& keys, const std::string& a, const std::string& b) {
-  return sign(keys.compare(reinterpret_cast<const uint8_t*>(a.data()), reinterpret_cast<const uint8_t*>(b.data())));
+  return sign(
+      keys.compare(reinterpret_cast<const uint8_t*>(a.data()), reinterpret_cast<const uint8_t*>(b.data())));
 }
 
 TEST(KeyCompare, UntypedKeysCompareUnsignedBytesUpToTheKeyLength) {
@@ -55,7 +59,8 @@ TEST(KeyCompare, BytesAgreeWithMemcmpAtEveryLengthAndPosition) {
         b[at] = changed;
         const int expected = sign(std::memcmp(a.data(), b.data(), length));
         EXPECT_EQ(compare_bytes(a.data(), b.data(), length), expected) << "length " << length << " at " << at;
-        EXPECT_EQ(compare_bytes(b.data(), a.data(), length), -expected) << "length " << length << " at " << at;
+        EXPECT_EQ(compare_bytes(b.data(), a.data(), length), -expected)
+            << "length " << length << " at " << at;
       }
     }
   }
@@ -72,12 +77,14 @@ TEST(KeyCompare, EachTypeLetterAndDirection) {
     int expected;
   };
   const Case cases[] = {
-      {"descending I puts 0x0100 first", 'I', 'D', 2, std::string("\x01\x00", 2), std::string("\x00\xff", 2), -1},
+      {"descending I puts 0x0100 first", 'I', 'D', 2, std::string("\x01\x00", 2), std::string("\x00\xff", 2),
+       -1},
       {"I is signed", 'I', ' ', 2, "\xff\xff", std::string("\x00\x01", 2), -1},
       {"I is most significant first", 'I', ' ', 2, std::string("\x01\x00", 2), std::string("\x00\xff", 2), 1},
       {"L signed", 'L', 'A', 4, std::string("\x80\x00\x00\x00", 4), "\x7f\xff\xff\xff", -1},
       {"F as L", 'F', ' ', 4, std::string("\x00\x00\x01\x00", 4), std::string("\x00\x00\x00\xff", 4), 1},
-      {"J as L, descending", 'J', 'D', 4, std::string("\x00\x00\x01\x00", 4), std::string("\x00\x00\x00\xff", 4), -1},
+      {"J as L, descending", 'J', 'D', 4, std::string("\x00\x00\x01\x00", 4),
+       std::string("\x00\x00\x00\xff", 4), -1},
       {"D double", 'D', ' ', 8, double_bytes(-1.5), double_bytes(0.25), -1},
       {"H as D, descending", 'H', 'D', 8, double_bytes(-1.5), double_bytes(0.25), 1},
       {"T unsigned bytes", 'T', ' ', 3, "ab\x80", "ab\x7f", 1},
@@ -97,9 +104,15 @@ TEST(KeyCompare, PartsFollowEachOtherAndTheFirstUnequalDecides) {
   // 'T' 2, 'I' 2 descending, 'L' 4: the second part decides when the first is equal.
   const SortJob job = typed_job("TIL", " D ", {2, 2, 4});
   const KeyCompare keys(job, 8);
-  EXPECT_EQ(compare(keys, std::string("ab\x00\x05\x00\x00\x00\x09", 8), std::string("ab\x00\x07\x00\x00\x00\x01", 8)), 1);
-  EXPECT_EQ(compare(keys, std::string("ab\x00\x07\x00\x00\x00\x09", 8), std::string("ab\x00\x07\x00\x00\x00\x01", 8)), 1);
-  EXPECT_EQ(compare(keys, std::string("aa\x00\x05\x00\x00\x00\x09", 8), std::string("ab\x00\x07\x00\x00\x00\x01", 8)), -1);
+  EXPECT_EQ(compare(keys, std::string("ab\x00\x05\x00\x00\x00\x09", 8),
+                    std::string("ab\x00\x07\x00\x00\x00\x01", 8)),
+            1);
+  EXPECT_EQ(compare(keys, std::string("ab\x00\x07\x00\x00\x00\x09", 8),
+                    std::string("ab\x00\x07\x00\x00\x00\x01", 8)),
+            1);
+  EXPECT_EQ(compare(keys, std::string("aa\x00\x05\x00\x00\x00\x09", 8),
+                    std::string("ab\x00\x07\x00\x00\x00\x01", 8)),
+            -1);
   // After the tenth part nothing more is compared.
   const SortJob ten = typed_job("TTTTTTTTTT", "", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
   EXPECT_EQ(compare(KeyCompare(ten, 12), "aaaaaaaaaaXa", "aaaaaaaaaaYb"), 0);

@@ -51,7 +51,8 @@ class Merge {
       d.set<int32_t>(dl::kNextPosition, static_cast<int32_t>(start));
       d.set<int32_t>(dl::kLeft, static_cast<int32_t>(length));
       d.set<uint16_t>(dl::kInBuffer, 0);
-      d.set<uint16_t>(dl::kBufferStart, static_cast<uint16_t>(descriptors + uint32_t{buffer_elements_} * element * run));
+      d.set<uint16_t>(dl::kBufferStart,
+                      static_cast<uint16_t>(descriptors + uint32_t{buffer_elements_} * element * run));
     }
   }
 
@@ -63,8 +64,8 @@ class Merge {
     for (int64_t position = first_position;; ++position) {
       const int32_t winner = node(0);
       if (exhausted(winner)) return 0;
-      const int16_t status = files::fs_write(current(winner), static_cast<int32_t>(target.first_record + position),
-                                             target.size, target.handle);
+      const int16_t status = files::fs_write(
+          current(winner), static_cast<int32_t>(target.first_record + position), target.size, target.handle);
       if (status != 0) {
         failure = MergeFailure{false, static_cast<int32_t>(position), status};
         return status;
@@ -83,8 +84,12 @@ class Merge {
  private:
   RunDescriptor descriptor(int32_t run) const { return RunDescriptor(area_ + dl::kSize * run); }
   int32_t node(int32_t index) const { return descriptor(index).template get<uint16_t>(dl::kTreeNode); }
-  void set_node(int32_t index, int32_t run) const { descriptor(index).template set<uint16_t>(dl::kTreeNode, static_cast<uint16_t>(run)); }
-  const uint8_t* current(int32_t run) const { return area_ + descriptor(run).template get<uint16_t>(dl::kCurrent); }
+  void set_node(int32_t index, int32_t run) const {
+    descriptor(index).template set<uint16_t>(dl::kTreeNode, static_cast<uint16_t>(run));
+  }
+  const uint8_t* current(int32_t run) const {
+    return area_ + descriptor(run).template get<uint16_t>(dl::kCurrent);
+  }
   bool exhausted(int32_t run) const { return descriptor(run).template get<uint16_t>(dl::kInBuffer) == 0; }
 
   // Reads the next elements of a run into its buffer (none when it has none left).
@@ -168,7 +173,8 @@ class Merge {
 }  // namespace
 
 int16_t merge_group(uint8_t* area, uint16_t area_size, uint16_t element, const KeyCompare& compare,
-                    int16_t input, const MergeGroup& group, const MergeTarget& target, MergeFailure& failure) {
+                    int16_t input, const MergeGroup& group, const MergeTarget& target,
+                    MergeFailure& failure) {
   return with_element_order(compare, [&](const auto& order) {
     return Merge(area, area_size, element, order, input, group).run(group.first_element, target, failure);
   });

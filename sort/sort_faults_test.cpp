@@ -84,7 +84,8 @@ TEST_F(SortFaultsTest, EveryHostCallOfASortJobFailingLeavesTheDataFileSortedOrAs
   const std::map<std::string, std::string> company = company_bytes();
   for (const Shape& shape : shapes) {
     set_sort_block_size_for_tests(shape.block);
-    std::vector<std::string> records = random_records(static_cast<size_t>(shape.records), shape.record_length, 9);
+    std::vector<std::string> records =
+        random_records(static_cast<size_t>(shape.records), shape.record_length, 9);
     const std::string header(shape.record_length, 'H');
     const std::string before = header + joined(records);
     std::stable_sort(records.begin(), records.end(), [&shape](const std::string& a, const std::string& b) {
@@ -92,7 +93,8 @@ TEST_F(SortFaultsTest, EveryHostCallOfASortJobFailingLeavesTheDataFileSortedOrAs
                        static_cast<size_t>(shape.key_offset), shape.key_length) < 0;
     });
     const std::string sorted = header + joined(records);
-    const SortJob the_job = job(1, shape.records + 1, shape.record_length, shape.key_length, shape.key_offset);
+    const SortJob the_job =
+        job(1, shape.records + 1, shape.record_length, shape.key_length, shape.key_offset);
 
     int calls = 0;
     write_data(before);
@@ -156,8 +158,10 @@ TEST_F(SortFaultsTest, EveryHostCallOfASortJobFailingLeavesTheDataFileSortedOrAs
           // it.
         } else if (!left.empty()) {
           // A delete (its open, test for other handles, close or unlink) failed: said.
-          EXPECT_NE(output.find("Can't delete temp file (" + work_directory() + left + ")"), std::string::npos)
-              << "a temporary file left: " << left << "\n" << output;
+          EXPECT_NE(output.find("Can't delete temp file (" + work_directory() + left + ")"),
+                    std::string::npos)
+              << "a temporary file left: " << left << "\n"
+              << output;
         }
         if (!left.empty()) {
           for (const char* name : {"WORK07.DAT", "SORT007.DAT", "SORT107.DAT", "SORT207.DAT"}) {
@@ -193,9 +197,11 @@ TEST_F(SortFaultsTest, AFullDiskWhileTheTemporaryFilesAreWrittenNamesTheFileAndL
   // The write that met the full disk took part of its bytes (DOS's short write, 5) or
   // none (4); the line after names the run file.
   const size_t failed = output.find("Write fail ");
-  const size_t named = output.find("(" + work_directory() + "SORT007.DAT)", failed == std::string::npos ? 0 : failed);
+  const size_t named =
+      output.find("(" + work_directory() + "SORT007.DAT)", failed == std::string::npos ? 0 : failed);
   const std::string shown = failed == std::string::npos ? "no line" : output.substr(failed, 13);
-  std::printf("sort on a full disk: %s, %s\n", shown.c_str(), named == std::string::npos ? "no file named" : "SORT007.DAT named");
+  std::printf("sort on a full disk: %s, %s\n", shown.c_str(),
+              named == std::string::npos ? "no file named" : "SORT007.DAT named");
   EXPECT_TRUE(shown == "Write fail 5." || shown == "Write fail 4.") << shown;
   EXPECT_NE(named, std::string::npos) << output.substr(output.size() > 1500 ? output.size() - 1500 : 0);
   EXPECT_TRUE(read_data() == before) << "the data file changed";

@@ -33,7 +33,8 @@ void encode_sort_job(const SortJob& job, uint8_t* bytes) {
   put_le16(bytes + jl::kKeyOffset, static_cast<uint16_t>(job.key_offset));
   std::memcpy(bytes + jl::kPartTypes, job.part_types, jl::kParts);
   std::memcpy(bytes + jl::kPartDirections, job.part_directions, jl::kParts);
-  for (int part = 0; part < jl::kParts; ++part) put_le16(bytes + jl::kPartLengths + 2 * part, job.part_lengths[part]);
+  for (int part = 0; part < jl::kParts; ++part)
+    put_le16(bytes + jl::kPartLengths + 2 * part, job.part_lengths[part]);
 }
 
 SortJob decode_sort_job(const uint8_t* bytes) {
@@ -51,7 +52,8 @@ SortJob decode_sort_job(const uint8_t* bytes) {
   job.part_types[jl::kParts] = '\0';
   std::memcpy(job.part_directions, bytes + jl::kPartDirections, jl::kParts);
   job.part_directions[jl::kParts] = '\0';
-  for (int part = 0; part < jl::kParts; ++part) job.part_lengths[part] = get_le16(bytes + jl::kPartLengths + 2 * part);
+  for (int part = 0; part < jl::kParts; ++part)
+    job.part_lengths[part] = get_le16(bytes + jl::kPartLengths + 2 * part);
   return job;
 }
 

@@ -70,15 +70,19 @@ class JobRun {
   // the record file. 0 or the status of the read or write that failed.
   int16_t put_back(int16_t data) {
     int16_t failed = 0;
-    each_element(originals_, [&](const uint8_t* element, int32_t position) {
-      const uint8_t* record = element;
-      if (originals_in_record_file_) {
-        failed = files::fs_read(record_, position, job_.record_length, temp_.record);
-        record = record_;
-      }
-      if (failed == 0) failed = files::fs_write(record, record_of(element, plan_.element), job_.record_length, data);
-      return failed == 0;
-    }, &failed);
+    each_element(
+        originals_,
+        [&](const uint8_t* element, int32_t position) {
+          const uint8_t* record = element;
+          if (originals_in_record_file_) {
+            failed = files::fs_read(record_, position, job_.record_length, temp_.record);
+            record = record_;
+          }
+          if (failed == 0)
+            failed = files::fs_write(record, record_of(element, plan_.element), job_.record_length, data);
+          return failed == 0;
+        },
+        &failed);
     return failed;
   }
 
@@ -111,7 +115,8 @@ class JobRun {
       uint8_t* element = area_ + static_cast<ptrdiff_t>(i) * e;
       // A whole record is its key: it is read straight into its element.
       uint8_t* into = whole_records_ ? element : record_;
-      if (int16_t s = files::fs_read(into, record, job_.record_length, data_); s != 0) return read_failed(record, s);
+      if (int16_t s = files::fs_read(into, record, job_.record_length, data_); s != 0)
+        return read_failed(record, s);
       if (!whole_records_) std::memcpy(element, record_ + key_offset_, job_.key_length);
       std::memcpy(element + e - sizeof record, &record, sizeof record);
     }
@@ -135,8 +140,9 @@ class JobRun {
     for (size_t l = 0; l < plan_.levels.size(); ++l) {
       const MergeLevel& level = plan_.levels[l];
       const bool last = l + 1 == plan_.levels.size();
-      const MergeTarget target = last && whole_records_ ? MergeTarget{data_, job_.first_record, job_.record_length}
-                                                        : MergeTarget{output, 0, plan_.element};
+      const MergeTarget target = last && whole_records_
+                                     ? MergeTarget{data_, job_.first_record, job_.record_length}
+                                     : MergeTarget{output, 0, plan_.element};
       // The last level's input holds every record with its place: what a failed
       // write into the data file is put back from.
       if (last && whole_records_) originals_ = input;
@@ -216,7 +222,8 @@ class JobRun {
       if (int16_t s = files::fs_read(record_, position, job_.record_length, temp_.record); s != 0) {
         return read_failed(position, s);
       }
-      if (int16_t s = files::fs_write(record_, job_.first_record + position, job_.record_length, data_); s != 0) {
+      if (int16_t s = files::fs_write(record_, job_.first_record + position, job_.record_length, data_);
+          s != 0) {
         return write_failed(s, data_);
       }
     }
@@ -262,12 +269,14 @@ JobEnd run_sort_job(const SortJob& job, uint8_t* block, uint16_t block_size, con
     return JobEnd::TooFewRecords;
   }
   SortPlan plan;
-  if (!usable(job) || !plan_sort(block_size, job.record_length, job.key_length, static_cast<int32_t>(count), plan)) {
+  if (!usable(job) ||
+      !plan_sort(block_size, job.record_length, job.key_length, static_cast<int32_t>(count), plan)) {
     progress.unusable_job(job);
     files::fs_close(data);
     return JobEnd::Failed;
   }
-  const KeyCompare compare = job.key_offset < 0 ? KeyCompare(job, job.key_length) : KeyCompare(job.key_length);
+  const KeyCompare compare =
+      job.key_offset < 0 ? KeyCompare(job, job.key_length) : KeyCompare(job.key_length);
   JobRun run(job, block, plan, compare, data, temp, progress);
   const bool sorted = run.sort();
   // The data file's last records reach the disk when it is closed: a failure there is a

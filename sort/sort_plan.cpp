@@ -4,7 +4,9 @@
 namespace sort {
 namespace {
 
-int64_t ceil_div(int64_t a, int64_t b) { return (a + b - 1) / b; }
+int64_t ceil_div(int64_t a, int64_t b) {
+  return (a + b - 1) / b;
+}
 
 }  // namespace
 
@@ -14,7 +16,8 @@ int32_t SortPlan::total_groups() const {
   return total;
 }
 
-bool plan_sort(uint16_t block_size, uint16_t record_length, uint16_t key_length, int32_t count, SortPlan& plan) {
+bool plan_sort(uint16_t block_size, uint16_t record_length, uint16_t key_length, int32_t count,
+               SortPlan& plan) {
   plan = SortPlan{};
   const uint32_t record_buffer = (uint32_t{record_length} + 3) & ~3u;
   const uint32_t element = (uint32_t{key_length} + 7) & ~3u;

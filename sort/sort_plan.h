@@ -26,13 +26,13 @@ struct MergeLevel {
 };
 
 struct SortPlan {
-  uint16_t record_buffer = 0;  // (record length + 3) rounded down to a multiple of 4
-  uint16_t area = 0;           // A: the rest of the block
-  uint16_t element = 0;        // E: (key length + 7) rounded down to a multiple of 4
-  int32_t count = 0;           // records to sort
-  int32_t run_elements = 0;    // R = A / E
-  int32_t runs = 0;            // N = ceil(count / R)
-  int32_t fan_in = 0;          // F = A / (E + 16)
+  uint16_t record_buffer = 0;      // (record length + 3) rounded down to a multiple of 4
+  uint16_t area = 0;               // A: the rest of the block
+  uint16_t element = 0;            // E: (key length + 7) rounded down to a multiple of 4
+  int32_t count = 0;               // records to sort
+  int32_t run_elements = 0;        // R = A / E
+  int32_t runs = 0;                // N = ceil(count / R)
+  int32_t fan_in = 0;              // F = A / (E + 16)
   std::vector<MergeLevel> levels;  // none for a single run
   // Groups of all levels, as the status line counts them (G + 1 with two levels).
   int32_t total_groups() const;
@@ -41,6 +41,7 @@ struct SortPlan {
 // The plan of a job, or false when the block cannot hold it: the record buffer leaves
 // no sort area, or the area holds fewer than two runs' descriptors and elements (a
 // merge must take at least two runs at a time).
-bool plan_sort(uint16_t block_size, uint16_t record_length, uint16_t key_length, int32_t count, SortPlan& plan);
+bool plan_sort(uint16_t block_size, uint16_t record_length, uint16_t key_length, int32_t count,
+               SortPlan& plan);
 
 }  // namespace sort

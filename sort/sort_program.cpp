@@ -49,7 +49,8 @@ class ConsoleProgress final : public SortProgress {
       console::print_text("\rSORT Ver. %s  Phase %3d. Sorting %ld Records.     ",
                           {kSortVersion, phase, static_cast<long>(count)});
     } else if (phase == 4) {
-      console::print_text("\rSORT Ver. %s  Phase %3d. Run %d of %d.          ", {kSortVersion, phase, run, of});
+      console::print_text("\rSORT Ver. %s  Phase %3d. Run %d of %d.          ",
+                          {kSortVersion, phase, run, of});
     } else {
       console::print_text("\rSORT Ver. %s  Phase %3d. Run %d of %d.      ", {kSortVersion, phase, run, of});
     }
@@ -130,7 +131,8 @@ void job_owner(const char* own_module, std::string& module, std::string& company
   const auto remove = [](const std::string& name, bool there) {
     if (name.empty()) return;
     const int16_t status = files::fs_delete(writable(name).data());
-    if (status != 0 && there) console::print_text("Can't delete temp file (%s). sts=%d.\n", {name.c_str(), status});
+    if (status != 0 && there)
+      console::print_text("Can't delete temp file (%s). sts=%d.\n", {name.c_str(), status});
   };
   for (int digit = 0; digit < kTempFiles; ++digit) remove(files.temp_names[digit], files.made[digit]);
   remove(files.job_name, files.job_opened);
@@ -145,7 +147,9 @@ void job_owner(const char* own_module, std::string& module, std::string& company
 
 }  // namespace
 
-void set_sort_block_size_for_tests(uint16_t size) { test_block_size = size; }
+void set_sort_block_size_for_tests(uint16_t size) {
+  test_block_size = size;
+}
 
 int16_t sort_program(const char* own_module) {
   console::print_text(runtime::system_record().os_kind == 7 ? "\rSORT Ver. %s (Alloy)" : "\rSORT Ver. %s",
@@ -162,7 +166,8 @@ int16_t sort_program(const char* own_module) {
   if (job_directory(module.c_str(), company.c_str(), false, prefix) != 0) finish(files, false, "");
   const int16_t console = shell::console_number();
   files.job_name = prefix + job_file_name(console);
-  for (int digit = 0; digit < kTempFiles; ++digit) files.temp_names[digit] = prefix + temp_file_name(digit, console);
+  for (int digit = 0; digit < kTempFiles; ++digit)
+    files.temp_names[digit] = prefix + temp_file_name(digit, console);
 
   if (int16_t status = files::fs_open(writable(files.job_name).data(), kExclusive, &files.job); status != 0) {
     console::print_text("Can't open work file (%s). sts=%d.\n", {files.job_name.c_str(), status});
@@ -170,7 +175,8 @@ int16_t sort_program(const char* own_module) {
   }
   for (int digit = 0; digit < kTempFiles; ++digit) {
     const std::string& name = files.temp_names[digit];
-    if (int16_t status = files::fs_create(writable(name).data(), kExclusive, files.temp_handle(digit)); status != 0) {
+    if (int16_t status = files::fs_create(writable(name).data(), kExclusive, files.temp_handle(digit));
+        status != 0) {
       console::print_text("Can't create temp file (%s).  status = %d.\n", {name.c_str(), status});
       finish(files, false, "");
     }

@@ -22,7 +22,9 @@
 
 namespace sort {
 
-inline int16_t sort00_entry() { sort_program("ZPAY"); }
+inline int16_t sort00_entry() {
+  sort_program("ZPAY");
+}
 inline const shell::ProgramRecord kTable[] = {{"SORT00", sort00_entry, "02"}, {nullptr, nullptr, nullptr}};
 inline const shell::ExecutableIdentity kOverlay02{"ZPAY0202.OVR", kTable};
 

@@ -35,7 +35,8 @@ TEST_F(SortProgramTest, SortsRecordsInPlaceAroundThemAndGoesToTheNextProgram) {
   write_jobs({job(1, 1001, 34, 34, 0)});
   EXPECT_EQ(run_sort(), std::nullopt);
   std::sort(keys.begin(), keys.end());
-  EXPECT_TRUE(read_data() == header + joined(keys) + after) << "record 0 and the record after the end untouched";
+  EXPECT_TRUE(read_data() == header + joined(keys) + after)
+      << "record 0 and the record after the end untouched";
   EXPECT_TRUE(station_files_gone());
   EXPECT_EQ(next_program(), "ZPAY10");
   const std::string shown = take_output();
@@ -89,7 +90,8 @@ TEST_F(SortProgramTest, TheStatusLineOfEveryPhase) {
       expected += line + std::to_string(phase) + ". Run " + std::to_string(run) + " of 5.      ";
     }
   }
-  for (int group = 1; group <= 3; ++group) expected += line + "4. Run " + std::to_string(group) + " of 3.          ";
+  for (int group = 1; group <= 3; ++group)
+    expected += line + "4. Run " + std::to_string(group) + " of 3.          ";
   expected += line + "5. Sorting 50 Records.     ";
   expected += line + "6. Sorting 50 Records.     ";
   expected += "\r" + std::string(52, ' ') + "\r";
@@ -154,7 +156,8 @@ TEST_F(SortProgramTest, EqualKeysFromDifferentRunsComeOutInRunOrder) {
   const std::string sorted = read_data();
   ASSERT_EQ(sorted.size(), data.size());
   for (int32_t position = 0; position < 50; ++position) {
-    const int32_t record = runtime::get_be32(reinterpret_cast<const uint8_t*>(sorted.data()) + 8 * (position + 1) + 4);
+    const int32_t record =
+        runtime::get_be32(reinterpret_cast<const uint8_t*>(sorted.data()) + 8 * (position + 1) + 4);
     EXPECT_EQ((record - 1) / 12, position / 12) << "position " << position << " holds record " << record;
   }
 }
@@ -181,7 +184,8 @@ struct TypedRecord {
   }
   static TypedRecord from(const std::string& s) {
     const auto* b = reinterpret_cast<const uint8_t*>(s.data());
-    TypedRecord r{s.substr(0, 3), runtime::get_be16(b + 3), runtime::get_be32(b + 5), b[9], 0.0, runtime::get_be32(b + 18)};
+    TypedRecord r{s.substr(0, 3),           runtime::get_be16(b + 3), runtime::get_be32(b + 5), b[9], 0.0,
+                  runtime::get_be32(b + 18)};
     std::memcpy(&r.real, b + 10, 8);
     return r;
   }
@@ -216,7 +220,9 @@ TEST_F(SortProgramTest, TypedKeysInEveryShapeOfMergeMatchAStableSort) {
     size_t levels;
     const char* shape;
   };
-  const Case cases[] = {{30, 0, "one run"}, {400, 1, "several runs"}, {3000, 2, "several groups"},
+  const Case cases[] = {{30, 0, "one run"},
+                        {400, 1, "several runs"},
+                        {3000, 2, "several groups"},
                         {30000, 3, "a third merge level"}};
   const char letters[] = {'\0', 'A', '\x7f', '\x80', '\xff'};
   const int16_t shorts[] = {-32768, -300, -1, 0, 1, 255, 256, 32767};
@@ -232,8 +238,12 @@ TEST_F(SortProgramTest, TypedKeysInEveryShapeOfMergeMatchAStableSort) {
     std::vector<TypedRecord> records;
     std::string data(24, 'H');
     for (int32_t i = 0; i < c.count; ++i) {
-      TypedRecord r{std::string{pick(letters), pick(letters), pick(letters)}, pick(shorts), pick(longs), pick(bytes),
-                    pick(reals), i};
+      TypedRecord r{std::string{pick(letters), pick(letters), pick(letters)},
+                    pick(shorts),
+                    pick(longs),
+                    pick(bytes),
+                    pick(reals),
+                    i};
       records.push_back(r);
       data += r.bytes();
     }

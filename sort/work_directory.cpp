@@ -55,7 +55,8 @@ WorkDirectory find_work_directory(const char* module_code, const char* company_c
   WorkDirectory found;
   int16_t handle = -1;
   uint8_t last[storage::dictionary_layout::kRecordLength];
-  found.status = open_shared(files::dictionary_file_name(module_code, company_code), wait_while_in_use, handle);
+  found.status =
+      open_shared(files::dictionary_file_name(module_code, company_code), wait_while_in_use, handle);
   if (found.status == 0) found.status = read_record(handle, kLastRecord, sizeof last, last);
   if (found.status != 0) {
     found.failed = WorkDirectoryStep::Dictionary;
@@ -83,7 +84,11 @@ std::string dictionary_short_name(const char* module_code, const char* company_c
   return text;
 }
 
-std::string job_file_name(int16_t console) { return formatted("WORK%02d.DAT", console); }
-std::string temp_file_name(int digit, int16_t console) { return formatted("SORT%1d%02d.DAT", digit, console); }
+std::string job_file_name(int16_t console) {
+  return formatted("WORK%02d.DAT", console);
+}
+std::string temp_file_name(int digit, int16_t console) {
+  return formatted("SORT%1d%02d.DAT", digit, console);
+}
 
 }  // namespace sort

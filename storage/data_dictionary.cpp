@@ -46,8 +46,8 @@ bool FieldDescriptor::is_end_marker() const {
   return field_number() == 0xFFFF && record_type() == 0xFF && data_type() == 0xFF && length() == 0xFF;
 }
 
-void FieldDescriptor::fill(uint16_t field_number, uint8_t record_type, uint8_t data_type, runtime::FarPtr data,
-                           runtime::FarPtr saved, uint8_t length, uint8_t flag) const {
+void FieldDescriptor::fill(uint16_t field_number, uint8_t record_type, uint8_t data_type,
+                           runtime::FarPtr data, runtime::FarPtr saved, uint8_t length, uint8_t flag) const {
   std::memcpy(bytes_ + descriptor_layout::kFieldNumber, &field_number, sizeof field_number);
   bytes_[descriptor_layout::kRecordType] = record_type;
   bytes_[descriptor_layout::kDataType] = data_type;
@@ -83,7 +83,12 @@ DescriptorList descriptors_of(int16_t handle) {
 
 namespace {
 
-enum class FailureKind { FileNotOpenable = 0, NotInDictionary = 1, DictionaryNotOpenable = 2, DictionaryUnreadable = 3 };
+enum class FailureKind {
+  FileNotOpenable = 0,
+  NotInDictionary = 1,
+  DictionaryNotOpenable = 2,
+  DictionaryUnreadable = 3
+};
 
 // One per-file block in the arena, read and written field by field (the arena's bytes
 // are not aligned).
@@ -95,7 +100,9 @@ class FileBlock {
     std::memcpy(&value, bytes_ + bl::kSlot, sizeof value);
     return value;
   }
-  void set_slot(const files::OpenFileSlot& value) const { std::memcpy(bytes_ + bl::kSlot, &value, sizeof value); }
+  void set_slot(const files::OpenFileSlot& value) const {
+    std::memcpy(bytes_ + bl::kSlot, &value, sizeof value);
+  }
   runtime::FarPtr record_buffer() const {
     runtime::FarPtr value;
     std::memcpy(&value, bytes_ + bl::kRecordBuffer, sizeof value);
@@ -128,8 +135,10 @@ class FileBlock {
 constexpr uint32_t kLargestLayoutBlock = 0x7FFF;
 
 runtime::FarPtr allocate_or_die(uint32_t size) {
-  const runtime::FarPtr block = size <= 0xFFFF ? runtime::arena_alloc(static_cast<uint16_t>(size)) : runtime::kNullFar;
-  if (block == runtime::kNullFar) runtime::out_of_memory(kOpenFilesLocation, static_cast<uint16_t>(size > 0xFFFF ? 0xFFFF : size));
+  const runtime::FarPtr block =
+      size <= 0xFFFF ? runtime::arena_alloc(static_cast<uint16_t>(size)) : runtime::kNullFar;
+  if (block == runtime::kNullFar)
+    runtime::out_of_memory(kOpenFilesLocation, static_cast<uint16_t>(size > 0xFFFF ? 0xFFFF : size));
   return block;
 }
 
@@ -141,9 +150,7 @@ class Opening {
   int16_t run();
 
  private:
-  FileBlock block(int i) const {
-    return FileBlock(runtime::arena_data(blocks_) + i * bl::kSize);
-  }
+  FileBlock block(int i) const { return FileBlock(runtime::arena_data(blocks_) + i * bl::kSize); }
   int16_t fail(FailureKind kind, int16_t status, int16_t reported_number, int building);
   void release_blocks() {
     if (blocks_ != runtime::kNullFar) runtime::arena_free(blocks_);
@@ -253,9 +260,10 @@ bool Opening::build_descriptors(int entry, const uint8_t* header, int32_t header
       }
       if (data_file) {
         // Every type's fields start at the start of the buffer and stay inside it.
-        if (record_offset + length > record_length || (record_offset != 0 && built > 0 &&
-            FieldDescriptor(descriptors + (built - 1) * descriptor_layout::kSize).record_type() !=
-                field_record[dl::kRecordKind])) {
+        if (record_offset + length > record_length ||
+            (record_offset != 0 && built > 0 &&
+             FieldDescriptor(descriptors + (built - 1) * descriptor_layout::kSize).record_type() !=
+                 field_record[dl::kRecordKind])) {
           status_ = kNotInDictionary;
           return false;
         }
@@ -272,8 +280,8 @@ bool Opening::build_descriptors(int entry, const uint8_t* header, int32_t header
         }
       }
       FieldDescriptor(descriptors + built * descriptor_layout::kSize)
-          .fill(static_cast<uint16_t>(runtime::get_be16(field + dl::kEntryFieldNumber)), field_record[dl::kRecordKind],
-                field[dl::kEntryDataType], data, saved, length, flag);
+          .fill(static_cast<uint16_t>(runtime::get_be16(field + dl::kEntryFieldNumber)),
+                field_record[dl::kRecordKind], field[dl::kEntryDataType], data, saved, length, flag);
       ++built;
     }
   }
@@ -298,7 +306,8 @@ int16_t Opening::load_dictionary() {
     *item.handle = -1;
     if (!find_header(i, header, low)) {
       files::fs_close(dictionary_);
-      return fail(FailureKind::NotInDictionary, status_, static_cast<int16_t>(std::abs(item.file_number)), -1);
+      return fail(FailureKind::NotInDictionary, status_, static_cast<int16_t>(std::abs(item.file_number)),
+                  -1);
     }
     const FileBlock target = block(i);
     files::OpenFileSlot slot;

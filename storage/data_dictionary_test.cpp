@@ -32,7 +32,8 @@ class DataDictionaryTest : public ::testing::Test {
   }
   // The offset of a field in its record buffer.
   int offset_of(int16_t type, int16_t field, int16_t handle) {
-    return static_cast<int>(storage::find_field(type, field, handle).data() - storage::find_field(type, 0, handle).data());
+    return static_cast<int>(storage::find_field(type, field, handle).data() -
+                            storage::find_field(type, 0, handle).data());
   }
 
   test_support::MessageRecorder messages;

@@ -49,7 +49,9 @@ void store_le_double(uint8_t* p, double value) {
 
 // The widths the numeric types are converted with; a field shorter than its type's
 // width is handled as raw bytes, so no conversion reaches past the field.
-bool fits(const FieldDescriptor& field, int width) { return field.length() >= width; }
+bool fits(const FieldDescriptor& field, int width) {
+  return field.length() >= width;
+}
 
 // The program's value converted to the stored form, field length bytes.
 void to_stored(const FieldDescriptor& field, const void* source, uint8_t* stored) {
@@ -204,7 +206,8 @@ int16_t clear_record(int16_t record_type, int16_t handle) {
     std::memset(field.data_bytes(), field.data_type() == 'T' ? kBlank : 0, field.length());
     if (field.flag() == kFlagChanged) field.set_flag(kFlagUnchanged);
   }
-  if (!any) return storage_message(kClearRecordLocation, kTypeNotInDictionary, record_file_name(handle).c_str());
+  if (!any)
+    return storage_message(kClearRecordLocation, kTypeNotInDictionary, record_file_name(handle).c_str());
   return 0;
 }
 

@@ -55,17 +55,16 @@ TEST_F(FieldAccessTest, AmountsAreScaledByTenThousand) {
   const Case cases[] = {
       {1234.5678, 12345678, 1234.5678},
       {-0.5, -5000, -0.5},
-      {0.00005, 1, 0.0001},        // rounded half up to 4 decimals first
+      {0.00005, 1, 0.0001},  // rounded half up to 4 decimals first
       {12.34564, 123456, 12.3456},
       {300000.0, INT32_MAX, 214748.3647},  // beyond 32 bits: the nearest value held
   };
   for (const Case& c : cases) {
     ASSERT_EQ(storage::set_field(2, test_support::kAmountField, &c.value, fixture.data), 0);
     const std::string bytes = stored(test_support::kAmountField);
-    const int32_t raw = static_cast<int32_t>((uint32_t{static_cast<uint8_t>(bytes[0])} << 24) |
-                                             (uint32_t{static_cast<uint8_t>(bytes[1])} << 16) |
-                                             (uint32_t{static_cast<uint8_t>(bytes[2])} << 8) |
-                                             uint32_t{static_cast<uint8_t>(bytes[3])});
+    const int32_t raw = static_cast<int32_t>(
+        (uint32_t{static_cast<uint8_t>(bytes[0])} << 24) | (uint32_t{static_cast<uint8_t>(bytes[1])} << 16) |
+        (uint32_t{static_cast<uint8_t>(bytes[2])} << 8) | uint32_t{static_cast<uint8_t>(bytes[3])});
     EXPECT_EQ(raw, c.stored) << c.value;
     double back = 0;
     storage::get_field(2, test_support::kAmountField, &back, fixture.data);
@@ -107,7 +106,8 @@ TEST_F(FieldAccessTest, MissingFieldsAndTypesAreReported) {
   EXPECT_EQ(storage::set_field(3, 1, buffer, fixture.data), storage::kNotInDictionary);
   EXPECT_EQ(storage::clear_record(9, fixture.data), storage::kTypeNotInDictionary);
   // An index file's descriptors have no bytes to read.
-  EXPECT_EQ(storage::get_field(1, test_support::kNameField, buffer, fixture.secondary), storage::kNotInDictionary);
+  EXPECT_EQ(storage::get_field(1, test_support::kNameField, buffer, fixture.secondary),
+            storage::kNotInDictionary);
   ASSERT_EQ(messages.shown().size(), 4u);
   EXPECT_EQ(messages.shown()[0].location, storage::kGetFieldLocation.number);
   EXPECT_EQ(messages.shown()[0].text, "ZPAY0102.DAT");

@@ -31,10 +31,13 @@ struct HandleLookups {
 std::array<HandleLookups, files::kOpenFileSlots + 1> lookups;
 
 uint32_t key_of(int16_t record_type, int16_t field_number) {
-  return (static_cast<uint32_t>(static_cast<uint16_t>(record_type)) << 16) | static_cast<uint16_t>(field_number);
+  return (static_cast<uint32_t>(static_cast<uint16_t>(record_type)) << 16) |
+         static_cast<uint16_t>(field_number);
 }
 
-uint32_t place_of(uint32_t key) { return (key * 2654435761u) >> 23; }  // the top 9 bits
+uint32_t place_of(uint32_t key) {
+  return (key * 2654435761u) >> 23;
+}  // the top 9 bits
 static_assert(kPlaces == 1u << 9);
 
 bool matches(const FieldDescriptor& field, int16_t record_type, int16_t field_number) {

@@ -46,8 +46,7 @@ bool index_geometry_ok(const IndexHeader& header, uint16_t node_size) {
   if (node_size < il::kHeaderSize) return false;
   if (header.key_length < il::kRecordNumberSize || header.key_length > kMaxKeyLength) return false;
   if (header.max_keys < 2) return false;
-  const int64_t needed =
-      il::kNodeEntries + int64_t{header.max_keys} * (header.key_length + il::kPointerSize);
+  const int64_t needed = il::kNodeEntries + int64_t{header.max_keys} * (header.key_length + il::kPointerSize);
   return needed <= node_size;
 }
 
@@ -55,8 +54,7 @@ namespace index_internal {
 
 int16_t lock_node_zero(int16_t handle) {
   int16_t status;
-  while ((status = record_lock(0, handle)) == kLocked) {
-  }
+  while ((status = record_lock(0, handle)) == kLocked) {}
   return status;
 }
 
@@ -259,7 +257,8 @@ int16_t IndexWork::node_in_use(int32_t node) const {
 
 int32_t IndexWork::find_free_node() const {
   if (header_.in_use >= header_.capacity) return -kFileFull;
-  const int32_t start = header_.next_free <= 0 || header_.next_free > header_.capacity ? 1 : header_.next_free;
+  const int32_t start =
+      header_.next_free <= 0 || header_.next_free > header_.capacity ? 1 : header_.next_free;
   // Upwards to the capacity (or the end of the file), then from 1 up to the start.
   for (int64_t node = start; node <= header_.capacity; ++node) {
     const int16_t status = node_in_use(static_cast<int32_t>(node));

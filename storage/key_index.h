@@ -35,15 +35,15 @@ namespace storage {
 // All numbers are big-endian; a free node starts with 6 bytes FFh like a free record.
 namespace index_layout {
 constexpr int kRoot = files::kFileHeaderSize;  // 4: 0 when empty
-constexpr int kHeight = 20;     // 2: levels, 0 when empty
-constexpr int kKeyLength = 22;  // 2: including the 4-byte record number
-constexpr int kMaxKeys = 24;    // 2
-constexpr int kMaxHeight = 26;  // 2
-constexpr int kDamaged = 28;    // 'Y' when the index must be rebuilt
+constexpr int kHeight = 20;                    // 2: levels, 0 when empty
+constexpr int kKeyLength = 22;                 // 2: including the 4-byte record number
+constexpr int kMaxKeys = 24;                   // 2
+constexpr int kMaxHeight = 26;                 // 2
+constexpr int kDamaged = 28;                   // 'Y' when the index must be rebuilt
 constexpr uint16_t kHeaderSize = 32;
 constexpr uint8_t kDamagedMark = 'Y';
 // Node n at n x node size: count, P0, then (K_j, P_j) for j = 1 to count.
-constexpr int kNodeCount = 0;     // 2
+constexpr int kNodeCount = 0;       // 2
 constexpr int kNodeFirstChild = 2;  // 4: P0
 constexpr int kNodeEntries = 6;
 constexpr int kPointerSize = 4;

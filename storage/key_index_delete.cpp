@@ -16,7 +16,6 @@ using index_internal::IndexWork;
 using index_internal::Level;
 using index_internal::Node;
 
-
 class Delete {
  public:
   Delete(IndexWork& work, const uint8_t* key) : w_(work), key_(key), path_(work.path()) {}
@@ -90,7 +89,8 @@ int16_t Delete::merge(const Node& left, int32_t left_number, const Node& right, 
   IndexHeader& h = w_.header();
   const int right_count = right.count();
   left.insert_entry(left.count() + 1, parent.key(separator), right.child(0));
-  std::memcpy(left.entry(left.count() + 1), right.entry(1), static_cast<size_t>(right_count) * static_cast<size_t>(left.entry_size()));
+  std::memcpy(left.entry(left.count() + 1), right.entry(1),
+              static_cast<size_t>(right_count) * static_cast<size_t>(left.entry_size()));
   left.set_count(left.count() + right_count);
   int16_t status = w_.write_node(left_number, left);
   if (status == 0) status = w_.write_free_node(right_number, right);
@@ -225,6 +225,8 @@ int16_t index_delete_key(const uint8_t* key, int key_length, int16_t handle) {
   return work.finish(remove.run());
 }
 
-int16_t index_delete(const uint8_t* key, int16_t handle) { return index_delete_key(key, -1, handle); }
+int16_t index_delete(const uint8_t* key, int16_t handle) {
+  return index_delete_key(key, -1, handle);
+}
 
 }  // namespace storage

@@ -15,12 +15,12 @@ using index_internal::IndexWork;
 using index_internal::Level;
 using index_internal::Node;
 
-
 // Moves one key of the overflowing `node` into its left neighbour through the parent's
 // separator K_pos.
 void rotate_left(const Node& parent, int pos, const Node& node, const Node& left) {
   left.insert_entry(left.count() + 1, parent.key(pos), node.child(0));
-  std::memcpy(parent.key(pos), node.key(1), static_cast<size_t>(node.entry_size() - index_layout::kPointerSize));
+  std::memcpy(parent.key(pos), node.key(1),
+              static_cast<size_t>(node.entry_size() - index_layout::kPointerSize));
   node.set_child(0, node.child(1));
   node.remove_entry(1);
 }
@@ -136,7 +136,8 @@ int16_t Insert::run() {
     const Node right = w_.buffer(1);
     right.set_count(k - h_keys - 1);
     right.set_child(0, node.child(h_keys + 1));
-    std::memcpy(right.entry(1), node.entry(h_keys + 2), static_cast<size_t>(k - h_keys - 1) * static_cast<size_t>(node.entry_size()));
+    std::memcpy(right.entry(1), node.entry(h_keys + 2),
+                static_cast<size_t>(k - h_keys - 1) * static_cast<size_t>(node.entry_size()));
     std::memcpy(carry, node.key(h_keys + 1), static_cast<size_t>(key_length));
     carry_child = fresh;
     node.set_count(h_keys);
@@ -181,6 +182,8 @@ int16_t index_insert_key(const uint8_t* key, int key_length, int16_t handle) {
   return work.finish(insert.run());
 }
 
-int16_t index_insert(const uint8_t* key, int16_t handle) { return index_insert_key(key, -1, handle); }
+int16_t index_insert(const uint8_t* key, int16_t handle) {
+  return index_insert_key(key, -1, handle);
+}
 
 }  // namespace storage

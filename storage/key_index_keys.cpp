@@ -79,7 +79,8 @@ int16_t index_update(int32_t record_number, int16_t handle, int16_t slot_index, 
     int16_t length = 0;
     int16_t status = index_key(record_number, handle, index_handle, mode == -1, key, &length);
     if (status != 0) return status;
-    status = mode == 1 ? index_insert_key(key, length, index_handle) : index_delete_key(key, length, index_handle);
+    status =
+        mode == 1 ? index_insert_key(key, length, index_handle) : index_delete_key(key, length, index_handle);
     if (status != 0) return status;
   }
   return 0;

@@ -23,7 +23,9 @@ class Node {
 
   uint8_t* bytes() const { return bytes_; }
   int count() const { return static_cast<uint16_t>(runtime::get_be16(bytes_ + index_layout::kNodeCount)); }
-  void set_count(int count) const { runtime::put_be16(bytes_ + index_layout::kNodeCount, static_cast<int16_t>(count)); }
+  void set_count(int count) const {
+    runtime::put_be16(bytes_ + index_layout::kNodeCount, static_cast<int16_t>(count));
+  }
   int entry_size() const { return key_length_ + index_layout::kPointerSize; }
   uint8_t* entry(int j) const { return bytes_ + index_layout::kNodeEntries + (j - 1) * entry_size(); }
   uint8_t* key(int j) const { return entry(j); }
@@ -40,7 +42,8 @@ class Node {
 
   // Opens entry j (1 to count + 1) by shifting entries j.. one to the right; count + 1.
   void open_entry(int j) const {
-    std::memmove(entry(j + 1), entry(j), static_cast<size_t>(count() - j + 1) * static_cast<size_t>(entry_size()));
+    std::memmove(entry(j + 1), entry(j),
+                 static_cast<size_t>(count() - j + 1) * static_cast<size_t>(entry_size()));
     set_count(count() + 1);
   }
   void insert_entry(int j, const uint8_t* key, int32_t child_node) const {
@@ -50,7 +53,8 @@ class Node {
   }
   // Takes entry j out; the entries after it shift left; count - 1.
   void remove_entry(int j) const {
-    std::memmove(entry(j), entry(j + 1), static_cast<size_t>(count() - j) * static_cast<size_t>(entry_size()));
+    std::memmove(entry(j), entry(j + 1),
+                 static_cast<size_t>(count() - j) * static_cast<size_t>(entry_size()));
     set_count(count() - 1);
   }
 

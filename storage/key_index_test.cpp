@@ -51,7 +51,9 @@ class KeyIndexTest : public ::testing::Test {
     return h;
   }
   std::string bytes() const { return fixture.read_file(test_support::kPrimaryIndex); }
-  size_t node_size() const { return test_support::node_size_for(kKeyLength, fixture.options().primary_max_keys); }
+  size_t node_size() const {
+    return test_support::node_size_for(kKeyLength, fixture.options().primary_max_keys);
+  }
   // The record numbers of a node's keys and its child pointers.
   std::vector<int32_t> keys_of(int32_t node) const {
     const std::string b = bytes();
@@ -128,7 +130,8 @@ TEST_F(KeyIndexTest, OverflowRotatesIntoANeighbourWithRoom) {
   EXPECT_TRUE(report.lines().empty());
   ASSERT_EQ(keys.size(), 8u);
   storage::IndexHeader h;
-  storage::decode_index_header(reinterpret_cast<const uint8_t*>(other.read_file(test_support::kPrimaryIndex).data()), h);
+  storage::decode_index_header(
+      reinterpret_cast<const uint8_t*>(other.read_file(test_support::kPrimaryIndex).data()), h);
   EXPECT_EQ(h.height, 2);
   EXPECT_EQ(h.in_use, 3);  // 8 4 5 ... : one split, then a rotation to the right
 }
@@ -216,12 +219,14 @@ TEST_F(KeyIndexTest, FindByPrefixAndSteppingBothWays) {
   EXPECT_EQ(storage::index_find(k.data(), 0, 0, fixture.primary), 120);
   std::vector<int32_t> ascending{120};
   int32_t found;
-  while ((found = storage::index_find(k.data(), kKeyLength, 1, fixture.primary)) > 0) ascending.push_back(found);
+  while ((found = storage::index_find(k.data(), kKeyLength, 1, fixture.primary)) > 0)
+    ascending.push_back(found);
   EXPECT_EQ(found, -storage::kKeyNotFound);
   EXPECT_EQ(ascending, (V{120, 125, 130, 210, 215}));
   std::vector<int32_t> descending;
   k = key(999);
-  while ((found = storage::index_find(k.data(), kKeyLength, -1, fixture.primary)) > 0) descending.push_back(found);
+  while ((found = storage::index_find(k.data(), kKeyLength, -1, fixture.primary)) > 0)
+    descending.push_back(found);
   EXPECT_EQ(descending, (V{215, 210, 130, 125, 120}));
   // An empty index finds nothing.
   test_support::reset_storage_state();
@@ -260,7 +265,8 @@ TEST_F(KeyIndexTest, FailuresInsideTheTreeMarkTheIndexDamaged) {
     int32_t capacity;
     int16_t status;
   };
-  for (const Case c : {Case{"index full", 12, 2, storage::kFileFull}, Case{"too high", 1, 80, storage::kIndexDamaged}}) {
+  for (const Case c :
+       {Case{"index full", 12, 2, storage::kFileFull}, Case{"too high", 1, 80, storage::kIndexDamaged}}) {
     std::string b = bytes();
     storage::IndexHeader h = header();
     h.max_height = static_cast<uint16_t>(c.max_height);
@@ -274,8 +280,9 @@ TEST_F(KeyIndexTest, FailuresInsideTheTreeMarkTheIndexDamaged) {
     EXPECT_EQ(header().damaged, 'Y') << c.what;
     ASSERT_EQ(messages.shown().size(), 1u) << c.what;
     EXPECT_EQ(messages.shown()[0].location, storage::kIndexInsertLocation.number);
-    fixture.write_file(test_support::kPrimaryIndex, test_support::index_file_bytes(
-                                                        static_cast<uint16_t>(node_size()), 80, kKeyLength, 4, 12));
+    fixture.write_file(
+        test_support::kPrimaryIndex,
+        test_support::index_file_bytes(static_cast<uint16_t>(node_size()), 80, kKeyLength, 4, 12));
   }
 }
 
@@ -285,8 +292,8 @@ TEST_F(KeyIndexTest, FailuresInsideTheTreeMarkTheIndexDamaged) {
 TEST_F(KeyIndexTest, InsertsIntoATreeWithAChangedCountAndChildStayInsideTheirNodes) {
   for (int v = 1; v <= 40; ++v) ASSERT_EQ(insert(v * 7 % 41), 0);
   std::string b = bytes();
-  const std::pair<size_t, uint8_t> patches[] = {{0x006a, 0x04}, {0x00e9, 0x03}, {0xfb30, 0x30}, {0x3030, 0x31},
-                                                {0x3600, 0x00}};
+  const std::pair<size_t, uint8_t> patches[] = {
+      {0x006a, 0x04}, {0x00e9, 0x03}, {0xfb30, 0x30}, {0x3030, 0x31}, {0x3600, 0x00}};
   for (const auto& [at, byte] : patches) {
     const size_t offset = at % (b.size() + 1);
     if (offset == b.size()) {
@@ -314,7 +321,8 @@ TEST_F(KeyIndexTest, DeleteThroughAChildThatLeadsBackUpThePathIsDamaged) {
   ASSERT_FALSE(leftmost_leaf.empty());
   for (const int32_t back_to : {root, second}) {
     std::string b = sound;
-    runtime::put_be32(reinterpret_cast<uint8_t*>(b.data()) + node_size() * static_cast<size_t>(second) + 2, back_to);
+    runtime::put_be32(reinterpret_cast<uint8_t*>(b.data()) + node_size() * static_cast<size_t>(second) + 2,
+                      back_to);
     for (const int32_t value : leftmost_leaf) {
       SCOPED_TRACE("key " + std::to_string(value) + ", back to node " + std::to_string(back_to));
       fixture.write_file(test_support::kPrimaryIndex, b);
@@ -378,7 +386,8 @@ TEST_P(KeyIndexModelTest, HundredThousandOperationsAgreeWithAnOrderedModel) {
     } else {
       char number[8];
       std::snprintf(number, sizeof number, "%06u", static_cast<unsigned>(random() % 3000));
-      Key probe = fixture.primary_key(number, static_cast<int32_t>(random() % static_cast<unsigned>(next_record)));
+      Key probe =
+          fixture.primary_key(number, static_cast<int32_t>(random() % static_cast<unsigned>(next_record)));
       const int mode = static_cast<int>(random() % 3) - 1;
       const int16_t prefix = mode == 0 ? static_cast<int16_t>(random() % 7) : kKeyLength;
       Key search = probe;
@@ -386,7 +395,8 @@ TEST_P(KeyIndexModelTest, HundredThousandOperationsAgreeWithAnOrderedModel) {
       auto expected = model.end();
       if (mode == 0) {
         expected = model.lower_bound(search);
-        if (expected != model.end() && !std::equal(search.begin(), search.begin() + prefix, expected->begin())) {
+        if (expected != model.end() &&
+            !std::equal(search.begin(), search.begin() + prefix, expected->begin())) {
           expected = model.end();
         }
       } else if (mode == 1) {
@@ -395,7 +405,8 @@ TEST_P(KeyIndexModelTest, HundredThousandOperationsAgreeWithAnOrderedModel) {
         expected = model.lower_bound(search);
         expected = expected == model.begin() ? model.end() : std::prev(expected);
       }
-      const int32_t found = storage::index_find(probe.data(), prefix, static_cast<int16_t>(mode), fixture.primary);
+      const int32_t found =
+          storage::index_find(probe.data(), prefix, static_cast<int16_t>(mode), fixture.primary);
       if (expected == model.end()) {
         ASSERT_EQ(found, -storage::kKeyNotFound) << "op " << op << " mode " << mode;
       } else {

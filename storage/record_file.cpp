@@ -111,8 +111,7 @@ int16_t write_record_bytes(const void* buffer, int32_t record_number, uint16_t s
 
 int16_t header_lock(int16_t handle) {
   int16_t status;
-  while ((status = record_lock(0, handle)) == kLocked) {
-  }
+  while ((status = record_lock(0, handle)) == kLocked) {}
   return status;
 }
 
@@ -139,13 +138,15 @@ int16_t header_read_waiting(files::FileHeader& header, int16_t handle) {
   return 0;
 }
 
-int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handle, const files::FileHeader* as_read) {
+int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handle,
+                                  const files::FileHeader* as_read) {
   uint8_t bytes[record_layout::kHeaderSize];
   files::encode_file_header(header, bytes);
   // The 16 bytes are four numbers: encoding the header as read gives its bytes.
   uint8_t read_bytes[record_layout::kHeaderSize];
   if (as_read != nullptr) files::encode_file_header(*as_read, read_bytes);
-  const int16_t status = write_record_bytes(bytes, 0, sizeof bytes, handle, as_read != nullptr ? read_bytes : nullptr);
+  const int16_t status =
+      write_record_bytes(bytes, 0, sizeof bytes, handle, as_read != nullptr ? read_bytes : nullptr);
   return status != 0 ? record_error(status, handle) : 0;
 }
 

@@ -136,7 +136,8 @@ int16_t header_read_waiting(files::FileHeader& header, int16_t handle);
 // REQUIRES: the caller holds record 0.
 // `as_read`, when given, is the header as it was read under record 0 (the journal's
 // image of it).
-int16_t header_write(const files::FileHeader& header, int16_t handle, const files::FileHeader* as_read = nullptr);
+int16_t header_write(const files::FileHeader& header, int16_t handle,
+                     const files::FileHeader* as_read = nullptr);
 // The same without releasing record 0: for a writer that goes on under the lock.
 int16_t header_write_holding_lock(const files::FileHeader& header, int16_t handle,
                                   const files::FileHeader* as_read = nullptr);

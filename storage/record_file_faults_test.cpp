@@ -94,8 +94,8 @@ FaultedRun run_with_fault(int call, int error, test_support::MessageRecorder& me
   std::printf("call %2d %-9s %-11s -> status %2d%s, files %s\n", call, platform::host_call_name(run.kind),
               test_support::host_fault_name(error), run.status, run.shown.empty() ? "" : " shown",
               run.check == 0 ? "clean" : "NOT CLEAN");
-  run.trace = std::string("call ") + std::to_string(call) + " (" + platform::host_call_name(run.kind) + "), " +
-              test_support::host_fault_name(error);
+  run.trace = std::string("call ") + std::to_string(call) + " (" + platform::host_call_name(run.kind) +
+              "), " + test_support::host_fault_name(error);
   return run;
 }
 
@@ -146,7 +146,8 @@ TEST(RecordFileFaults, EveryHostCallOfAnAddFailingLeavesTheFilesAsTheyWere) {
         const CheckReport& report = run.report;
         const int check = run.check;
         if (status == 0) {
-          EXPECT_EQ(records_in_use(fixture), scenario.employees + 1) << "success without the employee in the files";
+          EXPECT_EQ(records_in_use(fixture), scenario.employees + 1)
+              << "success without the employee in the files";
           EXPECT_TRUE(shown.empty());
           EXPECT_EQ(check, 0);
           for (const std::string& line : report.lines()) ADD_FAILURE() << line;
@@ -176,7 +177,8 @@ TEST(RecordFileFaults, ADeleteThatFailsAnywhereLeavesTheFilesAsTheyWere) {
   test_support::MessageRecorder messages;
   platform::ScopedFakeConsole console;
   ASSERT_EQ(fixture.open(), 0);
-  for (int i = 1; i <= 6; ++i) ASSERT_EQ(add_employee(fixture, "00000" + std::to_string(i), "N" + std::to_string(i)), 0);
+  for (int i = 1; i <= 6; ++i)
+    ASSERT_EQ(add_employee(fixture, "00000" + std::to_string(i), "N" + std::to_string(i)), 0);
   test_support::reset_storage_state();
   const SavedFiles before = save(fixture);
   auto delete_employee_3 = [&fixture] {
@@ -209,7 +211,8 @@ TEST(RecordFileFaults, ADeleteThatFailsAnywhereLeavesTheFilesAsTheyWere) {
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_EQ(shown[0].status, status);
       const SavedFiles after = save(fixture);
-      EXPECT_TRUE(after.data == before.data && after.primary == before.primary && after.secondary == before.secondary);
+      EXPECT_TRUE(after.data == before.data && after.primary == before.primary &&
+                  after.secondary == before.secondary);
     }
   }
 }
@@ -223,7 +226,8 @@ TEST(RecordFileFaults, ARollbackThatFailsIsKeptAndTheNextStartFinishesIt) {
   StorageFixture fixture;
   test_support::MessageRecorder messages;
   ASSERT_EQ(fixture.open(), 0);
-  for (int i = 1; i <= 6; ++i) ASSERT_EQ(add_employee(fixture, "00000" + std::to_string(i), "N" + std::to_string(i)), 0);
+  for (int i = 1; i <= 6; ++i)
+    ASSERT_EQ(add_employee(fixture, "00000" + std::to_string(i), "N" + std::to_string(i)), 0);
   test_support::reset_storage_state();
   const SavedFiles before = save(fixture);
   ASSERT_EQ(fixture.open(), 0);
@@ -243,7 +247,8 @@ TEST(RecordFileFaults, ARollbackThatFailsIsKeptAndTheNextStartFinishesIt) {
   EXPECT_EQ(messages.shown()[0].location, kIndexInsertLocation.number);
   const std::string journal = station_journal_path();
   ASSERT_FALSE(journal.empty());
-  EXPECT_GT(std::filesystem::file_size(journal), journal_layout::kHeaderSize) << "the journal lost the change";
+  EXPECT_GT(std::filesystem::file_size(journal), journal_layout::kHeaderSize)
+      << "the journal lost the change";
   // The station starts again.
   test_support::reset_storage_state();
   close_station_journal();

@@ -68,7 +68,9 @@ TEST(RecordFileKills, AStationKilledAtAnyCallOfAnAddLeavesTheFilesAsBeforeOrAfte
     for (int call = 1; call <= calls + 1; ++call) {
       SCOPED_TRACE("killed before call " + std::to_string(call));
       put_files(fixture, before);
-      if (test_support::run_killed_at_call(call, [&] { fixture.open(); }, add)) ++killed;
+      if (test_support::run_killed_at_call(
+              call, [&] { fixture.open(); }, add))
+        ++killed;
       // The station starts again: opening the files rolls its journal back.
       ASSERT_EQ(fixture.open(), 0);
       stop_station();
@@ -82,7 +84,8 @@ TEST(RecordFileKills, AStationKilledAtAnyCallOfAnAddLeavesTheFilesAsBeforeOrAfte
       stop_station();
     }
     std::printf("%s: %d host calls, %d kills: %d left the files as before, %d as after\n",
-                employees == 6 ? "a leaf with room" : "the root leaf splits", calls, killed, as_before, as_after);
+                employees == 6 ? "a leaf with room" : "the root leaf splits", calls, killed, as_before,
+                as_after);
     EXPECT_EQ(killed, calls) << "every call was a kill point";
     EXPECT_GT(as_before, 0);
     EXPECT_GT(as_after, 0);

@@ -54,7 +54,8 @@ int16_t rekey_index(const Operation& o, int16_t slot_index) {
   const DescriptorList segments = descriptors_of(index_handle);
   for (int i = 0; i < segments.size(); ++i) {
     if (segments[i].record_type() != kControlRecordType) continue;
-    const FieldDescriptor field = find_field(o.type, static_cast<int16_t>(segments[i].field_number()), o.handle);
+    const FieldDescriptor field =
+        find_field(o.type, static_cast<int16_t>(segments[i].field_number()), o.handle);
     if (!field) return record_error(kNotInDictionary, o.handle);
     if (field.flag() == kFlagChanged || o.op == 'p') {
       // Index failures are reported by the index itself. The put is whole or not at
@@ -101,7 +102,8 @@ int16_t add_record(const Operation& o) {
   files::FileHeader header;
   status = header_read(header, o.handle);
   if (status != 0) return release_and_fail(status, o.handle, 0);
-  if (header.in_use >= header.capacity) return release_and_fail(record_error(kFileFull, o.handle), o.handle, 0);
+  if (header.in_use >= header.capacity)
+    return release_and_fail(record_error(kFileFull, o.handle), o.handle, 0);
   const files::FileHeader header_as_read = header;
 
   thread_local std::vector<uint8_t> as_it_stands;
@@ -112,7 +114,8 @@ int16_t add_record(const Operation& o) {
     return release_and_fail(failed == kFileFull ? failed : record_error(failed, o.handle), o.handle, 0);
   }
   o.number = claimed;
-  if (o.buffer == nullptr) return release_and_fail(record_error(kNotInDictionary, o.handle), o.handle, claimed);
+  if (o.buffer == nullptr)
+    return release_and_fail(record_error(kNotInDictionary, o.handle), o.handle, claimed);
   status = write_record_bytes(o.buffer, claimed, o.slot.record_length, o.handle, as_it_stands.data());
   if (status != 0) return release_and_fail(record_error(status, o.handle), o.handle, claimed);
 

@@ -63,7 +63,8 @@ int wait_for(pid_t pid, std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
@@ -153,8 +154,8 @@ TEST(StorageStations, StationKilledInTheMiddleLeavesNoLockBehind) {
   StorageFixture fixture(shared_files());
   std::vector<pid_t> stations;
   for (int s = 0; s < kStations; ++s) {
-    stations.push_back(start_station(s, kOperations, fixture.user_directory() + "kill" + std::to_string(s) + ".log",
-                                     true));
+    stations.push_back(
+        start_station(s, kOperations, fixture.user_directory() + "kill" + std::to_string(s) + ".log", true));
   }
   // Let the killed station get well into its run first.
   const std::string victim_log = fixture.user_directory() + "kill0.log";

@@ -134,7 +134,8 @@ TEST_F(RecordFileTest, EachOperationMakesTheTransfersAndLocksItsStepsName) {
        [&] {
          int32_t record = 1;
          ASSERT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'G'), 0);
-         ASSERT_EQ(storage::set_field(storage::kDataRecordType, test_support::kNameField, "Z", fixture.data), 0);
+         ASSERT_EQ(storage::set_field(storage::kDataRecordType, test_support::kNameField, "Z", fixture.data),
+                   0);
          EXPECT_EQ(kernel_calls_of([&] {
                      ASSERT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, 'P'), 0);
                    }),
@@ -216,7 +217,9 @@ TEST_F(RecordFileTest, FreeRecordSearchWrapsAndSkipsRecordsLockedElsewhere) {
   write_header(h);
   for (int32_t r = 4; r <= fixture.options().data_capacity; ++r) {
     fixture.set_employee("9" + std::to_string(r), "FILL");
-    ASSERT_EQ(files::fs_write(storage::find_field(2, 0, fixture.data).data_bytes(), r, record_length(), fixture.data), 0);
+    ASSERT_EQ(files::fs_write(storage::find_field(2, 0, fixture.data).data_bytes(), r, record_length(),
+                              fixture.data),
+              0);
   }
   const int16_t other = other_station();
   ASSERT_EQ(files::fs_lock(1, record_length(), other), 0);
@@ -335,12 +338,15 @@ TEST_F(RecordFileTest, RecordNumbersOfZeroOrBelowAreRefused) {
   for (const char op : {'G', 'g', 'P', 'p', 'D'}) {
     for (const int32_t number : {0, -1}) {
       int32_t record = number;
-      EXPECT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, op), storage::kBadRecordNumber) << op;
+      EXPECT_EQ(storage::record_op(storage::kDataRecordType, record, fixture.data, op),
+                storage::kBadRecordNumber)
+          << op;
     }
   }
   // Record 0 is the header: the control record is read there, never deleted.
   int32_t zero = 0;
-  EXPECT_EQ(storage::record_op(storage::kControlRecordType, zero, fixture.data, 'D'), storage::kBadRecordNumber);
+  EXPECT_EQ(storage::record_op(storage::kControlRecordType, zero, fixture.data, 'D'),
+            storage::kBadRecordNumber);
   EXPECT_EQ(storage::record_op(storage::kControlRecordType, zero, fixture.data, 'G'), 0);
   int32_t capacity = 0;
   storage::get_field(storage::kControlRecordType, 3, &capacity, fixture.data);
@@ -389,7 +395,8 @@ TEST_F(RecordFileTest, InUseTestOfRecords) {
   add("000001", "A");
   EXPECT_EQ(storage::record_in_use(1, fixture.data), storage::kRecordInUse);
   EXPECT_EQ(storage::record_in_use(2, fixture.data), 0);
-  EXPECT_EQ(storage::record_in_use(fixture.options().data_capacity + 1, fixture.data), storage::kShortTransfer);
+  EXPECT_EQ(storage::record_in_use(fixture.options().data_capacity + 1, fixture.data),
+            storage::kShortTransfer);
 }
 
 // The scan's read of a record: in use, it lands in the buffer whole; free, the buffer
@@ -411,8 +418,9 @@ TEST_F(RecordFileTest, GetInUseReadsOnlyRecordsInUse) {
   EXPECT_EQ(number_in_buffer(), "000001");
   EXPECT_EQ(storage::record_get_in_use(storage::kDataRecordType, 2, fixture.data), 0);
   EXPECT_EQ(number_in_buffer(), "000001");
-  EXPECT_EQ(storage::record_get_in_use(storage::kDataRecordType, fixture.options().data_capacity + 1, fixture.data),
-            storage::kShortTransfer);
+  EXPECT_EQ(
+      storage::record_get_in_use(storage::kDataRecordType, fixture.options().data_capacity + 1, fixture.data),
+      storage::kShortTransfer);
   EXPECT_EQ(number_in_buffer(), "000001");
   EXPECT_TRUE(messages.shown().empty());
 

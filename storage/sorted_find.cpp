@@ -25,8 +25,8 @@ int compare_key(const uint8_t* record, const uint8_t* key, int16_t key_length, i
 }  // namespace
 
 int32_t sorted_find(int32_t low_record, int32_t high_record, const uint8_t* key, int16_t key_length,
-                    uint8_t* record_buffer, uint16_t record_length, int16_t key_offset,
-                    int16_t handle, runtime::MessageLocation location, int16_t not_found_status) {
+                    uint8_t* record_buffer, uint16_t record_length, int16_t key_offset, int16_t handle,
+                    runtime::MessageLocation location, int16_t not_found_status) {
   // A key that does not lie inside the record can match nothing.
   if (key_length < 0 || key_offset < 0 || key_offset + key_length > record_length) {
     storage_message(location, not_found_status);

@@ -28,7 +28,8 @@ class SortedFindTest : public ::testing::Test {
     return handle;
   }
   int32_t find(int16_t handle, int32_t high, const char* key) {
-    return storage::sorted_find(1, high, reinterpret_cast<const uint8_t*>(key), 2, buffer, kLength, 2, handle, runtime::MessageLocation{63}, 44);
+    return storage::sorted_find(1, high, reinterpret_cast<const uint8_t*>(key), 2, buffer, kLength, 2, handle,
+                                runtime::MessageLocation{63}, 44);
   }
   ~SortedFindTest() override { test_support::reset_storage_state(); }
 
@@ -57,15 +58,15 @@ TEST_F(SortedFindTest, MissingKeyShowsTheCallersNotFoundStatus) {
     EXPECT_EQ(messages.shown()[0].status, 44);
   }
   messages.clear();
-  EXPECT_EQ(find(h, 0, "AA"), 0);  // an empty range reads nothing
+  EXPECT_EQ(find(h, 0, "AA"), 0);   // an empty range reads nothing
   EXPECT_EQ(find(h, 9, "ZZ"), -5);  // beyond the end of the file
   EXPECT_EQ(messages.shown().back().status, 5);
 }
 
 TEST_F(SortedFindTest, FirstOfARunStepsBackOverFreeRecords) {
   const int16_t h = open({"AA", "BB", "BB", "", "BB", "BB", "CC"});
-  const int32_t first = storage::sorted_find_first(7, reinterpret_cast<const uint8_t*>("BB"), 2, buffer, kLength, 2, h,
-                                                 runtime::MessageLocation{63}, 44);
+  const int32_t first = storage::sorted_find_first(7, reinterpret_cast<const uint8_t*>("BB"), 2, buffer,
+                                                   kLength, 2, h, runtime::MessageLocation{63}, 44);
   EXPECT_EQ(first, 2);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer) + 2, 2), "BB");
 }

@@ -70,7 +70,9 @@ std::string describe_key(const IndexKey& key) {
 
 namespace {
 
-std::string num(int64_t value) { return std::to_string(value); }
+std::string num(int64_t value) {
+  return std::to_string(value);
+}
 
 uint16_t record_length_of(int16_t handle) {
   const files::OpenFileSlot* slot = files::open_file_slot(handle);
@@ -79,7 +81,9 @@ uint16_t record_length_of(int16_t handle) {
 
 // The last record a walk over the file's records visits: the capacity, never beyond
 // what the file holds.
-int32_t last_record_to_walk(int16_t handle, int32_t capacity) { return std::min(capacity, records_held(handle)); }
+int32_t last_record_to_walk(int16_t handle, int32_t capacity) {
+  return std::min(capacity, records_held(handle));
+}
 
 // The capacity must be exactly the records laid out after record 0: record `capacity`
 // is readable, nothing follows it. false when the file is shorter.
@@ -95,7 +99,8 @@ bool check_laid_out(int16_t handle, int32_t capacity, const std::string& name, C
     report.problem(name, "header", "capacity " + num(capacity) + " is beyond any file");
     return false;
   }
-  if (capacity > 0 && (files::fs_seek(handle, static_cast<int32_t>(end - 1)) != 0 || files::fs_read(&byte, -1, 1, handle) != 0)) {
+  if (capacity > 0 && (files::fs_seek(handle, static_cast<int32_t>(end - 1)) != 0 ||
+                       files::fs_read(&byte, -1, 1, handle) != 0)) {
     report.problem(name, "header", "capacity " + num(capacity) + " but the file holds fewer records");
     return false;
   }
@@ -118,7 +123,10 @@ constexpr int kDeepestSensibleTree = 40;
 class TreeCheck {
  public:
   TreeCheck(int16_t handle, CheckReport& report, std::vector<IndexKey>* keys)
-      : handle_(handle), report_(report), keys_(keys), name_(record_file_name(handle)),
+      : handle_(handle),
+        report_(report),
+        keys_(keys),
+        name_(record_file_name(handle)),
         node_size_(record_length_of(handle)) {}
   void run();
 
@@ -147,8 +155,9 @@ class TreeCheck {
 void TreeCheck::emit(const uint8_t* key, int32_t node, int position) {
   IndexKey current(key, key + header_.key_length);
   if (have_previous_ && !key_below(previous_, current)) {
-    report_.problem(name_, node_name(node), "key " + num(position) + " " + describe_key(current) +
-                                                " is not above the key before it " + describe_key(previous_));
+    report_.problem(name_, node_name(node),
+                    "key " + num(position) + " " + describe_key(current) +
+                        " is not above the key before it " + describe_key(previous_));
   }
   previous_ = current;
   have_previous_ = true;
@@ -178,27 +187,30 @@ bool TreeCheck::enter(int32_t node, int depth, std::vector<Frame>& stack) {
   const int count = static_cast<uint16_t>(runtime::get_be16(frame.bytes.data()));
   const int minimum = header_.max_keys / 2;
   if (count > header_.max_keys) {
-    report_.problem(name_, node_name(node), "holds " + num(count) + " keys, more than the maximum " +
-                                                num(header_.max_keys));
+    report_.problem(name_, node_name(node),
+                    "holds " + num(count) + " keys, more than the maximum " + num(header_.max_keys));
     return false;
   }
   if (depth == 1 && count < 1) report_.problem(name_, node_name(node), "is the root and holds no key");
   if (depth > 1 && count < minimum) {
-    report_.problem(name_, node_name(node), "holds " + num(count) + " keys, fewer than the minimum " + num(minimum));
+    report_.problem(name_, node_name(node),
+                    "holds " + num(count) + " keys, fewer than the minimum " + num(minimum));
   }
   const int entry = header_.key_length + index_layout::kPointerSize;
   const bool leaf_level = depth == header_.height;
   for (int j = 0; j <= count; ++j) {
-    const int offset = j == 0 ? index_layout::kNodeFirstChild : index_layout::kNodeEntries + (j - 1) * entry +
-                                                                    header_.key_length;
+    const int offset = j == 0 ? index_layout::kNodeFirstChild
+                              : index_layout::kNodeEntries + (j - 1) * entry + header_.key_length;
     const int32_t child = runtime::get_be32(frame.bytes.data() + offset);
     if (leaf_level && child != 0) {
-      report_.problem(name_, node_name(node), "is a leaf at level " + num(depth) + " but child " + num(j) +
-                                                  " points to node " + num(child));
+      report_.problem(
+          name_, node_name(node),
+          "is a leaf at level " + num(depth) + " but child " + num(j) + " points to node " + num(child));
     }
     if (!leaf_level && child == 0) {
-      report_.problem(name_, node_name(node), "has no child " + num(j) + " at level " + num(depth) +
-                                                  " (leaves belong at level " + num(header_.height) + ")");
+      report_.problem(name_, node_name(node),
+                      "has no child " + num(j) + " at level " + num(depth) + " (leaves belong at level " +
+                          num(header_.height) + ")");
     }
   }
   stack.push_back(std::move(frame));
@@ -213,25 +225,30 @@ void TreeCheck::run() {
     return;
   }
   decode_index_header(raw, header_);
-  if (header_.damaged == index_layout::kDamagedMark) report_.problem(name_, "header", "the index is marked damaged");
+  if (header_.damaged == index_layout::kDamagedMark)
+    report_.problem(name_, "header", "the index is marked damaged");
   if (!index_geometry_ok(header_, node_size_)) {
-    report_.problem(name_, "header", "keys of " + num(header_.key_length) + " bytes, " + num(header_.max_keys) +
-                                         " to a node, do not fit nodes of " + num(node_size_) + " bytes");
+    report_.problem(name_, "header",
+                    "keys of " + num(header_.key_length) + " bytes, " + num(header_.max_keys) +
+                        " to a node, do not fit nodes of " + num(node_size_) + " bytes");
     return;
   }
   const int expected_key = index_key_length_of(handle_);
   if (expected_key != 0 && expected_key != header_.key_length) {
-    report_.problem(name_, "header", "key length " + num(header_.key_length) + " but the dictionary gives " +
-                                         num(expected_key));
+    report_.problem(
+        name_, "header",
+        "key length " + num(header_.key_length) + " but the dictionary gives " + num(expected_key));
     return;
   }
   if (!check_laid_out(handle_, header_.capacity, name_, report_)) return;
   if ((header_.root == 0) != (header_.height == 0)) {
-    report_.problem(name_, "header", "root node " + num(header_.root) + " with height " + num(header_.height));
+    report_.problem(name_, "header",
+                    "root node " + num(header_.root) + " with height " + num(header_.height));
     return;
   }
   if (header_.height > header_.max_height) {
-    report_.problem(name_, "header", "height " + num(header_.height) + " above the maximum " + num(header_.max_height));
+    report_.problem(name_, "header",
+                    "height " + num(header_.height) + " above the maximum " + num(header_.max_height));
   }
   if (header_.height > kDeepestSensibleTree) {
     report_.problem(name_, "header", "height " + num(header_.height) + " is beyond any tree of this index");
@@ -253,8 +270,8 @@ void TreeCheck::run() {
     const uint8_t* entry_bytes = top.bytes.data() + index_layout::kNodeEntries + (j - 1) * entry;
     if (j > 0) emit(entry_bytes, top.node, j);
     if (top.depth < header_.height) {
-      const int offset = j == 0 ? index_layout::kNodeFirstChild : index_layout::kNodeEntries + (j - 1) * entry +
-                                                                      header_.key_length;
+      const int offset = j == 0 ? index_layout::kNodeFirstChild
+                                : index_layout::kNodeEntries + (j - 1) * entry + header_.key_length;
       const int32_t child = runtime::get_be32(top.bytes.data() + offset);
       const int depth = top.depth + 1;
       if (child != 0) enter(child, depth, stack);  // `top` is not used after this
@@ -262,14 +279,16 @@ void TreeCheck::run() {
   }
 
   if (static_cast<int64_t>(in_tree_.size()) != header_.in_use) {
-    report_.problem(name_, "header", "nodes in use " + num(header_.in_use) + " but the tree holds " +
-                                         num(static_cast<int64_t>(in_tree_.size())));
+    report_.problem(name_, "header",
+                    "nodes in use " + num(header_.in_use) + " but the tree holds " +
+                        num(static_cast<int64_t>(in_tree_.size())));
   }
   const int32_t last = last_record_to_walk(handle_, header_.capacity);
   for (int32_t node = 1; node <= last; ++node) {
     if (in_tree_.count(node) != 0) continue;
     const int16_t in_use = record_in_use(node, handle_);
-    if (in_use == kRecordInUse) report_.problem(name_, node_name(node), "is not in the tree and not marked free");
+    if (in_use == kRecordInUse)
+      report_.problem(name_, node_name(node), "is not in the tree and not marked free");
   }
 }
 
@@ -300,14 +319,17 @@ void check_record_file(int16_t handle, CheckReport& report) {
     }
   }
   if (header.in_use != in_use) {
-    report.problem(name, "header", "records in use " + num(header.in_use) + " but " + num(in_use) + " are in use");
+    report.problem(name, "header",
+                   "records in use " + num(header.in_use) + " but " + num(in_use) + " are in use");
   }
   if (header.highest != highest) {
-    report.problem(name, "header", "highest record in use " + num(header.highest) + " but it is " + num(highest));
+    report.problem(name, "header",
+                   "highest record in use " + num(header.highest) + " but it is " + num(highest));
   }
   if (header.next_free < 1 || header.next_free > int64_t{header.capacity} + 1) {
-    report.problem(name, "header", "next-free hint " + num(header.next_free) + " outside 1 to " +
-                                       num(int64_t{header.capacity} + 1));
+    report.problem(
+        name, "header",
+        "next-free hint " + num(header.next_free) + " outside 1 to " + num(int64_t{header.capacity} + 1));
   }
 }
 
@@ -340,14 +362,16 @@ void check_index_against_data(int16_t data_handle, int16_t index_handle, const s
     IndexKey key(kMaxKeyLength);
     int16_t key_length = 0;
     if (index_key(record, data_handle, index_handle, false, key.data(), &key_length) != 0) {
-      report.problem(name, "dictionary", "the key of " + data_name + " record " + num(record) + " cannot be built");
+      report.problem(name, "dictionary",
+                     "the key of " + data_name + " record " + num(record) + " cannot be built");
       return;
     }
     key.resize(static_cast<size_t>(key_length));
     auto found = seen.find(key);
     if (found == seen.end()) {
-      report.problem(name, "record " + num(record), "the key " + describe_key(key) + " of " + data_name +
-                                                        " record " + num(record) + " is missing");
+      report.problem(
+          name, "record " + num(record),
+          "the key " + describe_key(key) + " of " + data_name + " record " + num(record) + " is missing");
     } else {
       found->second = true;
     }
@@ -356,11 +380,13 @@ void check_index_against_data(int16_t data_handle, int16_t index_handle, const s
     if (matched || key.size() < 4) continue;
     const int32_t record = runtime::get_be32(key.data() + key.size() - 4);
     if (in_use.count(record) == 0) {
-      report.problem(name, "record " + num(record), "the key " + describe_key(key) + " names a record of " +
-                                                        data_name + " that is not in use");
+      report.problem(
+          name, "record " + num(record),
+          "the key " + describe_key(key) + " names a record of " + data_name + " that is not in use");
     } else {
-      report.problem(name, "record " + num(record), "the key " + describe_key(key) + " does not match " +
-                                                        data_name + " record " + num(record));
+      report.problem(
+          name, "record " + num(record),
+          "the key " + describe_key(key) + " does not match " + data_name + " record " + num(record));
     }
   }
 }
@@ -381,8 +407,8 @@ int16_t open_or_stop(const std::string& name, const char* what, CheckReport& rep
   int16_t handle = -1;
   const int16_t status = files::fs_open(opened.data(), 0, &handle);
   if (status != 0) {
-    report.stopped_at(files::name_as_on_disk(name.c_str()), std::string(what) + " cannot be opened (status " +
-                                                               num(status) + ")");
+    report.stopped_at(files::name_as_on_disk(name.c_str()),
+                      std::string(what) + " cannot be opened (status " + num(status) + ")");
   }
   return status == 0 ? handle : int16_t{-1};
 }
@@ -411,7 +437,8 @@ bool read_dictionary(const char* module, const char* company, std::vector<Dictio
   }
   files::fs_close(handle);
   if (status != 0) {
-    report.stopped_at(files::name_as_on_disk(name.c_str()), "the dictionary cannot be read (status " + num(status) + ")");
+    report.stopped_at(files::name_as_on_disk(name.c_str()),
+                      "the dictionary cannot be read (status " + num(status) + ")");
     return false;
   }
   return true;
@@ -431,7 +458,8 @@ bool read_path_table(CheckReport& report) {
   }
   files::fs_close(handle);
   if (status != 0) {
-    report.stopped_at(files::name_as_on_disk(name.c_str()), "the path table cannot be read (status " + num(status) + ")");
+    report.stopped_at(files::name_as_on_disk(name.c_str()),
+                      "the path table cannot be read (status " + num(status) + ")");
     return false;
   }
   return true;
@@ -458,7 +486,8 @@ void check_file_group(const char* module, const char* company, const DictionaryF
   }
   list.push_back({0, 0, 0, nullptr});
   if (open_files(module, company, list.data()) != 0) {
-    report.unreadable(files::open_failure_name(module, company, file.number), "it or one of its indexes cannot be opened");
+    report.unreadable(files::open_failure_name(module, company, file.number),
+                      "it or one of its indexes cannot be opened");
     runtime::arena_reset();
     files::clear_open_file_table();
     return;
@@ -481,7 +510,8 @@ void check_file_group(const char* module, const char* company, const DictionaryF
     std::vector<IndexKey> keys;
     const int before = report.problems();
     check_index_tree(index, report, &keys);
-    if ((kind == 'P' || kind == 'S') && report.problems() == before) check_index_against_data(data, index, keys, report);
+    if ((kind == 'P' || kind == 'S') && report.problems() == before)
+      check_index_against_data(data, index, keys, report);
     record_unlock(0, index);
   }
   record_unlock(0, data);

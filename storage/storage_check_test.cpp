@@ -54,7 +54,9 @@ class StorageCheckTest : public ::testing::Test {
     storage::decode_index_header(reinterpret_cast<const uint8_t*>(fixture.read_file(file).data()), header);
     return header;
   }
-  uint16_t primary_node_size() const { return test_support::node_size_for(10, fixture.options().primary_max_keys); }
+  uint16_t primary_node_size() const {
+    return test_support::node_size_for(10, fixture.options().primary_max_keys);
+  }
 
   test_support::MessageRecorder messages;
   StorageFixture fixture;
@@ -149,7 +151,8 @@ TEST_F(StorageCheckTest, CountsBeyondTheFileAreReportedAndNoWalkGoesPastTheFile)
   EXPECT_LT(calls.reads, 2000u) << "the files hold a few dozen records";
   std::string lines;
   for (const std::string& line : report.lines()) lines += line + "\n";
-  EXPECT_NE(lines.find("ZPAY0102.DAT header: capacity 2147483647 is beyond any file"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("ZPAY0102.DAT header: capacity 2147483647 is beyond any file"), std::string::npos)
+      << lines;
 }
 
 TEST_F(StorageCheckTest, TreeFaultsAreEachNamed) {
@@ -169,7 +172,9 @@ TEST_F(StorageCheckTest, TreeFaultsAreEachNamed) {
        },
        "is in the tree but marked free"},
       {"a node outside the tree not marked free",
-       [](std::string& b, size_t n, const storage::IndexHeader&) { b.replace(n * 20, 2, std::string("\0\1", 2)); },
+       [](std::string& b, size_t n, const storage::IndexHeader&) {
+         b.replace(n * 20, 2, std::string("\0\1", 2));
+       },
        "ZPAY0103.DAT node 20: is not in the tree and not marked free"},
       {"nodes in use miscounted",
        [](std::string& b, size_t, const storage::IndexHeader&) { b[7] = static_cast<char>(b[7] + 1); },
@@ -189,7 +194,8 @@ TEST_F(StorageCheckTest, TreeFaultsAreEachNamed) {
     storage::CheckReport report;
     EXPECT_EQ(storage::check_installation("ZPAY", "01", report), 1) << c.what;
     bool named = false;
-    for (const std::string& line : report.lines()) named = named || line.find(c.expected) != std::string::npos;
+    for (const std::string& line : report.lines())
+      named = named || line.find(c.expected) != std::string::npos;
     EXPECT_TRUE(named) << c.what << ": " << (report.lines().empty() ? "" : report.lines()[0]);
     fixture.write_file(test_support::kPrimaryIndex, original);
   }

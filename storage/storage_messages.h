@@ -8,8 +8,8 @@ namespace storage {
 
 using files::messages_off;
 using files::MessageSink;
-using files::set_message_sink;
 using files::ScopedMessagesOff;
+using files::set_message_sink;
 using files::set_messages_off;
 using files::storage_message;
 

@@ -33,7 +33,8 @@ int16_t recount_record_file(int16_t handle, uint16_t record_length, bool& change
     if (platform::dos_read_at(handle, offset, mark, sizeof mark, platform::LockTest::Skip) != sizeof mark) {
       return runtime::status::kShortTransfer;
     }
-    if (std::all_of(mark, mark + sizeof mark, [](uint8_t b) { return b == record_layout::kFreeByte; })) continue;
+    if (std::all_of(mark, mark + sizeof mark, [](uint8_t b) { return b == record_layout::kFreeByte; }))
+      continue;
     ++in_use;
     highest = static_cast<int32_t>(r);
   }

@@ -36,13 +36,17 @@ const jd::OpenedFile* registered(int16_t handle) {
   const auto found = files.find(handle);
   if (found == files.end()) return nullptr;
   const files::OpenFileSlot* slot = files::open_file_slot(handle);
-  if (slot == nullptr || slot->file_number != found->second.file_number || slot_codes(*slot) != found->second.codes) {
+  if (slot == nullptr || slot->file_number != found->second.file_number ||
+      slot_codes(*slot) != found->second.codes) {
     return nullptr;
   }
   return &found->second;
 }
 
-int16_t status_of_errno() { return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? runtime::status::kDiskFull : runtime::status::kShortTransfer; }
+int16_t status_of_errno() {
+  return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? runtime::status::kDiskFull
+                                                              : runtime::status::kShortTransfer;
+}
 
 void release_held(jd::StationJournal& j) {
   for (const int16_t handle : j.held) record_unlock(0, handle);
@@ -119,7 +123,8 @@ int16_t open_station_journal(const std::string& work_prefix, const char* module_
   if (j.depth > 0) return 0;
   const int16_t console = files::fs_station();
   std::string directory;
-  if (!platform::resolve_dos_path(work_prefix.empty() ? "." : work_prefix.c_str(), directory)) return runtime::status::kNotFound;
+  if (!platform::resolve_dos_path(work_prefix.empty() ? "." : work_prefix.c_str(), directory))
+    return runtime::status::kNotFound;
   if (!directory.empty() && directory.back() != '/') directory += '/';
   const std::string path = directory + journal_file_name(module_code, console);
   if (j.file.is_open() && j.path == path) return 0;
@@ -205,9 +210,13 @@ void set_station_journal_wanted(bool wanted) {
   journal_wanted = wanted;
   if (!wanted) close_station_journal();
 }
-bool station_journal_wanted() { return journal_wanted; }
+bool station_journal_wanted() {
+  return journal_wanted;
+}
 
-bool change_under_way() { return jd::station_journal().depth > 0; }
+bool change_under_way() {
+  return jd::station_journal().depth > 0;
+}
 
 Change::Change() {
   jd::StationJournal& j = jd::station_journal();
@@ -296,7 +305,8 @@ int16_t journal_before_write(int16_t handle, int32_t record, uint16_t size, cons
   if (current != nullptr) {
     std::memcpy(before.data(), current, size);
   } else {
-    got = platform::dos_read_at(handle, static_cast<int32_t>(offset), before.data(), size, platform::LockTest::Skip);
+    got = platform::dos_read_at(handle, static_cast<int32_t>(offset), before.data(), size,
+                                platform::LockTest::Skip);
   }
   if (got < 0) {
     // What cannot be kept cannot be written over.

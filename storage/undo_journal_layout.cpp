@@ -12,7 +12,8 @@ namespace {
 
 void append_check(std::vector<uint8_t>& out, size_t entry_start) {
   uint8_t check[jl::kCheckSize];
-  runtime::put_be32(check, static_cast<int32_t>(journal_check(out.data() + entry_start, out.size() - entry_start)));
+  runtime::put_be32(check,
+                    static_cast<int32_t>(journal_check(out.data() + entry_start, out.size() - entry_start)));
   out.insert(out.end(), check, check + jl::kCheckSize);
 }
 
@@ -55,7 +56,8 @@ void append_file_entry(std::vector<uint8_t>& out, const JournalFile& file) {
   append_check(out, start);
 }
 
-void append_image_entry(std::vector<uint8_t>& out, uint8_t file, uint32_t offset, const uint8_t* bytes, uint16_t count) {
+void append_image_entry(std::vector<uint8_t>& out, uint8_t file, uint32_t offset, const uint8_t* bytes,
+                        uint16_t count) {
   const size_t start = out.size();
   out.resize(start + jl::kImageBytes + count);
   uint8_t* entry = out.data() + start;

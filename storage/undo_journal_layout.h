@@ -84,9 +84,9 @@ struct JournalImage {
 };
 
 enum class JournalState : uint8_t {
-  Empty,     // only the header (or no bytes at all): nothing to roll back
-  Pending,   // entries to roll back
-  Foreign,   // not a journal of this layout: left alone and reported
+  Empty,    // only the header (or no bytes at all): nothing to roll back
+  Pending,  // entries to roll back
+  Foreign,  // not a journal of this layout: left alone and reported
 };
 
 struct JournalContent {
@@ -106,6 +106,7 @@ JournalContent read_journal(const uint8_t* bytes, size_t size);
 void write_journal_header(uint8_t* header, int16_t console);
 // Appends an entry with its check.
 void append_file_entry(std::vector<uint8_t>& out, const JournalFile& file);
-void append_image_entry(std::vector<uint8_t>& out, uint8_t file, uint32_t offset, const uint8_t* bytes, uint16_t count);
+void append_image_entry(std::vector<uint8_t>& out, uint8_t file, uint32_t offset, const uint8_t* bytes,
+                        uint16_t count);
 
 }  // namespace storage

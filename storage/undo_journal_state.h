@@ -39,9 +39,9 @@ struct StationJournal {
   bool part_failed = false;
   bool stuck = false;  // a rollback of its own could not be finished
   bool sync = false;
-  std::map<int16_t, uint8_t> file_ids;                       // by handle
-  std::set<std::tuple<int16_t, int64_t, uint16_t>> taken;    // ranges already imaged
-  std::set<int16_t> held;                                    // handles whose record 0 is held
+  std::map<int16_t, uint8_t> file_ids;                     // by handle
+  std::set<std::tuple<int16_t, int64_t, uint16_t>> taken;  // ranges already imaged
+  std::set<int16_t> held;                                  // handles whose record 0 is held
 };
 StationJournal& station_journal();
 

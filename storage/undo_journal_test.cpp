@@ -29,7 +29,9 @@ std::vector<std::string>& reported() {
   static std::vector<std::string> lines;
   return lines;
 }
-void take_line(const std::string& line) { reported().push_back(line); }
+void take_line(const std::string& line) {
+  reported().push_back(line);
+}
 
 std::vector<uint8_t> header_of(int16_t console) {
   std::vector<uint8_t> bytes(jl::kHeaderSize);
@@ -67,9 +69,11 @@ TEST(JournalReader, AnyBytesGiveAStateAndOnlyWholeCheckedEntries) {
   } cases[] = {
       {"no bytes", {}, JournalState::Empty, 0, false},
       {"the header alone", header_of(5), JournalState::Empty, 0, false},
-      {"a header cut short", std::vector<uint8_t>(whole.begin(), whole.begin() + 10), JournalState::Foreign, 0, false},
+      {"a header cut short", std::vector<uint8_t>(whole.begin(), whole.begin() + 10), JournalState::Foreign,
+       0, false},
       {"two images", whole, JournalState::Pending, 2, false},
-      {"the last image cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 3), JournalState::Pending, 1, true},
+      {"the last image cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 3),
+       JournalState::Pending, 1, true},
       {"the last image's check wrong", bad_check, JournalState::Pending, 1, true},
       {"cut in the file entry", std::vector<uint8_t>(whole.begin(), whole.begin() + jl::kHeaderSize + 5),
        JournalState::Empty, 0, true},
@@ -253,7 +257,8 @@ TEST_F(JournalTest, ALiveStationsJournalAndAPlantedOneAreLeftAlone) {
   EXPECT_EQ(content, "precious");
   EXPECT_TRUE(files() == before);
   EXPECT_EQ(reported().size(), 2u);
-  for (const std::string& line : reported()) EXPECT_NE(line.find("NOT taken back"), std::string::npos) << line;
+  for (const std::string& line : reported())
+    EXPECT_NE(line.find("NOT taken back"), std::string::npos) << line;
   EXPECT_GT(std::filesystem::file_size(journal_of(7)), jl::kHeaderSize) << "kept for a look by hand";
   EXPECT_GT(std::filesystem::file_size(journal_of(9)), jl::kHeaderSize);
 }

@@ -35,7 +35,9 @@ constexpr auto kLockPause = std::chrono::milliseconds(5);
 // system's clock as a change just before the last look would wait for the next change
 // of the directory or the next program's start.
 
-void show_line(const std::string& line) { files::storage_message(kRecoveryLocation, kRecoveryMessage, line.c_str()); }
+void show_line(const std::string& line) {
+  files::storage_message(kRecoveryLocation, kRecoveryMessage, line.c_str());
+}
 RecoveryReporter reporter = show_line;
 
 struct Lock {
@@ -76,8 +78,8 @@ bool company_file_name(const std::string& name, const std::string& module) {
   for (size_t i = 0; i < 4; ++i)
     if (upper(name[i]) != upper(module[i])) return false;
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return digit(name[6]) && digit(name[7]) && upper(name[8]) == '.' && upper(name[9]) == 'D' && upper(name[10]) == 'A' &&
-         upper(name[11]) == 'T';
+  return digit(name[6]) && digit(name[7]) && upper(name[8]) == '.' && upper(name[9]) == 'D' &&
+         upper(name[10]) == 'A' && upper(name[11]) == 'T';
 }
 
 // The consoles' journals of one work directory, kept open between looks.
@@ -190,7 +192,8 @@ int16_t roll_back_content(const JournalContent& content, const std::string& modu
       if (image.bytes.empty()) continue;
       // A range this process holds already (the employee a station has chosen) is its
       // own lock: taking and letting go of it again would release it.
-      if (platform::dos_holds_region(t.handle, image.offset, static_cast<uint32_t>(image.bytes.size()))) continue;
+      if (platform::dos_holds_region(t.handle, image.offset, static_cast<uint32_t>(image.bytes.size())))
+        continue;
       if (!lock_waiting(t.handle, image.offset, static_cast<uint32_t>(image.bytes.size()))) {
         status = runtime::status::kLocked;
         break;
@@ -234,22 +237,29 @@ int16_t roll_back_content(const JournalContent& content, const std::string& modu
 void report_rollback(int16_t console, const RollbackSummary& summary, int16_t status) {
   char line[200];
   if (status != 0) {
-    std::snprintf(line, sizeof line, "Unfinished change of station %d NOT taken back (status %d): it is kept for a later try",
+    std::snprintf(line, sizeof line,
+                  "Unfinished change of station %d NOT taken back (status %d): it is kept for a later try",
                   static_cast<int>(console), static_cast<int>(status));
   } else {
     std::string counts;
-    for (const std::string& name : summary.recounted) counts += (counts.empty() ? "; counts put right in " : ", ") + name;
-    std::snprintf(line, sizeof line, "Unfinished change of station %d taken back: %d records in %d files restored%s",
+    for (const std::string& name : summary.recounted)
+      counts += (counts.empty() ? "; counts put right in " : ", ") + name;
+    std::snprintf(line, sizeof line,
+                  "Unfinished change of station %d taken back: %d records in %d files restored%s",
                   static_cast<int>(console), summary.images, summary.files, counts.c_str());
   }
   if (reporter != nullptr) reporter(line);
 }
 
-void roll_back_dead_journals(bool thorough) { roll_back_dead_station_journals(thorough); }
+void roll_back_dead_journals(bool thorough) {
+  roll_back_dead_station_journals(thorough);
+}
 
 }  // namespace journal_detail
 
-void set_recovery_reporter(RecoveryReporter r) { reporter = r != nullptr ? r : show_line; }
+void set_recovery_reporter(RecoveryReporter r) {
+  reporter = r != nullptr ? r : show_line;
+}
 
 void roll_back_dead_station_journals(bool thorough) {
   const jd::StationJournal& j = jd::station_journal();

@@ -21,7 +21,7 @@ void set_recovery_reporter(RecoveryReporter reporter);
 // What a look into one console's journal found.
 struct JournalFinding {
   int16_t console = 0;
-  std::string name;  // the file's name in the work directory
+  std::string name;      // the file's name in the work directory
   bool pending = false;  // it holds a change to roll back
   bool live = false;     // a running station holds it
   bool foreign = false;  // not a journal of this layout

@@ -30,10 +30,12 @@ void take_line(const std::string& line) {
 // from us); the handles by file number.
 class ExclusiveFiles {
  public:
-  ExclusiveFiles(const char* module, const char* company, std::vector<uint8_t> numbers) : module_(module), company_(company) {
+  ExclusiveFiles(const char* module, const char* company, std::vector<uint8_t> numbers)
+      : module_(module), company_(company) {
     std::sort(numbers.begin(), numbers.end());
     handles_.assign(numbers.size(), -1);
-    for (size_t i = 0; i < numbers.size(); ++i) list_.push_back({static_cast<int16_t>(-numbers[i]), 0, kExclusive, &handles_[i]});
+    for (size_t i = 0; i < numbers.size(); ++i)
+      list_.push_back({static_cast<int16_t>(-numbers[i]), 0, kExclusive, &handles_[i]});
     list_.push_back({0, 0, 0, nullptr});
     numbers_ = numbers;
     try {
@@ -61,7 +63,9 @@ class ExclusiveFiles {
   bool opened_ = false;
 };
 
-bool names(const std::string& line, const std::string& file) { return line.rfind(file + " ", 0) == 0 || line.rfind(file + ":", 0) == 0; }
+bool names(const std::string& line, const std::string& file) {
+  return line.rfind(file + " ", 0) == 0 || line.rfind(file + ":", 0) == 0;
+}
 
 }  // namespace
 
@@ -106,7 +110,8 @@ RepairResult repair_installation(const char* module, const char* company) {
     if (slot == nullptr || slot->file_kind != 'M') continue;
     bool changed = false;
     if (storage::recount_record_file(handle, slot->record_length, changed) == 0 && changed) {
-      result.lines.push_back(storage::record_file_name(handle) + ": records in use and highest in use recounted");
+      result.lines.push_back(storage::record_file_name(handle) +
+                             ": records in use and highest in use recounted");
     }
   }
   for (const uint8_t number : numbers) {
@@ -116,7 +121,8 @@ RepairResult repair_installation(const char* module, const char* company) {
       if (!data.opened()) continue;
       const files::OpenFileSlot* slot = files::open_file_slot(data.handle(number));
       if (slot == nullptr || slot->file_kind != 'M') continue;
-      for (int i = 0; i < 7 && slot->index_refs[2 * i] != 0; ++i) group_numbers.push_back(slot->index_refs[2 * i]);
+      for (int i = 0; i < 7 && slot->index_refs[2 * i] != 0; ++i)
+        group_numbers.push_back(slot->index_refs[2 * i]);
     }
     if (group_numbers.size() == 1) continue;
     const ExclusiveFiles group(module, company, group_numbers);
@@ -130,8 +136,9 @@ RepairResult repair_installation(const char* module, const char* company) {
                                      [&](const std::string& line) { return names(line, name); });
       if (!wrong) continue;
       const int16_t status = storage::rebuild_index(data_handle, i, index_handle);
-      result.lines.push_back(status == 0 ? name + ": rebuilt from the records of " + storage::record_file_name(data_handle)
-                                         : name + ": could not be rebuilt (status " + std::to_string(status) + ")");
+      result.lines.push_back(
+          status == 0 ? name + ": rebuilt from the records of " + storage::record_file_name(data_handle)
+                      : name + ": could not be rebuilt (status " + std::to_string(status) + ")");
     }
   }
 
@@ -140,7 +147,8 @@ RepairResult repair_installation(const char* module, const char* company) {
   posting::check_posting(module, company, postings);
   if (!postings.proposals().empty()) {
     using posting::file_number::kEmployees;
-    const ExclusiveFiles files(module, company, {kEmployees, posting::file_number::kHeaders, posting::file_number::kLines});
+    const ExclusiveFiles files(module, company,
+                               {kEmployees, posting::file_number::kHeaders, posting::file_number::kLines});
     for (const storage::ProposedRepair& repair : postings.proposals()) {
       const int16_t handle = files.handle(static_cast<uint8_t>(repair.file_number));
       if (!files.opened() || handle < 0) break;
@@ -150,10 +158,12 @@ RepairResult repair_installation(const char* module, const char* company) {
         status = storage::record_op(storage::kDataRecordType, record, handle, 'D');
       } else {
         status = storage::record_op(storage::kDataRecordType, record, handle, 'G');
-        if (status == 0) status = storage::set_field(storage::kDataRecordType, repair.field, &repair.value, handle);
+        if (status == 0)
+          status = storage::set_field(storage::kDataRecordType, repair.field, &repair.value, handle);
         if (status == 0) status = storage::record_op(storage::kDataRecordType, record, handle, 'P');
       }
-      result.lines.push_back(status == 0 ? repair.what : repair.what + ": NOT done (status " + std::to_string(status) + ")");
+      result.lines.push_back(
+          status == 0 ? repair.what : repair.what + ": NOT done (status " + std::to_string(status) + ")");
     }
   }
   storage::set_recovery_reporter(nullptr);

@@ -20,10 +20,11 @@
 namespace tools {
 
 const char* const kPostingColumns[] = {
-    "posting date", "employee number", "name", "department", "work order", "job", "W.C. code", "union",
-    "kind", "code", "description", "work date", "time in", "time out", "hours", "units", "rate", "unit rate",
-    "base amount", "unit amount", "line amount", "amount 1", "amount 2", "line code", "source", "closed", "voided",
-    nullptr};
+    "posting date", "employee number", "name",        "department", "work order",  "job",
+    "W.C. code",    "union",           "kind",        "code",       "description", "work date",
+    "time in",      "time out",        "hours",       "units",      "rate",        "unit rate",
+    "base amount",  "unit amount",     "line amount", "amount 1",   "amount 2",    "line code",
+    "source",       "closed",          "voided",      nullptr};
 
 namespace {
 
@@ -76,7 +77,8 @@ class Export {
 };
 
 std::string Export::read_counts(int16_t handle, files::FileHeader& counts) {
-  if (posting::read_counts(handle, counts) != 0) return failed(storage::record_file_name(handle) + ": the header cannot be read");
+  if (posting::read_counts(handle, counts) != 0)
+    return failed(storage::record_file_name(handle) + ": the header cannot be read");
   if (counts.highest > counts.capacity) counts.highest = counts.capacity;
   return "";
 }
@@ -89,10 +91,12 @@ std::string Export::table(const std::vector<kit::CsvColumn>& columns, int16_t ha
   for (int32_t record = 1; record <= counts.highest; ++record) {
     int32_t number = record;
     if (storage::record_op(storage::kDataRecordType, number, handle, 'G') != 0)
-      return failed(storage::record_file_name(handle) + ": " + what + " " + std::to_string(record) + " cannot be read");
+      return failed(storage::record_file_name(handle) + ": " + what + " " + std::to_string(record) +
+                    " cannot be read");
     if (posting::buffer_holds_free_record(handle)) continue;
     std::vector<std::string> cells;
-    for (const kit::CsvColumn& column : columns) cells.push_back(kit::cell_of(column, handle, record, decimals_));
+    for (const kit::CsvColumn& column : columns)
+      cells.push_back(kit::cell_of(column, handle, record, decimals_));
     if (!row(cells)) return "";
   }
   return "";
@@ -115,7 +119,8 @@ std::string Export::employees() {
       return failed(storage::record_file_name(f_.employees) + ": employee record " + std::to_string(record) +
                     " cannot be read");
     std::vector<std::string> cells;
-    for (const kit::CsvColumn& column : columns) cells.push_back(kit::cell_of(column, f_.employees, record, decimals_));
+    for (const kit::CsvColumn& column : columns)
+      cells.push_back(kit::cell_of(column, f_.employees, record, decimals_));
     if (!row(cells)) return "";
     if (++written % 1024 == 0) progress_("employees, " + std::to_string(written));
   }
@@ -132,13 +137,15 @@ std::string Export::postings(const ExportChoice& choice) {
   for (const char* const* name = kPostingColumns; *name != nullptr; ++name) cells.emplace_back(*name);
   if (!row(cells)) return "";
   // The texts of the pay codes and deductions, each table read once.
-  for (auto [handle, texts] : {std::pair{f_.pay_codes, &pay_code_texts_}, std::pair{f_.deductions, &deduction_texts_}}) {
+  for (auto [handle, texts] :
+       {std::pair{f_.pay_codes, &pay_code_texts_}, std::pair{f_.deductions, &deduction_texts_}}) {
     files::FileHeader counts;
     if (std::string problem = read_counts(handle, counts); !problem.empty()) return problem;
     for (int32_t record = 1; record <= counts.highest; ++record) {
       int32_t number = record;
       if (storage::record_op(storage::kDataRecordType, number, handle, 'G') != 0)
-        return failed(storage::record_file_name(handle) + ": record " + std::to_string(record) + " cannot be read");
+        return failed(storage::record_file_name(handle) + ": record " + std::to_string(record) +
+                      " cannot be read");
       if (!posting::buffer_holds_free_record(handle))
         (*texts)[record] = kit::text_cell(posting::text_field(handle, kTextField));
     }
@@ -146,7 +153,8 @@ std::string Export::postings(const ExportChoice& choice) {
   int32_t zero = 0;
   bool minutes = false;
   if (storage::record_op(storage::kControlRecordType, zero, f_.employees, 'G') == 0)
-    minutes = posting::whole_field(f_.employees, posting::control_field::kHoursAndMinutes, posting::kControl) != 0;
+    minutes =
+        posting::whole_field(f_.employees, posting::control_field::kHoursAndMinutes, posting::kControl) != 0;
   const auto decimal = [&](double hours) { return minutes ? audit::audit_hours_to_decimal(hours) : hours; };
 
   files::FileHeader counts, header_counts;
@@ -156,10 +164,12 @@ std::string Export::postings(const ExportChoice& choice) {
   bool header_read = false;
   std::string employee_in_buffer = "\x01", name;
   for (int32_t record = 1; record <= counts.highest; ++record) {
-    if (record % 4096 == 0) progress_("posting line " + std::to_string(record) + " of " + std::to_string(counts.highest));
+    if (record % 4096 == 0)
+      progress_("posting line " + std::to_string(record) + " of " + std::to_string(counts.highest));
     int32_t number = record;
     if (storage::record_op(storage::kDataRecordType, number, f_.lines, 'G') != 0)
-      return failed(storage::record_file_name(f_.lines) + ": posting line " + std::to_string(record) + " cannot be read");
+      return failed(storage::record_file_name(f_.lines) + ": posting line " + std::to_string(record) +
+                    " cannot be read");
     if (posting::buffer_holds_free_record(f_.lines)) continue;
     const std::string employee = posting::text_field(f_.lines, lf::kEmployeeNumber);
     if (employee < choice.from_employee || employee > choice.to_employee) continue;
@@ -191,35 +201,51 @@ std::string Export::postings(const ExportChoice& choice) {
       if (found > 0 && storage::record_op(storage::kDataRecordType, found, f_.employees, 'G') != 0)
         return failed(storage::record_file_name(f_.employees) + ": employee record " + std::to_string(found) +
                       " cannot be read");
-      name = found > 0 ? kit::text_cell(posting::text_field(f_.employees, posting::employee_field::kName)) : "";
+      name =
+          found > 0 ? kit::text_cell(posting::text_field(f_.employees, posting::employee_field::kName)) : "";
     }
     const bool deduction = posting::whole_field(f_.lines, lf::kKind) != posting::kPayLineKind;
     const int32_t code = posting::whole_field(f_.lines, lf::kCode);
     const std::string source = posting::text_field(f_.headers, hf::kSource);
-    const auto text = [&](int16_t handle, int16_t field) { return kit::text_cell(posting::text_field(handle, field)); };
+    const auto text = [&](int16_t handle, int16_t field) {
+      return kit::text_cell(posting::text_field(handle, field));
+    };
     const auto real = [&](int16_t field, int decimals) {
       return kit::number_cell(posting::real_field(f_.lines, field), decimals);
     };
-    cells = {kit::date_cell(posting_date), text(f_.lines, lf::kEmployeeNumber), name, text(f_.lines, lf::kDepartment),
-             text(f_.lines, lf::kWorkOrder), text(f_.lines, lf::kJobCode), text(f_.lines, lf::kCompensationCode),
-             kit::whole_cell(posting::whole_field(f_.lines, lf::kUnion)), deduction ? "deduction" : "pay",
-             kit::whole_cell(code), description(deduction, code), kit::date_cell(posting::whole_field(f_.lines, lf::kWorkDate))};
+    cells = {kit::date_cell(posting_date),
+             text(f_.lines, lf::kEmployeeNumber),
+             name,
+             text(f_.lines, lf::kDepartment),
+             text(f_.lines, lf::kWorkOrder),
+             text(f_.lines, lf::kJobCode),
+             text(f_.lines, lf::kCompensationCode),
+             kit::whole_cell(posting::whole_field(f_.lines, lf::kUnion)),
+             deduction ? "deduction" : "pay",
+             kit::whole_cell(code),
+             description(deduction, code),
+             kit::date_cell(posting::whole_field(f_.lines, lf::kWorkDate))};
     if (deduction) {
       cells.insert(cells.end(), 9, "");
       cells.push_back(real(lf::kAmount1, decimals_.amount));
       cells.push_back(real(lf::kAmount2, decimals_.amount));
     } else {
-      const audit::PayFigures pay = audit::pay_line_figures(f_.lines, minutes, audit::LineRounding::kTotalsOnly);
-      const auto hours = [&](int16_t field) { return kit::number_cell(decimal(posting::real_field(f_.lines, field)), 4); };
-      cells.insert(cells.end(), {hours(lf::kTimeIn), hours(lf::kTimeOut), kit::number_cell(decimal(pay.hours), 4),
-                                 kit::number_cell(pay.units, 3), real(lf::kRate, decimals_.rate),
-                                 real(lf::kUnitRate, decimals_.rate), kit::number_cell(pay.base, decimals_.amount),
-                                 kit::number_cell(pay.unit_amount, decimals_.amount),
-                                 kit::number_cell(pay.line_amount, decimals_.amount), "", ""});
+      const audit::PayFigures pay =
+          audit::pay_line_figures(f_.lines, minutes, audit::LineRounding::kTotalsOnly);
+      const auto hours = [&](int16_t field) {
+        return kit::number_cell(decimal(posting::real_field(f_.lines, field)), 4);
+      };
+      cells.insert(cells.end(),
+                   {hours(lf::kTimeIn), hours(lf::kTimeOut), kit::number_cell(decimal(pay.hours), 4),
+                    kit::number_cell(pay.units, 3), real(lf::kRate, decimals_.rate),
+                    real(lf::kUnitRate, decimals_.rate), kit::number_cell(pay.base, decimals_.amount),
+                    kit::number_cell(pay.unit_amount, decimals_.amount),
+                    kit::number_cell(pay.line_amount, decimals_.amount), "", ""});
     }
-    cells.insert(cells.end(), {kit::whole_cell(posting::whole_field(f_.lines, lf::kLineCode)), kit::text_cell(source),
-                               header_read && posting::whole_field(f_.headers, hf::kClosed) != 0 ? "Y" : "N",
-                               source == posting::kVoidedSource ? "Y" : "N"});
+    cells.insert(cells.end(),
+                 {kit::whole_cell(posting::whole_field(f_.lines, lf::kLineCode)), kit::text_cell(source),
+                  header_read && posting::whole_field(f_.headers, hf::kClosed) != 0 ? "Y" : "N",
+                  source == posting::kVoidedSource ? "Y" : "N"});
     if (!row(cells)) return "";
   }
   return "";
@@ -239,8 +265,8 @@ std::string Export::run(const ExportChoice& choice) {
   std::string problem;
   const auto check_columns = [&](const std::vector<kit::CsvColumn>& columns, int16_t handle) {
     if (const kit::CsvColumn* missing = kit::column_not_in_dictionary(columns, handle))
-      problem = "the dictionary of company " + company_ + " has no field " + std::to_string(missing->field) + " (" +
-                missing->name + ") in " + storage::record_file_name(handle);
+      problem = "the dictionary of company " + company_ + " has no field " + std::to_string(missing->field) +
+                " (" + missing->name + ") in " + storage::record_file_name(handle);
   };
   check_columns(kit::employee_columns(), f_.employees);
   check_columns(kit::pay_code_columns(), f_.pay_codes);

@@ -13,8 +13,8 @@
 namespace tools {
 
 struct ExportChoice {
-  std::string list;                 // "postings", "employees", "paycodes", "deductions"
-  int32_t from_date = 0;            // postings: posting dates, both ends included
+  std::string list;       // "postings", "employees", "paycodes", "deductions"
+  int32_t from_date = 0;  // postings: posting dates, both ends included
   int32_t to_date = INT32_MAX;
   // Postings: employee numbers (6 characters, blank-padded), both ends included.
   std::string from_employee = "      ";

@@ -29,14 +29,16 @@ bool report_station_file(const std::string& name, const std::string& module, sto
   const std::string file = upper(name);
   const std::string code = upper(module);
   std::string console, what;
-  if (file.size() == code.size() + 8 && file.compare(0, code.size(), code) == 0 && two_digits(file, code.size()) &&
+  if (file.size() == code.size() + 8 && file.compare(0, code.size(), code) == 0 &&
+      two_digits(file, code.size()) &&
       (file.compare(code.size() + 2, 6, "WK.DAT") == 0 || file.compare(code.size() + 2, 6, "W2.DAT") == 0)) {
     console = file.substr(code.size(), 2);
-    what = file[code.size() + 3] == 'K'
-               ? "the audit work file of console " + console +
-                     ", left by an audit or its sort that did not finish (the audit prints it when console " + console +
-                     " starts it again)"
-               : "the work-order summary file of console " + console + ", left by an audit that did not finish";
+    what =
+        file[code.size() + 3] == 'K'
+            ? "the audit work file of console " + console +
+                  ", left by an audit or its sort that did not finish (the audit prints it when console " +
+                  console + " starts it again)"
+            : "the work-order summary file of console " + console + ", left by an audit that did not finish";
   } else if (file.size() == 10 && file.compare(0, 4, "WORK") == 0 && two_digits(file, 4) &&
              file.compare(6, 4, ".DAT") == 0) {
     console = file.substr(4, 2);
@@ -55,7 +57,8 @@ bool report_station_file(const std::string& name, const std::string& module, sto
 void check_station_files(const char* module, const char* company, storage::CheckReport& report) {
   const sort::WorkDirectory directory = sort::find_work_directory(module, company, false);
   if (directory.failed != sort::WorkDirectoryStep::Found) return;  // the dictionary's own check says why
-  const std::filesystem::path place = directory.prefix.empty() ? std::filesystem::path(".") : std::filesystem::path(directory.prefix);
+  const std::filesystem::path place =
+      directory.prefix.empty() ? std::filesystem::path(".") : std::filesystem::path(directory.prefix);
   std::error_code error;
   std::filesystem::directory_iterator entries(place, error);
   if (error) {
@@ -75,7 +78,8 @@ void check_journals(const char* module, const char* company, storage::CheckRepor
     if (journal.live) continue;
     if (journal.pending) {
       report.problem(journal.name, "console " + std::to_string(journal.console),
-                     "an unfinished change of a station that is not running (the next start, or --repair, rolls it back)");
+                     "an unfinished change of a station that is not running (the next start, or --repair, "
+                     "rolls it back)");
     } else if (journal.foreign) {
       report.problem(journal.name, "console " + std::to_string(journal.console), "not an undo journal");
     }

@@ -97,15 +97,16 @@ int main(int argc, char** argv) {
       }
       std::string value = argv[++i];
       if (value.size() != width) {
-        return refuse(argument + " takes " + what + " of " + std::to_string(width) + " characters, not \"" + value +
-                      "\"");
+        return refuse(argument + " takes " + what + " of " + std::to_string(width) + " characters, not \"" +
+                      value + "\"");
       }
       (argument == "--module" ? module : company) = value;
       continue;
     }
     return refuse("unknown argument " + argument + " (zpaycheck --help lists the arguments)");
   }
-  if (const std::string problem = kit::installation_problem("zpaycheck"); !problem.empty()) return refuse(problem);
+  if (const std::string problem = kit::installation_problem("zpaycheck"); !problem.empty())
+    return refuse(problem);
 
   // The check is no station: it keeps no journal, and without --repair writes nothing.
   storage::set_station_journal_wanted(false);

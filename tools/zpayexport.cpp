@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     }
     if (argument.rfind("--", 0) != 0) {
       if (!choice.list.empty()) return refuse("one list at a time: " + choice.list + " and " + argument);
-      if (argument != "postings" && argument != "employees" && argument != "paycodes" && argument != "deductions")
+      if (argument != "postings" && argument != "employees" && argument != "paycodes" &&
+          argument != "deductions")
         return refuse("no list " + argument + ": postings, employees, paycodes or deductions");
       choice.list = argument;
       continue;
@@ -79,28 +80,34 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return refuse(argument + " needs a value");
     const std::string value = argv[++i];
     if (argument == "--company") {
-      if (value.size() != 2) return refuse("--company takes a company code of 2 characters, not \"" + value + "\"");
+      if (value.size() != 2)
+        return refuse("--company takes a company code of 2 characters, not \"" + value + "\"");
       company = value;
     } else if (argument == "--output") {
       output = value;
     } else if (argument == "--employees") {
       const size_t dash = value.find('-');
       if (dash == std::string::npos || dash > 6 || value.size() - dash - 1 > 6)
-        return refuse("--employees takes FROM-TO, two employee numbers of at most 6 characters, not \"" + value + "\"");
+        return refuse("--employees takes FROM-TO, two employee numbers of at most 6 characters, not \"" +
+                      value + "\"");
       choice.from_employee = padded_number(value.substr(0, dash));
       choice.to_employee = padded_number(value.substr(dash + 1));
       range_options = true;
     } else {
       std::string problem;
       const std::optional<int32_t> day = kit::day_number_of(value, problem);
-      if (!day || *day == 0) return refuse(argument + ": " + (problem.empty() ? "a date is needed" : problem));
+      if (!day || *day == 0)
+        return refuse(argument + ": " + (problem.empty() ? "a date is needed" : problem));
       (argument == "--from" ? choice.from_date : choice.to_date) = *day;
       range_options = true;
     }
   }
-  if (choice.list.empty()) return refuse("which list: postings, employees, paycodes or deductions (zpayexport --help)");
-  if (range_options && choice.list != "postings") return refuse("--from, --to and --employees choose postings only");
-  if (const std::string problem = kit::installation_problem("zpayexport"); !problem.empty()) return refuse(problem);
+  if (choice.list.empty())
+    return refuse("which list: postings, employees, paycodes or deductions (zpayexport --help)");
+  if (range_options && choice.list != "postings")
+    return refuse("--from, --to and --employees choose postings only");
+  if (const std::string problem = kit::installation_problem("zpayexport"); !problem.empty())
+    return refuse(problem);
 
   std::FILE* out = stdout;
   if (output) {
@@ -108,12 +115,13 @@ int main(int argc, char** argv) {
     if (out == nullptr) return refuse(*output + " cannot be created");
   }
   platform::ProgressLine progress;
-  const std::string problem =
-      tools::export_list(company, choice, out, [&](const std::string& how_far) { progress.update("zpayexport: " + how_far); });
+  const std::string problem = tools::export_list(
+      company, choice, out, [&](const std::string& how_far) { progress.update("zpayexport: " + how_far); });
   progress.finish();
   if (output && std::fclose(out) != 0 && problem.empty()) return refuse(*output + " cannot be written");
   if (!problem.empty()) return refuse(problem);
-  if (output) std::fprintf(stderr, "zpayexport: %s of company %s written to %s\n", choice.list.c_str(), company.c_str(),
-                           output->c_str());
+  if (output)
+    std::fprintf(stderr, "zpayexport: %s of company %s written to %s\n", choice.list.c_str(), company.c_str(),
+                 output->c_str());
   return 0;
 }

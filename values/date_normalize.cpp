@@ -10,14 +10,14 @@ namespace values {
 namespace {
 
 // The typed forms, by their length.
-constexpr size_t kMonthDayLength = 4;           // MMDD
-constexpr size_t kMonthDayWithSeparator = 5;    // MM/DD
-constexpr size_t kMonthDayYearLength = 6;       // MMDDYY
+constexpr size_t kMonthDayLength = 4;                // MMDD
+constexpr size_t kMonthDayWithSeparator = 5;         // MM/DD
+constexpr size_t kMonthDayYearLength = 6;            // MMDDYY
 constexpr size_t kFullDateLength = kDateTextLength;  // MM/DD/YY
 
 char separator_of(const char* text) {
   return text[kDateFirstSeparatorAt] == kSecondCenturySeparator ? kSecondCenturySeparator
-                                                                 : kFirstCenturySeparator;
+                                                                : kFirstCenturySeparator;
 }
 
 }  // namespace

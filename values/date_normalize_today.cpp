@@ -6,15 +6,20 @@
 
 namespace values {
 namespace {
-int last_two_digits(int value) { return (value < 0 ? -value : value) % 100; }
+int last_two_digits(int value) {
+  return (value < 0 ? -value : value) % 100;
+}
 }  // namespace
 
 void date_text_of(const platform::LocalTime& now, char* out) {
   const char separator = now.year >= 2000 ? kSecondCenturySeparator : kFirstCenturySeparator;
-  write_date_text(out, last_two_digits(now.month), separator, last_two_digits(now.day), last_two_digits(now.year));
+  write_date_text(out, last_two_digits(now.month), separator, last_two_digits(now.day),
+                  last_two_digits(now.year));
 }
 
-void today_date_text(char* out) { date_text_of(platform::dos().local_time(), out); }
+void today_date_text(char* out) {
+  date_text_of(platform::dos().local_time(), out);
+}
 
 void date_normalize(char* text) {
   char today[kDateTextSize] = {};

@@ -30,26 +30,16 @@ TEST(RoundDecimalText, IncrementCarryAndCut) {
     const char* rounded;
   };
   const Case cases[] = {
-      {"1.235000", 2, 'N', "1.24"},
-      {"-1.235000", 2, 'N', "-1.24"},
-      {"1.234999", 2, 'N', "1.23"},
-      {"0.994999", 2, 'N', "0.99"},
-      {"9.999000", 2, 'N', "10.00"},
-      {"-9.999000", 2, 'N', "-10.00"},
-      {"999.995000", 2, 'N', "1000.00"},
-      {"2.500000", 0, 'N', "3."},
-      {"0.004000", 2, 'N', "0.00"},
-      {"-0.004000", 2, 'N', "-0.00"},
-      {"-0.005000", 2, 'N', "-0.01"},
-      {"1.230100", 2, 'U', "1.23"},
-      {"1.231000", 2, 'U', "1.24"},
-      {"0.900000", 0, 'U', "1."},
-      {"-9.910000", 1, 'U', "-10.0"},
-      {"1.239999", 2, 'T', "1.23"},
-      {"1.239999", 2, 'X', "1.23"},
-      {"1.235000", 0x82, 'N', "1.24"},  // bit 7 is no part of the count
-      {"1.234567", 6, 'N', "1.234567"},
-      {"1.234567", 9, 'N', "1.234567"},
+      {"1.235000", 2, 'N', "1.24"},      {"-1.235000", 2, 'N', "-1.24"},
+      {"1.234999", 2, 'N', "1.23"},      {"0.994999", 2, 'N', "0.99"},
+      {"9.999000", 2, 'N', "10.00"},     {"-9.999000", 2, 'N', "-10.00"},
+      {"999.995000", 2, 'N', "1000.00"}, {"2.500000", 0, 'N', "3."},
+      {"0.004000", 2, 'N', "0.00"},      {"-0.004000", 2, 'N', "-0.00"},
+      {"-0.005000", 2, 'N', "-0.01"},    {"1.230100", 2, 'U', "1.23"},
+      {"1.231000", 2, 'U', "1.24"},      {"0.900000", 0, 'U', "1."},
+      {"-9.910000", 1, 'U', "-10.0"},    {"1.239999", 2, 'T', "1.23"},
+      {"1.239999", 2, 'X', "1.23"},      {"1.235000", 0x82, 'N', "1.24"},  // bit 7 is no part of the count
+      {"1.234567", 6, 'N', "1.234567"},  {"1.234567", 9, 'N', "1.234567"},
   };
   for (const auto& c : cases) {
     std::string text = thirty_wide(c.text);
@@ -65,10 +55,10 @@ TEST(RoundDecimalText, IncrementCarryAndCut) {
 // The rounding of a double works on the text "%30.6lf" gives through the format engine;
 // each value is rounded here both ways, through that text and through round_decimal.
 TEST(RoundDecimal, RoundsTheTextTheFormatEngineGivesForTheValue) {
-  const double values[] = {0.0,      -0.0,        1234.5678,     -1234.56785, 0.00005,   -0.00005,
-                           0.999995, 123456789.125, 1e15 + 0.5,  9.87654321e16, 1e20,    -1e20,
-                           9.99e20,  1e21,        -1e21,         5e-7,        1e-300,    12345678.9999,
-                           2.675,    1.005,       -2.5,          0.125};
+  const double values[] = {0.0,      -0.0,          1234.5678,  -1234.56785,   0.00005, -0.00005,
+                           0.999995, 123456789.125, 1e15 + 0.5, 9.87654321e16, 1e20,    -1e20,
+                           9.99e20,  1e21,          -1e21,      5e-7,          1e-300,  12345678.9999,
+                           2.675,    1.005,         -2.5,       0.125};
   for (const double value : values) {
     for (const char mode : {'N', 'U', 'T'}) {
       for (const uint8_t decimals : {uint8_t{0}, uint8_t{2}, uint8_t{4}, uint8_t{6}}) {
@@ -83,8 +73,10 @@ TEST(RoundDecimal, RoundsTheTextTheFormatEngineGivesForTheValue) {
         double rounded = value;
         round_decimal(&rounded, decimals, mode);
         // The same bits, not only an equal value: the sign of a zero counts too.
-        EXPECT_EQ(std::memcmp(&rounded, &expected, sizeof rounded), 0)  // NOLINT(bugprone-suspicious-memory-comparison)
-            << value << " to " << int{decimals} << " in " << mode << ": " << rounded << " against " << expected;
+        EXPECT_EQ(std::memcmp(&rounded, &expected, sizeof rounded),
+                  0)  // NOLINT(bugprone-suspicious-memory-comparison)
+            << value << " to " << int{decimals} << " in " << mode << ": " << rounded << " against "
+            << expected;
       }
     }
   }
@@ -110,7 +102,8 @@ TEST(RoundDecimal, ShortWayGivesWhatTheTextGivesOnRandomValues) {
         return sign * static_cast<double>(random() % 2000000000) / scale;
       }
       case 1: {  // such an amount off by a few units in the last place
-        const double amount = static_cast<double>(random() % 100000000) / std::pow(10.0, static_cast<double>(random() % 7));
+        const double amount =
+            static_cast<double>(random() % 100000000) / std::pow(10.0, static_cast<double>(random() % 7));
         double near = amount;
         for (int steps = static_cast<int>(random() % 7) - 3; steps != 0; steps += steps > 0 ? -1 : 1) {
           near = std::nextafter(near, steps > 0 ? INFINITY : -INFINITY);

@@ -8,8 +8,8 @@ namespace values {
 namespace {
 
 // 5 x 10 to the power -k, for k = 0 to 16.
-constexpr double kRounding[17] = {5.0,   0.5,   0.05,  5e-3,  5e-4,  5e-5,  5e-6,  5e-7, 5e-8,
-                                  5e-9,  5e-10, 5e-11, 5e-12, 5e-13, 5e-14, 5e-15, 5e-16};
+constexpr double kRounding[17] = {5.0,  0.5,   0.05,  5e-3,  5e-4,  5e-5,  5e-6,  5e-7, 5e-8,
+                                  5e-9, 5e-10, 5e-11, 5e-12, 5e-13, 5e-14, 5e-15, 5e-16};
 constexpr int kSignificantDigits = 16;
 
 // Hands out the digits of a value in [1, 10) (or 0): the integer part, then the

@@ -35,6 +35,8 @@ struct FmtArg {
 using FmtArgs = std::span<const FmtArg>;
 // What callers write: print_text("%s %d", {name, count}).
 using FmtList = std::initializer_list<FmtArg>;
-inline FmtArgs args_of(FmtList list) { return FmtArgs(list.begin(), list.size()); }
+inline FmtArgs args_of(FmtList list) {
+  return FmtArgs(list.begin(), list.size());
+}
 
 }  // namespace values

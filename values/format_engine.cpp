@@ -18,8 +18,12 @@ constexpr int kDefaultPrecision = 255;
 constexpr int kDefaultFloatPrecision = 6;
 constexpr int kWidthLimit = std::numeric_limits<int16_t>::max();
 
-int16_t low_16(int64_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)); }
-int32_t low_32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value & 0xFFFFFFFF)); }
+int16_t low_16(int64_t value) {
+  return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+}
+int32_t low_32(int64_t value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value & 0xFFFFFFFF));
+}
 
 // Walks the argument list. A conversion with no argument left takes 0 or an empty
 // text; one of the wrong kind converts what it gets.
@@ -155,7 +159,8 @@ int16_t format_engine(CharSink sink, void* context, const char* format, FmtArgs 
       case 'd': {
         int64_t value = is_long ? low_32(args.integer()) : low_16(args.integer());
         if (value < 0) converted += '-';
-        append_digits(value < 0 ? static_cast<uint64_t>(-value) : static_cast<uint64_t>(value), 10, converted);
+        append_digits(value < 0 ? static_cast<uint64_t>(-value) : static_cast<uint64_t>(value), 10,
+                      converted);
         text = converted;
         break;
       }
@@ -163,7 +168,8 @@ int16_t format_engine(CharSink sink, void* context, const char* format, FmtArgs 
       case 'o':
       case 'x': {
         int64_t value = args.integer();
-        uint64_t magnitude = is_long ? static_cast<uint32_t>(value & 0xFFFFFFFF) : static_cast<uint16_t>(value & 0xFFFF);
+        uint64_t magnitude =
+            is_long ? static_cast<uint32_t>(value & 0xFFFFFFFF) : static_cast<uint16_t>(value & 0xFFFF);
         append_digits(magnitude, conversion == 'u' ? 10 : conversion == 'o' ? 8 : 16, converted);
         text = converted;
         break;
@@ -178,7 +184,8 @@ int16_t format_engine(CharSink sink, void* context, const char* format, FmtArgs 
       case 'e':
       case 'f':
       case 'g':
-        float_conversion(args.real(), precision_given ? precision : kDefaultFloatPrecision, conversion, converted);
+        float_conversion(args.real(), precision_given ? precision : kDefaultFloatPrecision, conversion,
+                         converted);
         text = converted;
         cut_to_precision = false;
         break;

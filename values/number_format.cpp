@@ -13,7 +13,9 @@ constexpr char kPositiveSign = ' ';
 constexpr char kNegativeSign = '-';
 
 // The width left for the digits when the last position holds the sign.
-int digit_width_of(uint8_t width) { return width > 0 ? width - 1 : 0; }
+int digit_width_of(uint8_t width) {
+  return width > 0 ? width - 1 : 0;
+}
 
 // Integers of either width: the magnitude is formatted unsigned, so that the lowest
 // value of each width (-32768, -2147483648) shows its digits like any other.
@@ -22,7 +24,7 @@ void format_integer(int64_t value, char* out, size_t capacity, uint8_t width, ui
   const auto magnitude = static_cast<unsigned long>(negative ? -value : value);
   if (has_sign_position(flags)) {
     format_text(out, capacity, "%0*lu%c",
-                         {digit_width_of(width), magnitude, negative ? kNegativeSign : kPositiveSign});
+                {digit_width_of(width), magnitude, negative ? kNegativeSign : kPositiveSign});
   } else {
     format_text(out, capacity, negative ? "-%0*lu" : "%0*lu", {int{width}, magnitude});
   }

@@ -32,7 +32,8 @@ void format_amount_text(const PrintForm& form, double amount, int16_t selector, 
       selector = static_cast<int16_t>(selector + 4);
     }
   }
-  format_amount(amount, out, capacity, static_cast<uint8_t>(std::max(width, 0)), form.decimals, form.rounding);
+  format_amount(amount, out, capacity, static_cast<uint8_t>(std::max(width, 0)), form.decimals,
+                form.rounding);
   if (!credit_style || amount >= 0.0 || selector < -6 || selector > -4) return;
   const size_t length = std::strlen(out);
   if (length > 0) out[length - 1] = '\0';
@@ -44,7 +45,8 @@ void format_amount_text(const PrintForm& form, double amount, int16_t selector, 
 
 }  // namespace
 
-void read_program_value(const uint8_t* bytes, size_t text_limit, char type, bool variable, ProgramValue& value) {
+void read_program_value(const uint8_t* bytes, size_t text_limit, char type, bool variable,
+                        ProgramValue& value) {
   value = ProgramValue{};
   switch (type) {
     case kTypeDouble:
@@ -73,8 +75,9 @@ void read_program_value(const uint8_t* bytes, size_t text_limit, char type, bool
       value.integer = bytes[0];
       break;
     default:
-      std::memcpy(value.text, bytes,
-                  strnlen(reinterpret_cast<const char*>(bytes), std::min(text_limit, kPrintValueTextSize - 1)));
+      std::memcpy(
+          value.text, bytes,
+          strnlen(reinterpret_cast<const char*>(bytes), std::min(text_limit, kPrintValueTextSize - 1)));
       break;
   }
 }
@@ -95,7 +98,8 @@ void format_print_text(const PrintForm& form, const ProgramValue& value, int16_t
       format_amount_text(form, value.real, selector, out, capacity);
       break;
     case kTypeInteger:
-      if (!zero_suppressed) format_int(static_cast<int16_t>(value.integer), out, capacity, width, form.decimals);
+      if (!zero_suppressed)
+        format_int(static_cast<int16_t>(value.integer), out, capacity, width, form.decimals);
       break;
     case kTypeLong:
       if (!zero_suppressed) format_long(value.integer, out, capacity, width, form.decimals);

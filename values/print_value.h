@@ -22,11 +22,12 @@ struct ProgramValue {
 // A program variable holds D, F and J as 8-byte doubles, I in 16 bits, L in 32, Y in
 // one byte and T as a zero-terminated text; a data field gives J as a 32-bit day number.
 // A text is read no further than `text_limit` characters.
-void read_program_value(const uint8_t* bytes, size_t text_limit, char type, bool variable, ProgramValue& value);
+void read_program_value(const uint8_t* bytes, size_t text_limit, char type, bool variable,
+                        ProgramValue& value);
 
 struct PrintForm {
   char type = 'T';
-  uint8_t style = ' ';   // 'Z' suppress zero, 'D' and 'F' amount styles
+  uint8_t style = ' ';  // 'Z' suppress zero, 'D' and 'F' amount styles
   int width = 0;
   uint8_t decimals = 0;
   char rounding = 'N';

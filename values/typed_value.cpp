@@ -42,8 +42,7 @@ bool is_integral(const char* text) {
 // when the field has decimals, and a nine for each decimal.
 bool double_fits(const char* text, const TypedField& field) {
   const int decimals = decimals_of(field.decimals);
-  int digits = field.width - (has_sign_position(field.decimals) ? 1 : 0) - (decimals > 0 ? 1 : 0) -
-               decimals;
+  int digits = field.width - (has_sign_position(field.decimals) ? 1 : 0) - (decimals > 0 ? 1 : 0) - decimals;
   if (digits > kMostDoubleDigits) digits = kMostDoubleDigits;
   // "-M", whose tail is "M": the low and the high bound in one text.
   char low_bound[2 + kMostDoubleDigits + 1 + 16] = "-";

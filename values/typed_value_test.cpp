@@ -107,7 +107,7 @@ TEST(TypedValue, DatesAreNormalizedWithTodayAndNeverRefused) {
     const char* stored;
   };
   const DateCase cases[] = {
-      {"1225", "12.25.26"},  {".", "12.22.26"},    {"13/01/90", "00/00/00"},
+      {"1225", "12.25.26"},   {".", "12.22.26"},         {"13/01/90", "00/00/00"},
       {"4/1/90", "04.01.90"}, {"12/25/901", "00/00/00"},
   };
   for (const auto& c : cases) {

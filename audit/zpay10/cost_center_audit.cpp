@@ -46,12 +46,20 @@ constexpr int16_t kNoKind = -1;
 
 class CostCenterAudit {
  public:
-  CostCenterAudit(const CostCenterHeader& header, const AuditFiles& files, ReportHeading& heading, bool minutes)
-      : header_(header), files_(files), heading_(heading), minutes_(minutes), reader_(files),
-        work_order_(header.audit_kind == kWorkOrderAudit), totals_only_(header.detail == 'Y') {
+  CostCenterAudit(const CostCenterHeader& header, const AuditFiles& files, ReportHeading& heading,
+                  bool minutes)
+      : header_(header),
+        files_(files),
+        heading_(heading),
+        minutes_(minutes),
+        reader_(files),
+        work_order_(header.audit_kind == kWorkOrderAudit),
+        totals_only_(header.detail == 'Y') {
     runtime::copy_text_to(title_, sizeof title_, work_order_ ? "Work Order Audit" : "Cost Center Audit");
-    runtime::copy_text_to(group_caption_, sizeof group_caption_, work_order_ ? "W.O./Cost Center No." : "Cost Center");
-    runtime::copy_text_to(key_caption_, sizeof key_caption_, work_order_ ? "Work Order Number" : "Cost Center");
+    runtime::copy_text_to(group_caption_, sizeof group_caption_,
+                          work_order_ ? "W.O./Cost Center No." : "Cost Center");
+    runtime::copy_text_to(key_caption_, sizeof key_caption_,
+                          work_order_ ? "Work Order Number" : "Cost Center");
   }
 
   int16_t print(WorkKeys& keys, const report::OutputDevice& device);
@@ -152,8 +160,9 @@ int16_t CostCenterAudit::print(WorkKeys& keys, const report::OutputDevice& devic
   if (work_order_ && header_.summary == 'Y') {
     if (const int16_t status = summary_.create(); status != 0) report::stop_report_run(summary_.fail(status));
   }
-  walk_key_groups(keys, key::kSize, key::kEmployee, [this](const uint8_t* work_key) { print_key(work_key); },
-                  [this] { close_key(); });
+  walk_key_groups(
+      keys, key::kSize, key::kEmployee, [this](const uint8_t* work_key) { print_key(work_key); },
+      [this] { close_key(); });
   if (heading_.page != 0) {
     report_hours_.set(report_.hours);
     print_fitted(kReportTotals);
@@ -250,21 +259,26 @@ void CostCenterAudit::pay_line(const PostingLine& line, bool counted) {
     report_.add_pay(figures, minutes_);
   }
   // A voided posting adds nothing to the summary either.
-  if (counted && (figures.hours != 0.0 || figures.base != 0.0)) add_to_summary(line, figures.hours, figures.base, 0.0);
+  if (counted && (figures.hours != 0.0 || figures.base != 0.0))
+    add_to_summary(line, figures.hours, figures.base, 0.0);
   if (!totals_only_) print_fitted(kPayDetail);
   ++group_.pay_lines;
 }
 
 void CostCenterAudit::add_to_summary(const PostingLine& line, double hours, double first_amount,
                                      double second_amount) {
-  if (!summary_.active() || blank_text(line.work_order) || blank_text(line.job_code) || line.line_code == 9) return;
-  if (const int16_t status = summary_.add(line.job_code, hours, first_amount, second_amount, minutes_); status != 0) {
+  if (!summary_.active() || blank_text(line.work_order) || blank_text(line.job_code) || line.line_code == 9)
+    return;
+  if (const int16_t status = summary_.add(line.job_code, hours, first_amount, second_amount, minutes_);
+      status != 0) {
     report::stop_report_run(summary_.fail(status));
   }
 }
 
 // The totals of the employee's group of lines that ends: each kind with a line prints.
-void CostCenterAudit::end_group() { pages_.end_group(group_, group_hours_, 1); }
+void CostCenterAudit::end_group() {
+  pages_.end_group(group_, group_hours_, 1);
+}
 
 // The key's last line is done: its totals, and the next key starts on a new page. A
 // key none of whose lines could be read prints nothing.
@@ -277,8 +291,6 @@ void CostCenterAudit::close_key() {
   key_totals_ = LineTotals{};
   key_closed_ = true;
 }
-
-
 
 void CostCenterAudit::print_summary() {
   if (summary_.count() > 0 && !report::report_run_failed()) {
@@ -314,7 +326,8 @@ WorkFileVerdict classify_cost_center_work_file(const uint8_t* header) {
 }
 
 int16_t print_cost_center_audit(const CostCenterHeader& header, WorkKeys& keys, const AuditFiles& files,
-                                ReportHeading& heading, bool minutes_flag, const report::OutputDevice& device) {
+                                ReportHeading& heading, bool minutes_flag,
+                                const report::OutputDevice& device) {
   CostCenterAudit audit(header, files, heading, minutes_flag);
   return audit.print(keys, device);
 }

@@ -40,8 +40,16 @@ PayrollBook small_company() {
   const int32_t voided = book.header(alice, "000101", "12.18.26", "*VOIDED*");
   book.pay_line(h1, "000101", {.code = 1, .hours = 8, .rate = 20, .work_order = "WO-1001", .job = "A1"});
   book.pay_line(h1, "000101", {.code = 2, .hours = 2.5, .rate = 30, .work_order = "WO-1001", .job = "B2"});
-  book.deduction_line(h1, "000101", {.code = 4, .amount1 = 45, .amount2 = 120, .work_order = "WO-1001", .job = "A1"});
-  book.pay_line(h2, "000102", {.code = 6, .rate = 0, .rule = "N", .units = 100, .unit_rate = 0.85, .work_order = "WO-2001", .job = "A1"});
+  book.deduction_line(h1, "000101",
+                      {.code = 4, .amount1 = 45, .amount2 = 120, .work_order = "WO-1001", .job = "A1"});
+  book.pay_line(h2, "000102",
+                {.code = 6,
+                 .rate = 0,
+                 .rule = "N",
+                 .units = 100,
+                 .unit_rate = 0.85,
+                 .work_order = "WO-2001",
+                 .job = "A1"});
   book.pay_line(h3, "000201", {.department = "ADMIN", .code = 5, .hours = 40, .rate = 800, .rule = "N"});
   book.pay_line(h3, "000201", {.department = "ADMIN", .code = 1, .hours = -1.5, .rate = 20});
   book.pay_line(voided, "000101", {.code = 1, .hours = 10, .rate = 20, .work_order = "WO-1001", .job = "A1"});
@@ -50,9 +58,7 @@ PayrollBook small_company() {
 
 class CostCenterAuditTest : public AuditTest {
  protected:
-  void open_program_files() {
-    open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
-  }
+  void open_program_files() { open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17}); }
   CostCenterSelection selection(int16_t kind) {
     CostCenterSelection s;
     reset_cost_center_selection(s, kind, 99, 99);
@@ -72,7 +78,8 @@ class CostCenterAuditTest : public AuditTest {
     encode_cost_center_header(header, bytes);
     EXPECT_THROW(extract_cost_center(chosen, bytes), shell::ProgramLeave);
     run_next_program();
-    EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1002.OVR")) << "the sort starts the audit again";
+    EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1002.OVR"))
+        << "the sort starts the audit again";
     return print_work_file(format, after_sort);
   }
   std::vector<std::string> print_work_file(uint8_t format, const std::function<void()>& after_sort = {}) {
@@ -85,7 +92,8 @@ class CostCenterAuditTest : public AuditTest {
     const CostCenterHeader header = decode_cost_center_header(bytes);
     WorkKeys keys(work, header.key_count, cost_center_key::kSize);
     prepare_report(10, format, kReport);
-    EXPECT_EQ(print_cost_center_audit(header, keys, files, heading, audit_hours_flags().minutes, report_device), 0);
+    EXPECT_EQ(
+        print_cost_center_audit(header, keys, files, heading, audit_hours_flags().minutes, report_device), 0);
     files::fs_close(work);
     return finish_report(kReport);
   }
@@ -118,11 +126,15 @@ TEST_F(CostCenterAuditTest, EachCostCenterOnItsPagesWithItsEmployeesKindsAndTota
 
   // A negative line prints its own sign at the end of its amount and hours: the
   // correction of ADMIN, 1.5 hours back at 20.00.
-  EXPECT_EQ(words_after(lines, "Employee 000201", 2), (Words{"01", "0.0000", "0.0000", "1.5000-", "20.0000", "30.00-"}));
-  EXPECT_EQ(words_after(lines, "Employee 000201", 3), (Words{"05", "0.0000", "0.0000", "40.0000", "800.0000", "800.00"}));
-  EXPECT_EQ(words_after(lines, "   Pay Total", 0), (Words{"Pay", "Total", "Base", "770.00", "38.5000", "770.00"}));
+  EXPECT_EQ(words_after(lines, "Employee 000201", 2),
+            (Words{"01", "0.0000", "0.0000", "1.5000-", "20.0000", "30.00-"}));
+  EXPECT_EQ(words_after(lines, "Employee 000201", 3),
+            (Words{"05", "0.0000", "0.0000", "40.0000", "800.0000", "800.00"}));
+  EXPECT_EQ(words_after(lines, "   Pay Total", 0),
+            (Words{"Pay", "Total", "Base", "770.00", "38.5000", "770.00"}));
   // The cost center's totals: 38.5 hours, 770.00 of base amount.
-  EXPECT_EQ(words_after(lines, "Total Cost Center", 1), (Words{"Hours", "38.5000", "Units", "0.000", "Pay", "Amount", "770.00"}));
+  EXPECT_EQ(words_after(lines, "Total Cost Center", 1),
+            (Words{"Hours", "38.5000", "Units", "0.000", "Pay", "Amount", "770.00"}));
 
   // MACH: Alice's three pay lines (the voided one prints, adding nothing) and her
   // deduction, then Bruno's unit line.
@@ -130,18 +142,26 @@ TEST_F(CostCenterAuditTest, EachCostCenterOnItsPagesWithItsEmployeesKindsAndTota
   EXPECT_EQ(words_after(lines, "Employee 000101", 2, mach).back(), "160.00");
   EXPECT_EQ(words_after(lines, "Employee 000101", 3, mach).back(), "200.00");
   EXPECT_EQ(words_after(lines, "Employee 000101", 4, mach).back(), "75.00");
-  EXPECT_EQ(words_after(lines, "   Pay Total", 0, mach), (Words{"Pay", "Total", "Base", "235.00", "10.5000", "235.00"}));
+  EXPECT_EQ(words_after(lines, "   Pay Total", 0, mach),
+            (Words{"Pay", "Total", "Base", "235.00", "10.5000", "235.00"}));
   EXPECT_EQ(words_after(lines, "   Deduction Total", 0, mach),
             (Words{"Deduction", "Total", "Cost", "Center", "MACH", "45.00", "120.00"}));
-  EXPECT_EQ(words_after(lines, "Employee 000102", 2, mach), (Words{"06", "WO-2001", "A1", "0.0000", "0.0000", "0.0000", "0.0000", "85.00"}));
-  EXPECT_EQ(words_after(lines, "Employee 000102", 4, mach), (Words{"Cost", "Center", "MACH", "Units", "100.000", "Unit", "Amt", "85.00"}));
-  EXPECT_EQ(words_after(lines, "Total Cost Center", 1, mach), (Words{"Hours", "10.5000", "Units", "100.000", "Pay", "Amount", "320.00"}));
-  EXPECT_EQ(words_after(lines, "Total Cost Center", 2, mach), (Words{"Base", "Amount", "235.00", "Unit", "Amount", "85.00"}));
-  EXPECT_EQ(words_after(lines, "Total Cost Center", 3, mach), (Words{"Amount", "1", "45.00", "Amount", "2", "120.00"}));
+  EXPECT_EQ(words_after(lines, "Employee 000102", 2, mach),
+            (Words{"06", "WO-2001", "A1", "0.0000", "0.0000", "0.0000", "0.0000", "85.00"}));
+  EXPECT_EQ(words_after(lines, "Employee 000102", 4, mach),
+            (Words{"Cost", "Center", "MACH", "Units", "100.000", "Unit", "Amt", "85.00"}));
+  EXPECT_EQ(words_after(lines, "Total Cost Center", 1, mach),
+            (Words{"Hours", "10.5000", "Units", "100.000", "Pay", "Amount", "320.00"}));
+  EXPECT_EQ(words_after(lines, "Total Cost Center", 2, mach),
+            (Words{"Base", "Amount", "235.00", "Unit", "Amount", "85.00"}));
+  EXPECT_EQ(words_after(lines, "Total Cost Center", 3, mach),
+            (Words{"Amount", "1", "45.00", "Amount", "2", "120.00"}));
 
   // The report: 49 hours, 1090.00 = 1005.00 base + 85.00 units; the voided 200.00 is out.
-  EXPECT_EQ(words_after(lines, "Report Totals", 1), (Words{"Hours", "49.0000", "Units", "100.000", "Pay", "Amount", "1090.00"}));
-  EXPECT_EQ(words_after(lines, "Report Totals", 2), (Words{"Base", "Amount", "1005.00", "Unit", "Amount", "85.00"}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 1),
+            (Words{"Hours", "49.0000", "Units", "100.000", "Pay", "Amount", "1090.00"}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 2),
+            (Words{"Base", "Amount", "1005.00", "Unit", "Amount", "85.00"}));
   EXPECT_EQ(words_after(lines, "Report Totals", 3), (Words{"Amount", "1", "45.00", "Amount", "2", "120.00"}));
 }
 
@@ -160,8 +180,10 @@ TEST_F(CostCenterAuditTest, TotalsOnlyPrintEveryGroupTotalEvenOfASingleLine) {
   ASSERT_TRUE(bruno);
   EXPECT_EQ(first_word(lines[*bruno + 1]), "Cd");
   EXPECT_EQ(words(lines[*bruno + 2]), (Words{"Pay", "Total", "Base", "0.00", "0.0000", "85.00"}));
-  EXPECT_EQ(words(lines[*bruno + 3]), (Words{"Cost", "Center", "MACH", "Units", "100.000", "Unit", "Amt", "85.00"}));
-  EXPECT_EQ(words_after(lines, "Report Totals", 1), (Words{"Hours", "49.0000", "Units", "100.000", "Pay", "Amount", "1090.00"}));
+  EXPECT_EQ(words(lines[*bruno + 3]),
+            (Words{"Cost", "Center", "MACH", "Units", "100.000", "Unit", "Amt", "85.00"}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 1),
+            (Words{"Hours", "49.0000", "Units", "100.000", "Pay", "Amount", "1090.00"}));
 }
 
 // A work order audit: the lines by work order, the line-code options, and a voided
@@ -173,14 +195,21 @@ PayrollBook work_order_company() {
   const int32_t h1 = book.header(alice, "000101", "12.18.26");
   const int32_t voided = book.header(alice, "000101", "12.11.26", "*VOIDED*");
   // Line codes 0 and 5 (left out without 9.2), 7 and 9 (left out without 9.3), 6.
-  book.pay_line(h1, "000101", {.code = 1, .hours = 1, .rate = 10, .work_order = "WO-1001", .job = "A1", .line_code = 0});
-  book.pay_line(h1, "000101", {.code = 1, .hours = 2, .rate = 10, .work_order = "WO-1001", .job = "A1", .line_code = 5});
-  book.pay_line(h1, "000101", {.code = 1, .hours = 4, .rate = 10, .work_order = "WO-1001", .job = "A1", .line_code = 6});
-  book.pay_line(h1, "000101", {.code = 1, .hours = 8, .rate = 10, .work_order = "WO-2001", .job = "B2", .line_code = 7});
-  book.pay_line(h1, "000101", {.code = 1, .hours = 16, .rate = 10, .work_order = "WO-2001", .job = "A1", .line_code = 9});
+  book.pay_line(h1, "000101",
+                {.code = 1, .hours = 1, .rate = 10, .work_order = "WO-1001", .job = "A1", .line_code = 0});
+  book.pay_line(h1, "000101",
+                {.code = 1, .hours = 2, .rate = 10, .work_order = "WO-1001", .job = "A1", .line_code = 5});
+  book.pay_line(h1, "000101",
+                {.code = 1, .hours = 4, .rate = 10, .work_order = "WO-1001", .job = "A1", .line_code = 6});
+  book.pay_line(h1, "000101",
+                {.code = 1, .hours = 8, .rate = 10, .work_order = "WO-2001", .job = "B2", .line_code = 7});
+  book.pay_line(h1, "000101",
+                {.code = 1, .hours = 16, .rate = 10, .work_order = "WO-2001", .job = "A1", .line_code = 9});
   // The voided header: line code 8 counts, line code 6 does not.
-  book.pay_line(voided, "000101", {.code = 2, .hours = 32, .rate = 10, .work_order = "WO-1001", .job = "A1", .line_code = 8});
-  book.pay_line(voided, "000101", {.code = 2, .hours = 64, .rate = 10, .work_order = "WO-1001", .job = "A1", .line_code = 6});
+  book.pay_line(voided, "000101",
+                {.code = 2, .hours = 32, .rate = 10, .work_order = "WO-1001", .job = "A1", .line_code = 8});
+  book.pay_line(voided, "000101",
+                {.code = 2, .hours = 64, .rate = 10, .work_order = "WO-1001", .job = "A1", .line_code = 6});
   // No work order: never in a work order audit.
   book.pay_line(h1, "000101", {.code = 3, .hours = 128, .rate = 10, .line_code = 6});
   return book;
@@ -193,9 +222,9 @@ TEST_F(CostCenterAuditTest, AWorkOrderAuditTakesTheLineCodesItsOptionsAskFor) {
     const char* codes_7_9;
     std::string report_hours;  // the hours of the lines counted
   } cases[] = {
-      {"N", "N", "36.0000"},    // 4 + 32 (voided, line code 8); 64 voided
-      {"Y", "N", "39.0000"},    // and 1 + 2 (codes 0 and 5)
-      {"N", "Y", "60.0000"},    // and 8 + 16 (codes 7 and 9)
+      {"N", "N", "36.0000"},  // 4 + 32 (voided, line code 8); 64 voided
+      {"Y", "N", "39.0000"},  // and 1 + 2 (codes 0 and 5)
+      {"N", "Y", "60.0000"},  // and 8 + 16 (codes 7 and 9)
       {"Y", "Y", "63.0000"},
   };
   for (const Case& c : cases) {
@@ -203,7 +232,8 @@ TEST_F(CostCenterAuditTest, AWorkOrderAuditTakesTheLineCodesItsOptionsAskFor) {
     chosen.low_codes[0] = c.low_codes[0];
     chosen.codes_7_9[0] = c.codes_7_9[0];
     const std::vector<std::string> lines = audit(chosen);
-    EXPECT_EQ(lines.size() > 1 ? lines[1] : "", "Work Order Audit      WO-1001") << c.low_codes << c.codes_7_9;
+    EXPECT_EQ(lines.size() > 1 ? lines[1] : "", "Work Order Audit      WO-1001")
+        << c.low_codes << c.codes_7_9;
     EXPECT_EQ(words_after(lines, "Report Totals", 1).at(1), c.report_hours) << c.low_codes << c.codes_7_9;
     EXPECT_FALSE(find_line(lines, "03 ")) << "the line without a work order";
   }
@@ -212,7 +242,9 @@ TEST_F(CostCenterAuditTest, AWorkOrderAuditTakesTheLineCodesItsOptionsAskFor) {
 TEST_F(CostCenterAuditTest, TheJobCodeSummaryFollowsTheReportInJobCodeOrder) {
   PayrollBook book = work_order_company();
   // A deduction line's amount 2 goes to the summary's second amount.
-  book.deduction_line(1, "000101", {.code = 4, .amount1 = 45, .amount2 = 120, .work_order = "WO-2001", .job = "C3", .line_code = 6});
+  book.deduction_line(
+      1, "000101",
+      {.code = 4, .amount1 = 45, .amount2 = 120, .work_order = "WO-2001", .job = "C3", .line_code = 6});
   write(book);
   CostCenterSelection chosen = selection(kWorkOrderAudit);
   std::strcpy(chosen.low_codes, "Y");
@@ -264,8 +296,10 @@ TEST_F(CostCenterAuditTest, HoursAndMinutesAddAsMinutesAndPriceAsDecimalHours) {
   set_control_byte(26, 1);  // hours hold minutes
   set_control_byte(27, 1);  // and print as hours and minutes
   const std::vector<std::string> lines = audit(selection(kCostCenterAudit));
-  EXPECT_EQ(words_after(lines, "Employee 000101", 2), (Words{"01", "0:00", "0:00", "7:30", "20.0000", "150.00"}));
-  EXPECT_EQ(words_after(lines, "Report Totals", 1), (Words{"Hours", "8:15", "Units", "0.000", "Pay", "Amount", "165.00"}));
+  EXPECT_EQ(words_after(lines, "Employee 000101", 2),
+            (Words{"01", "0:00", "0:00", "7:30", "20.0000", "150.00"}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 1),
+            (Words{"Hours", "8:15", "Units", "0.000", "Pay", "Amount", "165.00"}));
 }
 
 TEST_F(CostCenterAuditTest, TheSelectionChoosesTheLinesOfItsRanges) {
@@ -288,8 +322,10 @@ TEST_F(CostCenterAuditTest, TheSelectionChoosesTheLinesOfItsRanges) {
       {"employees to 000101", [](CostCenterSelection& s) { std::strcpy(s.employee_to, "000101"); }, 5},
       {"pay codes 2 to 5", [](CostCenterSelection& s) { s.pay_from = 2, s.pay_to = 5; }, 4},
       {"no deductions", [](CostCenterSelection& s) { s.deduction_from = 5; }, 7},
-      {"posted up to 12.31.26", [](CostCenterSelection& s) { s.date_to = values::date_to_days("12.31.26"); }, 7},
-      {"posted from 01.01.27", [](CostCenterSelection& s) { s.date_from = values::date_to_days("01.01.27"); }, 1},
+      {"posted up to 12.31.26", [](CostCenterSelection& s) { s.date_to = values::date_to_days("12.31.26"); },
+       7},
+      {"posted from 01.01.27", [](CostCenterSelection& s) { s.date_from = values::date_to_days("01.01.27"); },
+       1},
   };
   open_program_files();
   for (const Case& c : cases) {
@@ -298,9 +334,12 @@ TEST_F(CostCenterAuditTest, TheSelectionChoosesTheLinesOfItsRanges) {
     uint8_t header[cost_center_header::kSize] = {};
     int16_t handle = -1;
     int32_t written = 0;
-    ASSERT_EQ(extract_only({cost_center_header::kSize, cost_center_key::kSize, "PZPAY10"}, header,
-                           [&](int16_t work, int32_t& count) { return extract_cost_center_keys(chosen, files, work, count); },
-                           handle, written),
+    ASSERT_EQ(extract_only(
+                  {cost_center_header::kSize, cost_center_key::kSize, "PZPAY10"}, header,
+                  [&](int16_t work, int32_t& count) {
+                    return extract_cost_center_keys(chosen, files, work, count);
+                  },
+                  handle, written),
               0);
     EXPECT_EQ(written, c.keys) << c.what;
     if (handle >= 0) files::fs_close(handle);
@@ -338,7 +377,8 @@ TEST_F(CostCenterAuditTest, AKeyWhoseLinesAreGonePrintsNothing) {
   EXPECT_EQ(lines.size(), 66u) << "ADMIN's page alone";
   EXPECT_EQ(count_lines(lines, "Total Cost Center"), 1u);
   EXPECT_EQ(words_after(lines, "Total Cost Center", 0), (Words{"Total", "Cost", "Center", "ADMIN"}));
-  EXPECT_EQ(words_after(lines, "Report Totals", 1), (Words{"Hours", "8.0000", "Units", "0.000", "Pay", "Amount", "160.00"}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 1),
+            (Words{"Hours", "8.0000", "Units", "0.000", "Pay", "Amount", "160.00"}));
 }
 
 // The same employee's lines end one cost center and begin the next: the new page has
@@ -351,7 +391,8 @@ TEST_F(CostCenterAuditTest, AnEmployeeWhoEndsOneKeyAndBeginsTheNextHasOneHeading
   EXPECT_EQ(count_lines(lines, "Employee 000101"), 1u);
   EXPECT_EQ(lines[66 + 1], "Cost Center Audit     MACH     Machine Shop");
   EXPECT_EQ(words(lines[66 + 3]), (Words{"01", "0.0000", "0.0000", "2.0000", "20.0000", "40.00"}));
-  EXPECT_EQ(words_after(lines, "   Pay Total", 0, 66), (Words{"Pay", "Total", "Base", "40.00", "2.0000", "40.00"}));
+  EXPECT_EQ(words_after(lines, "   Pay Total", 0, 66),
+            (Words{"Pay", "Total", "Base", "40.00", "2.0000", "40.00"}));
 }
 
 // The job code summary adds its amounts as they are and rounds where it prints: two
@@ -362,7 +403,8 @@ TEST_F(CostCenterAuditTest, TheJobCodeSummaryRoundsWhereItPrints) {
   const int32_t alice = book.employee("000101", "Abbott, Alice");
   const int32_t h1 = book.header(alice, "000101", "12.18.26");
   for (int i = 0; i < 2; ++i)
-    book.pay_line(h1, "000101", {.code = 1, .hours = 1, .rate = 0.005, .rule = "N", .work_order = "WO-1001", .job = "A1"});
+    book.pay_line(h1, "000101",
+                  {.code = 1, .hours = 1, .rate = 0.005, .rule = "N", .work_order = "WO-1001", .job = "A1"});
   write(book);
   CostCenterSelection chosen = selection(kWorkOrderAudit);
   std::strcpy(chosen.low_codes, "Y");

@@ -46,7 +46,10 @@ class CostCenterListing {
  public:
   CostCenterListing(const CostCenterSelection& selection, const AuditFiles& files, ReportHeading& heading,
                     bool minutes)
-      : selection_(selection), files_(files), heading_(heading), minutes_(minutes),
+      : selection_(selection),
+        files_(files),
+        heading_(heading),
+        minutes_(minutes),
         totals_only_(selection.detail[0] == 'Y') {}
   int16_t print(const report::OutputDevice& device);
 
@@ -81,16 +84,20 @@ void CostCenterListing::bind() {
   report::bind_print_variable(kPayDetail, 1, pay_code_text_);
   for (int16_t period = 0; period < kPeriods; ++period) {
     report::bind_print_variable(kPayDetail, static_cast<int16_t>(2 + period), entry_hours_[period].text);
-    report::bind_print_variable(kDepartmentPay, static_cast<int16_t>(1 + period), department_pay_.hours_text[period].text);
-    report::bind_print_variable(kReportPay, static_cast<int16_t>(1 + period), report_pay_.hours_text[period].text);
+    report::bind_print_variable(kDepartmentPay, static_cast<int16_t>(1 + period),
+                                department_pay_.hours_text[period].text);
+    report::bind_print_variable(kReportPay, static_cast<int16_t>(1 + period),
+                                report_pay_.hours_text[period].text);
   }
   for (int16_t k = 0; k < kPayAmounts; ++k) {
     report::bind_print_variable(kDepartmentPay, static_cast<int16_t>(4 + k), &department_pay_.amounts[k]);
     report::bind_print_variable(kReportPay, static_cast<int16_t>(4 + k), &report_pay_.amounts[k]);
   }
   for (int16_t k = 0; k < kDeductionAmounts; ++k) {
-    report::bind_print_variable(kDepartmentDeductions, static_cast<int16_t>(1 + k), &department_deductions_.amounts[k]);
-    report::bind_print_variable(kReportDeductions, static_cast<int16_t>(1 + k), &report_deductions_.amounts[k]);
+    report::bind_print_variable(kDepartmentDeductions, static_cast<int16_t>(1 + k),
+                                &department_deductions_.amounts[k]);
+    report::bind_print_variable(kReportDeductions, static_cast<int16_t>(1 + k),
+                                &report_deductions_.amounts[k]);
   }
 }
 
@@ -102,12 +109,14 @@ int16_t CostCenterListing::print(const report::OutputDevice& device) {
   char code[kDepartmentCodeLength + 1];
   while (const int32_t record = walk.next(code)) {
     if (compare_padded(code, selection_.key_to, kDepartmentCodeLength) > 0) break;
-    if (blank_text(code) || !text_within(code, selection_.key_from, selection_.key_to, kDepartmentCodeLength)) continue;
+    if (blank_text(code) || !text_within(code, selection_.key_from, selection_.key_to, kDepartmentCodeLength))
+      continue;
     if (read_data_record(files_.departments, record) != 0) continue;
     department();
   }
   if (heading_.page != 0) {
-    for (int period = 0; period < kPeriods; ++period) report_pay_.hours_text[period].set(report_pay_.hours[period]);
+    for (int period = 0; period < kPeriods; ++period)
+      report_pay_.hours_text[period].set(report_pay_.hours[period]);
     print_fitted(kReportPay);
     print_fitted(kReportDeductions);
   }
@@ -116,10 +125,13 @@ int16_t CostCenterListing::print(const report::OutputDevice& device) {
 }
 
 void CostCenterListing::department() {
-  print_fitted(kDepartmentHeading, static_cast<int16_t>(sizes_.lines(kPayCaptions) + sizes_.lines(kPayDetail)));
+  print_fitted(kDepartmentHeading,
+               static_cast<int16_t>(sizes_.lines(kPayCaptions) + sizes_.lines(kPayDetail)));
   // Both heads are taken before a chain walk reads anything else into a buffer.
-  const auto pay_head = static_cast<int32_t>(field_number(files_.departments, department_field::kPayCodeTotals));
-  const auto deduction_head = static_cast<int32_t>(field_number(files_.departments, department_field::kDeductionTotals));
+  const auto pay_head =
+      static_cast<int32_t>(field_number(files_.departments, department_field::kPayCodeTotals));
+  const auto deduction_head =
+      static_cast<int32_t>(field_number(files_.departments, department_field::kDeductionTotals));
   pay_codes(pay_head);
   deductions(deduction_head);
 }
@@ -136,7 +148,8 @@ void CostCenterListing::pay_codes(int32_t head) {
       department_pay_.hours[period] = audit_add_hours(department_pay_.hours[period], hours, minutes_);
       report_pay_.hours[period] = audit_add_hours(report_pay_.hours[period], hours, minutes_);
       for (int k = 0; k < kPayCodeAmountsPerHours; ++k) {
-        const double amount = field_number(files_.pay_code_totals, static_cast<int16_t>(kPayCodeHoursFields[period] + 1 + k));
+        const double amount =
+            field_number(files_.pay_code_totals, static_cast<int16_t>(kPayCodeHoursFields[period] + 1 + k));
         const int slot = period * kPayCodeAmountsPerHours + k;
         // The pay code totals are summed as they are and rounded where they print; the
         // deduction totals below are rounded after every addition.
@@ -144,13 +157,15 @@ void CostCenterListing::pay_codes(int32_t head) {
         report_pay_.amounts[slot] += amount;
       }
     }
-    if (read_data_record(files_.pay_codes, static_cast<int32_t>(pay_code)) != 0) clear_data_record(files_.pay_codes);
+    if (read_data_record(files_.pay_codes, static_cast<int32_t>(pay_code)) != 0)
+      clear_data_record(files_.pay_codes);
     field_text(files_.pay_codes, pay_code_field::kText, pay_code_text_, sizeof pay_code_text_);
     if (!totals_only_) print_fitted(kPayDetail);
     ++counted;
   });
   if (counted > 1 || (counted == 1 && totals_only_)) {
-    for (int period = 0; period < kPeriods; ++period) department_pay_.hours_text[period].set(department_pay_.hours[period]);
+    for (int period = 0; period < kPeriods; ++period)
+      department_pay_.hours_text[period].set(department_pay_.hours[period]);
     print_fitted(kDepartmentPay);
   }
   clear(department_pay_);
@@ -163,11 +178,14 @@ void CostCenterListing::deductions(int32_t head) {
     const double deduction = field_number(files_.deduction_totals, totals_field::kDeduction);
     if (deduction < selection_.deduction_from || deduction > selection_.deduction_to) return;
     for (int k = 0; k < kDeductionAmounts; ++k) {
-      const double amount = field_number(files_.deduction_totals, static_cast<int16_t>(totals_field::kFirstDeductionAmount + k));
-      department_deductions_.amounts[k] = add_rounded(department_deductions_.amounts[k], amount, kAmountDecimals);
+      const double amount = field_number(files_.deduction_totals,
+                                         static_cast<int16_t>(totals_field::kFirstDeductionAmount + k));
+      department_deductions_.amounts[k] =
+          add_rounded(department_deductions_.amounts[k], amount, kAmountDecimals);
       report_deductions_.amounts[k] = add_rounded(report_deductions_.amounts[k], amount, kAmountDecimals);
     }
-    if (read_data_record(files_.deductions, static_cast<int32_t>(deduction)) != 0) clear_data_record(files_.deductions);
+    if (read_data_record(files_.deductions, static_cast<int32_t>(deduction)) != 0)
+      clear_data_record(files_.deductions);
     if (!totals_only_) print_fitted(kDeductionDetail);
     ++counted;
   });
@@ -179,8 +197,10 @@ void CostCenterListing::deductions(int32_t head) {
 // on every page after the first, the department's heading again, unless the department
 // heading or a report total is what did not fit.
 void CostCenterListing::print_fitted(uint8_t section, int16_t extra_lines) {
-  if (start_page_for(static_cast<int16_t>(sizes_.lines(section) + extra_lines), kPageHeading, sizes_, heading_) &&
-      heading_.page > 1 && section != kReportDeductions && section != kReportPay && section != kDepartmentHeading) {
+  if (start_page_for(static_cast<int16_t>(sizes_.lines(section) + extra_lines), kPageHeading, sizes_,
+                     heading_) &&
+      heading_.page > 1 && section != kReportDeductions && section != kReportPay &&
+      section != kDepartmentHeading) {
     print(kDepartmentHeading);
   }
   print(section);
@@ -200,7 +220,8 @@ bool listing_has_details() {
 }
 
 int16_t print_cost_center_listing(const CostCenterSelection& selection, const AuditFiles& files,
-                                  ReportHeading& heading, bool minutes_flag, const report::OutputDevice& device) {
+                                  ReportHeading& heading, bool minutes_flag,
+                                  const report::OutputDevice& device) {
   CostCenterListing listing(selection, files, heading, minutes_flag);
   return listing.print(device);
 }

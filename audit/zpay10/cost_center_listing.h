@@ -23,6 +23,6 @@ bool listing_has_details();
 // ends the report. 0, or the status of a start that failed.
 int16_t print_cost_center_listing(const CostCenterSelection& selection, const AuditFiles& files,
                                   ReportHeading& heading, bool minutes_flag,
-                                const report::OutputDevice& device);
+                                  const report::OutputDevice& device);
 
 }  // namespace audit

@@ -19,12 +19,14 @@ namespace {
 
 namespace key = cost_center_key;
 
-bool yes(const char* option) { return option[0] == 'Y' || option[0] == 'y'; }
+bool yes(const char* option) {
+  return option[0] == 'Y' || option[0] == 'y';
+}
 
 }  // namespace
 
-void reset_cost_center_selection(CostCenterSelection& selection, int16_t audit_kind, int16_t pay_code_capacity,
-                                 int16_t deduction_capacity) {
+void reset_cost_center_selection(CostCenterSelection& selection, int16_t audit_kind,
+                                 int16_t pay_code_capacity, int16_t deduction_capacity) {
   selection = CostCenterSelection{};
   selection.audit_kind = audit_kind;
   runtime::copy_text_to(selection.key_from, sizeof selection.key_from, kLowestText);
@@ -39,7 +41,8 @@ void reset_cost_center_selection(CostCenterSelection& selection, int16_t audit_k
 bool line_selected(const CostCenterSelection& selection, const AuditFiles& files, int32_t header_record,
                    char (&key_text)[9]) {
   const bool work_order = selection.audit_kind == kWorkOrderAudit;
-  field_text(files.lines, work_order ? line_field::kWorkOrder : line_field::kDepartment, key_text, sizeof key_text);
+  field_text(files.lines, work_order ? line_field::kWorkOrder : line_field::kDepartment, key_text,
+             sizeof key_text);
   char employee[7];
   field_text(files.lines, line_field::kEmployeeNumber, employee, sizeof employee);
   const auto line_code = static_cast<int>(field_number(files.lines, line_field::kLineCode));
@@ -51,7 +54,8 @@ bool line_selected(const CostCenterSelection& selection, const AuditFiles& files
   const double posting_date = field_number(files.headers, header_field::kPostingDate);
   if (posting_date < selection.date_from || posting_date > selection.date_to) return false;
   if (!text_within(key_text, selection.key_from, selection.key_to, kDepartmentCodeLength)) return false;
-  if (!text_within(employee, selection.employee_from, selection.employee_to, kEmployeeNumberLength)) return false;
+  if (!text_within(employee, selection.employee_from, selection.employee_to, kEmployeeNumberLength))
+    return false;
   const double code = field_number(files.lines, line_field::kCode);
   const bool deduction = field_number(files.lines, line_field::kKind) != kPayLineKind;
   if (deduction ? (code < selection.deduction_from || code > selection.deduction_to)
@@ -62,8 +66,7 @@ bool line_selected(const CostCenterSelection& selection, const AuditFiles& files
 }
 
 int16_t extract_cost_center_keys(const CostCenterSelection& selection, const AuditFiles& files,
-                                 int16_t work_handle, int32_t& written,
-                                 const ExtractionProgress& progress) {
+                                 int16_t work_handle, int32_t& written, const ExtractionProgress& progress) {
   written = 0;
   const int32_t highest = highest_record(files.lines);
   int32_t header_in_buffer = 0;  // lines of one header follow each other
@@ -87,11 +90,13 @@ int16_t extract_cost_center_keys(const CostCenterSelection& selection, const Aud
     const auto kind = static_cast<uint16_t>(field_number(files.lines, line_field::kKind));
     bytes[key::kLineKind] = static_cast<uint8_t>(kind & 0xFF);
     bytes[key::kLineKind + 1] = static_cast<uint8_t>(kind >> 8);
-    runtime::put_be16(bytes + key::kLineCode, static_cast<int16_t>(field_number(files.lines, line_field::kCode)));
+    runtime::put_be16(bytes + key::kLineCode,
+                      static_cast<int16_t>(field_number(files.lines, line_field::kCode)));
     field_text(files.lines, line_field::kJobCode, text, sizeof text);
     put_key_text(bytes + key::kJobCode, key::kDetailRecord - key::kJobCode, text);
     runtime::put_be32(bytes + key::kDetailRecord, record);
-    if (const int16_t status = write_work_key(work_handle, written + 1, bytes, key::kSize); status != 0) return status;
+    if (const int16_t status = write_work_key(work_handle, written + 1, bytes, key::kSize); status != 0)
+      return status;
     ++written;
   }
   tell_progress(progress, highest, highest, written, true);

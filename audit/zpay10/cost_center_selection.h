@@ -33,8 +33,8 @@ struct CostCenterSelection {
 // The defaults, set each time the dialog opens: every key, employee and code up to the
 // capacities of the pay code and deduction tables, posting dates up to the last day
 // the system can hold (12.31.99, 31 December 2099).
-void reset_cost_center_selection(CostCenterSelection& selection, int16_t audit_kind, int16_t pay_code_capacity,
-                                 int16_t deduction_capacity);
+void reset_cost_center_selection(CostCenterSelection& selection, int16_t audit_kind,
+                                 int16_t pay_code_capacity, int16_t deduction_capacity);
 
 // Whether the posting line in file 14's buffer, with its header in file 13's buffer
 // (header_record 0: none), is selected; the key's cost center (kind 1) or work order
@@ -47,6 +47,6 @@ bool line_selected(const CostCenterSelection& selection, const AuditFiles& files
 // location 0 with the work file's name). `progress` is told how far it is.
 int16_t extract_cost_center_keys(const CostCenterSelection& selection, const AuditFiles& files,
                                  int16_t work_handle, int32_t& written,
-    const ExtractionProgress& progress = {});
+                                 const ExtractionProgress& progress = {});
 
 }  // namespace audit

@@ -98,7 +98,9 @@ int16_t JobSummary::add(const char* job_code, double hours, double first_amount,
   return 0;
 }
 
-void JobSummary::remove() { delete_file(active()); }
+void JobSummary::remove() {
+  delete_file(active());
+}
 
 void JobSummary::delete_file(bool made) {
   if (active()) files::fs_close(handle_);

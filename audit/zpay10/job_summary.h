@@ -25,7 +25,8 @@ class JobSummary {
 
   // Adds to the job code's record, or inserts one for it; hours with the audits' hours
   // addition. 0 or the status of a failed read or write (the summary then stops).
-  int16_t add(const char* job_code, double hours, double first_amount, double second_amount, bool minutes_flag);
+  int16_t add(const char* job_code, double hours, double first_amount, double second_amount,
+              bool minutes_flag);
   // Record `index` (0 to count - 1): 0 or the status.
   int16_t read(int32_t index, SummaryEntry& entry) const;
   // Closes and deletes the file; a delete that fails is shown.

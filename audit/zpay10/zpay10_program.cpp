@@ -59,7 +59,9 @@ Program& program() {
   return state;
 }
 
-bool minutes() { return audit_hours_flags().minutes; }
+bool minutes() {
+  return audit_hours_flags().minutes;
+}
 
 void bind_selection() {
   CostCenterSelection& s = program().selection;
@@ -89,9 +91,7 @@ void reset_selection(int16_t audit_kind) {
 
 const WorkFilePrinter& work_file_printer() {
   static const WorkFilePrinter printer{
-      cost_center_header::kSize,
-      classify_cost_center_work_file,
-      nullptr,
+      cost_center_header::kSize, classify_cost_center_work_file, nullptr,
       [](const uint8_t* header, WorkKeys& keys, const report::OutputDevice& device) {
         print_cost_center_audit(decode_cost_center_header(header), keys, program().files, program().heading,
                                 minutes(), device);
@@ -110,13 +110,18 @@ void audit_dialog(int16_t audit_kind) {
   } else {
     show_forms({kPayCodeForm, kEmployeeForm, kDateForm, kDetailForm, kKeyForm});
   }
-  std::vector<DialogStep> steps = {format_step(program().remembered_format), form_step(kKeyForm), form_step(kPayCodeForm),
-                                   form_step(kEmployeeForm), form_step(kDateForm), form_step(kDetailForm)};
+  std::vector<DialogStep> steps = {format_step(program().remembered_format),
+                                   form_step(kKeyForm),
+                                   form_step(kPayCodeForm),
+                                   form_step(kEmployeeForm),
+                                   form_step(kDateForm),
+                                   form_step(kDetailForm)};
   if (work_order) steps.push_back(form_step(kOptionsForm));
   size_t at = 0;
   for (;;) {
     if (!run_steps(steps, at)) {
-      blank_forms({kFormatListForm, kFormatQuestionForm, kPayCodeForm, kEmployeeForm, kDateForm, kDetailForm, kKeyForm, kOptionsForm});
+      blank_forms({kFormatListForm, kFormatQuestionForm, kPayCodeForm, kEmployeeForm, kDateForm, kDetailForm,
+                   kKeyForm, kOptionsForm});
       return;
     }
     if (dialogs::confirm() == 1) break;
@@ -130,9 +135,11 @@ void audit_dialog(int16_t audit_kind) {
   encode_cost_center_header(header, bytes);
   extract_and_sort(WorkFileKind{cost_center_header::kSize, cost_center_key::kSize, kRestartName}, bytes,
                    [&](int16_t handle, int32_t& written) {
-                     return extract_cost_center_keys(p.selection, p.files, handle, written, status_line_progress());
+                     return extract_cost_center_keys(p.selection, p.files, handle, written,
+                                                     status_line_progress());
                    });
-  blank_forms({kFormatListForm, kFormatQuestionForm, kPayCodeForm, kEmployeeForm, kDateForm, kDetailForm, kKeyForm, kOptionsForm});
+  blank_forms({kFormatListForm, kFormatQuestionForm, kPayCodeForm, kEmployeeForm, kDateForm, kDetailForm,
+               kKeyForm, kOptionsForm});
 }
 
 // The cost-center listing: its ranges and options only when the layout has the
@@ -149,20 +156,18 @@ void listing_dialog() {
       return form_step(form)();
     };
   };
-  const std::vector<DialogStep> steps = {
-      format_step(program().remembered_format),
-      [&with_details] {
-        const int16_t status = form_step(kKeyForm)();
-        if (status == 0) {
-          report::open_print_layout();
-          with_details = listing_has_details();
-          report::release_print_layout();
-        }
-        return status;
-      },
-      detail_step(kPayCodeForm),
-      detail_step(kDetailForm),
-      device_step(p.device)};
+  const std::vector<DialogStep> steps = {format_step(program().remembered_format),
+                                         [&with_details] {
+                                           const int16_t status = form_step(kKeyForm)();
+                                           if (status == 0) {
+                                             report::open_print_layout();
+                                             with_details = listing_has_details();
+                                             report::release_print_layout();
+                                           }
+                                           return status;
+                                         },
+                                         detail_step(kPayCodeForm), detail_step(kDetailForm),
+                                         device_step(p.device)};
   size_t at = 0;
   if (run_steps(steps, at)) {
     fill_heading(p.heading);

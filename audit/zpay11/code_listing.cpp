@@ -19,8 +19,8 @@ enum Section : uint8_t { kPageHeading = 1, kCodeLine = 2, kReportTotals = 3 };
 
 }  // namespace
 
-int16_t print_code_listing(const CompensationSelection& selection, const AuditFiles& files, ReportHeading& heading,
-                           bool minutes_flag, const report::OutputDevice& device) {
+int16_t print_code_listing(const CompensationSelection& selection, const AuditFiles& files,
+                           ReportHeading& heading, bool minutes_flag, const report::OutputDevice& device) {
   HoursText entry_hours[kFigureGroups];
   FigureTotals totals(kCodeFigures);
   totals.clear();

@@ -60,7 +60,9 @@ class CompensationAudit {
   void print_fitted(uint8_t section) { pages_.print_fitted(section); }
   void page_break(uint8_t section) { pages_.page_break(section); }
   void print(uint8_t section) { report::print_section(section, 0, report::kModeNormal); }
-  static uint8_t captions_of(int16_t kind) { return kind == kDeductionLineKind ? kDeductionCaptions : kPayCaptions; }
+  static uint8_t captions_of(int16_t kind) {
+    return kind == kDeductionLineKind ? kDeductionCaptions : kPayCaptions;
+  }
 
   const AuditFiles& files_;
   ReportHeading& heading_;
@@ -97,10 +99,12 @@ void CompensationAudit::bind() {
 int16_t CompensationAudit::print(WorkKeys& keys, const report::OutputDevice& device) {
   bind();
   sizes_.read({1, 2, 3, kPageHeading, kDeductionCaptions, kPayCaptions, kDeductionDetail, kPayDetail,
-               kEmployeeHeading, kPayGroupTotals, kCodeTotals, kDeductionGroupTotals, kReportTotals, 15, 16, 17});
+               kEmployeeHeading, kPayGroupTotals, kCodeTotals, kDeductionGroupTotals, kReportTotals, 15, 16,
+               17});
   if (const int16_t status = report::begin_report_output(device); status != 0) return status;
-  walk_key_groups(keys, key::kSize, key::kEmployee, [this](const uint8_t* work_key) { print_key(work_key); },
-                  [this] { close_code(); });
+  walk_key_groups(
+      keys, key::kSize, key::kEmployee, [this](const uint8_t* work_key) { print_key(work_key); },
+      [this] { close_code(); });
   if (heading_.page != 0) {
     report_hours_.set(report_.hours);
     print_fitted(kReportTotals);
@@ -136,8 +140,8 @@ void CompensationAudit::print_key(const uint8_t* work_key) {
     print(captions_of(line.kind));
     group_ = LineTotals{};
   }
-  const bool employee_changed = code_changed || previous_kind_ == kNoKind ||
-                                std::strcmp(line.employee, previous_employee_) != 0;
+  const bool employee_changed =
+      code_changed || previous_kind_ == kNoKind || std::strcmp(line.employee, previous_employee_) != 0;
   if (line.kind == previous_kind_) {
     if (employee_changed) {
       end_group();
@@ -178,7 +182,9 @@ void CompensationAudit::add_line(const PostingLine& line) {
   ++group_.pay_lines;
 }
 
-void CompensationAudit::end_group() { pages_.end_group(group_, group_hours_, 2); }
+void CompensationAudit::end_group() {
+  pages_.end_group(group_, group_hours_, 2);
+}
 
 // A code none of whose lines could be read prints nothing.
 void CompensationAudit::close_code() {
@@ -189,8 +195,6 @@ void CompensationAudit::close_code() {
   print_fitted(kCodeTotals);
   code_totals_ = LineTotals{};
 }
-
-
 
 }  // namespace
 

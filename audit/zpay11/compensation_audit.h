@@ -17,7 +17,6 @@ namespace audit {
 // print variables, starts the output, prints every key and ends the report (the caller
 // releases the device). 0, or the status of a start that failed.
 int16_t print_compensation_audit(WorkKeys& keys, const AuditFiles& files, ReportHeading& heading,
-                                 bool minutes_flag,
-                          const report::OutputDevice& device);
+                                 bool minutes_flag, const report::OutputDevice& device);
 
 }  // namespace audit

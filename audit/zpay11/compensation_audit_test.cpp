@@ -38,13 +38,18 @@ PayrollBook compensation_company() {
   const int32_t h3 = book.header(carmen, "000201", "12.18.26");
   const int32_t voided = book.header(carmen, "000201", "12.18.26", "*VOIDED*");
   book.pay_line(h1, "000101", {.cost_code = "3632", .code = 1, .hours = 8, .rate = 20});
-  book.deduction_line(h1, "000101", {.department = "MACH", .cost_code = "3632", .code = 4, .amount1 = 45, .amount2 = 120});
-  book.deduction_line(h1, "000101", {.department = "", .cost_code = "3632", .code = 5, .amount1 = 50, .amount2 = 25});
+  book.deduction_line(h1, "000101",
+                      {.department = "MACH", .cost_code = "3632", .code = 4, .amount1 = 45, .amount2 = 120});
+  book.deduction_line(h1, "000101",
+                      {.department = "", .cost_code = "3632", .code = 5, .amount1 = 50, .amount2 = 25});
   book.pay_line(h2, "000102", {.cost_code = "3632", .code = 1, .hours = 2, .rate = 10});
   book.pay_line(h2, "000102", {.cost_code = "3632", .code = 2, .hours = 3, .rate = 10});
   book.pay_line(h3, "000201", {.cost_code = "3632", .code = 1, .hours = 1, .rate = 10});
-  book.pay_line(h3, "000201", {.department = "ADMIN", .cost_code = "8810", .code = 5, .hours = 40, .rate = 800, .rule = "N"});
-  book.pay_line(voided, "000201", {.department = "ADMIN", .cost_code = "8810", .code = 1, .hours = 10, .rate = 20});
+  book.pay_line(
+      h3, "000201",
+      {.department = "ADMIN", .cost_code = "8810", .code = 5, .hours = 40, .rate = 800, .rule = "N"});
+  book.pay_line(voided, "000201",
+                {.department = "ADMIN", .cost_code = "8810", .code = 1, .hours = 10, .rate = 20});
   // No cost code: not in the audit.
   book.pay_line(h3, "000201", {.department = "ADMIN", .cost_code = "", .code = 1, .hours = 99, .rate = 1});
   return book;
@@ -53,7 +58,8 @@ PayrollBook compensation_company() {
 class CompensationAuditTest : public AuditTest {
  protected:
   // `after_sort` runs on the program's files between the sort and the print.
-  std::vector<std::string> audit(const CompensationSelection& chosen, const std::function<void()>& after_sort = {}) {
+  std::vector<std::string> audit(const CompensationSelection& chosen,
+                                 const std::function<void()>& after_sort = {}) {
     open_files({1, 2, 9, 10, 13, 14});
     CompensationHeader header;
     header.report_format = 1;
@@ -66,7 +72,8 @@ class CompensationAuditTest : public AuditTest {
                                   }),
                  shell::ProgramLeave);
     run_next_program();
-    EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1102.OVR")) << runtime::next_program_name();
+    EXPECT_TRUE(std::string(runtime::next_program_name()).ends_with("ZPAY1102.OVR"))
+        << runtime::next_program_name();
     open_files({1, 2, 9, 10, 13, 14});
     if (after_sort) after_sort();
     const int16_t work = open_work_file();
@@ -98,7 +105,8 @@ TEST_F(CompensationAuditTest, EachCodeOnItsOwnPageWithItsEmployeesGroupsAndTotal
   // the one without does not, and both are in the deduction total.
   const std::optional<size_t> alice = find_line(lines, "Employee 000101");
   ASSERT_TRUE(alice);
-  EXPECT_EQ(words(lines[*alice + 2]), (Words{"01", "12.18.26", "0.0000", "0.0000", "8.0000", "20.0000", "160.00", "MACH"}));
+  EXPECT_EQ(words(lines[*alice + 2]),
+            (Words{"01", "12.18.26", "0.0000", "0.0000", "8.0000", "20.0000", "160.00", "MACH"}));
   EXPECT_EQ(first_word(lines[*alice + 3]), "Cd") << "the deduction captions, no pay total";
   EXPECT_EQ(words(lines[*alice + 4]), (Words{"04", "MACH", "45.00", "120.00"}));
   EXPECT_EQ(words(lines[*alice + 5]), (Words{"Deduction", "Total", "95.00", "145.00"}));
@@ -116,20 +124,24 @@ TEST_F(CompensationAuditTest, EachCodeOnItsOwnPageWithItsEmployeesGroupsAndTotal
   const std::optional<size_t> code = find_line(lines, "Total of Code 3632");
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, *carmen + 3) << "Carmen's single line has no total";
-  EXPECT_EQ(words(lines[*code + 1]), (Words{"Hours", "14.0000", "Units", "0.000", "Pay", "Amount", "220.00"}));
+  EXPECT_EQ(words(lines[*code + 1]),
+            (Words{"Hours", "14.0000", "Units", "0.000", "Pay", "Amount", "220.00"}));
   EXPECT_EQ(words(lines[*code + 2]), (Words{"Amount", "1", "95.00", "Amount", "2", "145.00"}));
 
   // 8810: Carmen again, with the voided line printed but not added.
   const std::optional<size_t> second = find_line(lines, "Employee 000201", 66);
   ASSERT_TRUE(second);
-  EXPECT_EQ(first_word(lines[second.value() - 2]), "Cd") << "a new code's page brings the captions of its first line";
+  EXPECT_EQ(first_word(lines[second.value() - 2]), "Cd")
+      << "a new code's page brings the captions of its first line";
   EXPECT_EQ(words(lines[*second + 3]), (Words{"Pay", "Total", "40.0000", "800.00"}));
   const std::optional<size_t> second_code = find_line(lines, "Total of Code 8810");
   ASSERT_TRUE(second_code);
-  EXPECT_EQ(words(lines[*second_code + 1]), (Words{"Hours", "40.0000", "Units", "0.000", "Pay", "Amount", "800.00"}));
+  EXPECT_EQ(words(lines[*second_code + 1]),
+            (Words{"Hours", "40.0000", "Units", "0.000", "Pay", "Amount", "800.00"}));
   const std::optional<size_t> report = find_line(lines, "Report Totals");
   ASSERT_TRUE(report);
-  EXPECT_EQ(words(lines[*report + 1]), (Words{"Hours", "54.0000", "Units", "0.000", "Pay", "Amount", "1020.00"}));
+  EXPECT_EQ(words(lines[*report + 1]),
+            (Words{"Hours", "54.0000", "Units", "0.000", "Pay", "Amount", "1020.00"}));
   EXPECT_EQ(words(lines[*report + 2]), (Words{"Amount", "1", "95.00", "Amount", "2", "145.00"}));
 }
 
@@ -172,7 +184,8 @@ TEST_F(CompensationAuditTest, ACodeWhoseLinesAreGonePrintsNothing) {
   EXPECT_FALSE(find_line(lines, "Total of Code 3632", *find_line(lines, "Total of Code 3632") + 1));
   const std::optional<size_t> report = find_line(lines, "Report Totals");
   ASSERT_TRUE(report);
-  EXPECT_EQ(words(lines[*report + 1]), (Words{"Hours", "8.0000", "Units", "0.000", "Pay", "Amount", "160.00"}));
+  EXPECT_EQ(words(lines[*report + 1]),
+            (Words{"Hours", "8.0000", "Units", "0.000", "Pay", "Amount", "160.00"}));
 }
 
 // A new code whose first line is of another kind than the line before: the heading
@@ -181,7 +194,8 @@ TEST_F(CompensationAuditTest, ACodeWhoseLinesAreGonePrintsNothing) {
 TEST_F(CompensationAuditTest, ANewCodeOfAnotherKindPrintsItsCaptionsAgainUnderTheEmployee) {
   int32_t h1 = 0;
   PayrollBook book = two_codes_and_a_line(h1);
-  book.deduction_line(h1, "000101", {.department = "ADMIN", .cost_code = "8810", .code = 4, .amount1 = 45, .amount2 = 120});
+  book.deduction_line(h1, "000101",
+                      {.department = "ADMIN", .cost_code = "8810", .code = 4, .amount1 = 45, .amount2 = 120});
   write(book);
   const std::vector<std::string> lines = audit(defaults());
   ASSERT_GE(lines.size(), 66u + 9);
@@ -190,7 +204,8 @@ TEST_F(CompensationAuditTest, ANewCodeOfAnotherKindPrintsItsCaptionsAgainUnderTh
   EXPECT_EQ(first_word(page[0]), "Cd") << "the captions under the heading";
   EXPECT_EQ(page[1], "");
   EXPECT_EQ(page[2], "Employee 000101 Abbott, Alice");
-  EXPECT_EQ(words(page[3]), (Words{"Cd", "Dept", "Amount", "1", "Amount", "2"})) << "and again under the employee";
+  EXPECT_EQ(words(page[3]), (Words{"Cd", "Dept", "Amount", "1", "Amount", "2"}))
+      << "and again under the employee";
   EXPECT_EQ(words(page[4]), (Words{"04", "ADMIN", "45.00", "120.00"}));
 }
 

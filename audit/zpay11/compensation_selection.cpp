@@ -64,15 +64,17 @@ WorkFileVerdict classify_compensation_work_file(const uint8_t* header) {
   if (owner == 0) return {WorkFileOwner::kOtherAudit, 0};
   if (owner != kProgramNumber) return {};
   switch (compensation_work_kind(header)) {
-    case kCompensationAuditRecords: return {WorkFileOwner::kThisProgram, compensation_key::kSize};
-    case kUnionListingRecords: return {WorkFileOwner::kThisProgram, union_record::kSize};
-    default: return {};
+    case kCompensationAuditRecords:
+      return {WorkFileOwner::kThisProgram, compensation_key::kSize};
+    case kUnionListingRecords:
+      return {WorkFileOwner::kThisProgram, union_record::kSize};
+    default:
+      return {};
   }
 }
 
 int16_t extract_compensation_keys(const CompensationSelection& selection, const AuditFiles& files,
-                                  int16_t work_handle, int32_t& written,
-                                  const ExtractionProgress& progress) {
+                                  int16_t work_handle, int32_t& written, const ExtractionProgress& progress) {
   written = 0;
   const int32_t highest = highest_record(files.lines);
   int32_t header_in_buffer = -1;  // lines of one header follow each other
@@ -101,11 +103,15 @@ int16_t extract_compensation_keys(const CompensationSelection& selection, const 
     uint8_t bytes[key::kSize] = {};
     put_key_text(bytes + key::kCostCode, key::kEmployee - key::kCostCode, cost_code);
     put_key_text(bytes + key::kEmployee, key::kLineKind - key::kEmployee, employee);
-    sort::put_le16(bytes + key::kLineKind, static_cast<uint16_t>(field_number(files.lines, line_field::kKind)));
-    runtime::put_be16(bytes + key::kLineCode, static_cast<int16_t>(field_number(files.lines, line_field::kCode)));
-    runtime::put_be32(bytes + key::kWorkDate, static_cast<int32_t>(field_number(files.lines, line_field::kWorkDate)));
+    sort::put_le16(bytes + key::kLineKind,
+                   static_cast<uint16_t>(field_number(files.lines, line_field::kKind)));
+    runtime::put_be16(bytes + key::kLineCode,
+                      static_cast<int16_t>(field_number(files.lines, line_field::kCode)));
+    runtime::put_be32(bytes + key::kWorkDate,
+                      static_cast<int32_t>(field_number(files.lines, line_field::kWorkDate)));
     runtime::put_be32(bytes + key::kDetailRecord, record);
-    if (const int16_t status = write_work_key(work_handle, written + 1, bytes, key::kSize); status != 0) return status;
+    if (const int16_t status = write_work_key(work_handle, written + 1, bytes, key::kSize); status != 0)
+      return status;
     ++written;
   }
   tell_progress(progress, highest, highest, written, true);
@@ -133,7 +139,8 @@ int16_t extract_union_records(const UnionSelection& selection, const AuditFiles&
     bytes[union_record::kUnionCode] = static_cast<uint8_t>(union_code[0] == '\0' ? ' ' : union_code[0]);
     bytes[union_record::kUnionNumber] = static_cast<uint8_t>(std::atoi(code + kUnionKeyPrefixLength) & 0xFF);
     runtime::put_be32(bytes + union_record::kEntryRecord, record);
-    if (const int16_t status = write_work_key(work_handle, written + 1, bytes, union_record::kSize); status != 0) {
+    if (const int16_t status = write_work_key(work_handle, written + 1, bytes, union_record::kSize);
+        status != 0) {
       return status;
     }
     ++written;

@@ -65,7 +65,7 @@ static_assert(kEntryRecord + 4 == kSize);
 // location 0 with the work file's name). `progress` is told how far it is.
 int16_t extract_compensation_keys(const CompensationSelection& selection, const AuditFiles& files,
                                   int16_t work_handle, int32_t& written,
-    const ExtractionProgress& progress = {});
+                                  const ExtractionProgress& progress = {});
 // The same for the union entries of file 09, in the order of its index.
 int16_t extract_union_records(const UnionSelection& selection, const AuditFiles& files, int16_t work_handle,
                               int32_t& written);

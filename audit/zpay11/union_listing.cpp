@@ -46,8 +46,8 @@ int16_t compensation_work_file_order(int16_t handle, int32_t count, const uint8_
              : check_key_order(handle, count, compensation_key::kSize);
 }
 
-int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHeading& heading, bool minutes_flag,
-                            const report::OutputDevice& device) {
+int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHeading& heading,
+                            bool minutes_flag, const report::OutputDevice& device) {
   char number[4] = "";
   HoursText entry_hours[kFigureGroups];
   FigureTotals code_totals(kUnionFigures), report_totals(kUnionFigures);

@@ -15,8 +15,8 @@ namespace audit {
 
 // REQUIRES: the layout loaded and the device chosen. Prints every record of the work
 // file and ends the report. 0, or the status of a start that failed.
-int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHeading& heading, bool minutes_flag,
-                          const report::OutputDevice& device);
+int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHeading& heading,
+                            bool minutes_flag, const report::OutputDevice& device);
 
 // 0 when the union work file's records stand in an order its listing prints: as the
 // sort leaves them (ascending bytes) or as the extraction wrote them (ascending union

@@ -48,7 +48,9 @@ Program& program() {
   return state;
 }
 
-bool minutes() { return audit_hours_flags().minutes; }
+bool minutes() {
+  return audit_hours_flags().minutes;
+}
 
 void bind_selection() {
   CompensationSelection& s = program().selection;
@@ -79,9 +81,7 @@ void encode_header(int16_t records, uint8_t (&bytes)[compensation_header::kSize]
 
 const WorkFilePrinter& work_file_printer() {
   static const WorkFilePrinter printer{
-      compensation_header::kSize,
-      classify_compensation_work_file,
-      compensation_work_file_order,
+      compensation_header::kSize, classify_compensation_work_file, compensation_work_file_order,
       [](const uint8_t* header, WorkKeys& keys, const report::OutputDevice& device) {
         Program& p = program();
         if (compensation_work_kind(header) == kUnionListingRecords) {
@@ -98,12 +98,14 @@ void audit_dialog() {
   reset_compensation_selection(p.selection);
   show_forms({kCodeForm, kEmployeeForm});
   size_t at = 0;
-  if (run_steps({format_step(program().remembered_format), form_step(kCodeForm), form_step(kEmployeeForm)}, at)) {
+  if (run_steps({format_step(program().remembered_format), form_step(kCodeForm), form_step(kEmployeeForm)},
+                at)) {
     uint8_t bytes[compensation_header::kSize];
     encode_header(kCompensationAuditRecords, bytes);
     extract_and_sort(WorkFileKind{compensation_header::kSize, compensation_key::kSize, kRestartName}, bytes,
                      [&](int16_t handle, int32_t& written) {
-                       return extract_compensation_keys(p.selection, p.files, handle, written, status_line_progress());
+                       return extract_compensation_keys(p.selection, p.files, handle, written,
+                                                        status_line_progress());
                      });
   }
   blank_forms({kFormatListForm, kFormatQuestionForm, kCodeForm, kEmployeeForm});
@@ -113,7 +115,8 @@ void code_listing_dialog() {
   Program& p = program();
   reset_compensation_selection(p.selection);
   show_forms({kCodeForm});
-  const std::vector<DialogStep> steps = {format_step(program().remembered_format), form_step(kCodeForm), device_step(p.device)};
+  const std::vector<DialogStep> steps = {format_step(program().remembered_format), form_step(kCodeForm),
+                                         device_step(p.device)};
   size_t at = 0;
   if (run_steps(steps, at)) {
     fill_heading(p.heading);
@@ -132,7 +135,8 @@ void union_listing_dialog() {
   if (run_steps({format_step(program().remembered_format), form_step(kUnionForm)}, at)) {
     uint8_t bytes[compensation_header::kSize];
     encode_header(kUnionListingRecords, bytes);
-    const WorkFileKind kind{compensation_header::kSize, union_record::kSize, kRestartName, "No union entries selected"};
+    const WorkFileKind kind{compensation_header::kSize, union_record::kSize, kRestartName,
+                            "No union entries selected"};
     const KeyWriter write = [&](int16_t handle, int32_t& written) {
       return extract_union_records(p.unions, p.files, handle, written);
     };

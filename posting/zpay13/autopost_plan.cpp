@@ -21,7 +21,9 @@ std::string padded(const std::string& text, size_t width) {
   return out;
 }
 
-bool within(double value, double low, double high) { return low <= value && value <= high; }
+bool within(double value, double low, double high) {
+  return low <= value && value <= high;
+}
 
 class Planner {
  public:
@@ -53,20 +55,27 @@ class Planner {
   bool daily_ = false;
   // Running values of the pay posting.
   double expected_gross_ = 0;
-  double standing_total_ = 0;   // hours form
-  double hours_posted_ = 0;     // hours form: the lines posted so far, of every kind
+  double standing_total_ = 0;  // hours form
+  double hours_posted_ = 0;    // hours form: the lines posted so far, of every kind
   double units_posted_ = 0;
   double unit_amount_posted_ = 0;
   double unit_amount_expected_ = 0;
-  double slot1_hours_ = 0;      // slot 1's standing hours as posted (decimal), else its field
+  double slot1_hours_ = 0;  // slot 1's standing hours as posted (decimal), else its field
 };
 
 void Planner::add_hours_total(int hours_kind, double hours) {
   switch (hours_total_field(hours_kind)) {
-    case header_field::kRegularHours: totals_.regular_hours = add(totals_.regular_hours, hours); break;
-    case header_field::kOvertimeHours: totals_.overtime_hours = add(totals_.overtime_hours, hours); break;
-    case header_field::kPremiumHours: totals_.premium_hours = add(totals_.premium_hours, hours); break;
-    default: break;
+    case header_field::kRegularHours:
+      totals_.regular_hours = add(totals_.regular_hours, hours);
+      break;
+    case header_field::kOvertimeHours:
+      totals_.overtime_hours = add(totals_.overtime_hours, hours);
+      break;
+    case header_field::kPremiumHours:
+      totals_.premium_hours = add(totals_.premium_hours, hours);
+      break;
+    default:
+      break;
   }
 }
 
@@ -90,7 +99,8 @@ PostingPlan Planner::plan() {
     plan_.header.weeks = weeks;
   } else {
     plan_.header.weeks = calendar.work_days_per_week == 0
-                             ? 0 : round_to(work_days / calendar.work_days_per_week, calendar.period_decimals);
+                             ? 0
+                             : round_to(work_days / calendar.work_days_per_week, calendar.period_decimals);
   }
   plan_.period = compute_pay_period(calendar, in_.selection.posting_date, periods, e_.first_work_day,
                                     plan_.header.weeks);
@@ -105,7 +115,8 @@ PostingPlan Planner::plan() {
 }
 
 void Planner::post_pay() {
-  for (int s = 0; s < kStandingSlots; ++s) post_slot(s, in_.linked != nullptr ? in_.linked[s] : DeductionData{});
+  for (int s = 0; s < kStandingSlots; ++s)
+    post_slot(s, in_.linked != nullptr ? in_.linked[s] : DeductionData{});
 }
 
 void Planner::post_slot(int s, const DeductionData& linked) {
@@ -126,7 +137,8 @@ void Planner::post_slot(int s, const DeductionData& linked) {
 
   const int w = work_days_;
   double standing_hours = hour_slot ? slot.hours : 0;
-  if (hour_slot && e_.pay_type >= 2 && e_.pay_type <= 4 && slot.hours == 0) standing_hours = w * c_.hours_per_day;
+  if (hour_slot && e_.pay_type >= 2 && e_.pay_type <= 4 && slot.hours == 0)
+    standing_hours = w * c_.hours_per_day;
   if (s == 0) slot1_hours_ = dec(standing_hours);
   const int lines = daily_ ? w : 1;
   standing_total_ = add(standing_total_, standing_hours);
@@ -137,9 +149,12 @@ void Planner::post_slot(int s, const DeductionData& linked) {
   const double overtime_per_hour =
       overtime ? overtime_rate(c_, e_.slots[0].rate, dec(standing_hours), slot1_hours_) : 0;
   double standing_amount;
-  if (overtime) standing_amount = overtime_per_hour * dec(standing_hours);
-  else if (tips) standing_amount = code.tip_rate * dec(standing_total_);
-  else standing_amount = times_rate ? slot.rate * dec(standing_hours) : slot.rate;
+  if (overtime)
+    standing_amount = overtime_per_hour * dec(standing_hours);
+  else if (tips)
+    standing_amount = code.tip_rate * dec(standing_total_);
+  else
+    standing_amount = times_rate ? slot.rate * dec(standing_hours) : slot.rate;
   expected_gross_ = c_.round_amount(expected_gross_ + standing_amount);
   if (units_slot) unit_amount_expected_ = c_.round_amount(e_.units * e_.unit_rate);
 
@@ -154,12 +169,14 @@ void Planner::post_slot(int s, const DeductionData& linked) {
       plan_.header.work_days = w;
       if (periods != 0 && periods != 12 && periods != 24) {
         const int per_week = c_.calendar.work_days_per_week;
-        plan_.header.weeks = per_week == 0 ? 0 : round_to(static_cast<double>(w) / per_week, c_.calendar.period_decimals);
+        plan_.header.weeks =
+            per_week == 0 ? 0 : round_to(static_cast<double>(w) / per_week, c_.calendar.period_decimals);
       }
     }
     const bool last_of_several = n == lines && lines > 1;
     double line_hours = 0;
-    if (hour_slot) line_hours = daily_ ? decimal_to_hours(c_.hours, round_to(dec(standing_hours) / w, 4)) : standing_hours;
+    if (hour_slot)
+      line_hours = daily_ ? decimal_to_hours(c_.hours, round_to(dec(standing_hours) / w, 4)) : standing_hours;
     if (last_of_several && hour_slot && !tips) {
       // The hours the earlier lines left over, counted on the lines themselves (the
       // header's totals leave out the kinds that enter none), with their sign: negative
@@ -174,9 +191,12 @@ void Planner::post_slot(int s, const DeductionData& linked) {
     line.hours = line_hours;
     line.copies_employee_codes = true;
     double rate;
-    if (overtime) rate = overtime_per_hour;
-    else if (tips) rate = code.tip_rate;
-    else rate = daily_ && !times_rate && w != 0 ? slot.rate / w : slot.rate;
+    if (overtime)
+      rate = overtime_per_hour;
+    else if (tips)
+      rate = code.tip_rate;
+    else
+      rate = daily_ && !times_rate && w != 0 ? slot.rate / w : slot.rate;
     double units = 0, unit_rate = 0;
     if (units_slot) {
       units = daily_ && w != 0 ? c_.round_quantity(e_.units / w) : e_.units;
@@ -228,8 +248,9 @@ void Planner::post_slot(int s, const DeductionData& linked) {
 
     date = next_work_day(c_.calendar, plan_.period, date);
     if (code.linked_deduction != 0) {
-      const bool now = tips ? n == lines
-                            : n == 1 && (in_.selection.what_to_post == 'P' || !has_active_entry(code.linked_deduction));
+      const bool now =
+          tips ? n == lines
+               : n == 1 && (in_.selection.what_to_post == 'P' || !has_active_entry(code.linked_deduction));
       if (now) post_linked_deduction(code, linked, standing_total_);
     }
   }
@@ -243,7 +264,8 @@ bool Planner::has_active_entry(int16_t deduction) const {
   return false;
 }
 
-void Planner::post_linked_deduction(const PayCodeData& code, const DeductionData& deduction, double standing_total) {
+void Planner::post_linked_deduction(const PayCodeData& code, const DeductionData& deduction,
+                                    double standing_total) {
   PlannedLine line;
   line.deduction = true;
   line.code = code.linked_deduction;
@@ -262,7 +284,8 @@ void Planner::post_linked_deduction(const PayCodeData& code, const DeductionData
 }
 
 void Planner::post_deductions() {
-  const std::string from = padded(in_.selection.from_deduction, 8), to = padded(in_.selection.to_deduction, 8);
+  const std::string from = padded(in_.selection.from_deduction, 8),
+                    to = padded(in_.selection.to_deduction, 8);
   for (const DeductionEntry& entry : in_.entries) {
     const std::string code = padded(entry.code, 8);
     if (runtime::trim_trailing(code).empty() || code < from || code > to) continue;
@@ -271,8 +294,10 @@ void Planner::post_deductions() {
     // A line this run already planned counts as one the header holds.
     bool twice = false;
     for (const PlannedLine& other : plan_.lines)
-      twice = twice || (other.deduction && other.code == entry.deduction &&
-                        runtime::trim_trailing(other.department) == runtime::trim_trailing(entry.department) && other.union_number == entry.union_number);
+      twice =
+          twice || (other.deduction && other.code == entry.deduction &&
+                    runtime::trim_trailing(other.department) == runtime::trim_trailing(entry.department) &&
+                    other.union_number == entry.union_number);
     if (twice) continue;
 
     double a1 = entry.amount1, a2 = entry.amount2;
@@ -315,8 +340,11 @@ bool employee_selected(const AutopostSelection& selection, const EmployeeRecord&
       !within(employee.periods_per_year, selection.from_periods, selection.to_periods)) {
     return false;
   }
-  if (runtime::trim_trailing(selection.status_to_post) != "B" && runtime::trim_trailing(employee.status) != runtime::trim_trailing(selection.status_to_post)) return false;
-  return employee.pay_type >= 1 && employee.pay_type <= 4 && selection.post_pay_type[employee.pay_type - 1] == 'Y';
+  if (runtime::trim_trailing(selection.status_to_post) != "B" &&
+      runtime::trim_trailing(employee.status) != runtime::trim_trailing(selection.status_to_post))
+    return false;
+  return employee.pay_type >= 1 && employee.pay_type <= 4 &&
+         selection.post_pay_type[employee.pay_type - 1] == 'Y';
 }
 
 double overtime_rate(const PayrollControl& control, double slot1_rate, double hours, double base_hours) {
@@ -326,6 +354,8 @@ double overtime_rate(const PayrollControl& control, double slot1_rate, double ho
   return control.round_rate(premium / hours);
 }
 
-PostingPlan plan_employee_posting(const PlanInput& input) { return Planner(input).plan(); }
+PostingPlan plan_employee_posting(const PlanInput& input) {
+  return Planner(input).plan();
+}
 
 }  // namespace posting

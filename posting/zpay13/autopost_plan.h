@@ -45,11 +45,11 @@ struct AutopostSelection {
 
 struct PayCodeData {
   bool in_use = false;
-  char code_class = ' ';          // 113: 'T' tips, 'Y' units
-  int16_t linked_deduction = 0;   // 117
-  double tip_rate = 0;            // 120
-  char hours_times_rate = 'N';    // 146
-  int hours_kind = 0;             // 358, as stored
+  char code_class = ' ';         // 113: 'T' tips, 'Y' units
+  int16_t linked_deduction = 0;  // 117
+  double tip_rate = 0;           // 120
+  char hours_times_rate = 'N';   // 146
+  int hours_kind = 0;            // 358, as stored
 };
 
 // The employee as the run reads it, with the pay code of each standing slot.
@@ -59,15 +59,15 @@ struct EmployeeData : EmployeeRecord {
 
 struct PlannedLine {
   bool deduction = false;
-  int16_t code = 0;        // 280
-  int32_t work_date = 0;   // 325
+  int16_t code = 0;       // 280
+  int32_t work_date = 0;  // 325
   // Pay lines.
-  double hours = 0;        // 285
+  double hours = 0;  // 285
   bool puts_rate = false;
   double rate = 0;         // 286
   char amount_rule = ' ';  // 287
   bool puts_units = false;
-  double units = 0, unit_rate = 0;  // 288, 289
+  double units = 0, unit_rate = 0;     // 288, 289
   bool copies_employee_codes = false;  // 48, 49, 290 of the employee
   // Deduction lines.
   double amount1 = 0, amount2 = 0;  // 291, 292

@@ -30,7 +30,8 @@ PayrollControl control() {
   return c;
 }
 
-PayCodeData code(char hours_times_rate, int kind, char code_class = ' ', int16_t linked = 0, double tip_rate = 0) {
+PayCodeData code(char hours_times_rate, int kind, char code_class = ' ', int16_t linked = 0,
+                 double tip_rate = 0) {
   PayCodeData p;
   p.in_use = true;
   p.hours_times_rate = hours_times_rate;
@@ -178,8 +179,7 @@ TEST(AutopostPlan, DailyLinesFollowTheHoursTimesRateSwitchOfEveryPayType) {
       {2, 'Y', 20, 40, 20, 800},      // an hourly code of a salaried employee: 20 an hour
       {2, 'N', 1000, 40, 200, 1000},  // a flat salary spread over the 5 days
       {1, 'N', 500, 40, 100, 500},    // a flat code of an hourly employee, spread too
-      {4, 'Y', 12, 40, 12, 480},
-      {1, 'Y', 15, 40, 15, 600},
+      {4, 'Y', 12, 40, 12, 480},     {1, 'Y', 15, 40, 15, 600},
   };
   for (const Case& c : cases) {
     EmployeeData e = employee(c.pay_type);
@@ -193,7 +193,10 @@ TEST(AutopostPlan, DailyLinesFollowTheHoursTimesRateSwitchOfEveryPayType) {
 }
 
 TEST(AutopostPlan, HeaderHourTotalsFollowTheKindOfTheLine) {
-  struct Case { int kind; double regular, overtime, premium; };
+  struct Case {
+    int kind;
+    double regular, overtime, premium;
+  };
   const Case cases[] = {{0, 8, 0, 0}, {5, 8, 0, 0}, {1, 0, 8, 0}, {6, 0, 8, 0},
                         {2, 0, 0, 8}, {7, 0, 0, 8}, {3, 0, 0, 0}, {9, 0, 0, 0}};
   for (const Case& c : cases) {
@@ -309,7 +312,8 @@ TEST(AutopostPlan, DeductionAmountsHeldToTheirLimits) {
   };
   EmployeeData e = employee(1);
   for (const Case& c : cases) {
-    DeductionEntry entry{8, "LOAN    ", "MACH    ", 1, c.to_date1, 0, c.amount1, c.amount2, c.limit1, c.limit2, {}};
+    DeductionEntry entry{8,         "LOAN    ", "MACH    ", 1,        c.to_date1, 0,
+                         c.amount1, c.amount2,  c.limit1,   c.limit2, {}};
     const Planned p = plan_of(e, 'D', false, {entry});
     ASSERT_EQ(static_cast<int>(p.deductions.size()), c.lines) << c.what;
     if (c.lines == 1) {

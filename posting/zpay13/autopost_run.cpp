@@ -14,7 +14,6 @@
 namespace posting {
 namespace {
 
-
 // A record lock held until the guard ends, whatever way the employee's posting ends.
 class HeldLock {
  public:
@@ -44,8 +43,6 @@ class HeldLock {
   int32_t record_ = 0;
 };
 
-
-
 // A pay code or deduction record, read without a lock; one not in use stays empty.
 int16_t read_pay_code(int16_t pay_codes, int16_t code, PayCodeData& out) {
   out = PayCodeData{};
@@ -60,9 +57,6 @@ int16_t read_pay_code(int16_t pay_codes, int16_t code, PayCodeData& out) {
   out.hours_kind = whole_field(pay_codes, pay_code_field::kHoursKind);
   return 0;
 }
-
-
-
 
 // The employee's codes copied into a pay line, from file 01's buffer.
 void copy_employee_codes(int16_t employees, int16_t lines) {
@@ -112,7 +106,8 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   int16_t status = read_record(f.employees, employee_record, 'g');
   if (status == storage::kLocked) return EmployeeOutcome::locked_elsewhere;
   if (status != 0) return EmployeeOutcome::failed;
-  if (!employee_selected(selection_, read_employee(f.employees, employee_record))) return EmployeeOutcome::not_selected;
+  if (!employee_selected(selection_, read_employee(f.employees, employee_record)))
+    return EmployeeOutcome::not_selected;
 
   HeldLock employee_lock, header_lock;
   status = employee_lock.take(f.employees, employee_record);
@@ -144,13 +139,14 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
     if (pay_code == 0) continue;
     PayCodeData& code = planned.codes[s];
     if (read_pay_code(files_.pay_codes, pay_code, code) != 0) return EmployeeOutcome::failed;
-    if (code.linked_deduction != 0 && read_deduction(files_.deductions, code.linked_deduction, linked[s]) != 0) {
+    if (code.linked_deduction != 0 &&
+        read_deduction(files_.deductions, code.linked_deduction, linked[s]) != 0) {
       return EmployeeOutcome::failed;
     }
   }
   std::vector<DeductionEntry> entries;
-  if (read_deduction_entries(files_.entries, files_.deductions, whole_field(f.employees, employee_field::kFirstDeductionEntry),
-                   entries) != 0) {
+  if (read_deduction_entries(files_.entries, files_.deductions,
+                             whole_field(f.employees, employee_field::kFirstDeductionEntry), entries) != 0) {
     return EmployeeOutcome::failed;
   }
   HeaderTotals totals;
@@ -200,7 +196,8 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
     if (find_insert_position(f, line.deduction, line.code, line.work_date, after) != 0) return taken_back();
     if (fill_line(f, line, header) != 0) return taken_back();
     if (link_new_line(f, line.deduction, after, added) != 0) return taken_back();
-    if (put_header_totals(f.headers, line.totals) != 0 || write_record(f.headers, header) != 0) return taken_back();
+    if (put_header_totals(f.headers, line.totals) != 0 || write_record(f.headers, header) != 0)
+      return taken_back();
   }
   if (change.complete() != 0) return EmployeeOutcome::failed;
   return EmployeeOutcome::posted;
@@ -237,8 +234,5 @@ RunSummary AutopostRun::run(RunObserver& observer) {
   }
   return summary;
 }
-
-
-
 
 }  // namespace posting

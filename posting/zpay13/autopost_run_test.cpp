@@ -40,31 +40,52 @@ const int32_t kDateOfDay = values::date_to_days("03.17.25");
 PayrollSetup company() {
   PayrollSetup setup;
   auto pay_code = [](const char* text, const char* times, int kind, const char* cls = " ", double tip = 0) {
-    return FieldMap{{108, std::string(text)}, {113, std::string(cls)}, {146, std::string(times)},
-                    {358, int64_t{kind}}, {120, tip}};
+    return FieldMap{{108, std::string(text)},
+                    {113, std::string(cls)},
+                    {146, std::string(times)},
+                    {358, int64_t{kind}},
+                    {120, tip}};
   };
-  setup.records.files[5] = {pay_code("Regular", "Y", 0), pay_code("Overtime", "Y", 1), pay_code("Salary", "N", 0),
-                            pay_code("Tips", "N", 0, "T", 2.13)};
+  setup.records.files[5] = {pay_code("Regular", "Y", 0), pay_code("Overtime", "Y", 1),
+                            pay_code("Salary", "N", 0), pay_code("Tips", "N", 0, "T", 2.13)};
   setup.records.files[6] = {{{108, std::string("Withholding")}}, {{108, std::string("Loan")}}};
   // Entries: 1 and 2 of employee 001001 (1 -> 2).
   setup.records.files[16] = {
       {{6, int64_t{2}}, {294, int64_t{1}}, {301, std::string("FWH")}, {48, std::string("MACH")}, {302, 72.0}},
-      {{6, int64_t{0}}, {294, int64_t{2}}, {301, std::string("LOAN")}, {48, std::string("MACH")}, {302, 50.0},
-       {299, 480.0}, {306, 500.0}}};
+      {{6, int64_t{0}},
+       {294, int64_t{2}},
+       {301, std::string("LOAN")},
+       {48, std::string("MACH")},
+       {302, 50.0},
+       {299, 480.0},
+       {306, 500.0}}};
   auto person = [](const char* number, int pay_type, int periods, int16_t code, double rate, double hours) {
-    return FieldMap{{16, std::string(number)}, {17, std::string("Person ") + number}, {41, int64_t{pay_type}},
-                    {43, std::string(" ")}, {48, std::string("MACH")}, {49, std::string("3632")},
-                    {290, int64_t{1}}, {328, int64_t{periods}}, {337, int64_t{1}}, {72, int64_t{code}},
-                    {73, rate}, {76, hours}};
+    return FieldMap{{16, std::string(number)},
+                    {17, std::string("Person ") + number},
+                    {41, int64_t{pay_type}},
+                    {43, std::string(" ")},
+                    {48, std::string("MACH")},
+                    {49, std::string("3632")},
+                    {290, int64_t{1}},
+                    {328, int64_t{periods}},
+                    {337, int64_t{1}},
+                    {72, int64_t{code}},
+                    {73, rate},
+                    {76, hours}};
   };
   setup.records.files[1] = {person("001001", 1, 52, 1, 15, 40), person("001002", 2, 26, 3, 1600, 0),
                             person("001003", 1, 52, 1, 15, 40), person("001004", 1, 52, 1, 15, 40)};
   setup.records.files[1][0][8] = int64_t{1};
   // A closed header of 001003 (header 1) and a voided one of 001004 (header 2).
-  setup.records.files[13] = {
-      {{5, int64_t{3}}, {16, std::string("001003")}, {262, std::string("    AUTO")}, {275, int64_t{kFriday}},
-       {278, int64_t{1}}},
-      {{5, int64_t{4}}, {16, std::string("001004")}, {262, std::string("*VOIDED*")}, {275, int64_t{kFriday}}}};
+  setup.records.files[13] = {{{5, int64_t{3}},
+                              {16, std::string("001003")},
+                              {262, std::string("    AUTO")},
+                              {275, int64_t{kFriday}},
+                              {278, int64_t{1}}},
+                             {{5, int64_t{4}},
+                              {16, std::string("001004")},
+                              {262, std::string("*VOIDED*")},
+                              {275, int64_t{kFriday}}}};
   setup.records.files[1][2][334] = setup.records.files[1][2][335] = int64_t{1};
   setup.records.files[1][3][334] = setup.records.files[1][3][335] = int64_t{2};
   return setup;
@@ -100,22 +121,27 @@ class RunTest : public ::testing::Test {
   std::vector<int32_t> headers_of(int32_t employee) {
     read_data_record(files.chains.employees, employee);
     std::vector<int32_t> out;
-    for (int32_t h = whole_field(files.chains.employees, employee_field::kFirstHeader); h != 0 && out.size() < 20;
-         h = whole_field(files.chains.headers, header_field::kNext)) {
+    for (int32_t h = whole_field(files.chains.employees, employee_field::kFirstHeader);
+         h != 0 && out.size() < 20; h = whole_field(files.chains.headers, header_field::kNext)) {
       out.push_back(h);
       read_data_record(files.chains.headers, h);
     }
     return out;
   }
-  struct LineSeen { int16_t code; double hours, rate, amount1; };
+  struct LineSeen {
+    int16_t code;
+    double hours, rate, amount1;
+  };
   std::vector<LineSeen> lines_of(int32_t header, bool deductions) {
     read_data_record(files.chains.headers, header);
     std::vector<LineSeen> out;
-    int32_t l = whole_field(files.chains.headers, deductions ? header_field::kFirstDeductionLine : header_field::kFirstPayLine);
+    int32_t l = whole_field(files.chains.headers,
+                            deductions ? header_field::kFirstDeductionLine : header_field::kFirstPayLine);
     for (; l != 0 && out.size() < 50; l = whole_field(files.chains.lines, line_field::kNext)) {
       read_data_record(files.chains.lines, l);
       out.push_back({static_cast<int16_t>(whole_field(files.chains.lines, line_field::kCode)),
-                     real_field(files.chains.lines, line_field::kHours), real_field(files.chains.lines, line_field::kRate),
+                     real_field(files.chains.lines, line_field::kHours),
+                     real_field(files.chains.lines, line_field::kRate),
                      real_field(files.chains.lines, line_field::kAmount1)});
     }
     return out;

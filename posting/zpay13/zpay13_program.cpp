@@ -83,7 +83,8 @@ struct SelectionScreen {
   void bind() {
     forms::bind_variable('S', kSelectionForm, 1, from_employee);
     forms::bind_variable('S', kSelectionForm, 2, to_employee);
-    for (int16_t v = 0; v < 8; ++v) forms::bind_variable('S', kSelectionForm, static_cast<int16_t>(3 + v), &ranges[v]);
+    for (int16_t v = 0; v < 8; ++v)
+      forms::bind_variable('S', kSelectionForm, static_cast<int16_t>(3 + v), &ranges[v]);
     forms::bind_variable('S', kSelectionForm, 11, status);
     for (int k = 0; k < 4; ++k) {
       forms::bind_variable('S', kPostPayTypeForm[k], 1, post[k]);
@@ -207,15 +208,18 @@ bool enter_selection(SelectionScreen& screen) {
 
 std::string posting_file_name(int16_t file_number) {
   char name[16];
-  console::format_text(name, sizeof name, "ZPAY%s%02d.DAT", {runtime::program_context().company_code, file_number});
+  console::format_text(name, sizeof name, "ZPAY%s%02d.DAT",
+                       {runtime::program_context().company_code, file_number});
   return name;
 }
 
 void report_run_end(const RunSummary& summary) {
   if (summary.ended_by == EmployeeOutcome::header_file_full)
-    dialogs::show_message(kHeaderFileFullLocation, storage::kFileFull, posting_file_name(file_number::kHeaders).c_str());
+    dialogs::show_message(kHeaderFileFullLocation, storage::kFileFull,
+                          posting_file_name(file_number::kHeaders).c_str());
   if (summary.ended_by == EmployeeOutcome::line_file_full)
-    dialogs::show_message(kLineFileFullLocation, kLinesDoNotFit, posting_file_name(file_number::kLines).c_str());
+    dialogs::show_message(kLineFileFullLocation, kLinesDoNotFit,
+                          posting_file_name(file_number::kLines).c_str());
   dialogs::continue_prompt();
 }
 
@@ -226,11 +230,18 @@ struct ProgramFiles {
   storage::FileListEntry list[kCount + 1] = {};
 
   void prepare() {
-    static constexpr std::pair<int16_t, uint8_t> kFiles[kCount] = {
-        {file_number::kEmployees, 0},     {file_number::kEmployeeNumberIndex, 0}, {file_number::kEmployeeNameIndex, 0},
-        {file_number::kEmployeeNotes, 0}, {file_number::kPayCodes, 1},            {file_number::kDeductions, 1},
-        {file_number::kCheckRegister, 0}, {file_number::kHeaders, 0},             {file_number::kLines, 0},
-        {file_number::kAuditTrail, 0},    {file_number::kDeductionEntries, 1},    {file_number::kPayCodeTotals, 1}};
+    static constexpr std::pair<int16_t, uint8_t> kFiles[kCount] = {{file_number::kEmployees, 0},
+                                                                   {file_number::kEmployeeNumberIndex, 0},
+                                                                   {file_number::kEmployeeNameIndex, 0},
+                                                                   {file_number::kEmployeeNotes, 0},
+                                                                   {file_number::kPayCodes, 1},
+                                                                   {file_number::kDeductions, 1},
+                                                                   {file_number::kCheckRegister, 0},
+                                                                   {file_number::kHeaders, 0},
+                                                                   {file_number::kLines, 0},
+                                                                   {file_number::kAuditTrail, 0},
+                                                                   {file_number::kDeductionEntries, 1},
+                                                                   {file_number::kPayCodeTotals, 1}};
     for (int i = 0; i < kCount; ++i) {
       handles[i] = -1;
       list[i] = {kFiles[i].first, kFiles[i].second, 0, &handles[i]};

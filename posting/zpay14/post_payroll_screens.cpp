@@ -24,7 +24,9 @@ struct ScreenTexts {
 };
 ScreenTexts texts;
 
-bool on_rows(int16_t row) { return row >= 1 && row <= kLineRows; }
+bool on_rows(int16_t row) {
+  return row >= 1 && row <= kLineRows;
+}
 
 }  // namespace
 
@@ -65,7 +67,9 @@ int16_t enter_on_row(uint8_t form, int16_t row, bool from_last) {
   }
 }
 
-int16_t next_row(int16_t row) { return row >= kLineRows || row < 1 ? 1 : static_cast<int16_t>(row + 1); }
+int16_t next_row(int16_t row) {
+  return row >= kLineRows || row < 1 ? 1 : static_cast<int16_t>(row + 1);
+}
 
 void put_variable_text(char* variable, size_t size, const std::string& text) {
   if (size == 0) return;
@@ -103,10 +107,11 @@ void clear_line_area(const PostPayroll& state) {
   using namespace post_form;
   if (state.deduction_mode) {
     blank_everywhere({kDeductionNumber, kDeductionJobCode, kDeductionConfirmation, kDeductionDepartment,
-                      kDeductionWorkOrder, kDeductionCompensation, kDeductionUnion, kAmounts, kDeductionRecord});
+                      kDeductionWorkOrder, kDeductionCompensation, kDeductionUnion, kAmounts,
+                      kDeductionRecord});
   } else {
-    blank_everywhere({kPayCode, kWorkDate, kJobCode, kTimeIn, kTimeOut, kHours, kRate, kUnits, kTipHours, kUnitRate,
-                      kPayConfirmation});
+    blank_everywhere({kPayCode, kWorkDate, kJobCode, kTimeIn, kTimeOut, kHours, kRate, kUnits, kTipHours,
+                      kUnitRate, kPayConfirmation});
   }
 }
 
@@ -115,7 +120,8 @@ void clear_posting_shown(const PostPayroll& state) {
   if (state.deduction_mode) {
     blank_everywhere({kHeader, kDeductionRecord});
   } else {
-    blank_everywhere({kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
+    blank_everywhere(
+        {kDepartment, kCompensationCode, kWorkOrder, kPayCodeName, kUnion, kHeader, kJobCode, kStatus});
   }
 }
 

@@ -15,40 +15,40 @@
 namespace posting {
 
 namespace post_form {
-constexpr uint8_t kCaptions = 1;            // rows 2 to 4
-constexpr uint8_t kPostingDate = 2;         // var 1: day number
-constexpr uint8_t kEmployeeNumber = 3;      // var 1: text 6
-constexpr uint8_t kEmployeeName = 4;        // var 1: text 29
-constexpr uint8_t kDepartment = 5;          // var 1: text 8
-constexpr uint8_t kCompensationCode = 6;    // var 1: text 6
-constexpr uint8_t kWorkOrder = 7;           // var 1: text 8
-constexpr uint8_t kPayCodeName = 8;         // the pay code's record
-constexpr uint8_t kUnion = 9;               // var 1: real
-constexpr uint8_t kHeader = 10;             // the posting header's record
-constexpr uint8_t kPayCode = 11;            // line rows; var 1: text 3
-constexpr uint8_t kWorkDate = 12;           // line rows; var 1: text 8
-constexpr uint8_t kJobCode = 13;            // var 1: text 6
-constexpr uint8_t kTimeIn = 14;             // line rows; var 1: text 7
-constexpr uint8_t kTimeOut = 15;            // line rows; var 1: text 7
-constexpr uint8_t kHours = 16;              // line rows; var 1: text 8
-constexpr uint8_t kRateLabel = 17;          // var 1: text 9; its area is all below the posting
-constexpr uint8_t kRate = 18;               // line rows; var 1: real
-constexpr uint8_t kUnits = 19;              // line rows; var 1: real
-constexpr uint8_t kUnitRate = 20;           // line rows; var 1: real
-constexpr uint8_t kPayConfirmation = 21;    // line rows; var 1: text 1
-constexpr uint8_t kStatus = 22;             // vars 1 to 3: text 10
-constexpr uint8_t kDeductionJobCode = 23;   // deduction captions; line rows; var 1: text 6
-constexpr uint8_t kAmounts = 24;            // line rows; vars 1, 2: real
+constexpr uint8_t kCaptions = 1;                // rows 2 to 4
+constexpr uint8_t kPostingDate = 2;             // var 1: day number
+constexpr uint8_t kEmployeeNumber = 3;          // var 1: text 6
+constexpr uint8_t kEmployeeName = 4;            // var 1: text 29
+constexpr uint8_t kDepartment = 5;              // var 1: text 8
+constexpr uint8_t kCompensationCode = 6;        // var 1: text 6
+constexpr uint8_t kWorkOrder = 7;               // var 1: text 8
+constexpr uint8_t kPayCodeName = 8;             // the pay code's record
+constexpr uint8_t kUnion = 9;                   // var 1: real
+constexpr uint8_t kHeader = 10;                 // the posting header's record
+constexpr uint8_t kPayCode = 11;                // line rows; var 1: text 3
+constexpr uint8_t kWorkDate = 12;               // line rows; var 1: text 8
+constexpr uint8_t kJobCode = 13;                // var 1: text 6
+constexpr uint8_t kTimeIn = 14;                 // line rows; var 1: text 7
+constexpr uint8_t kTimeOut = 15;                // line rows; var 1: text 7
+constexpr uint8_t kHours = 16;                  // line rows; var 1: text 8
+constexpr uint8_t kRateLabel = 17;              // var 1: text 9; its area is all below the posting
+constexpr uint8_t kRate = 18;                   // line rows; var 1: real
+constexpr uint8_t kUnits = 19;                  // line rows; var 1: real
+constexpr uint8_t kUnitRate = 20;               // line rows; var 1: real
+constexpr uint8_t kPayConfirmation = 21;        // line rows; var 1: text 1
+constexpr uint8_t kStatus = 22;                 // vars 1 to 3: text 10
+constexpr uint8_t kDeductionJobCode = 23;       // deduction captions; line rows; var 1: text 6
+constexpr uint8_t kAmounts = 24;                // line rows; vars 1, 2: real
 constexpr uint8_t kDeductionConfirmation = 25;  // line rows; var 1: text 1
-constexpr uint8_t kDeductionRecord = 26;    // the deduction's record
-constexpr uint8_t kUnitLabel = 27;          // var 1: text 4
-constexpr uint8_t kTipHours = 28;           // line rows; var 1: text 10
+constexpr uint8_t kDeductionRecord = 26;        // the deduction's record
+constexpr uint8_t kUnitLabel = 27;              // var 1: text 4
+constexpr uint8_t kTipHours = 28;               // line rows; var 1: text 10
 constexpr uint8_t kPayCaptions = 29;
-constexpr uint8_t kDeductionDepartment = 30;     // line rows; var 1: text 8
-constexpr uint8_t kDeductionWorkOrder = 31;      // line rows; var 1: text 8
-constexpr uint8_t kDeductionCompensation = 32;   // line rows; var 1: text 6
-constexpr uint8_t kDeductionUnion = 33;          // line rows; var 1: real
-constexpr uint8_t kDeductionNumber = 34;         // line rows; var 1: text 3
+constexpr uint8_t kDeductionDepartment = 30;    // line rows; var 1: text 8
+constexpr uint8_t kDeductionWorkOrder = 31;     // line rows; var 1: text 8
+constexpr uint8_t kDeductionCompensation = 32;  // line rows; var 1: text 6
+constexpr uint8_t kDeductionUnion = 33;         // line rows; var 1: real
+constexpr uint8_t kDeductionNumber = 34;        // line rows; var 1: text 3
 }  // namespace post_form
 
 // Messages (the message file's texts) and the locations this program shows them at.

@@ -102,7 +102,8 @@ int16_t read_control(PostPayroll& s) {
   if (status != 0) return status;
   c.minimum_wage = real_field(employees, control_field::kMinimumWage, kControl);
   for (int type = 0; type < 4; ++type)
-    c.overtime_rules[type] = char_field(employees, static_cast<int16_t>(control_field::kOvertimeRule1 + type), kControl);
+    c.overtime_rules[type] =
+        char_field(employees, static_cast<int16_t>(control_field::kOvertimeRule1 + type), kControl);
   c.prorate_salary = char_field(employees, control_field::kSalaryProration, kControl) == 'Y';
   c.decimals_table[0] = c.payroll.rate_decimals;
   c.decimals_table[1] = c.payroll.amount_decimals;
@@ -165,7 +166,8 @@ int16_t take_employee(PostPayroll& s, int32_t record, const std::string& found) 
     return dialogs::show_message(post_location::kEmployee, status, (at + "employee " + found).c_str());
   }
   if (status != 0) {
-    return dialogs::show_message(post_location::kEmployee, status, storage::record_file_name(employees).c_str());
+    return dialogs::show_message(post_location::kEmployee, status,
+                                 storage::record_file_name(employees).c_str());
   }
   status = read_record(employees, record, 'g');
   if (status == 0 && buffer_holds_free_record(employees)) {
@@ -263,7 +265,8 @@ int32_t search_employee(const PostPayroll& s, char* item, size_t item_size) {
     return 0;
   }
   if (found <= 0) {
-    dialogs::show_message(post_location::kEmployee, typed.empty() ? post_message::kNoNextRecord : post_message::kNotFound);
+    dialogs::show_message(post_location::kEmployee,
+                          typed.empty() ? post_message::kNoNextRecord : post_message::kNotFound);
     return 0;
   }
   put_variable_text(item, item_size, std::string(reinterpret_cast<const char*>(key), length));
@@ -338,13 +341,12 @@ int16_t choose_posting_date(PostPayroll& s) {
 
 // ---- The header ----
 
-
 // The pay period of the posting date by the header's weeks in period: the first day a
 // work date may fall on, and its first work day as the work date offered.
 void take_period(PostPayroll& s) {
   const double weeks = real_field(s.files.chains.headers, header_field::kWeeks);
-  const PayPeriod period = compute_pay_period(s.control.payroll.calendar, s.posting_date, s.employee.periods_per_year,
-                                              s.employee.first_work_day, weeks);
+  const PayPeriod period = compute_pay_period(s.control.payroll.calendar, s.posting_date,
+                                              s.employee.periods_per_year, s.employee.first_work_day, weeks);
   s.period_start = unaligned_period_start(s.posting_date, s.employee.periods_per_year, weeks);
   s.next_line_date = period.start;
 }
@@ -356,20 +358,23 @@ int16_t count_header_lines(PostPayroll& s) {
   take_period(s);
   const PostPayrollFiles& f = s.files;
   int32_t latest = 0;
-  const int16_t status = walk_chain_members(
-      f.chains.lines, whole_field(f.chains.headers, header_field::kFirstPayLine), line_field::kNext,
-      f.chains.line_capacity, [&](int32_t) {
-        const int32_t work_date = whole_field(f.chains.lines, line_field::kWorkDate);
-        const double hours = hours_to_decimal(s.control.payroll.hours, real_field(f.chains.lines, line_field::kHours));
-        const int32_t code = whole_field(f.chains.lines, line_field::kCode);
-        if (work_date > latest) latest = work_date;
-        if (code >= 1 && code <= s.control.highest_pay_code &&
-            storage::record_in_use(code, f.pay_codes) == storage::kRecordInUse && read_record(f.pay_codes, code) == 0) {
-          const int kind = whole_field(f.pay_codes, pay_code_field::kHoursKind);
-          if (is_regular_kind(kind)) s.counted.add(PeriodHours::day_index(s.posting_date, work_date), hours);
-        }
-        return false;
-      });
+  const int16_t status =
+      walk_chain_members(f.chains.lines, whole_field(f.chains.headers, header_field::kFirstPayLine),
+                         line_field::kNext, f.chains.line_capacity, [&](int32_t) {
+                           const int32_t work_date = whole_field(f.chains.lines, line_field::kWorkDate);
+                           const double hours = hours_to_decimal(
+                               s.control.payroll.hours, real_field(f.chains.lines, line_field::kHours));
+                           const int32_t code = whole_field(f.chains.lines, line_field::kCode);
+                           if (work_date > latest) latest = work_date;
+                           if (code >= 1 && code <= s.control.highest_pay_code &&
+                               storage::record_in_use(code, f.pay_codes) == storage::kRecordInUse &&
+                               read_record(f.pay_codes, code) == 0) {
+                             const int kind = whole_field(f.pay_codes, pay_code_field::kHoursKind);
+                             if (is_regular_kind(kind))
+                               s.counted.add(PeriodHours::day_index(s.posting_date, work_date), hours);
+                           }
+                           return false;
+                         });
   if (latest != 0) s.next_line_date = latest;
   read_record(f.chains.headers, s.header);
   return status;
@@ -380,8 +385,8 @@ int16_t count_header_lines(PostPayroll& s) {
 void prepare_new_header(PostPayroll& s) {
   const CalendarRules& calendar = s.control.payroll.calendar;
   const double weeks = weeks_in_period(calendar, s.employee.periods_per_year);
-  const PayPeriod period =
-      compute_pay_period(calendar, s.posting_date, s.employee.periods_per_year, s.employee.first_work_day, weeks);
+  const PayPeriod period = compute_pay_period(calendar, s.posting_date, s.employee.periods_per_year,
+                                              s.employee.first_work_day, weeks);
   start_new_header(s.files.chains.headers, weeks, period.work_days);
   s.period_start = unaligned_period_start(s.posting_date, s.employee.periods_per_year, weeks);
   s.next_line_date = period.start;
@@ -533,7 +538,8 @@ void switch_screens(PostPayroll& s, bool deduction) {
 
 [[noreturn]] void menu_loop(PostPayroll& s) {
   for (;;) {
-    const char* items[] = {nullptr, "Pay", "Deduction", s.confirm_new_headers ? "Turn Sure Off" : "Turn Sure On",
+    const char* items[] = {nullptr, "Pay", "Deduction",
+                           s.confirm_new_headers ? "Turn Sure Off" : "Turn Sure On",
                            s.show_status ? "Status Off" : "Status On"};
     switch (dialogs::menu_select(items, 4, dialogs::kMenuQuitToModuleMenu)) {
       case 1:

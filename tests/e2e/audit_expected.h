@@ -41,7 +41,8 @@ class PayrollFiles {
  public:
   explicit PayrollFiles(const std::filesystem::path& root) : root_(root) {
     std::string error;
-    std::optional<kit::KitSources> kit = kit::compile_sources(std::string(ZPAY_SOURCE_DIR) + "/kit/src", error);
+    std::optional<kit::KitSources> kit =
+        kit::compile_sources(std::string(ZPAY_SOURCE_DIR) + "/kit/src", error);
     EXPECT_TRUE(kit) << error;
     if (kit) dictionary_ = kit->dictionary;
   }
@@ -60,12 +61,17 @@ class PayrollFiles {
           std::memcpy(&value, p, sizeof value);
           return value;
         }
-        case 'F': return static_cast<int32_t>(be(p, 4)) / 10000.0;
-        case 'I': return static_cast<int16_t>(be(p, 2));
+        case 'F':
+          return static_cast<int32_t>(be(p, 4)) / 10000.0;
+        case 'I':
+          return static_cast<int16_t>(be(p, 2));
         case 'L':
-        case 'J': return static_cast<int32_t>(be(p, 4));
-        case 'Y': return p[0];
-        default: return 0.0;
+        case 'J':
+          return static_cast<int32_t>(be(p, 4));
+        case 'Y':
+          return p[0];
+        default:
+          return 0.0;
       }
     }
     std::string text_of(uint16_t field) const {
@@ -100,7 +106,8 @@ class PayrollFiles {
 
   // Writes a double ('D') or a text ('T', blank-padded) into a field of a record in
   // place, as a maintenance program of the suite would (no index holds these fields).
-  void put(uint8_t file_number, int32_t record, uint16_t field, double value, const std::string& text = "") const {
+  void put(uint8_t file_number, int32_t record, uint16_t field, double value,
+           const std::string& text = "") const {
     const kit::FileDef* file = dictionary_.file(file_number);
     ASSERT_NE(file, nullptr);
     const kit::FieldDef* f = file->field(2, field);
@@ -202,9 +209,11 @@ inline std::vector<std::string> words_of(const std::string& line) {
 }
 
 // The words of the line `offset` lines after the last line that begins with `title`.
-inline std::vector<std::string> words_after(const std::vector<std::string>& lines, const std::string& title, size_t offset) {
+inline std::vector<std::string> words_after(const std::vector<std::string>& lines, const std::string& title,
+                                            size_t offset) {
   for (size_t i = lines.size(); i-- > 0;) {
-    if (lines[i].rfind(title, 0) == 0) return i + offset < lines.size() ? words_of(lines[i + offset]) : std::vector<std::string>{};
+    if (lines[i].rfind(title, 0) == 0)
+      return i + offset < lines.size() ? words_of(lines[i + offset]) : std::vector<std::string>{};
   }
   return {"(no " + title + ")"};
 }

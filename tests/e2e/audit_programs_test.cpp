@@ -41,7 +41,8 @@ class AuditScenario : public ::testing::Test {
   void print_to_file(Terminal& station, const std::string& file, const std::string& menu) {
     ASSERT_TRUE(answer(station, "Select- Screen,Printer", "F\r")) << station.dump();
     ASSERT_TRUE(answer(station, "File Name", file + "\r")) << station.dump();
-    ASSERT_TRUE(station.wait_for([&] { return station.row(22).find(menu) != std::string::npos; })) << station.dump();
+    ASSERT_TRUE(station.wait_for([&] { return station.row(22).find(menu) != std::string::npos; }))
+        << station.dump();
     ASSERT_TRUE(std::filesystem::exists(install.root() / file)) << file;
   }
   void autopost() {
@@ -54,7 +55,8 @@ class AuditScenario : public ::testing::Test {
     station.type("12.18.26\rB\r\r\r");
     ASSERT_TRUE(wait_for_text_at(station, 22, 60, "ARE YOU SURE")) << station.dump();
     station.type("Y\r");
-    ASSERT_TRUE(station.wait_for_text("Please Enter RTN To Continue:", std::chrono::seconds(60))) << station.dump();
+    ASSERT_TRUE(station.wait_for_text("Please Enter RTN To Continue:", std::chrono::seconds(60)))
+        << station.dump();
     station.type("\r");
     ASSERT_TRUE(answer(station, "Select- Quit,Autopost:", "")) << station.dump();
   }
@@ -67,7 +69,6 @@ class AuditScenario : public ::testing::Test {
 
   DialogsInstallation install{{kConsole}};
 };
-
 
 TEST_F(AuditScenario, EveryReportOfTheDemoCompanyAgreesWithItsPostingRecords) {
   autopost();
@@ -108,22 +109,27 @@ TEST_F(AuditScenario, EveryReportOfTheDemoCompanyAgreesWithItsPostingRecords) {
 
   const Expected cost_center = expected_audit(files, Audit::kCostCenter);
   std::vector<std::string> lines = report_lines(install.root() / "COSTCTR.TXT");
-  EXPECT_EQ(words_after(lines, "Report Totals", 1), (std::vector<std::string>{
-                "Hours", fixed(cost_center.hours, 4), "Units", fixed(cost_center.units, 3), "Pay", "Amount",
-                fixed(cost_center.line_amount, 2)}));
-  EXPECT_EQ(words_after(lines, "Report Totals", 2), (std::vector<std::string>{
-                "Base", "Amount", fixed(cost_center.base, 2), "Unit", "Amount", fixed(cost_center.unit_amount, 2)}));
-  EXPECT_EQ(words_after(lines, "Report Totals", 3), (std::vector<std::string>{
-                "Amount", "1", fixed(cost_center.amount1, 2), "Amount", "2", fixed(cost_center.amount2, 2)}));
+  EXPECT_EQ(
+      words_after(lines, "Report Totals", 1),
+      (std::vector<std::string>{"Hours", fixed(cost_center.hours, 4), "Units", fixed(cost_center.units, 3),
+                                "Pay", "Amount", fixed(cost_center.line_amount, 2)}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 2),
+            (std::vector<std::string>{"Base", "Amount", fixed(cost_center.base, 2), "Unit", "Amount",
+                                      fixed(cost_center.unit_amount, 2)}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 3),
+            (std::vector<std::string>{"Amount", "1", fixed(cost_center.amount1, 2), "Amount", "2",
+                                      fixed(cost_center.amount2, 2)}));
   EXPECT_GT(cost_center.line_amount, 1000.0) << "the autopost run posted the demo's payroll";
 
   const Expected work_order = expected_audit(files, Audit::kWorkOrder);
   lines = report_lines(install.root() / "WORKORD.TXT");
-  EXPECT_EQ(words_after(lines, "Report Totals", 1), (std::vector<std::string>{
-                "Hours", fixed(work_order.hours, 4), "Units", fixed(work_order.units, 3), "Pay", "Amount",
-                fixed(work_order.line_amount, 2)}));
-  EXPECT_EQ(words_after(lines, "Report Totals", 3), (std::vector<std::string>{
-                "Amount", "1", fixed(work_order.amount1, 2), "Amount", "2", fixed(work_order.amount2, 2)}));
+  EXPECT_EQ(
+      words_after(lines, "Report Totals", 1),
+      (std::vector<std::string>{"Hours", fixed(work_order.hours, 4), "Units", fixed(work_order.units, 3),
+                                "Pay", "Amount", fixed(work_order.line_amount, 2)}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 3),
+            (std::vector<std::string>{"Amount", "1", fixed(work_order.amount1, 2), "Amount", "2",
+                                      fixed(work_order.amount2, 2)}));
   // 6 - 2 hours at 18.00 on WO-1001, the voided posting's 4 hours at 20.00 of line
   // code 8 on WO-3005 (and whatever the demo's standing pay puts on work orders).
   EXPECT_EQ(work_order.line_amount >= 72.0 + 80.0, true);
@@ -131,11 +137,13 @@ TEST_F(AuditScenario, EveryReportOfTheDemoCompanyAgreesWithItsPostingRecords) {
 
   const Expected compensation = expected_audit(files, Audit::kCompensation);
   lines = report_lines(install.root() / "WCAUDIT.TXT");
-  EXPECT_EQ(words_after(lines, "Report Totals", 1), (std::vector<std::string>{
-                "Hours", fixed(compensation.hours, 4), "Units", fixed(compensation.units, 3), "Pay", "Amount",
-                fixed(compensation.line_amount, 2)}));
-  EXPECT_EQ(words_after(lines, "Report Totals", 2), (std::vector<std::string>{
-                "Amount", "1", fixed(compensation.amount1, 2), "Amount", "2", fixed(compensation.amount2, 2)}));
+  EXPECT_EQ(
+      words_after(lines, "Report Totals", 1),
+      (std::vector<std::string>{"Hours", fixed(compensation.hours, 4), "Units", fixed(compensation.units, 3),
+                                "Pay", "Amount", fixed(compensation.line_amount, 2)}));
+  EXPECT_EQ(words_after(lines, "Report Totals", 2),
+            (std::vector<std::string>{"Amount", "1", fixed(compensation.amount1, 2), "Amount", "2",
+                                      fixed(compensation.amount2, 2)}));
 
   // The cost-center listing: the department chains of files 17 and 16.
   double pay_hours = 0, pay_amount = 0, deduction1 = 0, deduction2 = 0;
@@ -173,7 +181,9 @@ TEST_F(AuditScenario, EveryReportOfTheDemoCompanyAgreesWithItsPostingRecords) {
   ASSERT_GE(period.size(), 5u);
   EXPECT_EQ(period[2], fixed(round_to(code_hours, 4), 4));
   EXPECT_EQ(period[4], fixed(round_to(code_gross, 2), 2));
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("~~~", 0) == 0; }), 0);
+  EXPECT_EQ(
+      std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("~~~", 0) == 0; }),
+      0);
   lines = report_lines(install.root() / "UNIONS.TXT");
   period = words_after(lines, "Report Totals", 1);
   ASSERT_GE(period.size(), 5u);
@@ -228,22 +238,44 @@ TEST_F(AuditScenario, ThePostingsListPivotsToEachKeysAuditTotals) {
     const char* report;
     const char* totals_title;  // the line that opens a key's totals, the key its last word
     const char* key_column;
-    bool needs_posting;        // a row without its posting is left out
-    bool keeps_code_8;         // a voided posting's row of line code 8 counts
+    bool needs_posting;                                // a row without its posting is left out
+    bool keeps_code_8;                                 // a voided posting's row of line code 8 counts
     std::vector<std::pair<const char*, int>> figures;  // columns summed, with their decimals
     // Where each figure stands in the totals' lines: line after the title, word.
     std::vector<std::pair<size_t, size_t>> printed;
   };
   const Pivot audits[] = {
-      {"COSTCTR.TXT", "Total Cost Center", "department", true, false,
-       {{"hours", 4}, {"units", 3}, {"line amount", 2}, {"base amount", 2}, {"unit amount", 2}, {"amount 1", 2},
+      {"COSTCTR.TXT",
+       "Total Cost Center",
+       "department",
+       true,
+       false,
+       {{"hours", 4},
+        {"units", 3},
+        {"line amount", 2},
+        {"base amount", 2},
+        {"unit amount", 2},
+        {"amount 1", 2},
         {"amount 2", 2}},
        {{1, 1}, {1, 3}, {1, 6}, {2, 2}, {2, 5}, {3, 2}, {3, 5}}},
-      {"WORKORD.TXT", "Total Work Order Number", "work order", true, true,
-       {{"hours", 4}, {"units", 3}, {"line amount", 2}, {"base amount", 2}, {"unit amount", 2}, {"amount 1", 2},
+      {"WORKORD.TXT",
+       "Total Work Order Number",
+       "work order",
+       true,
+       true,
+       {{"hours", 4},
+        {"units", 3},
+        {"line amount", 2},
+        {"base amount", 2},
+        {"unit amount", 2},
+        {"amount 1", 2},
         {"amount 2", 2}},
        {{1, 1}, {1, 3}, {1, 6}, {2, 2}, {2, 5}, {3, 2}, {3, 5}}},
-      {"WCAUDIT.TXT", "Total of Code", "W.C. code", false, false,
+      {"WCAUDIT.TXT",
+       "Total of Code",
+       "W.C. code",
+       false,
+       false,
        {{"hours", 4}, {"units", 3}, {"line amount", 2}, {"amount 1", 2}, {"amount 2", 2}},
        {{1, 1}, {1, 3}, {1, 6}, {2, 2}, {2, 5}}},
   };
@@ -252,7 +284,8 @@ TEST_F(AuditScenario, ThePostingsListPivotsToEachKeysAuditTotals) {
     std::map<std::string, std::vector<long long>> pivot;
     for (size_t r = 1; r < table.rows.size(); ++r) {
       const std::vector<std::string>& cells = table.rows[r].cells;
-      const bool counted = cell(cells, "voided") == "N" || (audit.keeps_code_8 && cell(cells, "line code") == "8");
+      const bool counted =
+          cell(cells, "voided") == "N" || (audit.keeps_code_8 && cell(cells, "line code") == "8");
       if (!counted || (audit.needs_posting && cell(cells, "posting date").empty()) ||
           cell(cells, "employee number").empty() || cell(cells, audit.key_column).empty())
         continue;
@@ -260,21 +293,23 @@ TEST_F(AuditScenario, ThePostingsListPivotsToEachKeysAuditTotals) {
       sums.resize(audit.figures.size());
       for (size_t f = 0; f < audit.figures.size(); ++f) {
         const std::string& figure = cell(cells, audit.figures[f].first);
-        if (!figure.empty()) sums[f] += std::llround(std::stod(figure) * std::pow(10.0, audit.figures[f].second));
+        if (!figure.empty())
+          sums[f] += std::llround(std::stod(figure) * std::pow(10.0, audit.figures[f].second));
       }
     }
     std::map<std::string, std::vector<std::string>> from_pivot, from_audit;
     for (const auto& [key, sums] : pivot) {
       for (size_t f = 0; f < audit.figures.size(); ++f)
-        from_pivot[key].push_back(fixed(static_cast<double>(sums[f]) / std::pow(10.0, audit.figures[f].second),
-                                        audit.figures[f].second));
+        from_pivot[key].push_back(fixed(
+            static_cast<double>(sums[f]) / std::pow(10.0, audit.figures[f].second), audit.figures[f].second));
     }
     const std::vector<std::string> lines = report_lines(install.root() / audit.report);
     for (size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].rfind(audit.totals_title, 0) != 0) continue;
       std::vector<std::string>& printed = from_audit[words_of(lines[i]).back()];
       for (const auto& [line, word] : audit.printed) {
-        const std::vector<std::string> words = i + line < lines.size() ? words_of(lines[i + line]) : std::vector<std::string>{};
+        const std::vector<std::string> words =
+            i + line < lines.size() ? words_of(lines[i + line]) : std::vector<std::string>{};
         printed.push_back(word < words.size() ? words[word] : "(missing)");
       }
     }
@@ -305,7 +340,8 @@ TEST_F(AuditScenario, ThePostingsListPivotsToEachKeysAuditTotals) {
       const std::string& date = cells[column.at("posting date")];
       const std::string& employee = cells[column.at("employee number")];
       // A line without its posting has no date: it is left out only by a first date.
-      const bool in_dates = date.empty() ? choice.from_date.empty() : date >= choice.from_date && date <= choice.to_date;
+      const bool in_dates =
+          date.empty() ? choice.from_date.empty() : date >= choice.from_date && date <= choice.to_date;
       if (r == 0 || (in_dates && employee >= choice.from_employee && employee <= choice.to_employee)) {
         kit::append_csv_row(expected, cells);
       }
@@ -326,10 +362,12 @@ TEST_F(AuditScenario, EscapeFromTheFirstStepAndFromTheDeviceGoBackToTheMenu) {
   station.type("C\r" + enters(1 + 2 + 4 + 2 + 2 + 1));
   ASSERT_TRUE(answer(station, "ARE YOU SURE", "Y\r")) << station.dump();
   ASSERT_TRUE(answer(station, "Select- Screen,Printer", "")) << station.dump();
-  EXPECT_TRUE(std::filesystem::exists(install.root() / "WORK" / "ZPAY00WK.DAT")) << "sorted, waiting for the device";
+  EXPECT_TRUE(std::filesystem::exists(install.root() / "WORK" / "ZPAY00WK.DAT"))
+      << "sorted, waiting for the device";
   station.key(Key::Tab);  // at the first position of a field: back one step
   ASSERT_TRUE(answer(station, kZpay10Menu, "")) << station.dump();
-  EXPECT_FALSE(std::filesystem::exists(install.root() / "WORK" / "ZPAY00WK.DAT")) << "escape deletes the work file";
+  EXPECT_FALSE(std::filesystem::exists(install.root() / "WORK" / "ZPAY00WK.DAT"))
+      << "escape deletes the work file";
 }
 
 // ZPAY10 on a station whose printer LPT1 is a command that fails at once: the audit
@@ -347,7 +385,8 @@ TEST_F(AuditScenario, AFailingPrinterIsNamedAndTheReportIsKeptToBePrintedAgain) 
     ASSERT_TRUE(answer(station, "ARE YOU SURE", "Y\r")) << station.dump();
     ASSERT_TRUE(answer(station, "Select- Screen,Printer", "P\r")) << station.dump();
     ASSERT_TRUE(answer(station, "Printer No.", "1\r")) << station.dump();
-    EXPECT_TRUE(station.wait_for_text("The printer LPT1 did not take", std::chrono::seconds(20))) << station.dump();
+    EXPECT_TRUE(station.wait_for_text("The printer LPT1 did not take", std::chrono::seconds(20)))
+        << station.dump();
     station.type("\r");
     ASSERT_TRUE(station.wait_for([&] { return station.row(22).find(kZpay10Menu) != std::string::npos; }))
         << station.dump();

@@ -46,12 +46,14 @@ class ClerkReports : public ::testing::Test {
   }
   // Types the text into the field at the cursor and RTN; true when the message line then
   // shows the refusal and the cursor is back in the same field showing `kept`.
-  bool refused_in_field(Terminal& station, Position field, const std::string& typed, const std::string& kept) {
+  bool refused_in_field(Terminal& station, Position field, const std::string& typed,
+                        const std::string& kept) {
     if (!wait_for_cursor(station, field)) return false;
     station.type(typed + "\r");
     return station.wait_for([&] {
       return station.row(23).find(kRefused) != std::string::npos && station.cursor().row == field.row &&
-             station.cursor().col == field.col && row_part(station, field.row, field.col, kept.size()) == kept;
+             station.cursor().col == field.col &&
+             row_part(station, field.row, field.col, kept.size()) == kept;
     });
   }
 
@@ -78,7 +80,8 @@ TEST_F(ClerkReports, ADateThatIsNoDateIsRefusedWhereItIsTyped) {
     Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1102.OVR"));
     ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
     station.type("W\r" + std::string(1 + 2 + 2, '\r'));
-    ASSERT_TRUE(refused_in_field(station, field_after(station, "Posting Dates", "From: "), "0231", "00/00/00"))
+    ASSERT_TRUE(
+        refused_in_field(station, field_after(station, "Posting Dates", "From: "), "0231", "00/00/00"))
         << station.dump();
   }
 }
@@ -105,7 +108,8 @@ TEST_F(ClerkReports, AReportFileKeepsItsNameAndTheMenuSaysWhereItWent) {
   EXPECT_EQ(lines % 66, 0u) << "every page is padded to its length";
   const std::string notice =
       "Report in " + file.string() + ": " + std::to_string(lines / 66) + (lines == 66 ? " page." : " pages.");
-  EXPECT_TRUE(station.wait_for([&] { return station.row(23) == notice; })) << notice << "\n" << station.dump();
+  EXPECT_TRUE(station.wait_for([&] { return station.row(23) == notice; })) << notice << "\n"
+                                                                           << station.dump();
   EXPECT_FALSE(std::filesystem::exists(install.root() / "WORK" / "ZPAY00WK.DAT"));
 
   station.type("C\r" + std::string(1 + 2 + 4 + 2 + 2 + 1, '\r'));
@@ -125,13 +129,15 @@ TEST_F(ClerkReports, UnionNumbersBeyondAByteAreRefused) {
   station.type("R\r");
   ASSERT_TRUE(at_prompt(station, "Select- Quit,Workers' Comp,Union:")) << station.dump();
   station.type("U\r\r");
-  const Position from = field_after(station, "Union Numbers", "From: "), to = field_after(station, "Union Numbers", "To: ");
+  const Position from = field_after(station, "Union Numbers", "From: "),
+                 to = field_after(station, "Union Numbers", "To: ");
   ASSERT_TRUE(refused_in_field(station, from, "300", "001")) << station.dump();
   station.type("200\r");
   ASSERT_TRUE(refused_in_field(station, to, "256", "255")) << station.dump();
   station.type("255\r" + std::string(4, '\r') + "Y\r");
   ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
-  EXPECT_TRUE(station.wait_for([&] { return station.row(23) == "No union entries selected"; })) << station.dump();
+  EXPECT_TRUE(station.wait_for([&] { return station.row(23) == "No union entries selected"; }))
+      << station.dump();
 }
 
 // The cost-center listing in format 2 (132 columns) is not for the 80-column screen:
@@ -150,7 +156,8 @@ TEST_F(ClerkReports, AWideFormatIsNotShownOnTheScreen) {
   station.type("F\rWIDE.TXT\r");
   ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
   size_t widest = 0;
-  for (const std::string& line : report_lines(install.root() / "WIDE.TXT")) widest = std::max(widest, line.size());
+  for (const std::string& line : report_lines(install.root() / "WIDE.TXT"))
+    widest = std::max(widest, line.size());
   EXPECT_GT(widest, 80u) << "the file has the format's wide lines";
 }
 
@@ -190,7 +197,8 @@ TEST_F(ClerkReports, PrintedAuditsKeepEveryFigure) {
     station.type("F\rBIG.TXT\r");
     ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
   }
-  const std::vector<std::string> totals = words_after(report_lines(install.root() / "BIG.TXT"), "Report Totals", 3);
+  const std::vector<std::string> totals =
+      words_after(report_lines(install.root() / "BIG.TXT"), "Report Totals", 3);
   ASSERT_GE(totals.size(), 3u);
   EXPECT_EQ(totals[2], "199997494.04-");
   {
@@ -219,8 +227,8 @@ TEST_F(ClerkReports, PrintedAuditsKeepEveryFigure) {
 TEST_F(ClerkReports, APrinterSaysWhereItsOutputWent) {
   const std::filesystem::path tools = install.root() / "tools", taken = install.root() / "LP.TXT";
   std::filesystem::create_directory(tools);
-  std::ofstream(tools / "lp") << "#!/bin/sh\necho \"lp $*\" >'" << taken.string() << "'\ncat >>'" << taken.string()
-                              << "'\n";
+  std::ofstream(tools / "lp") << "#!/bin/sh\necho \"lp $*\" >'" << taken.string() << "'\ncat >>'"
+                              << taken.string() << "'\n";
   std::filesystem::permissions(tools / "lp", std::filesystem::perms::owner_all);
   const auto listing_to_printer = [&](std::vector<EnvVar> environment, const std::string& printer) {
     Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR", std::move(environment)));
@@ -234,21 +242,25 @@ TEST_F(ClerkReports, APrinterSaysWhereItsOutputWent) {
   const std::string to_file = listing_to_printer({{"LPT1", std::nullopt}, {"PRN", std::nullopt}}, "1");
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(to_file.rfind("Report on LPT1 (" + file.string() + "): ", 0), 0u) << to_file;
-  const std::string to_command = listing_to_printer(
-      {{"LPT1", std::nullopt}, {"PRN", "|lp -d office"}, {"PATH", tools.string() + ":" + std::getenv("PATH")}}, "0");
+  const std::string to_command = listing_to_printer({{"LPT1", std::nullopt},
+                                                     {"PRN", "|lp -d office"},
+                                                     {"PATH", tools.string() + ":" + std::getenv("PATH")}},
+                                                    "0");
   EXPECT_EQ(to_command.rfind("Report on LPT1 (|lp -d office): ", 0), 0u) << to_command;
   const std::vector<std::string> printed = report_lines(taken);
   ASSERT_FALSE(printed.empty());
   EXPECT_EQ(printed[0], "lp -d office");
-  EXPECT_NE(std::find_if(printed.begin(), printed.end(),
-                         [](const std::string& line) { return line.find("Report Pay Totals") != std::string::npos; }),
+  EXPECT_NE(std::find_if(
+                printed.begin(), printed.end(),
+                [](const std::string& line) { return line.find("Report Pay Totals") != std::string::npos; }),
             printed.end());
 
   // Set once in the installation: console 0's printer 2 prints through a command; a
   // variable LPT2 of the station's start still comes first.
   const std::filesystem::path installed = install.root() / "LPT2.TXT";
-  const CommandResult set = run_command({.argv = {bin_path("zpaykit"), "station", install.root().string(), "--console",
-                                                  "0", "--printer", "2=|cat >" + installed.string()}});
+  const CommandResult set =
+      run_command({.argv = {bin_path("zpaykit"), "station", install.root().string(), "--console", "0",
+                            "--printer", "2=|cat >" + installed.string()}});
   ASSERT_EQ(set.status, ExitStatus::exited(0)) << set.out << set.err;
   const std::string to_installed = listing_to_printer({{"LPT2", std::nullopt}}, "2");
   EXPECT_EQ(to_installed.rfind("Report on LPT2 (|cat >" + installed.string() + "): ", 0), 0u) << to_installed;
@@ -300,11 +312,30 @@ TEST_F(ClerkReports, FunctionKeyOneInEveryAuditFieldShowsThatFieldsHelp) {
     std::vector<std::pair<int, int>> fields;  // form, variable
   };
   const Dialog dialogs[] = {
-      {"ZPAY1002.OVR", kZpay10Menu, "W\r", 10,
-       {{3, 1}, {8, 1}, {8, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6}, {5, 1}, {5, 2}, {6, 1}, {6, 2}, {7, 7}, {9, 1},
-        {9, 2}, {9, 3}}},
+      {"ZPAY1002.OVR",
+       kZpay10Menu,
+       "W\r",
+       10,
+       {{3, 1},
+        {8, 1},
+        {8, 2},
+        {4, 3},
+        {4, 4},
+        {4, 5},
+        {4, 6},
+        {5, 1},
+        {5, 2},
+        {6, 1},
+        {6, 2},
+        {7, 7},
+        {9, 1},
+        {9, 2},
+        {9, 3}}},
       {"ZPAY1102.OVR", kZpay11Menu, "W\r", 11, {{3, 1}, {4, 1}, {4, 2}, {5, 1}, {5, 2}, {5, 3}, {5, 4}}},
-      {"ZPAY1102.OVR", kZpay11Menu, "R\rU\r", 11,
+      {"ZPAY1102.OVR",
+       kZpay11Menu,
+       "R\rU\r",
+       11,
        {{3, 1}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}, {7, 6}, {7, 7}}},
   };
   for (const Dialog& dialog : dialogs) {

@@ -48,7 +48,9 @@ class ExpectedScreen {
   std::vector<std::vector<ExpectedCell>> cells_;
 };
 
-std::u32string widen(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
+std::u32string widen(const std::string& ascii) {
+  return std::u32string(ascii.begin(), ascii.end());
+}
 
 // The demo's full screen: a header in flags 1 and 19 rows of text in flags 0 and 2.
 ExpectedScreen background() {
@@ -97,17 +99,17 @@ std::string pc_look(const Cell& cell, int flags) {
                    : flags == 4 ? Colours{11, 1}
                                 : Colours{kDefaultColor, kDefaultColor};
   if (cell.fg == wanted.fg && cell.bg == wanted.bg && !cell.reverse && !cell.bold) return "";
-  return "colours " + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + ", want " + std::to_string(wanted.fg) +
-         "/" + std::to_string(wanted.bg);
+  return "colours " + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + ", want " +
+         std::to_string(wanted.fg) + "/" + std::to_string(wanted.bg);
 }
 
 std::string ansi_look(const Cell& cell, int flags) {
   bool reverse = flags == 1, bold = flags == 2, underline = flags == 4;
-  if (cell.reverse == reverse && cell.bold == bold && cell.underline == underline && cell.fg == kDefaultColor &&
-      cell.bg == kDefaultColor)
+  if (cell.reverse == reverse && cell.bold == bold && cell.underline == underline &&
+      cell.fg == kDefaultColor && cell.bg == kDefaultColor)
     return "";
-  return std::string("reverse ") + (cell.reverse ? "1" : "0") + " bold " + (cell.bold ? "1" : "0") + " underline " +
-         (cell.underline ? "1" : "0") + " for flags " + std::to_string(flags);
+  return std::string("reverse ") + (cell.reverse ? "1" : "0") + " bold " + (cell.bold ? "1" : "0") +
+         " underline " + (cell.underline ? "1" : "0") + " for flags " + std::to_string(flags);
 }
 
 std::string code_point(char32_t c) {
@@ -117,7 +119,8 @@ std::string code_point(char32_t c) {
 }
 
 // Every cell of rows 0 to 23 against the expectation; the first mismatches are listed.
-void expect_screen(const Terminal& terminal, const ExpectedScreen& expected, LookCheck look, const char* when) {
+void expect_screen(const Terminal& terminal, const ExpectedScreen& expected, LookCheck look,
+                   const char* when) {
   int mismatches = 0;
   std::string report;
   for (int row = 0; row < 24; ++row) {
@@ -125,10 +128,13 @@ void expect_screen(const Terminal& terminal, const ExpectedScreen& expected, Loo
       Cell cell = terminal.cell(row, column);
       const ExpectedCell& want = expected.at(row, column);
       std::string problem;
-      if (cell.ch != want.ch) problem = "character " + code_point(cell.ch) + ", want " + code_point(want.ch);
-      else problem = look(cell, want.flags < 0 ? 0 : want.flags);
+      if (cell.ch != want.ch)
+        problem = "character " + code_point(cell.ch) + ", want " + code_point(want.ch);
+      else
+        problem = look(cell, want.flags < 0 ? 0 : want.flags);
       if (problem.empty()) continue;
-      if (++mismatches <= 10) report += "  (" + std::to_string(row) + "," + std::to_string(column) + "): " + problem + "\n";
+      if (++mismatches <= 10)
+        report += "  (" + std::to_string(row) + "," + std::to_string(column) + "): " + problem + "\n";
     }
   }
   EXPECT_EQ(mismatches, 0) << when << ":\n" << report << terminal.dump();
@@ -139,7 +145,9 @@ struct Personality {
   LookCheck look;
 };
 
-void PrintTo(const Personality& personality, std::ostream* out) { *out << personality.name; }
+void PrintTo(const Personality& personality, std::ostream* out) {
+  *out << personality.name;
+}
 
 class ConsoleScreen : public ::testing::TestWithParam<Personality> {};
 
@@ -182,9 +190,9 @@ struct KeyCode {
   int code;
 };
 const KeyCode kKeyCodes[] = {
-    {Key::Up, -11},   {Key::Down, -12}, {Key::Left, -13},      {Key::Right, -14},  {Key::F1, -1},
-    {Key::F6, -6},    {Key::F7, -7},    {Key::F8, -8},         {Key::F9, -9},      {Key::Backspace, -15},
-    {Key::Delete, -16}, {Key::Escape, -17}, {Key::Tab, 9},     {Key::Enter, 13},
+    {Key::Up, -11},     {Key::Down, -12},   {Key::Left, -13}, {Key::Right, -14}, {Key::F1, -1},
+    {Key::F6, -6},      {Key::F7, -7},      {Key::F8, -8},    {Key::F9, -9},     {Key::Backspace, -15},
+    {Key::Delete, -16}, {Key::Escape, -17}, {Key::Tab, 9},    {Key::Enter, 13},
 };
 
 struct KeysCase {
@@ -193,7 +201,9 @@ struct KeysCase {
   Encoding encoding;
 };
 
-void PrintTo(const KeysCase& keys_case, std::ostream* out) { *out << keys_case.name; }
+void PrintTo(const KeysCase& keys_case, std::ostream* out) {
+  *out << keys_case.name;
+}
 
 class ConsoleKeys : public ::testing::TestWithParam<KeysCase> {};
 
@@ -206,7 +216,8 @@ TEST_P(ConsoleKeys, ArriveAsTheKeyDefinitionCodes) {
     terminal.key(key_code.key, c.encoding);
     codes += " " + std::to_string(key_code.code);
     ASSERT_TRUE(terminal.wait_for([&] { return terminal.row(3) == codes; }, milliseconds(3000)))
-        << "after " << key_code.code << "\n" << terminal.dump();
+        << "after " << key_code.code << "\n"
+        << terminal.dump();
   }
   terminal.type("q");
   EXPECT_EQ(terminal.wait_for_exit(), ExitStatus::exited(0)) << terminal.dump();
@@ -216,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Encodings, ConsoleKeys,
                          ::testing::Values(KeysCase{"XtermOnPcScreen", "pc", Encoding::Xterm},
                                            KeysCase{"LinuxConsoleOnPcScreen", "pc", Encoding::LinuxConsole},
                                            KeysCase{"XtermOnAnsiTerminal", "ansi", Encoding::Xterm},
-                                           KeysCase{"LinuxConsoleOnAnsiTerminal", "ansi", Encoding::LinuxConsole}),
+                                           KeysCase{"LinuxConsoleOnAnsiTerminal", "ansi",
+                                                    Encoding::LinuxConsole}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

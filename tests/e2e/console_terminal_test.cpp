@@ -38,7 +38,9 @@ struct TerminalKeys {
   const char* term;
   std::vector<std::string> keys;  // Home, End, Page Up, Page Down, Insert, F10, and others
 };
-void PrintTo(const TerminalKeys& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TerminalKeys& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class KeysOfTheTerminal : public ::testing::TestWithParam<TerminalKeys> {};
 
@@ -65,21 +67,27 @@ TEST_P(KeysOfTheTerminal, TypeNothingIntoTheMainMenusAnswer) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, KeysOfTheTerminal,
     ::testing::Values(
-        TerminalKeys{"Xterm", "xterm",
+        TerminalKeys{"Xterm",
+                     "xterm",
                      {"\x1b[H", "\x1b[F", "\x1b[5~", "\x1b[6~", "\x1b[2~", "\x1b[21~", "\x1bOH", "\x1b[1;5C",
                       "\x1b[24;2~", "\x1b[99~"}},
         TerminalKeys{"Screen", "screen", {"\x1b[1~", "\x1b[4~", "\x1b[5~", "\x1b[6~", "\x1b[2~", "\x1b[21~"}},
-        TerminalKeys{"Tmux", "tmux-256color",
+        TerminalKeys{"Tmux",
+                     "tmux-256color",
                      {"\x1b[1~", "\x1b[4~", "\x1b[5~", "\x1b[6~", "\x1b[2~", "\x1b[21~", "\x1b[1;5D"}},
-        TerminalKeys{"LinuxConsole", "linux",
-                     {"\x1b[1~", "\x1b[4~", "\x1b[5~", "\x1b[6~", "\x1b[2~", "\x1b[21~", "\x1b[[E", "\x1b\t"}}),
+        TerminalKeys{
+            "LinuxConsole",
+            "linux",
+            {"\x1b[1~", "\x1b[4~", "\x1b[5~", "\x1b[6~", "\x1b[2~", "\x1b[21~", "\x1b[[E", "\x1b\t"}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct Personality {
   const char* name;
   const char* preset;
 };
-void PrintTo(const Personality& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Personality& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TerminalSize : public ::testing::TestWithParam<Personality> {};
 
@@ -92,14 +100,18 @@ TEST_P(TerminalSize, TheScreenIsDrawnAgainAtOnceWithTheLineOfATooSmallTerminal) 
   ASSERT_TRUE(station.wait_for_quiet());
 
   station.resize({20, 70});
-  EXPECT_TRUE(wait_for_text_at(station, 19, 0, "Terminal is 70 x 20; the screen needs 80 x 25.", milliseconds(2000)))
+  EXPECT_TRUE(
+      wait_for_text_at(station, 19, 0, "Terminal is 70 x 20; the screen needs 80 x 25.", milliseconds(2000)))
       << station.dump();
 
   station.resize({25, 80});
-  EXPECT_TRUE(station.wait_for([&] {
-    return row_part(station, 22, 0, kAnswerColumn) == kMainMenuPrompt && !station.find_text("Terminal is") &&
-           row_part(station, 6, 30, 7) == "Payroll";
-  }, milliseconds(2000))) << station.dump();
+  EXPECT_TRUE(station.wait_for(
+      [&] {
+        return row_part(station, 22, 0, kAnswerColumn) == kMainMenuPrompt &&
+               !station.find_text("Terminal is") && row_part(station, 6, 30, 7) == "Payroll";
+      },
+      milliseconds(2000)))
+      << station.dump();
   station.type("Q\r");
   EXPECT_EQ(station.wait_for_exit(), ExitStatus::exited(0)) << station.dump();
 }
@@ -114,7 +126,9 @@ struct Executable {
   const char* file;
   std::vector<std::string> arguments;
 };
-void PrintTo(const Executable& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Executable& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class EndOfInput : public ::testing::TestWithParam<Executable> {};
 

@@ -19,7 +19,9 @@ constexpr Position kAmountField{15, 10};
 constexpr int kDisplayRow = 4 + 3;
 constexpr int kDisplayColumn = 12 + 7;
 
-std::string display(const std::string& value) { return std::string(18 - value.size(), ' ') + value; }
+std::string display(const std::string& value) {
+  return std::string(18 - value.size(), ' ') + value;
+}
 
 // The demo with the cursor at the start of its amount field.
 class Calculator : public DialogsDemoTest {
@@ -41,8 +43,10 @@ TEST_F(Calculator, RepeatedEqualsThenSHandsTheValueToTheField) {
 
   station.type("S");
   ASSERT_TRUE(station.wait_for([&] { return !station.find_text("Calculator-"); })) << station.dump();
-  EXPECT_TRUE(wait_for_text_at(station, kAmountField.row, kAmountField.col, "18.0000_____")) << station.dump();
-  EXPECT_TRUE(wait_for_cursor(station, {kAmountField.row, kAmountField.col + 7})) << "the cursor at the text's end";
+  EXPECT_TRUE(wait_for_text_at(station, kAmountField.row, kAmountField.col, "18.0000_____"))
+      << station.dump();
+  EXPECT_TRUE(wait_for_cursor(station, {kAmountField.row, kAmountField.col + 7}))
+      << "the cursor at the text's end";
   station.key(Key::Enter);
   EXPECT_TRUE(wait_for_text_at(station, 16, 2, "Amount 0: [18.0000]")) << station.dump();
 }

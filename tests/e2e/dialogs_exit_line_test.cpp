@@ -22,7 +22,9 @@ struct ExitAnswer {
   const char* key;
   Leads leads;
 };
-void PrintTo(const ExitAnswer& answer, std::ostream* out) { *out << answer.name; }
+void PrintTo(const ExitAnswer& answer, std::ostream* out) {
+  *out << answer.name;
+}
 
 class ExitLine : public DialogsDemoTest, public ::testing::WithParamInterface<ExitAnswer> {
  protected:

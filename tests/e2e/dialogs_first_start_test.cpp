@@ -43,23 +43,27 @@ TEST(FirstStart, StationSetupThenTheMenusAProgramJumpAndQuit) {
   const std::string record = install.station_record(5);
   ASSERT_EQ(record.size(), 810u);
   EXPECT_TRUE(station_is_set_up(record));
-  EXPECT_EQ(record.substr(786, 9), std::string(kScenarioDate) + '\0') << "today is offered as the date of the day";
+  EXPECT_EQ(record.substr(786, 9), std::string(kScenarioDate) + '\0')
+      << "today is offered as the date of the day";
 
   station.type("P\r");
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
   const char* programs[] = {"10  Work Order/Cost Center", "11  Workers' Comp./Union", "13  Autopost Payroll",
                             "14  Post Payroll"};
-  for (int line = 0; line < 4; ++line) EXPECT_EQ(station.row(5 + 2 * line).substr(24), programs[line]) << station.dump();
+  for (int line = 0; line < 4; ++line)
+    EXPECT_EQ(station.row(5 + 2 * line).substr(24), programs[line]) << station.dump();
 
   // By its number on the menu, and by a program jump: each program runs in its own
   // overlay, with a menu of its own, and Q goes back to the payroll menu.
   station.type("10\r");
-  ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:")) << station.dump();
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Cost Ctr Audit,Work Order Audit,Report:"))
+      << station.dump();
   station.type("Q\r");
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
   // Post Payroll, by a program jump; Q at its menu goes back.
   station.type("P14\r");
-  ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Pay,Deduction,Turn Sure Off,Status Off:")) << station.dump();
+  ASSERT_TRUE(wait_for_text_at(station, 22, 0, "Select- Quit,Pay,Deduction,Turn Sure Off,Status Off:"))
+      << station.dump();
   station.type("Q\r");
   ASSERT_TRUE(wait_for_text_at(station, 22, 0, kPayrollMenuPrompt)) << station.dump();
   // Autopost Payroll, in overlay 03, has a menu of its own; Q goes back.

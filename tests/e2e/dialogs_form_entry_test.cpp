@@ -16,14 +16,17 @@ namespace {
 // The refusal on the message line (row 23): the identification of program 99, version
 // 02.00, location 76 and code 62 with the kit's type "R", then the kit's wording of the
 // cached message 62, as stored (the message line shows no text argument).
-std::string refusal() { return "ZPAY99:02.00:76/62R-Invalid Entry - Try Again."; }
+std::string refusal() {
+  return "ZPAY99:02.00:76/62R-Invalid Entry - Try Again.";
+}
 
 // Types the value and return, waits for the refusal on the message line and until the
 // cursor is back in the field.
 void expect_refused(Terminal& station, Position field, const std::string& value) {
   station.type(value + "\r");
   ASSERT_TRUE(wait_for_text_at(station, 23, 0, refusal())) << value << "\n" << station.dump();
-  ASSERT_TRUE(wait_for_cursor(station, field)) << value << " keeps the operator in the field\n" << station.dump();
+  ASSERT_TRUE(wait_for_cursor(station, field)) << value << " keeps the operator in the field\n"
+                                               << station.dump();
 }
 
 // Leaving the field with a value that passes clears the message line.
@@ -49,13 +52,14 @@ TEST_F(FormEntry, RefusedValuesKeepTheFieldAndTheFormIsTakenAsShown) {
   expect_message_line_cleared(station);
 
   expect_refused(station, kWorkersCompField, "12");  // no code begins with 12
-  station.type("88\r");                               // the beginning of 8810
+  station.type("88\r");                              // the beginning of 8810
   ASSERT_TRUE(wait_for_cursor(station, kRateField)) << station.dump();
   expect_message_line_cleared(station);
   EXPECT_EQ(row_part(station, kWorkersCompField.row, kWorkersCompField.col, 6), "8810  ");
 
   station.key(Key::Enter);
-  EXPECT_TRUE(wait_for_text_at(station, 12, 2, "Form 0: From [100] To [] Post [P] W.C. [8810]")) << station.dump();
+  EXPECT_TRUE(wait_for_text_at(station, 12, 2, "Form 0: From [100] To [] Post [P] W.C. [8810]"))
+      << station.dump();
   EXPECT_TRUE(wait_for_text_at(station, 22, 0, kDemoMenuPrompt)) << station.dump();
 }
 

@@ -32,7 +32,9 @@ struct HelpCase {
   int number = 0;
   const char* text = "";
 };
-void PrintTo(const HelpCase& help_case, std::ostream* out) { *out << help_case.name; }
+void PrintTo(const HelpCase& help_case, std::ostream* out) {
+  *out << help_case.name;
+}
 
 // The lines of the AHELP window, as the help formats them.
 std::vector<std::string> value_lines(const HelpCase& c) {
@@ -59,11 +61,14 @@ class Help : public ::testing::TestWithParam<HelpCase> {
     std::vector<EnvVar> extra;
     if (c.ahelp) extra.push_back({"AHELP", "1"});
     const bool demo = c.screen == Screen::DemoMenu || c.screen == Screen::DemoFormField;
-    const ProcessSpec spec = c.screen == Screen::MainMenu      ? install.main_program(0, extra)
-                             : c.screen == Screen::PayrollMenu ? install.station(0, "ZPAY0002.EXE", "ZPAY0002.OVR", extra)
-                                                               : install.dialogs_demo(0, extra);
+    const ProcessSpec spec = c.screen == Screen::MainMenu ? install.main_program(0, extra)
+                             : c.screen == Screen::PayrollMenu
+                                 ? install.station(0, "ZPAY0002.EXE", "ZPAY0002.OVR", extra)
+                                 : install.dialogs_demo(0, extra);
     station.emplace(spec);
-    const char* prompt = demo ? kDemoMenuPrompt : c.screen == Screen::MainMenu ? kMainMenuPrompt : kPayrollMenuPrompt;
+    const char* prompt = demo                           ? kDemoMenuPrompt
+                         : c.screen == Screen::MainMenu ? kMainMenuPrompt
+                                                        : kPayrollMenuPrompt;
     ASSERT_TRUE(wait_for_text_at(*station, 22, 0, prompt)) << station->dump();
     if (c.screen == Screen::DemoFormField) {
       ASSERT_TRUE(open_sample_form(*station)) << station->dump();
@@ -75,7 +80,8 @@ class Help : public ::testing::TestWithParam<HelpCase> {
   void expect_screen_as_before() {
     ASSERT_TRUE(station->wait_for([&] { return station->cursor() == cursor_before; })) << station->dump();
     ASSERT_TRUE(station->wait_for_quiet());
-    for (int row = 0; row < 24; ++row) EXPECT_EQ(station->row(row), before[static_cast<size_t>(row)]) << "row " << row;
+    for (int row = 0; row < 24; ++row)
+      EXPECT_EQ(station->row(row), before[static_cast<size_t>(row)]) << "row " << row;
   }
 
   DialogsInstallation install{{0}};
@@ -92,7 +98,8 @@ TEST_P(Help, FunctionKeyOneShowsTheTextOrWithAhelpTheFourValues) {
     const std::vector<std::string> lines = value_lines(c);
     for (size_t line = 0; line < lines.size(); ++line) {
       EXPECT_TRUE(wait_for_text_at(*station, kValuesTop + static_cast<int>(line), kValuesColumn, lines[line]))
-          << lines[line] << "\n" << station->dump();
+          << lines[line] << "\n"
+          << station->dump();
     }
     EXPECT_TRUE(wait_for_cursor(*station, kValuesCursor)) << station->dump();
     station->type("x");  // only escape closes it
@@ -147,7 +154,8 @@ TEST(EmptyFiles, TheirMessageNamesTheFile) {
     ASSERT_EQ(install.error(), "");
     const std::filesystem::path path = install.root() / c.folder / c.file;
     std::ofstream(path, std::ios::binary | std::ios::trunc).close();
-    Terminal station(c.help_key ? install.main_program(0) : install.station(0, "ZPAY0002.EXE", "ZPAY0002.OVR"));
+    Terminal station(c.help_key ? install.main_program(0)
+                                : install.station(0, "ZPAY0002.EXE", "ZPAY0002.OVR"));
     if (c.help_key) {
       ASSERT_TRUE(wait_for_text_at(station, 22, 0, kMainMenuPrompt)) << station.dump();
       station.key(Key::F1);
@@ -165,21 +173,50 @@ TEST(EmptyFiles, TheirMessageNamesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, Help,
-    ::testing::Values(
-        HelpCase{.name = "PayrollMenu", .screen = Screen::PayrollMenu, .ahelp = false,
-                 .text = "Payroll module menu. Type a program's number as the menu"},
-        HelpCase{.name = "MainMenu", .screen = Screen::MainMenu, .ahelp = false,
-                 .text = "Main menu. Type the beginning of a choice and press RTN:"},
-        HelpCase{.name = "PayrollMenuWithAhelp", .screen = Screen::PayrollMenu, .ahelp = true, .module = "ZPAY",
-                 .program = 0, .section = 0, .code = 'O', .number = 0},
-        HelpCase{.name = "MainMenuWithAhelp", .screen = Screen::MainMenu, .ahelp = true, .module = "ORAX",
-                 .program = 0, .section = 0, .code = 'O', .number = 0},
-        HelpCase{.name = "ProgramMenuWithAhelp", .screen = Screen::DemoMenu, .ahelp = true, .module = "ZPAY",
-                 .program = 0, .section = 99, .code = 'X', .number = 0},
-        HelpCase{.name = "FormField", .screen = Screen::DemoFormField, .ahelp = false,
-                 .text = "The first employee number of the range."},
-        HelpCase{.name = "FormFieldWithAhelp", .screen = Screen::DemoFormField, .ahelp = true, .module = "ZPAY",
-                 .program = 99, .section = 1, .code = 'V', .number = 1}),
+    ::testing::Values(HelpCase{.name = "PayrollMenu",
+                               .screen = Screen::PayrollMenu,
+                               .ahelp = false,
+                               .text = "Payroll module menu. Type a program's number as the menu"},
+                      HelpCase{.name = "MainMenu",
+                               .screen = Screen::MainMenu,
+                               .ahelp = false,
+                               .text = "Main menu. Type the beginning of a choice and press RTN:"},
+                      HelpCase{.name = "PayrollMenuWithAhelp",
+                               .screen = Screen::PayrollMenu,
+                               .ahelp = true,
+                               .module = "ZPAY",
+                               .program = 0,
+                               .section = 0,
+                               .code = 'O',
+                               .number = 0},
+                      HelpCase{.name = "MainMenuWithAhelp",
+                               .screen = Screen::MainMenu,
+                               .ahelp = true,
+                               .module = "ORAX",
+                               .program = 0,
+                               .section = 0,
+                               .code = 'O',
+                               .number = 0},
+                      HelpCase{.name = "ProgramMenuWithAhelp",
+                               .screen = Screen::DemoMenu,
+                               .ahelp = true,
+                               .module = "ZPAY",
+                               .program = 0,
+                               .section = 99,
+                               .code = 'X',
+                               .number = 0},
+                      HelpCase{.name = "FormField",
+                               .screen = Screen::DemoFormField,
+                               .ahelp = false,
+                               .text = "The first employee number of the range."},
+                      HelpCase{.name = "FormFieldWithAhelp",
+                               .screen = Screen::DemoFormField,
+                               .ahelp = true,
+                               .module = "ZPAY",
+                               .program = 99,
+                               .section = 1,
+                               .code = 'V',
+                               .number = 1}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

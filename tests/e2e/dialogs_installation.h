@@ -74,18 +74,19 @@ class DialogsInstallation {
   const std::filesystem::path& root() const { return root_; }
 
   bool add_station(int console, const std::string& preset) {
-    return kit({"station", root_.string(), "--console", std::to_string(console), "--preset", preset,
-                "--date", kScenarioDate});
+    return kit({"station", root_.string(), "--console", std::to_string(console), "--preset", preset, "--date",
+                kScenarioDate});
   }
 
   // What a station on `console` starts: an executable of the program directory (or a
   // test-only program, given by its path) with argument 1, AHELP removed unless `extra` sets it.
   ProcessSpec station(int console, const std::string& executable, const std::string& argument,
                       std::vector<EnvVar> extra = {}) const {
-    ProcessSpec spec{.argv = {executable.find('/') == std::string::npos ? (programs_ / executable).string() : executable},
-                     .env = environment_,
-                     .working_dir = root_.string(),
-                     .fake_time = kScenarioTime};
+    ProcessSpec spec{
+        .argv = {executable.find('/') == std::string::npos ? (programs_ / executable).string() : executable},
+        .env = environment_,
+        .working_dir = root_.string(),
+        .fake_time = kScenarioTime};
     if (!argument.empty()) spec.argv.push_back(argument);
     spec.env.push_back({"TERMNO", std::to_string(console)});
     spec.env.push_back({"AHELP", std::nullopt});
@@ -178,7 +179,8 @@ inline bool open_sample_form(Terminal& terminal) {
 // the extra environment a scenario gives) and waiting at its menu.
 class DialogsDemoTest : public ::testing::Test {
  protected:
-  explicit DialogsDemoTest(std::vector<EnvVar> extra = {}) : station(install.dialogs_demo(0, std::move(extra))) {}
+  explicit DialogsDemoTest(std::vector<EnvVar> extra = {})
+      : station(install.dialogs_demo(0, std::move(extra))) {}
   void SetUp() override {
     ASSERT_EQ(install.error(), "");
     ASSERT_TRUE(wait_for_text_at(station, 22, 0, kDemoMenuPrompt)) << station.dump();

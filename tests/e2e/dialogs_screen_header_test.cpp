@@ -58,7 +58,9 @@ struct FrameCase {
   const char* version;
   const char* program_title;
 };
-void PrintTo(const FrameCase& frame, std::ostream* out) { *out << frame.name; }
+void PrintTo(const FrameCase& frame, std::ostream* out) {
+  *out << frame.name;
+}
 
 class ScreenFrame : public ::testing::TestWithParam<FrameCase> {};
 
@@ -93,10 +95,10 @@ TEST_P(ScreenFrame, HeaderAndRulesMatchCharacterForCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ScreenFrame,
-                         ::testing::Values(FrameCase{"PayrollMenu", "ZPAY0002.EXE", "ZPAY0002.OVR", kPayrollMenuPrompt, 0,
-                                                     "02.00", "Payroll Menu"},
-                                           FrameCase{"ProgramNinetyNine", "", "", kDemoMenuPrompt, 99, "02.00",
-                                                     "Dialogs Demo"}),
+                         ::testing::Values(FrameCase{"PayrollMenu", "ZPAY0002.EXE", "ZPAY0002.OVR",
+                                                     kPayrollMenuPrompt, 0, "02.00", "Payroll Menu"},
+                                           FrameCase{"ProgramNinetyNine", "", "", kDemoMenuPrompt, 99,
+                                                     "02.00", "Dialogs Demo"}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // A company file whose name fills its field to the end, with line ends in it: the
@@ -105,7 +107,8 @@ TEST(DamagedCompanyFile, TheNameStaysWithinItsRow) {
   DialogsInstallation install({0});
   ASSERT_EQ(install.error(), "");
   {
-    std::fstream file(install.root() / "USER" / "ZPAY01DS.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    std::fstream file(install.root() / "USER" / "ZPAY01DS.DAT",
+                      std::ios::binary | std::ios::in | std::ios::out);
     std::string name(186, 'N');
     name[30] = '\n';
     name[31] = '\r';

@@ -20,9 +20,14 @@ struct Entry {
   std::string description;
 };
 const std::vector<Entry> kCodesInOrder = {
-    {"3632", "Machine shop"},   {"8292", "Warehouse"},           {"8742", "Outside sales"},
-    {"8810", "Clerical office"}, {"9079", "Restaurant"},          {"~~~001", "Machinists Local 12"},
-    {"~~~002", "Teamsters Local 710"}, {"~~~003", "Culinary Local 226"},
+    {"3632", "Machine shop"},
+    {"8292", "Warehouse"},
+    {"8742", "Outside sales"},
+    {"8810", "Clerical office"},
+    {"9079", "Restaurant"},
+    {"~~~001", "Machinists Local 12"},
+    {"~~~002", "Teamsters Local 710"},
+    {"~~~003", "Culinary Local 226"},
 };
 
 // The window: width 33 (the code is 6 wide, the description 20), opened at row 5 and
@@ -43,7 +48,8 @@ std::string shown_row(const Terminal& terminal, int list_row) {
 }
 std::string wanted_row(const Entry* entry) {
   if (entry == nullptr) return std::string(6, ' ') + "|" + std::string(20, ' ');
-  return (entry->code + std::string(6, ' ')).substr(0, 6) + "|" + (entry->description + std::string(20, ' ')).substr(0, 20);
+  return (entry->code + std::string(6, ' ')).substr(0, 6) + "|" +
+         (entry->description + std::string(20, ' ')).substr(0, 20);
 }
 
 // Waits until rows 1 to 7 show the entries from `first` on (blank past the end of the
@@ -52,7 +58,8 @@ void expect_page(Terminal& terminal, size_t first, const std::string& typed, int
   auto page_shown = [&] {
     for (int row = 1; row <= 7; ++row) {
       const size_t index = first + static_cast<size_t>(row - 1);
-      if (shown_row(terminal, row) != wanted_row(index < kCodesInOrder.size() ? &kCodesInOrder[index] : nullptr))
+      if (shown_row(terminal, row) !=
+          wanted_row(index < kCodesInOrder.size() ? &kCodesInOrder[index] : nullptr))
         return false;
     }
     return row_part(terminal, kSelectRow, kTypedColumn, 6) == (typed + std::string(6, ' ')).substr(0, 6);
@@ -62,7 +69,8 @@ void expect_page(Terminal& terminal, size_t first, const std::string& typed, int
   // The current row is drawn in other colours than the rest of the page.
   const Cell highlighted = terminal.cell(kWindowTop + current, kCodeColumn);
   const Cell other = terminal.cell(kWindowTop + (current == 1 ? 2 : 1), kCodeColumn);
-  EXPECT_TRUE(highlighted.fg != other.fg || highlighted.bg != other.bg || highlighted.reverse != other.reverse)
+  EXPECT_TRUE(highlighted.fg != other.fg || highlighted.bg != other.bg ||
+              highlighted.reverse != other.reverse)
       << when << ": row " << current << " is not highlighted";
 }
 
@@ -85,7 +93,8 @@ TEST_F(SelectionList, PagesPastTheEndAndWrapsToTheFirstPage) {
 
   for (int row = 2; row <= 7; ++row) {
     station.key(Key::Down);
-    expect_page(station, 0, kCodesInOrder[static_cast<size_t>(row - 1)].code, row, "moving down the first page");
+    expect_page(station, 0, kCodesInOrder[static_cast<size_t>(row - 1)].code, row,
+                "moving down the first page");
   }
   station.key(Key::Down);
   expect_page(station, 7, "~~~003", 1, "the next page: the last entry alone");
@@ -107,12 +116,14 @@ TEST_F(SelectionList, TypedTextNarrowsTheListAndReturnGivesTheFieldItsCode) {
 
   station.key(Key::Enter);
   ASSERT_TRUE(station.wait_for([&] { return !station.find_text("<ESC>=Quit"); })) << station.dump();
-  ASSERT_TRUE(wait_for_text_at(station, kWorkersCompField.row, kWorkersCompField.col, "8810")) << station.dump();
+  ASSERT_TRUE(wait_for_text_at(station, kWorkersCompField.row, kWorkersCompField.col, "8810"))
+      << station.dump();
   EXPECT_TRUE(wait_for_cursor(station, kWorkersCompField)) << "the field is edited again with the code";
   station.key(Key::Enter);
   ASSERT_TRUE(wait_for_cursor(station, kRateField)) << station.dump();
   station.key(Key::Enter);
-  EXPECT_TRUE(wait_for_text_at(station, 12, 2, "Form 0: From [100] To [200] Post [P] W.C. [8810]")) << station.dump();
+  EXPECT_TRUE(wait_for_text_at(station, 12, 2, "Form 0: From [100] To [200] Post [P] W.C. [8810]"))
+      << station.dump();
 }
 
 TEST_F(SelectionList, EscapeLeavesTheFieldAndTheScreenAsTheyWere) {
@@ -124,7 +135,8 @@ TEST_F(SelectionList, EscapeLeavesTheFieldAndTheScreenAsTheyWere) {
   station.key(Key::Escape);
   ASSERT_TRUE(station.wait_for([&] { return !station.find_text("<ESC>=Quit"); })) << station.dump();
   ASSERT_TRUE(station.wait_for_quiet());
-  for (int row = 0; row < 24; ++row) EXPECT_EQ(station.row(row), before[static_cast<size_t>(row)]) << "row " << row;
+  for (int row = 0; row < 24; ++row)
+    EXPECT_EQ(station.row(row), before[static_cast<size_t>(row)]) << "row " << row;
   EXPECT_TRUE(wait_for_cursor(station, kWorkersCompField)) << station.dump();
 }
 

@@ -33,7 +33,8 @@ class StationWaiting : public ::testing::Test {
     const int first_row = waiting->find_text(kLockedLines[0])->row;
     for (int line = 1; line < 4; ++line) {
       ASSERT_TRUE(waiting->wait_for([&] { return waiting->row(first_row + line) == kLockedLines[line]; }))
-          << "line " << line << "\n" << waiting->dump();
+          << "line " << line << "\n"
+          << waiting->dump();
     }
     EXPECT_GE(waiting->bells(), 1);
     // Other keys are read and ignored, extended ones too; the station keeps waiting.

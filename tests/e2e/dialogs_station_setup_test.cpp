@@ -65,7 +65,8 @@ class StationSetup : public ::testing::Test {
   }
   void go_to_field(int field) {
     accept_fields(*station, field);
-    ASSERT_TRUE(wait_for_cursor(*station, field_position(field))) << "field " << field << "\n" << station->dump();
+    ASSERT_TRUE(wait_for_cursor(*station, field_position(field))) << "field " << field << "\n"
+                                                                  << station->dump();
   }
 
   DialogsInstallation install{{0}};
@@ -125,7 +126,8 @@ TEST_F(StationSetup, FunctionKeyOneHelpsOnEveryField) {
     station->key(Key::F1);
     ASSERT_TRUE(station->wait_for_text(first_line)) << field << "\n" << station->dump();
     station->type(" ");
-    ASSERT_TRUE(station->wait_for([&, &line = first_line] { return !station->find_text(line); })) << station->dump();
+    ASSERT_TRUE(station->wait_for([&, &line = first_line] { return !station->find_text(line); }))
+        << station->dump();
   }
 }
 
@@ -151,7 +153,8 @@ TEST_F(StationSetup, ModeStringsAreTypedAsTheyAreShown) {
   // An escape that is not one is refused, and the operator stays in the field.
   station->type("^");
   station->key(Key::Enter);
-  ASSERT_TRUE(station->wait_for_text("At most 14 characters; a control character as ^O or \\x0F")) << station->dump();
+  ASSERT_TRUE(station->wait_for_text("At most 14 characters; a control character as ^O or \\x0F"))
+      << station->dump();
   EXPECT_TRUE(wait_for_cursor(*station, field_position(kStationFields + 4)));
   station->type("^[E");
   station->key(Key::Enter);
@@ -164,8 +167,12 @@ TEST_F(StationSetup, ModeStringsAreTypedAsTheyAreShown) {
   accept_fields(*station, kPrinterFields - 6);
   ASSERT_TRUE(wait_for_text_at(*station, 22, 0, kMainMenuPrompt)) << station->dump();
   const std::string printer = printer_record(install, 1);
-  EXPECT_EQ(text_at(printer, 25, 15), "\x1b" "E");
-  EXPECT_EQ(text_at(printer, 175, 15), "\x1b" "F");
+  EXPECT_EQ(text_at(printer, 25, 15),
+            "\x1b"
+            "E");
+  EXPECT_EQ(text_at(printer, 175, 15),
+            "\x1b"
+            "F");
   EXPECT_EQ(text_at(printer_record(install, 2), 0, 25), "Printer 2 by the front d") << "24 characters";
 }
 
@@ -176,7 +183,8 @@ TEST_F(StationSetup, ABadDateIsRefusedAndTheHeaderShowsTheDateOfTheDay) {
   station->type("13/45/26");
   station->key(Key::Enter);
   ASSERT_TRUE(station->wait_for_text("Invalid Entry - Try Again.")) << station->dump();
-  EXPECT_TRUE(wait_for_cursor(*station, field_position(3))) << "not replaced by today's date\n" << station->dump();
+  EXPECT_TRUE(wait_for_cursor(*station, field_position(3))) << "not replaced by today's date\n"
+                                                            << station->dump();
   station->type("12.31.26");
   station->key(Key::Enter);
   ASSERT_TRUE(wait_for_cursor(*station, field_position(4))) << station->dump();
@@ -190,7 +198,8 @@ TEST_F(StationSetup, TheLineAskingForAPresetNumberGoesWithAValidNumber) {
   ASSERT_NO_FATAL_FAILURE(start(0));
   station->type("9");
   station->key(Key::Enter);
-  ASSERT_TRUE(wait_for_text_at(*station, 23, 0, "Please enter a preset number from 1 to 4.")) << station->dump();
+  ASSERT_TRUE(wait_for_text_at(*station, 23, 0, "Please enter a preset number from 1 to 4."))
+      << station->dump();
   station->type("2");
   station->key(Key::Enter);
   ASSERT_TRUE(wait_for_cursor(*station, field_position(1))) << station->dump();
@@ -234,14 +243,15 @@ TEST(StationSetupOnAFullDisk, LeavesTheConfigurationFileAsItWasAndSaysSo) {
   accept_fields(station, kStationFields + kPrinterFields);
   ASSERT_TRUE(station.wait_for_text("The disk is full: ")) << station.dump();
   EXPECT_TRUE(station.wait_for_text("Message Number: 50/  4R:")) << "the status, 4: the disk is full\n"
-                                                                  << station.dump();
+                                                                 << station.dump();
   ASSERT_TRUE(station.wait_for_quiet());
   const Position message = *station.find_text("The disk is full: ");
   std::string named;
   for (int row = message.row; row < message.row + 3; ++row) named += station.row(row).substr(message.col);
   EXPECT_NE(named.find((user / "UTCONFIG.DAT").string().substr(0, 30)), std::string::npos) << station.dump();
   station.type(" ");
-  ASSERT_TRUE(wait_for_cursor(station, field_position(kStationFields + kPrinterFields - 1))) << station.dump();
+  ASSERT_TRUE(wait_for_cursor(station, field_position(kStationFields + kPrinterFields - 1)))
+      << station.dump();
   station.key(Key::Escape);
   EXPECT_EQ(station.wait_for_exit(), ExitStatus::exited(0)) << station.dump();
   EXPECT_EQ(file_bytes(after), before) << "UTCONFIG.DAT byte for byte as before";

@@ -171,12 +171,13 @@ detail::TerminalState::~TerminalState() {
 
 void Terminal::type(std::string_view bytes) {
   if (!write_all(state_->master, bytes, Clock::now() + kDefaultWait, [this] { read_available(); })) {
-    throw std::runtime_error("the program took no input for " +
-                             std::to_string(kDefaultWait.count()) + " ms");
+    throw std::runtime_error("the program took no input for " + std::to_string(kDefaultWait.count()) + " ms");
   }
 }
 
-void Terminal::key(Key key, Encoding encoding) { type(key_bytes(key, encoding)); }
+void Terminal::key(Key key, Encoding encoding) {
+  type(key_bytes(key, encoding));
+}
 
 void Terminal::feed(std::string_view bytes) {
   state_->raw.append(bytes);
@@ -271,13 +272,15 @@ bool Terminal::wait_for_text(std::string_view text, milliseconds timeout) {
 bool Terminal::wait_for_quiet(milliseconds quiet, milliseconds timeout) {
   size_t seen = state_->raw.size();
   auto last_output = Clock::now();
-  return wait_for([&] {
-    if (state_->raw.size() != seen) {
-      seen = state_->raw.size();
-      last_output = Clock::now();
-    }
-    return Clock::now() - last_output >= quiet || state_->exit.has_value();
-  }, timeout);
+  return wait_for(
+      [&] {
+        if (state_->raw.size() != seen) {
+          seen = state_->raw.size();
+          last_output = Clock::now();
+        }
+        return Clock::now() - last_output >= quiet || state_->exit.has_value();
+      },
+      timeout);
 }
 
 std::optional<ExitStatus> Terminal::wait_for_exit(milliseconds timeout) {
@@ -366,8 +369,8 @@ bool Terminal::send_signal(int signal_number) {
 }
 
 std::string Terminal::stty() const {
-  CommandResult result = run_command({.argv = {"stty", "-a"}, .env = {{"LC_ALL", "C"}}},
-                                     {.stdin_fd = state_->slave_keeper});
+  CommandResult result =
+      run_command({.argv = {"stty", "-a"}, .env = {{"LC_ALL", "C"}}}, {.stdin_fd = state_->slave_keeper});
   if (result.status != ExitStatus::exited(0)) {
     throw std::runtime_error("stty -a failed: " + result.err);
   }

@@ -70,9 +70,9 @@ struct ScreenSize {
 };
 
 struct Cell {
-  char32_t ch = U' ';   // the first character; an empty cell reads as a space
+  char32_t ch = U' ';      // the first character; an empty cell reads as a space
   std::string text = " ";  // every character of the cell in UTF-8 (with combining marks)
-  int width = 1;        // 2 for a wide character, 0 for its right half (ch U'\0', text "")
+  int width = 1;           // 2 for a wide character, 0 for its right half (ch U'\0', text "")
   int fg = kDefaultColor;  // palette index 0-255 (SGR 30-37 are 0-7, 90-97 are 8-15)
   int bg = kDefaultColor;
   bool bold = false;

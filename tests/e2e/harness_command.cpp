@@ -72,8 +72,8 @@ CommandResult run_command(const ProcessSpec& spec, const CommandOptions& options
     auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     bool sending = in_parent.fd >= 0 && input_sent < options.input.size();
-    pollfd watched[3] = {{out_read.fd, POLLIN, 0}, {err_read.fd, POLLIN, 0},
-                         {sending ? in_parent.fd : -1, POLLOUT, 0}};
+    pollfd watched[3] = {
+        {out_read.fd, POLLIN, 0}, {err_read.fd, POLLIN, 0}, {sending ? in_parent.fd : -1, POLLOUT, 0}};
     if (::poll(watched, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
     if (watched[0].revents != 0) drain_into(out_read, result.out);
     if (watched[1].revents != 0) drain_into(err_read, result.err);

@@ -10,9 +10,9 @@
 namespace e2e {
 
 struct CommandOptions {
-  std::string input{};           // written to the command's standard input, which then ends
-  int stdin_fd = -1;             // instead of input: this descriptor as standard input
-  milliseconds timeout{30000};   // then the command's process group is killed
+  std::string input{};          // written to the command's standard input, which then ends
+  int stdin_fd = -1;            // instead of input: this descriptor as standard input
+  milliseconds timeout{30000};  // then the command's process group is killed
 };
 
 struct CommandResult {

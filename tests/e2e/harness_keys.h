@@ -8,9 +8,32 @@
 namespace e2e {
 
 enum class Key {
-  Up, Down, Left, Right, Home, End, PgUp, PgDn, Insert, Delete,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-  Escape, Tab, Enter, Backspace, CtrlC, CtrlZ,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  Escape,
+  Tab,
+  Enter,
+  Backspace,
+  CtrlC,
+  CtrlZ,
 };
 
 enum class Encoding {

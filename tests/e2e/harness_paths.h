@@ -8,13 +8,19 @@
 namespace e2e {
 
 #ifdef ZPAY_BIN_DIR
-inline std::string bin_path(const std::string& name) { return ZPAY_BIN_DIR "/" + name; }
+inline std::string bin_path(const std::string& name) {
+  return ZPAY_BIN_DIR "/" + name;
+}
 #endif
 #ifdef ZPAY_TEST_PROGRAM_DIR
-inline std::string test_program_path(const std::string& name) { return ZPAY_TEST_PROGRAM_DIR "/" + name; }
+inline std::string test_program_path(const std::string& name) {
+  return ZPAY_TEST_PROGRAM_DIR "/" + name;
+}
 #endif
 #ifdef ZPAY_SOURCE_DIR
-inline std::string source_path(const std::string& name) { return ZPAY_SOURCE_DIR "/" + name; }
+inline std::string source_path(const std::string& name) {
+  return ZPAY_SOURCE_DIR "/" + name;
+}
 #endif
 
 }  // namespace e2e

@@ -36,8 +36,7 @@ long long seconds_until(const std::string& local_time) {
 
 // True when the environment entry "NAME=value" is of the name.
 bool entry_of(const std::string& entry, const std::string& name) {
-  return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
-         entry[name.size()] == '=';
+  return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
 }
 
 void set_variable(std::vector<std::string>& environment, const std::string& name,
@@ -46,8 +45,7 @@ void set_variable(std::vector<std::string>& environment, const std::string& name
   if (value) environment.push_back(name + "=" + *value);
 }
 
-std::optional<std::string> variable(const std::vector<std::string>& environment,
-                                    const std::string& name) {
+std::optional<std::string> variable(const std::vector<std::string>& environment, const std::string& name) {
   for (const std::string& entry : environment) {
     if (entry_of(entry, name)) return entry.substr(name.size() + 1);
   }
@@ -61,12 +59,10 @@ void add_fake_clock(std::vector<std::string>& environment, const std::string& lo
   set_variable(environment, "FAKETIME", (offset >= 0 ? "+" : "") + std::to_string(offset));
   set_variable(environment, "FAKETIME_DONT_FAKE_MONOTONIC", "1");
   std::optional<std::string> preload = variable(environment, "LD_PRELOAD");
-  set_variable(environment, "LD_PRELOAD",
-               std::string(kFakeTimeLibrary) + (preload ? " " + *preload : ""));
+  set_variable(environment, "LD_PRELOAD", std::string(kFakeTimeLibrary) + (preload ? " " + *preload : ""));
   // A sanitizer build refuses a library preloaded before its run-time.
   std::optional<std::string> asan = variable(environment, "ASAN_OPTIONS");
-  set_variable(environment, "ASAN_OPTIONS",
-               (asan ? *asan + ":" : "") + "verify_asan_link_order=0");
+  set_variable(environment, "ASAN_OPTIONS", (asan ? *asan + ":" : "") + "verify_asan_link_order=0");
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
@@ -173,7 +169,8 @@ std::optional<ExitStatus> wait_process(pid_t pid, milliseconds timeout) {
     }
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(milliseconds(2), deadline - now));
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(milliseconds(2), deadline - now));
   }
 }
 
@@ -181,8 +178,7 @@ ExitStatus kill_process(pid_t pid) {
   ::kill(-pid, SIGKILL);
   ::kill(pid, SIGKILL);
   int wait_status = 0;
-  while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {}
   return ExitStatus::from_wait_status(wait_status);
 }
 

@@ -38,9 +38,9 @@ struct EnvVar {
 // What to start, and where. Every member has an initializer, so that a designated
 // initializer may leave any of them out.
 struct ProcessSpec {
-  std::vector<std::string> argv{};   // argv[0] is the path of the executable
-  std::vector<EnvVar> env{};         // applied in order over this process's environment
-  std::string working_dir{};         // empty: this process's directory
+  std::vector<std::string> argv{};  // argv[0] is the path of the executable
+  std::vector<EnvVar> env{};        // applied in order over this process's environment
+  std::string working_dir{};        // empty: this process's directory
   // When set ("2026-12-22 10:00:00", local time), the child and every program it
   // execs see a clock that started at that moment. The clock is libfaketime's, put
   // in by preloading, as /usr/bin/faketime does; /usr/bin/faketime itself is not

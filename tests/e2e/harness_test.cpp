@@ -74,8 +74,9 @@ long long elapsed_ms(Clock::time_point since) {
 // --- the screen ----------------------------------------------------------------
 
 TEST(TerminalScreen, CursorAddressedTextLandsInItsCells) {
-  Terminal terminal = echo_to_end({"print", "\x1b[2J\x1b[5;10Hhello\x1b[25;80HZ\x1b[1;1H"
-                                            "┌──┐\r\n│ab│\r\n└──┘"});
+  Terminal terminal = echo_to_end({"print",
+                                   "\x1b[2J\x1b[5;10Hhello\x1b[25;80HZ\x1b[1;1H"
+                                   "┌──┐\r\n│ab│\r\n└──┘"});
   EXPECT_EQ(terminal.row(4), "         hello");
   EXPECT_EQ(terminal.row(4, Trim::No), "         hello" + std::string(66, ' '));
   EXPECT_EQ(terminal.cell(4, 9).ch, U'h');
@@ -254,9 +255,9 @@ TEST(TerminalKeys, ArriveAsTheBytesOfXtermAndTheLinuxConsole) {
 
 TEST(TerminalKeys, XtermApplicationModeCursorKeys) {
   const std::pair<Key, const char*> cases[] = {
-      {Key::Up, "1b 4f 41"},   {Key::Down, "1b 4f 42"}, {Key::Right, "1b 4f 43"},
-      {Key::Left, "1b 4f 44"}, {Key::Home, "1b 4f 48"}, {Key::End, "1b 4f 46"},
-      {Key::PgUp, "1b 5b 35 7e"}, {Key::F1, "1b 4f 50"}, {Key::Enter, "0d"},
+      {Key::Up, "1b 4f 41"},      {Key::Down, "1b 4f 42"}, {Key::Right, "1b 4f 43"},
+      {Key::Left, "1b 4f 44"},    {Key::Home, "1b 4f 48"}, {Key::End, "1b 4f 46"},
+      {Key::PgUp, "1b 5b 35 7e"}, {Key::F1, "1b 4f 50"},   {Key::Enter, "0d"},
   };
   std::vector<std::pair<std::string, std::string>> typed_and_hex;
   for (const auto& [key, hex] : cases) {
@@ -331,8 +332,8 @@ TEST(TerminalProcess, EnvironmentAndWorkingDirectory) {
   ScopedEnv inherited("ZPAY_E2E_INHERITED", "from the test");
   ScopedEnv removed("ZPAY_E2E_REMOVED", "must not be seen");
   ScopedEnv locale("LC_ALL", "C");
-  ProcessSpec spec = echo_spec({"env", "TERM", "env", "LANG", "env", "LC_ALL", "env", "ZPAY_E2E_EXTRA",
-                                "env", "ZPAY_E2E_INHERITED", "env", "ZPAY_E2E_REMOVED", "cwd"});
+  ProcessSpec spec = echo_spec({"env", "TERM", "env", "LANG", "env", "LC_ALL", "env", "ZPAY_E2E_EXTRA", "env",
+                                "ZPAY_E2E_INHERITED", "env", "ZPAY_E2E_REMOVED", "cwd"});
   spec.env = {{"ZPAY_E2E_EXTRA", "42"}, {"ZPAY_E2E_REMOVED", std::nullopt}};
   spec.working_dir = directory.path();
   Terminal terminal(spec);
@@ -435,18 +436,17 @@ TEST(RunCommand, CapturesOutputErrorsAndStatus) {
 
 TEST(RunCommand, InputEnvironmentAndWorkingDirectory) {
   TempDir directory;
-  CommandResult result = run_command(
-      {.argv = {"sh", "-c", "cat; echo \"$ZPAY_E2E_EXTRA\"; pwd"},
-       .env = {{"ZPAY_E2E_EXTRA", "42"}},
-       .working_dir = directory.path()},
-      {.input = "line 1\nline 2\n"});
+  CommandResult result = run_command({.argv = {"sh", "-c", "cat; echo \"$ZPAY_E2E_EXTRA\"; pwd"},
+                                      .env = {{"ZPAY_E2E_EXTRA", "42"}},
+                                      .working_dir = directory.path()},
+                                     {.input = "line 1\nline 2\n"});
   EXPECT_EQ(result.out, "line 1\nline 2\n42\n" + directory.path().string() + "\n");
   EXPECT_EQ(result.status, ExitStatus::exited(0));
 }
 
 TEST(RunCommand, LargeOutputOnBothStreamsDoesNotBlock) {
-  CommandResult result = run_command(
-      {.argv = {"sh", "-c", "head -c 300000 /dev/zero; head -c 200000 /dev/zero >&2"}});
+  CommandResult result =
+      run_command({.argv = {"sh", "-c", "head -c 300000 /dev/zero; head -c 200000 /dev/zero >&2"}});
   EXPECT_EQ(result.out.size(), 300000u);
   EXPECT_EQ(result.err.size(), 200000u);
   EXPECT_EQ(result.status, ExitStatus::exited(0));

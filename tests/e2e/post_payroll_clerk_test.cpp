@@ -93,7 +93,9 @@ TEST_F(PostPayrollClerk, BackAndQLeaveTheCaptionsAndNothingOfTheLastEmployee) {
           if (t.row(row) != painted[static_cast<size_t>(row - 2)]) return false;
         }
         return t.row(2).find("Name:") != std::string::npos && t.row(2).find("Name: ") == std::string::npos;
-      })) << when << "\n" << t.dump();
+      })) << when
+          << "\n"
+          << t.dump();
     };
     // An employee without a posting for the date: its posting's header is asked for.
     const std::string employee = deductions ? "001004" : "001006";
@@ -140,9 +142,11 @@ TEST_F(PostPayrollClerk, AmountsShowTheAmountDecimalsAndRatesTheirOwn) {
   ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "1", .time_in = "8", .time_out = "12"}));
   EXPECT_TRUE(t.wait_for([&] {
     return t.row(4) == "  Gross:         72.00    Net:         72.00    Tips:          0.00";
-  })) << "the posting's amounts in 2 decimals\n" << t.dump();
+  })) << "the posting's amounts in 2 decimals\n"
+      << t.dump();
   EXPECT_NE(row_part(t, rate(1).row, rate(1).col, 10).find("18.0000"), std::string::npos)
-      << "the rate in its 4\n" << t.dump();
+      << "the rate in its 4\n"
+      << t.dump();
 }
 
 // F1 in each field of the frame shows that field's text (the line rows' fields are

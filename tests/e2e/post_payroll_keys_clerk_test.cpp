@@ -26,7 +26,8 @@ TEST_F(PostingKeys, EscapeGoesBackOneFieldWithoutWhatWasTyped) {
   t.type("P");
   t.key(Key::Escape);
   t.type("\r");
-  ASSERT_NO_FATAL_FAILURE(station.answer(kPostingDate, "", "the posting date, the menu having kept its answer"));
+  ASSERT_NO_FATAL_FAILURE(
+      station.answer(kPostingDate, "", "the posting date, the menu having kept its answer"));
   // The employee back to the posting date; the posting's header back to the employee.
   ASSERT_NO_FATAL_FAILURE(station.expect_at(kEmployeeNumber, "the employee"));
   t.type("9100");
@@ -104,7 +105,8 @@ TEST_F(PostingKeys, TheLookUpListPagesGoesToItsEndsAndShowsEachDescriptionBeside
   ASSERT_TRUE(t.wait_for([&] { return !t.find_text("Touch any key to continue:"); })) << t.dump();
   t.key(Key::End);
   t.type("\r");
-  ASSERT_TRUE(wait_for_text_at(t, pay_code(1).row, pay_code(1).col, "11")) << "End chose the last code\n" << t.dump();
+  ASSERT_TRUE(wait_for_text_at(t, pay_code(1).row, pay_code(1).col, "11")) << "End chose the last code\n"
+                                                                           << t.dump();
 }
 
 }  // namespace

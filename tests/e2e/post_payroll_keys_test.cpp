@@ -43,7 +43,8 @@ void exercise(PostStation& station, const Prompt& p) {
   ASSERT_TRUE(t.wait_for_text("Calculator-")) << p.help << "\n" << t.dump();
   t.type("12+3=S");
   ASSERT_TRUE(t.wait_for([&] { return !t.find_text("Calculator-"); })) << t.dump();
-  EXPECT_TRUE(wait_for_text_at(t, p.field.row, p.field.col, "1")) << p.help << ": the value in the field\n" << t.dump();
+  EXPECT_TRUE(wait_for_text_at(t, p.field.row, p.field.col, "1")) << p.help << ": the value in the field\n"
+                                                                  << t.dump();
   t.key(Key::F8);
   t.key(Key::CtrlZ);
   ASSERT_TRUE(wait_for_text_at(t, 23, 0, kExitLine)) << p.help << "\n" << t.dump();

@@ -42,7 +42,8 @@ TEST(PostPayrollLongRun, FiveThousandLinesInOneRunOfTheProgram) {
     const std::string gross = " " + std::to_string(posted) + ".00 ";
     if (!station.terminal.wait_for([&] { return station.terminal.row(4).find(gross) != std::string::npos; },
                                    milliseconds(60000))) {
-      ADD_FAILURE() << "the station stopped in the batch up to line " << posted << "\n" << station.terminal.dump();
+      ADD_FAILURE() << "the station stopped in the batch up to line " << posted << "\n"
+                    << station.terminal.dump();
       break;
     }
   }

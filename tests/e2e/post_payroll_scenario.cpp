@@ -9,10 +9,17 @@ namespace {
 
 // The entry switches of the demo's pay codes (kit/src/demo.toml), by pay code.
 const std::map<std::string, std::set<int>>& pay_code_switches() {
-  static const std::map<std::string, std::set<int>> switches = {
-      {"1", {1, 2, 3, 4, 6, 9}}, {"2", {1, 2, 3, 4, 6, 9}}, {"3", {1, 2, 3, 4, 6, 9}}, {"4", {2, 4, 5}},
-      {"5", {2, 4, 6}},          {"6", {1, 2, 5, 6, 7}},    {"7", {4, 6}},             {"8", {6}},
-      {"9", {2, 8}},             {"10", {1, 2, 3, 4, 6, 9, 10}}, {"11", {2, 8}}};
+  static const std::map<std::string, std::set<int>> switches = {{"1", {1, 2, 3, 4, 6, 9}},
+                                                                {"2", {1, 2, 3, 4, 6, 9}},
+                                                                {"3", {1, 2, 3, 4, 6, 9}},
+                                                                {"4", {2, 4, 5}},
+                                                                {"5", {2, 4, 6}},
+                                                                {"6", {1, 2, 5, 6, 7}},
+                                                                {"7", {4, 6}},
+                                                                {"8", {6}},
+                                                                {"9", {2, 8}},
+                                                                {"10", {1, 2, 3, 4, 6, 9, 10}},
+                                                                {"11", {2, 8}}};
   return switches;
 }
 
@@ -22,7 +29,8 @@ PostStation::PostStation(const DialogsInstallation& install, int console)
     : terminal(install.station(console, "ZPAY0302.EXE", "ZPAY1402.OVR")) {}
 
 void PostStation::expect_at(Position field, const std::string& what) {
-  ASSERT_TRUE(wait_for_cursor(terminal, field)) << "waiting at " << what << " " << field << "\n" << terminal.dump();
+  ASSERT_TRUE(wait_for_cursor(terminal, field)) << "waiting at " << what << " " << field << "\n"
+                                                << terminal.dump();
 }
 
 void PostStation::answer(Position field, const std::string& text, const std::string& what) {
@@ -32,7 +40,8 @@ void PostStation::answer(Position field, const std::string& text, const std::str
 
 void PostStation::expect_message(const std::string& text) {
   ASSERT_TRUE(terminal.wait_for([&] { return terminal.row(23).find(text) != std::string::npos; }))
-      << "message \"" << text << "\"\n" << terminal.dump();
+      << "message \"" << text << "\"\n"
+      << terminal.dump();
 }
 
 void PostStation::to_employee(bool deductions) {
@@ -61,7 +70,12 @@ void PostStation::pay_line(int row, const TypedPayLine& line) {
   ASSERT_NE(found, pay_code_switches().end()) << "pay code " << line.code << " of the demo";
   const std::set<int>& on = found->second;
   auto asked = [&](int k) { return on.count(k) != 0; };
-  struct Step { bool asked; Position field; const std::string& text; const char* what; };
+  struct Step {
+    bool asked;
+    Position field;
+    const std::string& text;
+    const char* what;
+  };
   const Step steps[] = {
       {true, pay_code(row), line.code, "the pay code"},
       {true, work_date(row), line.date, "the work date"},
@@ -89,7 +103,11 @@ void PostStation::pay_line(int row, const TypedPayLine& line) {
 
 void PostStation::deduction_line(int row, const TypedDeductionLine& line) {
   using namespace post_field;
-  struct Step { Position field; const std::string& text; const char* what; };
+  struct Step {
+    Position field;
+    const std::string& text;
+    const char* what;
+  };
   const Step steps[] = {
       {deduction(row), line.number, "the deduction"},
       {amount1(row), line.amount1, "amount 1"},

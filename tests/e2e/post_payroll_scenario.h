@@ -19,10 +19,10 @@ namespace e2e {
 inline constexpr const char* kPostPayrollMenu = "Select- Quit,Pay,Deduction,Turn Sure Off,Status Off:";
 // Day numbers of the scenarios' dates (the system's calendar).
 inline constexpr int32_t kPostingDay = 46377;  // Tuesday 12.22.26
-inline constexpr int32_t kWednesday = 46371;    // 12.16.26, the first day of the week's period
+inline constexpr int32_t kWednesday = 46371;   // 12.16.26, the first day of the week's period
 inline constexpr int32_t kThursday = 46372;
 inline constexpr int32_t kFriday = 46373;
-inline constexpr int32_t kMonday = 46376;      // 12.21.26
+inline constexpr int32_t kMonday = 46376;  // 12.21.26
 
 // Where the fields stand: the frame, the cost assignment of a pay line, and the line
 // rows 1 to 13 (screen rows 8 to 20).
@@ -37,25 +37,63 @@ inline constexpr Position kWorkOrder{5, 23};
 inline constexpr Position kJobCode{5, 38};
 inline constexpr Position kCompensationCode{5, 52};
 inline constexpr Position kUnion{5, 67};
-inline Position on_row(int row, int column) { return {7 + row, column}; }
-inline Position pay_code(int row) { return on_row(row, 3); }
-inline Position work_date(int row) { return on_row(row, 8); }
-inline Position time_in(int row) { return on_row(row, 19); }
-inline Position time_out(int row) { return on_row(row, 28); }
-inline Position hours(int row) { return on_row(row, 37); }
-inline Position rate(int row) { return on_row(row, 46); }
-inline Position units(int row) { return on_row(row, 57); }
-inline Position unit_rate(int row) { return on_row(row, 68); }
-inline Position pay_confirmation(int row) { return on_row(row, 78); }
-inline Position deduction(int row) { return on_row(row, 3); }
-inline Position amount1(int row) { return on_row(row, 8); }
-inline Position amount2(int row) { return on_row(row, 20); }
-inline Position deduction_department(int row) { return on_row(row, 32); }
-inline Position deduction_work_order(int row) { return on_row(row, 42); }
-inline Position deduction_job_code(int row) { return on_row(row, 52); }
-inline Position deduction_compensation_code(int row) { return on_row(row, 60); }
-inline Position deduction_union(int row) { return on_row(row, 68); }
-inline Position deduction_confirmation(int row) { return on_row(row, 75); }
+inline Position on_row(int row, int column) {
+  return {7 + row, column};
+}
+inline Position pay_code(int row) {
+  return on_row(row, 3);
+}
+inline Position work_date(int row) {
+  return on_row(row, 8);
+}
+inline Position time_in(int row) {
+  return on_row(row, 19);
+}
+inline Position time_out(int row) {
+  return on_row(row, 28);
+}
+inline Position hours(int row) {
+  return on_row(row, 37);
+}
+inline Position rate(int row) {
+  return on_row(row, 46);
+}
+inline Position units(int row) {
+  return on_row(row, 57);
+}
+inline Position unit_rate(int row) {
+  return on_row(row, 68);
+}
+inline Position pay_confirmation(int row) {
+  return on_row(row, 78);
+}
+inline Position deduction(int row) {
+  return on_row(row, 3);
+}
+inline Position amount1(int row) {
+  return on_row(row, 8);
+}
+inline Position amount2(int row) {
+  return on_row(row, 20);
+}
+inline Position deduction_department(int row) {
+  return on_row(row, 32);
+}
+inline Position deduction_work_order(int row) {
+  return on_row(row, 42);
+}
+inline Position deduction_job_code(int row) {
+  return on_row(row, 52);
+}
+inline Position deduction_compensation_code(int row) {
+  return on_row(row, 60);
+}
+inline Position deduction_union(int row) {
+  return on_row(row, 68);
+}
+inline Position deduction_confirmation(int row) {
+  return on_row(row, 75);
+}
 }  // namespace post_field
 
 // A pay line as typed: an empty text takes what the field offers. Which items the

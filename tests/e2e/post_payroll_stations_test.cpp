@@ -25,8 +25,10 @@ TEST(PostPayrollStations, TwoStationsPostForTwoEmployeesAndAThirdWaitsForItsEmpl
   ASSERT_NO_FATAL_FAILURE(second.accept_new_posting());
   for (int row = 1; row <= 2; ++row) {
     const std::string date = row == 1 ? "12.16.26" : "12.17.26";
-    ASSERT_NO_FATAL_FAILURE(first.pay_line(row, {.code = "1", .date = date, .time_in = "8", .time_out = "16"}));
-    ASSERT_NO_FATAL_FAILURE(second.pay_line(row, {.code = "1", .date = date, .time_in = "9", .time_out = "13"}));
+    ASSERT_NO_FATAL_FAILURE(
+        first.pay_line(row, {.code = "1", .date = date, .time_in = "8", .time_out = "16"}));
+    ASSERT_NO_FATAL_FAILURE(
+        second.pay_line(row, {.code = "1", .date = date, .time_in = "9", .time_out = "13"}));
   }
 
   ASSERT_NO_FATAL_FAILURE(third.start(false, "910001"));
@@ -40,7 +42,8 @@ TEST(PostPayrollStations, TwoStationsPostForTwoEmployeesAndAThirdWaitsForItsEmpl
   ASSERT_NO_FATAL_FAILURE(second.next_employee(3));
   // Free now: the third station finds the posting and adds a line to it.
   ASSERT_NO_FATAL_FAILURE(third.answer(kEmployeeNumber, "910001", "the employee"));
-  ASSERT_NO_FATAL_FAILURE(third.pay_line(1, {.code = "1", .date = "12.18.26", .time_in = "8", .time_out = "12"}));
+  ASSERT_NO_FATAL_FAILURE(
+      third.pay_line(1, {.code = "1", .date = "12.18.26", .time_in = "8", .time_out = "12"}));
   ASSERT_NO_FATAL_FAILURE(third.next_employee(2));
   for (PostStation* station : {&first, &second, &third}) ASSERT_NO_FATAL_FAILURE(station->back_to_menu());
 

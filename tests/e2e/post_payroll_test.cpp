@@ -59,7 +59,10 @@ TEST_F(PostPayroll, ALineIsCutAtTheDailyThresholdAndTheRestGoesToOvertime) {
   EXPECT_DOUBLE_EQ(p.weeks, 1);
   EXPECT_DOUBLE_EQ(p.work_days, 5);  // Wednesday to Tuesday, Monday to Friday
   ASSERT_EQ(p.pay.size(), 3u);
-  struct Expected { int code; double in, out, hours, rate; };
+  struct Expected {
+    int code;
+    double in, out, hours, rate;
+  };
   const Expected lines[] = {{1, 7, 13, 6, 20}, {1, 13, 15, 2, 20}, {2, 15, 17, 2, 30}};
   for (size_t k = 0; k < 3; ++k) {
     const LineSeen& l = p.pay[k];
@@ -109,7 +112,8 @@ TEST_F(PostPayroll, ClockTimesRunOverMidnight) {
   PostStation station(install, 0);
   ASSERT_NO_FATAL_FAILURE(station.start(false, "910001"));
   ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
-  ASSERT_NO_FATAL_FAILURE(station.pay_line(1, {.code = "1", .date = "12.17.26", .time_in = "22", .time_out = "6"}));
+  ASSERT_NO_FATAL_FAILURE(
+      station.pay_line(1, {.code = "1", .date = "12.17.26", .time_in = "22", .time_out = "6"}));
   ASSERT_NO_FATAL_FAILURE(station.next_employee(2));
   ASSERT_NO_FATAL_FAILURE(station.back_to_menu());
 
@@ -299,7 +303,10 @@ TEST_F(PostPayroll, DeductionLinesFromTheEntriesOrTheTableAndTheMergeOfAnIdentic
   ASSERT_EQ(postings.size(), 1u);
   const HeaderSeen& p = postings[0];
   ASSERT_EQ(p.deductions.size(), 3u) << "the second line of 4 went into the first";
-  struct Expected { int code; double amount1, amount2; };
+  struct Expected {
+    int code;
+    double amount1, amount2;
+  };
   const Expected lines[] = {{4, 90, 240}, {5, 20, 0}, {6, 9999, 0}};
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(p.deductions[k].code, lines[k].code) << k;
@@ -381,8 +388,10 @@ TEST_F(PostPayroll, ADamagedEmployeeIndexIsSaidWithItsName) {
   station.terminal.type("P\r");
   ASSERT_NO_FATAL_FAILURE(station.answer(post_field::kPostingDate, "", "the posting date"));
   ASSERT_NO_FATAL_FAILURE(station.answer(post_field::kEmployeeNumber, "910001", "the employee"));
-  EXPECT_TRUE(station.terminal.wait_for_text("The index is damaged: ZPAY0102.DAT")) << station.terminal.dump();
-  EXPECT_FALSE(station.terminal.wait_for_text("Not found - please check", std::chrono::milliseconds(300))) << station.terminal.dump();
+  EXPECT_TRUE(station.terminal.wait_for_text("The index is damaged: ZPAY0102.DAT"))
+      << station.terminal.dump();
+  EXPECT_FALSE(station.terminal.wait_for_text("Not found - please check", std::chrono::milliseconds(300)))
+      << station.terminal.dump();
   mark(usable);
 }
 
@@ -462,7 +471,8 @@ TEST_F(PostPayroll, AClockTimeIsRefusedOnlyAboveTwentyFourHours) {
   PostStation station(install, 0);
   ASSERT_NO_FATAL_FAILURE(station.start(false, "910001"));
   ASSERT_NO_FATAL_FAILURE(station.accept_new_posting());
-  for (const char* item : {"1", "", "", "", "", ""}) ASSERT_NO_FATAL_FAILURE(station.terminal.type(std::string(item) + "\r"));
+  for (const char* item : {"1", "", "", "", "", ""})
+    ASSERT_NO_FATAL_FAILURE(station.terminal.type(std::string(item) + "\r"));
   ASSERT_NO_FATAL_FAILURE(station.answer(time_in(1), "-25", "the time in"));
   ASSERT_NO_FATAL_FAILURE(station.answer(time_out(1), "25", "the time out"));
   ASSERT_NO_FATAL_FAILURE(station.expect_message("Invalid Entry"));

@@ -34,18 +34,29 @@ TEST_F(AutopostClerk, FunctionKeyOneShowsTheTextOfEveryFieldOfTheSelection) {
     const char* help;  // a part of its text (kit/src/help/payroll.toml)
   };
   const Field fields[] = {
-      {"", "The first employee number to post"}, {"", "The last employee number to post"},
-      {"", "Selection numbers 1 to 3"}, {"", "The last selection number 1"},
-      {"", "The first selection number 2"}, {"", "The last selection number 2"},
-      {"", "The first selection number 3"}, {"", "The last selection number 3"},
-      {"", "The first periods per year"}, {"", "The last periods per year"},
+      {"", "The first employee number to post"},
+      {"", "The last employee number to post"},
+      {"", "Selection numbers 1 to 3"},
+      {"", "The last selection number 1"},
+      {"", "The first selection number 2"},
+      {"", "The last selection number 2"},
+      {"", "The first selection number 3"},
+      {"", "The last selection number 3"},
+      {"", "The first periods per year"},
+      {"", "The last periods per year"},
       {"", "The status of the employees to post"},
-      {"", "Y posts the employees of pay type 1"}, {"", "Y posts pay type 1 with one pay line"},
-      {"", "Y posts the employees of pay type 2"}, {"", "Y posts pay type 2 with one pay line"},
-      {"", "Y posts the employees of pay type 3"}, {"", "Y posts pay type 3 with one pay line"},
-      {"", "Y posts the employees of pay type 4"}, {"", "Y posts pay type 4 with one pay line"},
-      {"12.18.26", "The posting date: the last day"}, {"B", "What to post"},
-      {"", "The first deduction code to post"}, {"", "The last deduction code to post"},
+      {"", "Y posts the employees of pay type 1"},
+      {"", "Y posts pay type 1 with one pay line"},
+      {"", "Y posts the employees of pay type 2"},
+      {"", "Y posts pay type 2 with one pay line"},
+      {"", "Y posts the employees of pay type 3"},
+      {"", "Y posts pay type 3 with one pay line"},
+      {"", "Y posts the employees of pay type 4"},
+      {"", "Y posts pay type 4 with one pay line"},
+      {"12.18.26", "The posting date: the last day"},
+      {"B", "What to post"},
+      {"", "The first deduction code to post"},
+      {"", "The last deduction code to post"},
   };
   for (const Field& field : fields) {
     SCOPED_TRACE(field.help);
@@ -68,7 +79,8 @@ TEST_F(AutopostClerk, AStatusToPostOtherThanBlankOrBIsRefused) {
   const Position status{9, 32};
   ASSERT_TRUE(wait_for_cursor(station, status)) << station.dump();
   station.type("X\r");
-  ASSERT_TRUE(wait_for_text_at(station, 23, 0, "ZPAY13:02.00:76/62R-Invalid Entry - Try Again.")) << station.dump();
+  ASSERT_TRUE(wait_for_text_at(station, 23, 0, "ZPAY13:02.00:76/62R-Invalid Entry - Try Again."))
+      << station.dump();
   ASSERT_TRUE(wait_for_cursor(station, status)) << "the clerk stays in the field\n" << station.dump();
   station.type("b\r");
   ASSERT_TRUE(wait_for_cursor(station, {11, 24})) << "B is taken: on to pay type 1\n" << station.dump();
@@ -84,12 +96,13 @@ Counts counts_shown(const Terminal& station) {
     const size_t at = text.find(caption);
     if (at == std::string::npos) return std::string("(no " + caption + ")");
     std::string value = text.substr(at + caption.size(), 7);
-    value.erase(0, value.find_first_not_of(' ') == std::string::npos ? value.size() : value.find_first_not_of(' '));
+    value.erase(
+        0, value.find_first_not_of(' ') == std::string::npos ? value.size() : value.find_first_not_of(' '));
     value.erase(value.find_last_not_of(' ') + 1);
     return value;
   };
-  return {after(19, "Posted:"), after(20, "posting exists:"), after(20, "held elsewhere:"), after(20, "closed:"),
-          after(19, "last posted:")};
+  return {after(19, "Posted:"), after(20, "posting exists:"), after(20, "held elsewhere:"),
+          after(20, "closed:"), after(19, "last posted:")};
 }
 
 TEST_F(AutopostClerk, ASecondRunOfTheSameSelectionCountsItsPostingsAsThereAlready) {
@@ -97,7 +110,8 @@ TEST_F(AutopostClerk, ASecondRunOfTheSameSelectionCountsItsPostingsAsThereAlread
   const struct {
     const char* when;
     Counts wanted;
-  } runs[] = {{"the first run", {"3", "0", "0", "0", "900003"}}, {"the same again", {"0", "3", "0", "0", ""}}};
+  } runs[] = {{"the first run", {"3", "0", "0", "0", "900003"}},
+              {"the same again", {"0", "3", "0", "0", ""}}};
   for (const auto& run : runs) {
     SCOPED_TRACE(run.when);
     ASSERT_TRUE(start_autopost(station, {.from = "900001", .to = "900003"})) << station.dump();

@@ -14,7 +14,9 @@
 namespace e2e {
 namespace {
 
-int32_t day(const char* text) { return values::date_to_days(text); }
+int32_t day(const char* text) {
+  return values::date_to_days(text);
+}
 
 std::string zpaycheck(const DialogsInstallation& install) {
   CommandResult check = run_command(install.station(0, bin_path("zpaycheck"), ""));
@@ -30,16 +32,11 @@ struct Posted {
   std::vector<double> deductions;  // amounts 1, in chain order
 };
 const Posted kPosted[] = {
-    {"900001", 740, 651.20, 40, 0, 1, 5, 5, {88.80}},
-    {"900002", 2400, 2400, 80, 0, 2, 10, 10, {}},
-    {"900003", 800, 800, 40, 0, 1, 5, 5, {}},
-    {"900004", 880, 880, 40, 10, 1, 5, 2, {}},
-    {"900005", 600, 580, 40, 0, 1, 5, 5, {20}},
-    {"900006", 600, 600, 40, 0, 1, 5, 5, {0}},
-    {"900007", 600, 600, 40, 0, 1, 5, 5, {}},
-    {"900008", 445.20, 445.20, 40, 0, 1, 5, 10, {}},
-    {"900009", 465, 440, 40, 40, 1, 5, 2, {25}},
-    {"900013", 4000, 4000, 176, 0, 4.3333, 22, 22, {}},
+    {"900001", 740, 651.20, 40, 0, 1, 5, 5, {88.80}}, {"900002", 2400, 2400, 80, 0, 2, 10, 10, {}},
+    {"900003", 800, 800, 40, 0, 1, 5, 5, {}},         {"900004", 880, 880, 40, 10, 1, 5, 2, {}},
+    {"900005", 600, 580, 40, 0, 1, 5, 5, {20}},       {"900006", 600, 600, 40, 0, 1, 5, 5, {0}},
+    {"900007", 600, 600, 40, 0, 1, 5, 5, {}},         {"900008", 445.20, 445.20, 40, 0, 1, 5, 10, {}},
+    {"900009", 465, 440, 40, 40, 1, 5, 2, {25}},      {"900013", 4000, 4000, 176, 0, 4.3333, 22, 22, {}},
 };
 
 class AutopostScenario : public ::testing::Test {
@@ -179,7 +176,8 @@ TEST_F(AutopostScenario, APostingDateOfZeroIsRefusedAtItsField) {
   const Position date{16, 18};
   ASSERT_TRUE(wait_for_cursor(station, date)) << station.dump();
   station.type("00/00/00\r");
-  ASSERT_TRUE(wait_for_text_at(station, 23, 0, "ZPAY13:02.00:76/62R-Invalid Entry - Try Again.")) << station.dump();
+  ASSERT_TRUE(wait_for_text_at(station, 23, 0, "ZPAY13:02.00:76/62R-Invalid Entry - Try Again."))
+      << station.dump();
   ASSERT_TRUE(wait_for_cursor(station, date)) << "the clerk stays in the field\n" << station.dump();
   station.type("12.18.26\r");
   ASSERT_TRUE(wait_for_cursor(station, {16, 36})) << station.dump();
@@ -193,7 +191,8 @@ void lay_out_lines(const DialogsInstallation& install, int32_t capacity) {
   uint8_t header[16];
   file.read(reinterpret_cast<char*>(header), sizeof header);
   const int32_t old_capacity = runtime::get_be32(header + 8);
-  const auto length = static_cast<int32_t>(std::filesystem::file_size(path) / static_cast<uint64_t>(old_capacity + 1));
+  const auto length =
+      static_cast<int32_t>(std::filesystem::file_size(path) / static_cast<uint64_t>(old_capacity + 1));
   runtime::put_be32(header + 8, capacity);
   file.seekp(0);
   file.write(reinterpret_cast<char*>(header), sizeof header);
@@ -212,7 +211,8 @@ TEST_F(AutopostScenario, AnEmployeeWhoseLinesDoNotFitIsRefusedWholeAndPaidLater)
   {
     Terminal station = start(1);
     ASSERT_TRUE(start_autopost(station, {.from = "900001", .to = "900001"})) << station.dump();
-    ASSERT_TRUE(station.wait_for_text("Not enough room in the posting line file ZPAY0114.DAT")) << station.dump();
+    ASSERT_TRUE(station.wait_for_text("Not enough room in the posting line file ZPAY0114.DAT"))
+        << station.dump();
     station.key(Key::Enter);
     ASSERT_TRUE(wait_for_text_at(station, 22, 0, kRunEndPrompt)) << station.dump();
     PostingFiles files(install.root());

@@ -178,11 +178,12 @@ class PostingFiles {
     std::vector<LineSeen> out;
     for (int32_t l = first; l != 0 && out.size() < kMostLines; l = whole_field(lines_, line_field::kNext)) {
       if (!get(lines_, l)) break;
-      out.push_back({static_cast<int16_t>(whole_field(lines_, line_field::kCode)), whole_field(lines_, line_field::kWorkDate),
-                     real_field(lines_, line_field::kHours), real_field(lines_, line_field::kRate),
-                     real_field(lines_, line_field::kUnits), real_field(lines_, line_field::kUnitRate),
-                     real_field(lines_, line_field::kAmount1), real_field(lines_, line_field::kAmount2),
-                     char_field(lines_, line_field::kAmountRule), trimmed_text_field(lines_, line_field::kDepartment),
+      out.push_back({static_cast<int16_t>(whole_field(lines_, line_field::kCode)),
+                     whole_field(lines_, line_field::kWorkDate), real_field(lines_, line_field::kHours),
+                     real_field(lines_, line_field::kRate), real_field(lines_, line_field::kUnits),
+                     real_field(lines_, line_field::kUnitRate), real_field(lines_, line_field::kAmount1),
+                     real_field(lines_, line_field::kAmount2), char_field(lines_, line_field::kAmountRule),
+                     trimmed_text_field(lines_, line_field::kDepartment),
                      whole_field(lines_, line_field::kUnion)});
       LineSeen& seen = out.back();
       seen.kind = whole_field(lines_, line_field::kKind);
@@ -240,11 +241,13 @@ class HeldRecord {
     {
       PostingFiles files(installation);
       if (!files.ok()) return;
-      length = posting::record_length(file_number == posting::file_number::kHeaders ? files.headers_handle()
-                                                                                    : files.employees_handle());
+      length = posting::record_length(
+          file_number == posting::file_number::kHeaders ? files.headers_handle() : files.employees_handle());
     }
-    std::string name = (installation / "DATA" / ("ZPAY01" + std::string(file_number < 10 ? "0" : "") +
-                                                 std::to_string(file_number) + ".DAT")).string();
+    std::string name =
+        (installation / "DATA" /
+         ("ZPAY01" + std::string(file_number < 10 ? "0" : "") + std::to_string(file_number) + ".DAT"))
+            .string();
     if (record <= 0 || length == 0 || files::fs_open(name.data(), 0, &handle_) != 0) return;
     held_ = files::fs_lock(record, length, handle_) == 0;
   }

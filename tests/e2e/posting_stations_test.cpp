@@ -42,7 +42,9 @@ std::string posted_once(PostingFiles& files, const std::string& last, const std:
       if (!keys.insert("P" + std::to_string(l.code) + "/" + std::to_string(l.date)).second)
         wrong += number + ": pay code " + std::to_string(l.code) + " twice on one day\n";
     for (const LineSeen& l : headers[0].deductions)
-      if (!keys.insert("D" + std::to_string(l.code) + "/" + l.department + "/" + std::to_string(l.union_number)).second)
+      if (!keys.insert("D" + std::to_string(l.code) + "/" + l.department + "/" +
+                       std::to_string(l.union_number))
+               .second)
         wrong += number + ": deduction " + std::to_string(l.code) + " twice\n";
   }
   return wrong;
@@ -85,7 +87,8 @@ TEST(AutopostStations, TwoRunsAtOncePostEveryoneOnceAndSkipWhomAThirdHolds) {
 std::set<std::string> employees_named(PostingFiles& files, const std::string& findings) {
   std::set<std::string> named;
   const std::regex line("ZPAY01(01|13|14)\\.DAT record ([0-9]+)");
-  for (auto it = std::sregex_iterator(findings.begin(), findings.end(), line); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(findings.begin(), findings.end(), line); it != std::sregex_iterator();
+       ++it)
     named.insert(files.number_of(std::stoi((*it)[1]), std::stoi((*it)[2])));
   return named;
 }
@@ -102,7 +105,8 @@ TEST(AutopostStations, AStationKilledInItsRunLeavesAtMostTheEmployeeItWasPosting
   Terminal killed(install.station(1, "ZPAY0302.EXE", "ZPAY1302.OVR"));
   Terminal other(install.station(2, "ZPAY0302.EXE", "ZPAY1302.OVR"));
   ASSERT_TRUE(start_autopost(killed, {})) << killed.dump();
-  ASSERT_TRUE(killed.wait_for([&] { return posted_count(killed) >= 40; }, milliseconds(60000))) << killed.dump();
+  ASSERT_TRUE(killed.wait_for([&] { return posted_count(killed) >= 40; }, milliseconds(60000)))
+      << killed.dump();
   ASSERT_TRUE(start_autopost(other, {.from = "900001", .to = "900013"})) << other.dump();
   ASSERT_TRUE(killed.send_signal(SIGKILL));
   ASSERT_TRUE(killed.wait_for_exit());

@@ -54,10 +54,11 @@ TEST(ChainProtocol, EachNameStartsTheLoaderWithTheExecutableThatHoldsIt) {
 
 TEST(ChainProtocol, UnknownProgramOfTheModuleShowsTheErrorLineThenTheMainProgram) {
   LoaderHere here;
-  e2e::Terminal station({.argv = {e2e::bin_path("ZPAY0302.EXE"), "ZPAY9902.OVR"},
-                         .working_dir = here.directory.path()});
+  e2e::Terminal station(
+      {.argv = {e2e::bin_path("ZPAY0302.EXE"), "ZPAY9902.OVR"}, .working_dir = here.directory.path()});
   ASSERT_TRUE(station.wait_for_text("Touch any key to continue:")) << station.dump();
-  EXPECT_TRUE(station.find_text("Error in loading overlay -ZPAY9902.OVR, code: x'0001' errno:")) << station.dump();
+  EXPECT_TRUE(station.find_text("Error in loading overlay -ZPAY9902.OVR, code: x'0001' errno:"))
+      << station.dump();
   EXPECT_FALSE(fs::exists(here.log()));  // nothing is started before the key
   station.type(" ");
   EXPECT_EQ(station.wait_for_exit(), e2e::ExitStatus::exited(0)) << station.dump();
@@ -91,8 +92,8 @@ TEST(StartUp, MissingEnvironmentDirectoryEndsWithTheThreeLines) {
 
 TEST(StartUp, TerminationSignalWhileWaitingForAKeyIsCaughtAndTheTerminalRestored) {
   LoaderHere here;
-  e2e::Terminal station({.argv = {e2e::bin_path("ZPAY0302.EXE"), "ZPAY9902.OVR"},
-                         .working_dir = here.directory.path()});
+  e2e::Terminal station(
+      {.argv = {e2e::bin_path("ZPAY0302.EXE"), "ZPAY9902.OVR"}, .working_dir = here.directory.path()});
   ASSERT_TRUE(station.wait_for_text("Touch any key to continue:")) << station.dump();
   EXPECT_NE(station.stty(), station.stty_at_start());  // raw mode while it waits
   ASSERT_TRUE(station.send_signal(SIGTERM));

@@ -38,7 +38,8 @@ class SpreadsheetTools : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(install.error(), ""); }
 
   // A tool of build/bin/ on the demo installation, or on the one `environment` names.
-  ToolRun tool(const std::string& name, std::vector<std::string> arguments, std::vector<EnvVar> environment = {}) {
+  ToolRun tool(const std::string& name, std::vector<std::string> arguments,
+               std::vector<EnvVar> environment = {}) {
     ProcessSpec spec = install.station(0, bin_path(name), "", std::move(environment));
     spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
     const CommandResult result = run_command(spec);
@@ -70,13 +71,15 @@ TEST_F(SpreadsheetTools, EmployeesGoOutAndComeBackIntoAFreshInstallationUnchange
   // A fresh installation with the demo company's tables: pay codes, deductions, codes,
   // departments and their indexes, no employee.
   const std::filesystem::path fresh = directory / "fresh";
-  ASSERT_EQ(run_command({.argv = {bin_path("zpaykit"), "install", fresh.string()}}).status, ExitStatus::exited(0));
+  ASSERT_EQ(run_command({.argv = {bin_path("zpaykit"), "install", fresh.string()}}).status,
+            ExitStatus::exited(0));
   for (const char* table : {"05", "06", "09", "10", "11", "12"})
     std::filesystem::copy_file(install.root() / "DATA" / ("ZPAY01" + std::string(table) + ".DAT"),
                                fresh / "DATA" / ("ZPAY01" + std::string(table) + ".DAT"),
                                std::filesystem::copy_options::overwrite_existing);
   const std::string user = (fresh / "USER").string() + "/";
-  const std::vector<EnvVar> fresh_environment = {{"AUSER", user}, {"AFILES", (fresh / "FILES").string() + "/"}};
+  const std::vector<EnvVar> fresh_environment = {{"AUSER", user},
+                                                 {"AFILES", (fresh / "FILES").string() + "/"}};
 
   const std::filesystem::path file = write("employees.csv", exported);
   const int employees = static_cast<int>(std::count(exported.begin(), exported.end(), '\n')) - 1;
@@ -90,7 +93,8 @@ TEST_F(SpreadsheetTools, EmployeesGoOutAndComeBackIntoAFreshInstallationUnchange
   EXPECT_EQ(run.out, "zpaycheck: ZPAY 01: clean\n");
   // The same file again updates every employee to what it already holds.
   run = tool("zpaykit", {"import", "employees", file.string()}, fresh_environment);
-  EXPECT_NE(run.out.find(": 0 added, " + std::to_string(employees) + " updated"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(": 0 added, " + std::to_string(employees) + " updated"), std::string::npos)
+      << run.out;
   EXPECT_EQ(export_employees(fresh_environment), exported);
 }
 
@@ -107,15 +111,17 @@ TEST_F(SpreadsheetTools, AFileAsASpreadsheetSavesItImports) {
   const std::string after = export_employees();
   // The new employee: the columns the file has, the others blank or 0.
   EXPECT_EQ(row_of(after, "004711"),
-            "004711,\"Ren\xC3\xA9 M\xC3\xBCller, Jr.\",1,,MACH,3632,0,0,0,0,0,0,1,21.7500,40.00,0.00,0.0000,0,0.0000,"
+            "004711,\"Ren\xC3\xA9 M\xC3\xBCller, "
+            "Jr.\",1,,MACH,3632,0,0,0,0,0,0,1,21.7500,40.00,0.00,0.0000,0,0.0000,"
             "0.00,0,0.0000,0.00,0,0.0000,0,0.0000");
   // The employee on file: name (its line break a blank), department, code and slot 1
   // changed, the rate rounded to the rate decimals (4); the rest as before.
   const std::string old_row = row_of(before, "001001"), new_row = row_of(after, "001001");
   ASSERT_NE(old_row, "");
-  EXPECT_EQ(new_row.substr(0, new_row.find(",52,")),
-            "001001,\"Mu\xC3\xB1oz, In\xC3\xA9s\",1,,SALES,8742," + old_row.substr(old_row.find(",8810,") + 6,
-                                                                             old_row.find(",52,") - old_row.find(",8810,") - 6));
+  EXPECT_EQ(
+      new_row.substr(0, new_row.find(",52,")),
+      "001001,\"Mu\xC3\xB1oz, In\xC3\xA9s\",1,,SALES,8742," +
+          old_row.substr(old_row.find(",8810,") + 6, old_row.find(",52,") - old_row.find(",8810,") - 6));
   EXPECT_NE(new_row.find(",1,30.1250,40.00,"), std::string::npos) << new_row;
   EXPECT_EQ(new_row.substr(new_row.find(",40.00,") + 7), old_row.substr(old_row.find(",40.00,") + 7));
   // The name index follows the new names.
@@ -143,16 +149,17 @@ TEST_F(SpreadsheetTools, AFileWithBadRowsWritesNothingAndNamesEachOne) {
     const ToolRun run = tool("zpaykit", arguments);
     EXPECT_EQ(run.status, 1);
     const std::string f = "zpaykit: " + file.string();
-    EXPECT_EQ(run.err,
-              f + " line 3, column \"employee number\": \"0047120\" is longer than 6 characters\n" +
-              f + " line 4, column \"pay code 1\": pay code 77 is not in the pay code table\n" +
-              f + " line 5, column \"employee number\": employee number 004711 is on line 2 too\n" +
-              f + " line 6, column \"rate 1\": \"1,250.00\" is not a number from -9999.9999 to 9999.9999 (digits, "
-                  "a sign and a point, without thousands separators)\n" +
-              f + " line 7, column \"pay type\": 5 is no pay type: 1 to 4\n" +
-              f + " line 7, column \"department\": department \"NOWHERE\" is not in the department table\n" +
-              f + " line 8: 3 cells, where the header row has 6 columns\n" +
-              f + ": 6 rows refused; nothing written\n");
+    EXPECT_EQ(
+        run.err,
+        f + " line 3, column \"employee number\": \"0047120\" is longer than 6 characters\n" + f +
+            " line 4, column \"pay code 1\": pay code 77 is not in the pay code table\n" + f +
+            " line 5, column \"employee number\": employee number 004711 is on line 2 too\n" + f +
+            " line 6, column \"rate 1\": \"1,250.00\" is not a number from -9999.9999 to 9999.9999 (digits, "
+            "a sign and a point, without thousands separators)\n" +
+            f + " line 7, column \"pay type\": 5 is no pay type: 1 to 4\n" + f +
+            " line 7, column \"department\": department \"NOWHERE\" is not in the department table\n" + f +
+            " line 8: 3 cells, where the header row has 6 columns\n" + f +
+            ": 6 rows refused; nothing written\n");
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(file_text(data / "ZPAY0101.DAT"), employees);
@@ -164,14 +171,16 @@ TEST_F(SpreadsheetTools, AFileWithBadRowsWritesNothingAndNamesEachOne) {
       {"name\r\nx\r\n", " line 1: no column \"employee number\", by which employees are found"},
       {"employee number;name\r\n004711;x\r\n", " line 1: the header row is one cell with semicolons in it"},
       // A cell is shown, not sent to the terminal: an escape sequence in it as \x1B.
-      {"employee number,\x1B[31mred\r\n", " line 1, column \"\\x1B[31mred\": no column of the employee list ("},
+      {"employee number,\x1B[31mred\r\n",
+       " line 1, column \"\\x1B[31mred\": no column of the employee list ("},
       {header + "004711,\"open quote,1,MACH,1,20.00\r\n", " line 2: a quote inside a cell"},
       {"", " holds no header row; nothing written"},
   };
   for (const auto& [content, line] : unreadable) {
     const ToolRun run = tool("zpaykit", {"import", "employees", write("odd.csv", content).string()});
     EXPECT_EQ(run.status, 1) << content;
-    EXPECT_NE(run.err.find("zpaykit: " + (directory / "odd.csv").string() + line), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("zpaykit: " + (directory / "odd.csv").string() + line), std::string::npos)
+        << run.err;
   }
   EXPECT_EQ(file_text(data / "ZPAY0101.DAT"), employees);
 }
@@ -181,11 +190,13 @@ TEST_F(SpreadsheetTools, AFileWithBadRowsWritesNothingAndNamesEachOne) {
 TEST_F(SpreadsheetTools, PayCodesAndDeductionsAreTheDemosTables) {
   const ToolRun pay_codes = tool("zpayexport", {"paycodes"});
   ASSERT_EQ(pay_codes.status, 0) << pay_codes.err;
-  EXPECT_EQ(pay_codes.out.substr(0, pay_codes.out.find("\r\n")),
-            "pay code,description,work order and job,department,time in and out,hours,units (class),rate,unit rate,"
-            "tip amount (flat rate),W.C. code,union,hours times rate,base rate,hours kind,linked deduction,"
-            "default rate,default units,default unit rate");
-  EXPECT_NE(pay_codes.out.find("\r\n1,Regular,Y,Y,Y,Y,N,Y,N,N,Y,N,Y,,0,0,0.0000,0.00,0.0000\r\n"), std::string::npos)
+  EXPECT_EQ(
+      pay_codes.out.substr(0, pay_codes.out.find("\r\n")),
+      "pay code,description,work order and job,department,time in and out,hours,units (class),rate,unit rate,"
+      "tip amount (flat rate),W.C. code,union,hours times rate,base rate,hours kind,linked deduction,"
+      "default rate,default units,default unit rate");
+  EXPECT_NE(pay_codes.out.find("\r\n1,Regular,Y,Y,Y,Y,N,Y,N,N,Y,N,Y,,0,0,0.0000,0.00,0.0000\r\n"),
+            std::string::npos)
       << pay_codes.out;
   EXPECT_NE(pay_codes.out.find("\r\n8,Uniform allowance,N,N,N,N,N,Y,N,N,N,N,N,,6,7,25.0000,0.00,0.0000\r\n"),
             std::string::npos);
@@ -214,7 +225,7 @@ TEST_F(SpreadsheetTools, TheListsWaitForARecordAnotherStationHolds) {
   struct Case {
     const char* list;
     int16_t file;
-    int32_t record;  // 0: employee 001003's record
+    int32_t record;   // 0: employee 001003's record
     const char* row;  // a row the whole list has
   };
   const Case cases[] = {{"employees", posting::file_number::kEmployees, 0, "\r\n001003,"},
@@ -223,7 +234,8 @@ TEST_F(SpreadsheetTools, TheListsWaitForARecordAnotherStationHolds) {
     const ToolRun whole = tool("zpayexport", {c.list});
     ASSERT_EQ(whole.status, 0) << whole.err;
     ASSERT_NE(whole.out.find(c.row), std::string::npos) << whole.out;
-    HeldRecord held = c.record == 0 ? HeldRecord(install.root(), "001003") : HeldRecord(install.root(), c.file, c.record);
+    HeldRecord held =
+        c.record == 0 ? HeldRecord(install.root(), "001003") : HeldRecord(install.root(), c.file, c.record);
     ASSERT_TRUE(held.held()) << c.list;
     const std::filesystem::path list = directory / (std::string(c.list) + ".csv");
     ProcessSpec spec = install.station(0, bin_path("zpayexport"), c.list);
@@ -240,10 +252,13 @@ TEST_F(SpreadsheetTools, WrongArgumentsGetOneLineAndStatusTwo) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{}, "zpayexport: which list: postings, employees, paycodes or deductions (zpayexport --help)\n"},
       {{"staff"}, "zpayexport: no list staff: postings, employees, paycodes or deductions\n"},
-      {{"postings", "--from", "2026-02-30"}, "zpayexport: --from: \"2026-02-30\" is no day of the calendar\n"},
-      {{"employees", "--to", "2026-12-18"}, "zpayexport: --from, --to and --employees choose postings only\n"},
+      {{"postings", "--from", "2026-02-30"},
+       "zpayexport: --from: \"2026-02-30\" is no day of the calendar\n"},
+      {{"employees", "--to", "2026-12-18"},
+       "zpayexport: --from, --to and --employees choose postings only\n"},
       {{"postings", "--employees", "1-2-3-4567890"},
-       "zpayexport: --employees takes FROM-TO, two employee numbers of at most 6 characters, not \"1-2-3-4567890\"\n"},
+       "zpayexport: --employees takes FROM-TO, two employee numbers of at most 6 characters, not "
+       "\"1-2-3-4567890\"\n"},
   };
   for (const auto& [arguments, line] : cases) {
     const ToolRun run = tool("zpayexport", arguments);
@@ -262,8 +277,9 @@ TEST_F(SpreadsheetTools, WrongArgumentsGetOneLineAndStatusTwo) {
     const std::filesystem::path file = write("one.csv", "employee number,name\r\n004711,Someone\r\n");
     const ToolRun held = tool("zpaykit", {"import", "employees", file.string()});
     EXPECT_EQ(held.status, 2);
-    EXPECT_EQ(held.err, "zpaykit: the undo journal of console 0 cannot be opened (does a station run there?): "
-                        "nothing written; TERMNO chooses another console\n");
+    EXPECT_EQ(held.err,
+              "zpaykit: the undo journal of console 0 cannot be opened (does a station run there?): "
+              "nothing written; TERMNO chooses another console\n");
     EXPECT_EQ(row_of(export_employees(), "004711"), "");
     EXPECT_EQ(tool("zpaykit", {"import", "employees", file.string()}, {{"TERMNO", "5"}}).status, 0);
     EXPECT_NE(row_of(export_employees(), "004711"), "");
@@ -273,7 +289,8 @@ TEST_F(SpreadsheetTools, WrongArgumentsGetOneLineAndStatusTwo) {
   const ToolRun unreadable = tool("zpayexport", {"postings"});
   EXPECT_EQ(unreadable.status, 2);
   EXPECT_EQ(unreadable.err,
-            "zpayexport: the payroll files of company 01 cannot be opened: status 1 at location 102 (ZPAY0114.DAT)\n");
+            "zpayexport: the payroll files of company 01 cannot be opened: status 1 at location 102 "
+            "(ZPAY0114.DAT)\n");
   EXPECT_EQ(tool("zpayexport", {"employees", "--company", "02"}).status, 2);
 }
 
@@ -297,8 +314,9 @@ TEST(SpreadsheetImportKilled, LeavesEveryEmployeeOldOrNewAndTheFileAgainFinishes
   for (std::string line; std::getline(rows, line);) {
     const size_t comma = line.find(',');
     // The demo's names are "Last, First", in quotes.
-    renamed += renamed.empty() ? line + "\n" : line.substr(0, comma) + ",Renamed " + line.substr(0, comma) +
-                                                    line.substr(line.find(',', line.find('"', comma + 2) + 1)) + "\n";
+    renamed += renamed.empty() ? line + "\n"
+                               : line.substr(0, comma) + ",Renamed " + line.substr(0, comma) +
+                                     line.substr(line.find(',', line.find('"', comma + 2) + 1)) + "\n";
   }
   const std::filesystem::path file = directory / "renamed.csv";
   std::ofstream(file, std::ios::binary) << renamed;
@@ -325,17 +343,21 @@ TEST(SpreadsheetImportKilled, LeavesEveryEmployeeOldOrNewAndTheFileAgainFinishes
     if (!now.empty() && now.back() == '\r') now.pop_back();
     if (!was.empty() && was.back() == '\r') was.pop_back();
     if (!wanted.empty() && wanted.back() == '\r') wanted.pop_back();
-    if (now == was) ++old_count;
-    else if (now == wanted) ++new_count;
-    else ADD_FAILURE() << "neither as it was nor as the file has it: " << now;
+    if (now == was)
+      ++old_count;
+    else if (now == wanted)
+      ++new_count;
+    else
+      ADD_FAILURE() << "neither as it was nor as the file has it: " << now;
   }
-  std::printf("killed import: %d employees as they were, %d as the file has them\n", old_count - 1, new_count);
+  std::printf("killed import: %d employees as they were, %d as the file has them\n", old_count - 1,
+              new_count);
   const CommandResult again = run({"zpaykit", "import", "employees", file.string()});
   ASSERT_EQ(again.status, ExitStatus::exited(0)) << again.err;
   // The rows kept their CR LF: the renamed file is the list as the import leaves it.
   const std::string finished = run({"zpayexport", "employees"}).out;
-  EXPECT_TRUE(finished == renamed) << "the list after the second import differs from the file (" << finished.size()
-                                   << " and " << renamed.size() << " bytes)";
+  EXPECT_TRUE(finished == renamed) << "the list after the second import differs from the file ("
+                                   << finished.size() << " and " << renamed.size() << " bytes)";
   EXPECT_EQ(run({"zpaycheck"}).out, "zpaycheck: ZPAY 01: clean\n");
 }
 

@@ -24,15 +24,17 @@ struct ToolRun {
   std::string out, err;
 };
 
-ToolRun run_tool(const DialogsInstallation& install, const std::string& tool, std::vector<std::string> arguments,
-                 std::vector<EnvVar> extra = {}) {
+ToolRun run_tool(const DialogsInstallation& install, const std::string& tool,
+                 std::vector<std::string> arguments, std::vector<EnvVar> extra = {}) {
   ProcessSpec spec = install.station(0, bin_path(tool), "", std::move(extra));
   spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
   const CommandResult result = run_command(spec);
   return {result.status.signaled ? -1 : result.status.code, result.out, result.err};
 }
 
-size_t lines_of(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+size_t lines_of(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 class Zpaycheck : public ::testing::Test {
  protected:
@@ -60,7 +62,8 @@ TEST_F(Zpaycheck, FailuresToReadTheInstallationExitTwoWithOneLine) {
     EXPECT_EQ(lines_of(run.err), 1u) << c.name << "\n" << run.err;
     EXPECT_EQ(run.out, "") << c.name;
   }
-  EXPECT_NE(run_tool(install, "zpaycheck", {}, {{"AUSER", missing}}).err.find(missing + ", which is not a directory"),
+  EXPECT_NE(run_tool(install, "zpaycheck", {}, {{"AUSER", missing}})
+                .err.find(missing + ", which is not a directory"),
             std::string::npos);
 }
 
@@ -69,7 +72,8 @@ TEST_F(Zpaycheck, AMissingDictionaryIsNamedAsItIsOnDisk) {
   std::filesystem::remove(dictionary);
   const ToolRun run = run_tool(install, "zpaycheck", {});
   EXPECT_EQ(run.status, 2) << run.out << run.err;
-  EXPECT_NE(run.out.find(dictionary.string() + ": the dictionary cannot be opened"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(dictionary.string() + ": the dictionary cannot be opened"), std::string::npos)
+      << run.out;
 }
 
 TEST_F(Zpaycheck, ArgumentsItDoesNotTakeGetOneLine) {
@@ -83,12 +87,14 @@ TEST_F(Zpaycheck, ArgumentsItDoesNotTakeGetOneLine) {
     EXPECT_EQ(run.status, 2) << line;
     EXPECT_EQ(run.err, line);
   }
-  EXPECT_NE(run_tool(install, "zpaycheck", {"--help"}).out.find("2 something could not be read"), std::string::npos);
+  EXPECT_NE(run_tool(install, "zpaycheck", {"--help"}).out.find("2 something could not be read"),
+            std::string::npos);
 }
 
 TEST_F(Zpaycheck, AHeaderClaimingTheLargestCapacityIsReportedAtOnce) {
   {
-    std::fstream file(install.root() / "DATA" / "ZPAY0101.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    std::fstream file(install.root() / "DATA" / "ZPAY0101.DAT",
+                      std::ios::binary | std::ios::in | std::ios::out);
     file.seekp(8);
     file.write("\x7f\xff\xff\xff", 4);
   }
@@ -96,25 +102,29 @@ TEST_F(Zpaycheck, AHeaderClaimingTheLargestCapacityIsReportedAtOnce) {
   const ToolRun run = run_tool(install, "zpaycheck", {});
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
   EXPECT_EQ(run.status, 1) << run.out << run.err;
-  EXPECT_NE(run.out.find("ZPAY0101.DAT header: capacity 2147483647 is beyond any file"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ZPAY0101.DAT header: capacity 2147483647 is beyond any file"), std::string::npos)
+      << run.out;
 }
 
 // An audit or a sort that did not finish leaves its station's files in the work
 // directory: each is named with its console, and names like them that no station makes
 // are left alone.
 TEST_F(Zpaycheck, NamesTheStationOfEachFileAnUnfinishedAuditOrSortLeft) {
-  for (const char* name : {"ZPAY03WK.DAT", "zpay03w2.dat", "WORK07.DAT", "SORT107.DAT", "ZPAY3WK.DAT", "XPAY03WK.DAT",
-                           "WORKXX.DAT", "SORT307.DAT", "SORT10.DAT", "ZPAY03WK.TXT"})
+  for (const char* name : {"ZPAY03WK.DAT", "zpay03w2.dat", "WORK07.DAT", "SORT107.DAT", "ZPAY3WK.DAT",
+                           "XPAY03WK.DAT", "WORKXX.DAT", "SORT307.DAT", "SORT10.DAT", "ZPAY03WK.TXT"})
     std::ofstream(install.root() / "WORK" / name) << "keys";
   const ToolRun run = run_tool(install, "zpaycheck", {});
   EXPECT_EQ(run.status, 1) << run.out << run.err;
-  EXPECT_EQ(run.out,
-            "SORT107.DAT console 07: a temporary file of the sort of console 07, left by a sort that did not finish\n"
-            "WORK07.DAT console 07: the sort job of console 07, left by a sort that did not finish\n"
-            "ZPAY03WK.DAT console 03: the audit work file of console 03, left by an audit or its sort that did not "
-            "finish (the audit prints it when console 03 starts it again)\n"
-            "zpay03w2.dat console 03: the work-order summary file of console 03, left by an audit that did not finish\n"
-            "zpaycheck: ZPAY 01: 4 problems found\n");
+  EXPECT_EQ(
+      run.out,
+      "SORT107.DAT console 07: a temporary file of the sort of console 07, left by a sort that did not "
+      "finish\n"
+      "WORK07.DAT console 07: the sort job of console 07, left by a sort that did not finish\n"
+      "ZPAY03WK.DAT console 03: the audit work file of console 03, left by an audit or its sort that did not "
+      "finish (the audit prints it when console 03 starts it again)\n"
+      "zpay03w2.dat console 03: the work-order summary file of console 03, left by an audit that did not "
+      "finish\n"
+      "zpaycheck: ZPAY 01: 4 problems found\n");
 }
 
 TEST(Zpaykit, SaysWhatItMade) {
@@ -123,8 +133,8 @@ TEST(Zpaykit, SaysWhatItMade) {
   const CommandResult install = run_command({.argv = {bin_path("zpaykit"), "install", root}});
   EXPECT_EQ(install.status, ExitStatus::exited(0)) << install.err;
   EXPECT_EQ(install.out, "zpaykit: installed in " + root + " with company 01 \"Company 01\"\n");
-  const CommandResult station =
-      run_command({.argv = {bin_path("zpaykit"), "station", root, "--console", "3", "--preset", "ansi", "--date", "12.22.26"}});
+  const CommandResult station = run_command({.argv = {bin_path("zpaykit"), "station", root, "--console", "3",
+                                                      "--preset", "ansi", "--date", "12.22.26"}});
   EXPECT_EQ(station.out, "zpaykit: console 3 of " + root + " set up as ansi, date of the day 12.22.26\n");
   const CommandResult env = run_command({.argv = {bin_path("zpaykit"), "env", root}});
   EXPECT_EQ(env.out.find("zpaykit:"), std::string::npos) << "env prints only what a shell evaluates";
@@ -138,7 +148,8 @@ TEST(Zpaykit, ShowsAProgressLineOnATerminalForLongWork) {
   const std::string quick = (directory / "quick").string();
   Terminal short_run({.argv = {bin_path("zpaykit"), "install", quick}});
   ASSERT_EQ(short_run.wait_for_exit(), ExitStatus::exited(0)) << short_run.dump();
-  EXPECT_EQ(short_run.raw_output().find("\rzpaykit: "), std::string::npos) << "an install takes well under a second";
+  EXPECT_EQ(short_run.raw_output().find("\rzpaykit: "), std::string::npos)
+      << "an install takes well under a second";
 
   const std::string root = (directory / "inst").string();
   Terminal kit({.argv = {bin_path("zpaykit"), "demo", root, "--employees", "2000"},
@@ -149,7 +160,8 @@ TEST(Zpaykit, ShowsAProgressLineOnATerminalForLongWork) {
   EXPECT_NE(shown.find("\rzpaykit: writing ZPAY0101.DAT: record 1 of "), std::string::npos) << shown;
   const std::string made = "zpaykit: demo installation in " + root + ": company 01 with 2000 employees\r\n";
   ASSERT_GE(shown.size(), made.size());
-  EXPECT_EQ(shown.substr(shown.size() - made.size()), made) << shown.substr(shown.size() > 400 ? shown.size() - 400 : 0);
+  EXPECT_EQ(shown.substr(shown.size() - made.size()), made)
+      << shown.substr(shown.size() > 400 ? shown.size() - 400 : 0);
   EXPECT_FALSE(kit.find_text("zpaykit: writing")) << "the progress line is erased\n" << kit.dump();
 }
 
@@ -161,14 +173,16 @@ TEST(DemoScript, RefusesAConsoleThatIsNoneOrAlreadyRunning) {
   const std::string demo = (directory / "demo").string();
   const std::string build = std::filesystem::path(bin_path("")).parent_path().parent_path().string();
   const auto demo_on = [&](const std::string& console) {
-    return ProcessSpec{.argv = {source_path("tools/demo.sh"), build, console}, .env = {{"ZPAY_DEMO_DIR", demo}},
+    return ProcessSpec{.argv = {source_path("tools/demo.sh"), build, console},
+                       .env = {{"ZPAY_DEMO_DIR", demo}},
                        .fake_time = kScenarioTime};
   };
   for (const char* console : {"99", "32", "abc", "-1", "3x"}) {
     const CommandResult run = run_command(demo_on(console));
     EXPECT_EQ(run.status, ExitStatus::exited(2)) << console << "\n" << run.out << run.err;
-    EXPECT_EQ(run.err, std::string("zpay demo: \"") + console + "\" is not a console: the consoles are 0 to 31 "
-                                                               "(./zpay demo 3).\n");
+    EXPECT_EQ(run.err, std::string("zpay demo: \"") + console +
+                           "\" is not a console: the consoles are 0 to 31 "
+                           "(./zpay demo 3).\n");
   }
   Terminal first(demo_on("3"));
   ASSERT_TRUE(first.wait_for_text("Station setup of console 03", milliseconds(30000))) << first.dump();
@@ -185,7 +199,8 @@ TEST(DemoScript, RefusesAConsoleThatIsNoneOrAlreadyRunning) {
 // cmake and ctest are stand-ins on PATH that write down how they were called.
 TEST(ZpayScript, TakesItsJobCountFromZpayJobs) {
   TempDir directory{"zpay-jobs"};
-  const std::filesystem::path tools = directory / "tools", build = directory / "build", calls = directory / "calls";
+  const std::filesystem::path tools = directory / "tools", build = directory / "build",
+                              calls = directory / "calls";
   std::filesystem::create_directories(tools);
   std::filesystem::create_directories(build);
   for (const char* tool : {"cmake", "ctest"}) {
@@ -220,7 +235,8 @@ TEST(ZpayScript, TakesItsJobCountFromZpayJobs) {
       continue;
     }
     EXPECT_EQ(run.status, ExitStatus::exited(2)) << jobs;
-    EXPECT_EQ(run.err, std::string("zpay: ZPAY_JOBS=\"") + jobs + "\" is not a number of jobs (1 or more, ZPAY_JOBS=4).\n");
+    EXPECT_EQ(run.err, std::string("zpay: ZPAY_JOBS=\"") + jobs +
+                           "\" is not a number of jobs (1 or more, ZPAY_JOBS=4).\n");
     EXPECT_EQ(called(), "") << jobs << ": nothing runs";
   }
 }

@@ -65,9 +65,11 @@ int16_t add_line(const PostingFiles& files, int16_t index, int32_t posting_date,
   HeaderSearch search;
   if (int16_t status = find_posting_header(files, posting_date, search); status != 0) return status;
   if (search.header == 0) return 33;
-  if (int16_t status = storage::record_op(kData, search.header, files.headers, 'G'); status != 0) return status;
+  if (int16_t status = storage::record_op(kData, search.header, files.headers, 'G'); status != 0)
+    return status;
   int32_t after = 0, added = 0;
-  if (int16_t status = find_insert_position(files, line.deduction, line.code, posting_date, after); status != 0) {
+  if (int16_t status = find_insert_position(files, line.deduction, line.code, posting_date, after);
+      status != 0) {
     return status;
   }
   storage::clear_record(kData, files.lines);
@@ -108,12 +110,16 @@ int16_t void_posting(const PostingFiles& files, int16_t index, int32_t posting_d
 int main() {
   shell::console_init();
   runtime::set_program_context("ZPAY", "02.00", "Audit postings", 99);
-  runtime::copy_text_to(runtime::program_context().company_code, sizeof runtime::program_context().company_code, "01");
+  runtime::copy_text_to(runtime::program_context().company_code,
+                        sizeof runtime::program_context().company_code, "01");
   storage::set_message_sink(failed_message);
   PostingFiles files;
   int16_t index = -1;
-  storage::FileListEntry list[] = {{1, 0, 0, &files.employees}, {2, 0, 0, &index}, {13, 0, 0, &files.headers},
-                                   {14, 0, 0, &files.lines}, {0, 0, 0, nullptr}};
+  storage::FileListEntry list[] = {{1, 0, 0, &files.employees},
+                                   {2, 0, 0, &index},
+                                   {13, 0, 0, &files.headers},
+                                   {14, 0, 0, &files.lines},
+                                   {0, 0, 0, nullptr}};
   if (storage::open_files("ZPAY", "01", list) != 0 || load_chain_limits(files) != 0) return 1;
   const int32_t posting_date = values::date_to_days("12.18.26");
   for (const Line& line : kLines) {

@@ -28,8 +28,9 @@ void put_text(size_t offset, const char* text) {
 void use_station(bool pc_screen) {
   uint8_t* record = console::station_record();
   put_text(console::station::kName, "CONSOLE DEMO");
-  const char* keys[16] = {"\x80\x48", "\x80\x50", "\x80\x4B", "\x80\x4D", "\x80\x3B", "\x80\x3C", "\x80\x3D", "\x80\x3E",
-                          "\x80\x3F", "\x80\x40", "\x80\x41", "\x80\x42", "\x80\x43", "\x80\x53", "\x08",     "\x1b"};
+  const char* keys[16] = {"\x80\x48", "\x80\x50", "\x80\x4B", "\x80\x4D", "\x80\x3B", "\x80\x3C",
+                          "\x80\x3D", "\x80\x3E", "\x80\x3F", "\x80\x40", "\x80\x41", "\x80\x42",
+                          "\x80\x43", "\x80\x53", "\x08",     "\x1b"};
   for (int i = 0; i < 16; ++i) put_text(console::station::key_sequence(i), keys[i]);
   std::memcpy(record + console::station::kVerticalLine, "\xB3\xC4\xDA\xBF\xD9\xC0", 6);
   if (pc_screen) {
@@ -75,8 +76,8 @@ void reset_screen(bool pc_screen) {
 void screen_scenario() {
   console::print_at(0, 0, 1, "%-80.80s", {"Console demo"});
   for (int16_t row = 2; row <= 20; ++row) {
-    console::print_at(row, 0, static_cast<uint8_t>(row % 2 == 0 ? 0 : 2), "Row %02d: the quick brown fox jumps over the lazy dog",
-                      {row});
+    console::print_at(row, 0, static_cast<uint8_t>(row % 2 == 0 ? 0 : 2),
+                      "Row %02d: the quick brown fox jumps over the lazy dog", {row});
   }
   console::open_window(4, 10, 8, 40, 2);
   console::print_at(2, 3, 2, "First window");

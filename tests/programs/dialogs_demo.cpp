@@ -44,8 +44,8 @@ void enter_selection_form() {
   const int16_t status = forms::enter_form(kSelectionForm, 0, field_position);
   console::clear_line(kResultRow);
   console::print_at(kResultRow, 2, 0, "Form %d: From [%s] To [%s] Post [%s] W.C. [%s]",
-                    {static_cast<int>(status), form_text(1).c_str(), form_text(2).c_str(), form_text(4).c_str(),
-                     form_text(5).c_str()});
+                    {static_cast<int>(status), form_text(1).c_str(), form_text(2).c_str(),
+                     form_text(4).c_str(), form_text(5).c_str()});
 }
 
 void enter_amount() {

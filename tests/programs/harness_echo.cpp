@@ -39,7 +39,9 @@ void say(std::string_view text) {
   }
 }
 
-void say_line(const std::string& text) { say(text + "\r\n"); }
+void say_line(const std::string& text) {
+  say(text + "\r\n");
+}
 
 void enter_raw() {
   termios settings;
@@ -125,7 +127,9 @@ void wait_for_signals(const char*) {
   for (;;) ::pause();
 }
 
-void exit_with(const char* status) { std::exit(std::atoi(status)); }
+void exit_with(const char* status) {
+  std::exit(std::atoi(status));
+}
 
 struct Action {
   std::string_view name;

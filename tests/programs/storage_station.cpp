@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
 
   int16_t data = -1, primary = -1, secondary = -1;
   storage::FileListEntry list[] = {{test_support::kDataFile, 0, 0, &data},
-                                 {test_support::kPrimaryIndex, 0, 0, &primary},
-                                 {test_support::kSecondaryIndex, 0, 0, &secondary},
-                                 {0, 0, 0, nullptr}};
+                                   {test_support::kPrimaryIndex, 0, 0, &primary},
+                                   {test_support::kSecondaryIndex, 0, 0, &secondary},
+                                   {0, 0, 0, nullptr}};
   if (log == nullptr || storage::open_files("ZPAY", "01", list) != 0) return 2;
 
   std::map<int32_t, Employee> own;

@@ -13,12 +13,16 @@ namespace {
 // The terminal the harness gives its stations.
 constexpr const char* kTerminalName = "xterm-256color";
 
-bool is_yes(int key) { return key == 'Y' || key == 'y'; }
+bool is_yes(int key) {
+  return key == 'Y' || key == 'y';
+}
 
 // Enter, line feed, Tab and Escape; the 0 of an extended key; a code-page byte above
 // 7Fh (a negative key code to the field editor, or the first byte of a PC key
 // definition).
-bool can_leave(int key) { return key == 13 || key == 10 || key == 9 || key == 27 || key == 0 || key >= 0x80; }
+bool can_leave(int key) {
+  return key == 13 || key == 10 || key == 9 || key == 27 || key == 0 || key >= 0x80;
+}
 
 // Printable bytes a burst may hold.
 const std::string& printable_pool() {
@@ -32,27 +36,32 @@ const std::string& printable_pool() {
   return pool;
 }
 
-char printable(std::mt19937& random) { return printable_pool()[random() % printable_pool().size()]; }
+char printable(std::mt19937& random) {
+  return printable_pool()[random() % printable_pool().size()];
+}
 
 // UTF-8 characters of code page 437, among them the bytes F4h, F5h and FFh, which the
 // field editor reads as cursor down, cursor up and F1.
-constexpr const char* kCodePageCharacters[] = {"\xc3\x87", "\xc3\xa9", "\xc2\xa3", "\xe2\x96\x91", "\xe2\x94\x80",
-                                               "\xe2\x8c\xa0", "\xe2\x8c\xa1", "\xe2\x89\x88", "\xc2\xb0",
-                                               "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x96\xa0", "\xc2\xa0"};
+constexpr const char* kCodePageCharacters[] = {
+    "\xc3\x87",     "\xc3\xa9", "\xc2\xa3", "\xe2\x96\x91", "\xe2\x94\x80", "\xe2\x8c\xa0", "\xe2\x8c\xa1",
+    "\xe2\x89\x88", "\xc2\xb0", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x96\xa0", "\xc2\xa0"};
 
-constexpr e2e::Key kNamedKeys[] = {e2e::Key::Up,    e2e::Key::Down,   e2e::Key::Left,   e2e::Key::Right,  e2e::Key::Home,
-                                   e2e::Key::End,   e2e::Key::PgUp,   e2e::Key::PgDn,   e2e::Key::Insert, e2e::Key::Delete,
-                                   e2e::Key::F1,    e2e::Key::F2,     e2e::Key::F3,     e2e::Key::F4,     e2e::Key::F5,
-                                   e2e::Key::F6,    e2e::Key::F7,     e2e::Key::F8,     e2e::Key::F9,     e2e::Key::F10,
-                                   e2e::Key::Escape, e2e::Key::Tab,   e2e::Key::Enter,  e2e::Key::Backspace,
-                                   e2e::Key::CtrlC, e2e::Key::CtrlZ};
+constexpr e2e::Key kNamedKeys[] = {
+    e2e::Key::Up,    e2e::Key::Down, e2e::Key::Left,   e2e::Key::Right,  e2e::Key::Home,  e2e::Key::End,
+    e2e::Key::PgUp,  e2e::Key::PgDn, e2e::Key::Insert, e2e::Key::Delete, e2e::Key::F1,    e2e::Key::F2,
+    e2e::Key::F3,    e2e::Key::F4,   e2e::Key::F5,     e2e::Key::F6,     e2e::Key::F7,    e2e::Key::F8,
+    e2e::Key::F9,    e2e::Key::F10,  e2e::Key::Escape, e2e::Key::Tab,    e2e::Key::Enter, e2e::Key::Backspace,
+    e2e::Key::CtrlC, e2e::Key::CtrlZ};
 constexpr size_t kNamedKeyCount = std::size(kNamedKeys);
 
 e2e::Encoding any_encoding(std::mt19937& random) {
   switch (random() % 3) {
-    case 0: return e2e::Encoding::Xterm;
-    case 1: return e2e::Encoding::XtermApplication;
-    default: return e2e::Encoding::LinuxConsole;
+    case 0:
+      return e2e::Encoding::Xterm;
+    case 1:
+      return e2e::Encoding::XtermApplication;
+    default:
+      return e2e::Encoding::LinuxConsole;
   }
 }
 

@@ -19,7 +19,9 @@ TEST(KeyBursts, TheCensusSeesEveryWayToTypeYesAndEveryKeyThatLeavesAField) {
       {"abc 123", false, 0, "printable bytes stay in the field"},
       {"Y", true, 0, "Y"},
       {"y", true, 0, "y, which an upper-case field makes Y"},
-      {"\x1b" "2", true, 1, "Escape and 2 is Alt-2: 0 and 79h, an undefined pair, so 79h is y"},
+      {"\x1b"
+       "2",
+       true, 1, "Escape and 2 is Alt-2: 0 and 79h, an undefined pair, so 79h is y"},
       {"\x1b[17;2~", true, 1, "Shift-F6: 0 and 59h, Y"},
       {"\x1b[B", false, 1, "cursor down"},
       {"\x1bOB", false, 1, "cursor down in application mode"},
@@ -38,7 +40,9 @@ TEST(KeyBursts, TheCensusSeesEveryWayToTypeYesAndEveryKeyThatLeavesAField) {
 
 TEST(KeyBursts, ABurstKeepsToItsBudgetAndNeverTypesYesOrASlash) {
   std::mt19937 random(7);
-  const std::vector<std::string> answers = {"P\r", "7\r", "Y\r", "\x1b" "2\r"};
+  const std::vector<std::string> answers = {"P\r", "7\r", "Y\r",
+                                            "\x1b"
+                                            "2\r"};
   for (const int budget : {1, 4}) {
     for (int i = 0; i < 2000; ++i) {
       const Burst burst = random_burst(random, budget, answers);

@@ -49,19 +49,20 @@ std::map<std::string, std::string> files_of(const std::filesystem::path& directo
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
     std::ifstream in(entry.path(), std::ios::binary);
-    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    files[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return files;
 }
 
 // One burst of keys of every kind.
 std::string burst(std::mt19937& random, size_t& keys) {
-  static const e2e::Key named[] = {e2e::Key::Up,     e2e::Key::Down,  e2e::Key::Left,  e2e::Key::Right,
-                                   e2e::Key::Home,   e2e::Key::End,   e2e::Key::PgUp,  e2e::Key::PgDn,
-                                   e2e::Key::Insert, e2e::Key::Delete, e2e::Key::F1,   e2e::Key::F2,
-                                   e2e::Key::F3,     e2e::Key::F4,    e2e::Key::F5,    e2e::Key::F6,
-                                   e2e::Key::F7,     e2e::Key::F8,    e2e::Key::F9,    e2e::Key::F10,
-                                   e2e::Key::Escape, e2e::Key::Tab,   e2e::Key::Enter, e2e::Key::Backspace,
+  static const e2e::Key named[] = {e2e::Key::Up,     e2e::Key::Down,   e2e::Key::Left,  e2e::Key::Right,
+                                   e2e::Key::Home,   e2e::Key::End,    e2e::Key::PgUp,  e2e::Key::PgDn,
+                                   e2e::Key::Insert, e2e::Key::Delete, e2e::Key::F1,    e2e::Key::F2,
+                                   e2e::Key::F3,     e2e::Key::F4,     e2e::Key::F5,    e2e::Key::F6,
+                                   e2e::Key::F7,     e2e::Key::F8,     e2e::Key::F9,    e2e::Key::F10,
+                                   e2e::Key::Escape, e2e::Key::Tab,    e2e::Key::Enter, e2e::Key::Backspace,
                                    e2e::Key::CtrlC,  e2e::Key::CtrlZ};
   // The posting programs' screens are the program keystroke fuzz's, whose driver
   // answers their questions: here the numbers reach the audits and the menus.
@@ -105,7 +106,8 @@ std::string burst(std::mt19937& random, size_t& keys) {
 
 TEST(KeystrokeFuzz, EveryScreenTakesRandomKeysWithoutCrashingSpinningOrChangingTheFiles) {
   const char* setting = std::getenv("ZPAY_KEYSTROKES");
-  const size_t wanted = setting != nullptr && std::atol(setting) > 0 ? static_cast<size_t>(std::atol(setting)) : 20000;
+  const size_t wanted =
+      setting != nullptr && std::atol(setting) > 0 ? static_cast<size_t>(std::atol(setting)) : 20000;
   e2e::DialogsInstallation install{{1}};
   ASSERT_EQ(install.error(), "");
   const std::filesystem::path data = install.root() / "DATA";
@@ -128,21 +130,24 @@ TEST(KeystrokeFuzz, EveryScreenTakesRandomKeysWithoutCrashingSpinningOrChangingT
       station.wait_for_quiet(std::chrono::milliseconds(60), std::chrono::milliseconds(20000));
       ++bursts;
       if (const std::optional<e2e::ExitStatus> end = station.wait_for_exit(std::chrono::milliseconds(0))) {
-        ASSERT_EQ(*end, e2e::ExitStatus::exited(0)) << "after keys " << ::testing::PrintToString(typed) << "\n"
-                                                   << station.dump();
+        ASSERT_EQ(*end, e2e::ExitStatus::exited(0))
+            << "after keys " << ::testing::PrintToString(typed) << "\n"
+            << station.dump();
         break;
       }
       // At rest, a station waits for its next key without using the processor.
       const long ticks = cpu_ticks(station.pid());
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       const long used = cpu_ticks(station.pid()) - ticks;
-      ASSERT_LT(used * 1000 / ticks_per_second, 60) << "the station spins after keys "
-                                                    << ::testing::PrintToString(typed) << "\n" << station.dump();
+      ASSERT_LT(used * 1000 / ticks_per_second, 60)
+          << "the station spins after keys " << ::testing::PrintToString(typed) << "\n"
+          << station.dump();
       ++screens[station.row(0).substr(0, 60)];
     }
   }
   std::printf("keystroke fuzz: %zu keys in %d bursts, %d starts of the suite\n", keys, bursts, starts);
-  for (const auto& [header, count] : screens) std::printf("  %5d bursts ended on: %s\n", count, header.c_str());
+  for (const auto& [header, count] : screens)
+    std::printf("  %5d bursts ended on: %s\n", count, header.c_str());
   EXPECT_EQ(files_of(data), before) << "a data file changed";
   // An audit left before it printed keeps its work file for console 1's next start,
   // which zpaycheck names with the console: the only problem allowed.
@@ -150,7 +155,8 @@ TEST(KeystrokeFuzz, EveryScreenTakesRandomKeysWithoutCrashingSpinningOrChangingT
   std::string other_lines;
   std::istringstream lines(check.out);
   for (std::string line; std::getline(lines, line);)
-    if (line.rfind("zpaycheck:", 0) != 0 && line.find(" console 01: ") == std::string::npos) other_lines += line + "\n";
+    if (line.rfind("zpaycheck:", 0) != 0 && line.find(" console 01: ") == std::string::npos)
+      other_lines += line + "\n";
   EXPECT_TRUE(check.status == e2e::ExitStatus::exited(0) ||
               (check.status == e2e::ExitStatus::exited(1) && other_lines.empty()))
       << check.out << check.err;

@@ -60,7 +60,8 @@ TEST(Kills, AStationKilledInStationSetupLeavesNoLockAndNoTornFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 150));
     ASSERT_TRUE(killed.send_signal(SIGKILL));
     EXPECT_EQ(killed.wait_for_exit(), e2e::ExitStatus::killed_by(SIGKILL));
-    ASSERT_EQ(std::filesystem::file_size(configuration), configuration_size) << "after " << fields << " fields";
+    ASSERT_EQ(std::filesystem::file_size(configuration), configuration_size)
+        << "after " << fields << " fields";
     e2e::accept_fields(waiting, e2e::kStationFields + e2e::kPrinterFields);
     ASSERT_TRUE(e2e::wait_for_text_at(waiting, 22, 0, e2e::kMainMenuPrompt)) << waiting.dump();
     waiting.type("Q\r");
@@ -113,7 +114,8 @@ bool count_is_one_short(const std::string& line) {
   long counted = 0, on_disk = 0;
   size_t at = line.find("highest record in use ");
   if (at != std::string::npos)
-    return std::sscanf(line.c_str() + at, "highest record in use %ld but it is %ld", &counted, &on_disk) == 2 &&
+    return std::sscanf(line.c_str() + at, "highest record in use %ld but it is %ld", &counted, &on_disk) ==
+               2 &&
            on_disk == counted + 1;
   at = line.find("records in use ");
   return at != std::string::npos &&
@@ -146,7 +148,9 @@ std::string locked_file(const std::filesystem::path& directory) {
 }
 
 using Clock = std::chrono::steady_clock;
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // Stations loop over every program's workload (autopost, pay lines, the audits with
 // their sort) while one of them, at random, is killed. Four kills in five are aimed at
@@ -173,8 +177,9 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
 
   std::vector<std::unique_ptr<soak::Station>> stations;
   for (int console = 1; console <= kStations; ++console)
-    stations.push_back(std::make_unique<soak::Station>(install, console, install.root() / ("kill" + std::to_string(console) + ".log"),
-                                                        static_cast<uint32_t>(31 * console)));
+    stations.push_back(std::make_unique<soak::Station>(
+        install, console, install.root() / ("kill" + std::to_string(console) + ".log"),
+        static_cast<uint32_t>(31 * console)));
   // Rounds run while `running`; a station whose program was killed starts it again.
   std::atomic<bool> running{false}, stop{false};
   std::atomic<int> at_menu{0};
@@ -192,9 +197,9 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
         --at_menu;
         if (stop) break;
         const std::string aimed = station.aimed_moment();
-        const soak::Workload& workload = aimed.empty()
-                                             ? soak::workloads()[station.random()() % soak::workloads().size()]
-                                             : soak::workload_through(aimed, station.random());
+        const soak::Workload& workload =
+            aimed.empty() ? soak::workloads()[station.random()() % soak::workloads().size()]
+                          : soak::workload_through(aimed, station.random());
         const pid_t pid = station.moment().pid;
         station.set_round(workload.name);
         failed = workload.round(station);
@@ -213,7 +218,8 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
   }
   const auto all_at_menu = [&](e2e::milliseconds within) {
     const auto deadline = Clock::now() + within;
-    while (at_menu < kStations && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (at_menu < kStations && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return at_menu == kStations;
   };
   const auto zpaycheck = [&] { return e2e::run_command(install.station(0, e2e::bin_path("zpaycheck"), "")); };
@@ -221,12 +227,13 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
   EXPECT_TRUE(all_at_menu(soak::kScreenWait));
   std::set<std::string> known = problem_lines(zpaycheck());
   EXPECT_TRUE(known.empty()) << *known.begin();
-  const char* const kMoments[] = {soak::kAutopostPosting, soak::kPayLinePosting, soak::kSort, soak::kAuditPrinting};
+  const char* const kMoments[] = {soak::kAutopostPosting, soak::kPayLinePosting, soak::kSort,
+                                  soak::kAuditPrinting};
   std::map<std::string, int> killed_in;  // where each kill landed
   std::map<std::string, int> aimed_at;
-  std::vector<std::string> left;         // what zpaycheck reported new after each kill
+  std::vector<std::string> left;           // what zpaycheck reported new after each kill
   std::set<std::string> posted_by_killed;  // the employees killed stations were posting
-  double longest_return = 0;             // seconds from a kill to every station at its menu
+  double longest_return = 0;               // seconds from a kill to every station at its menu
   int next_moment = 0, misses = 0, kills_made = 0, counts_one_short = 0;
   // Each moment aimed at is hit: at least once in a short run, three times in a long.
   const int wanted = kills >= 50 ? 3 : 1;
@@ -238,7 +245,8 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
   // On a loaded machine an aimed kill lands outside its moment more often: past the
   // number of kills asked for, the kills go on, aimed only at a moment still short of
   // its hits, up to three times as many kills again.
-  for (int kill = 0; (kill < kills || (moment_short_of_hits() != nullptr && kill < 4 * kills)) && failures.empty();
+  for (int kill = 0;
+       (kill < kills || (moment_short_of_hits() != nullptr && kill < 4 * kills)) && failures.empty();
        ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill + 1));
     ++kills_made;
@@ -246,7 +254,9 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
     soak::Station& station = *stations[victim];
     // The aim moves on to the next moment once a kill landed in it, or after three
     // kills aimed at it landed outside it.
-    const std::string aim = kill >= kills ? moment_short_of_hits() : kill % 5 == 4 ? "" : kMoments[next_moment % 4];
+    const std::string aim = kill >= kills   ? moment_short_of_hits()
+                            : kill % 5 == 4 ? ""
+                                            : kMoments[next_moment % 4];
     if (!aim.empty()) station.aim_kill(aim);
     running = true;
     soak::Station::Moment moment;
@@ -283,11 +293,13 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
     ++killed_in[where];
     running = false;
     if (!all_at_menu(soak::kScreenWait)) {
-      ADD_FAILURE() << "a station did not come back to its main menu after console " << victim + 1 << " was killed";
+      ADD_FAILURE() << "a station did not come back to its main menu after console " << victim + 1
+                    << " was killed";
       break;
     }
     longest_return = std::max(longest_return, seconds_since(killed_at));
-    EXPECT_EQ(locked_file(install.root() / "DATA"), "") << "locked after console " << victim + 1 << " was killed";
+    EXPECT_EQ(locked_file(install.root() / "DATA"), "")
+        << "locked after console " << victim + 1 << " was killed";
 
     posted_by_killed.insert(moment.doing.begin(), moment.doing.end());
     const std::set<std::string> lines = problem_lines(zpaycheck());
@@ -299,18 +311,18 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
       // A record a killed add wrote but did not count lies past the highest record in
       // use until another station's add moves the highest beyond it: it may show after
       // a later kill, naming an employee a station killed earlier was posting.
-      const bool doing = !named.employee.empty() &&
-                         (std::find(moment.doing.begin(), moment.doing.end(), named.employee) != moment.doing.end() ||
-                          posted_by_killed.count(named.employee) != 0);
+      const bool doing = !named.employee.empty() && (std::find(moment.doing.begin(), moment.doing.end(),
+                                                               named.employee) != moment.doing.end() ||
+                                                     posted_by_killed.count(named.employee) != 0);
       const bool own_file = named.console == victim + 1;
       // zpaycheck cannot tell whose a count is: one short is the killed station's add
       // when it was posting.
-      const bool own_add = !words.empty() && !moment.doing.empty() && line.find(" but ") != std::string::npos &&
-                           count_is_one_short(line);
+      const bool own_add = !words.empty() && !moment.doing.empty() &&
+                           line.find(" but ") != std::string::npos && count_is_one_short(line);
       if (own_add) ++counts_one_short;
-      EXPECT_TRUE(doing || own_file || own_add) << "console " << victim + 1 << " was killed (" << where
-                                                << ") while posting " << moment.doing.size()
-                                                << " employees; zpaycheck: " << line;
+      EXPECT_TRUE(doing || own_file || own_add)
+          << "console " << victim + 1 << " was killed (" << where << ") while posting " << moment.doing.size()
+          << " employees; zpaycheck: " << line;
       if (!words.empty()) known.insert(words);
     }
     known.insert(lines.begin(), lines.end());
@@ -319,9 +331,10 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
   for (std::thread& thread : threads) thread.join();
   for (const std::string& failed : failures) ADD_FAILURE() << failed;
   for (const char* moment : kMoments)
-    EXPECT_GE(killed_in[moment], wanted) << "kills that landed " << moment << " of " << aimed_at[moment] << " aimed at it";
-  std::printf("kills: %d in %.0f seconds; every station back at its menu at most %.2f s after a kill\n", kills_made,
-              seconds_since(started), longest_return);
+    EXPECT_GE(killed_in[moment], wanted)
+        << "kills that landed " << moment << " of " << aimed_at[moment] << " aimed at it";
+  std::printf("kills: %d in %.0f seconds; every station back at its menu at most %.2f s after a kill\n",
+              kills_made, seconds_since(started), longest_return);
   std::printf("kills: %d left a record file's count one short\n", counts_one_short);
   for (const auto& [what, count] : killed_in) std::printf("kills: %d %s\n", count, what.c_str());
   for (const std::string& line : left) std::printf("kills: left by %s\n", line.c_str());
@@ -340,14 +353,14 @@ std::string postings_text(const std::filesystem::path& root) {
   std::ostringstream out;
   for (const auto& [number, name] : files.employees()) {
     for (const e2e::HeaderSeen& h : files.headers(number)) {
-      out << number << " " << h.date << " " << h.source << " " << h.closed << " " << h.weeks << " " << h.work_days
-          << " " << h.regular << " " << h.overtime << " " << h.premium << " " << h.gross << " " << h.net << " "
-          << h.tips << "\n";
+      out << number << " " << h.date << " " << h.source << " " << h.closed << " " << h.weeks << " "
+          << h.work_days << " " << h.regular << " " << h.overtime << " " << h.premium << " " << h.gross << " "
+          << h.net << " " << h.tips << "\n";
       for (const auto* chain : {&h.pay, &h.deductions})
         for (const e2e::LineSeen& l : *chain)
-          out << "  " << l.kind << " " << l.code << " " << l.date << " " << l.hours << " " << l.rate << " " << l.units
-              << " " << l.unit_rate << " " << l.amount1 << " " << l.amount2 << " " << l.rule << " " << l.department
-              << " " << l.union_number << "\n";
+          out << "  " << l.kind << " " << l.code << " " << l.date << " " << l.hours << " " << l.rate << " "
+              << l.units << " " << l.unit_rate << " " << l.amount1 << " " << l.amount2 << " " << l.rule << " "
+              << l.department << " " << l.union_number << "\n";
     }
   }
   return out.str();
@@ -381,7 +394,8 @@ TEST(Kills, TimedKillsOfAnAutopostRunLeaveEveryEmployeePostedAsOneRunPostsIt) {
     e2e::Terminal station(reference.station(1, "ZPAY0302.EXE", "ZPAY1302.OVR"));
     ASSERT_TRUE(e2e::run_autopost(station, choice)) << station.dump();
   }
-  const auto run_length = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const auto run_length =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   const std::string expected = postings_text(reference.root());
   ASSERT_FALSE(expected.empty());
 
@@ -401,8 +415,8 @@ TEST(Kills, TimedKillsOfAnAutopostRunLeaveEveryEmployeePostedAsOneRunPostsIt) {
     e2e::Terminal station(killed.station(1, "ZPAY0302.EXE", "ZPAY1302.OVR"));
     ASSERT_TRUE(e2e::run_autopost(station, choice)) << station.dump();
   }
-  std::printf("autopost kills: %d of %d employees' run (%lld ms uninterrupted), %d landed inside the run\n", kills,
-              std::atoi(employees.c_str()), static_cast<long long>(run_length.count()), landed_in_run);
+  std::printf("autopost kills: %d of %d employees' run (%lld ms uninterrupted), %d landed inside the run\n",
+              kills, std::atoi(employees.c_str()), static_cast<long long>(run_length.count()), landed_in_run);
   const std::string posted = postings_text(killed.root());
   EXPECT_TRUE(posted == expected) << "the killed and restarted runs posted otherwise than one run";
   const e2e::CommandResult check = e2e::run_command(killed.station(0, e2e::bin_path("zpaycheck"), ""));

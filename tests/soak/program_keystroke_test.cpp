@@ -53,7 +53,9 @@ constexpr milliseconds kRestless{20000};  // drawing for this long without rest 
 constexpr milliseconds kHang{10000};      // neither drawing nor reading keys: a hang
 // Bursts on a screen before the driver goes on to the next one: a few in the short
 // run, so that it visits every screen, more in a long one.
-int bursts_per_visit(size_t quota) { return static_cast<int>(std::clamp<size_t>(quota / 2000, 6, 24)); }
+int bursts_per_visit(size_t quota) {
+  return static_cast<int>(std::clamp<size_t>(quota / 2000, 6, 24));
+}
 
 size_t setting(const char* name, size_t otherwise) {
   const char* value = std::getenv(name);
@@ -83,8 +85,10 @@ std::vector<std::string> differences(const Files& before, const Files& after) {
   std::vector<std::string> changed;
   for (const auto& [name, bytes] : after) {
     const auto was = before.find(name);
-    if (was == before.end()) changed.push_back(name + " is new");
-    else if (was->second != bytes) changed.push_back(name + " changed");
+    if (was == before.end())
+      changed.push_back(name + " is new");
+    else if (was->second != bytes)
+      changed.push_back(name + " changed");
   }
   for (const auto& [name, bytes] : before)
     if (after.count(name) == 0) changed.push_back(name + " is gone");
@@ -97,7 +101,8 @@ bool waits_for_keys(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   std::string call;
   if (!(in >> call) || call == "running") return false;
-  static const std::set<std::string> waits = {"0", "7", "23", "270", "271"};  // read, poll, select, pselect6, ppoll
+  static const std::set<std::string> waits = {"0", "7", "23", "270",
+                                              "271"};  // read, poll, select, pselect6, ppoll
   return waits.count(call) != 0;
 }
 
@@ -105,13 +110,14 @@ bool waits_for_keys(pid_t pid) {
 struct Figures {
   size_t keys = 0, pasted = 0, bursts = 0;
   int starts = 0, quits = 0, terminated = 0, left_program = 0;
-  std::map<std::string, int> screens;   // where bursts ended
-  std::map<std::string, int> reached;   // "program: screen" of the paths reached
-  std::map<std::string, int> missed;    // paths the driver could not follow
+  std::map<std::string, int> screens;  // where bursts ended
+  std::map<std::string, int> reached;  // "program: screen" of the paths reached
+  std::map<std::string, int> missed;   // paths the driver could not follow
   Answers answers;
   void add(const Figures& other) {
     keys += other.keys, pasted += other.pasted, bursts += other.bursts;
-    starts += other.starts, quits += other.quits, terminated += other.terminated, left_program += other.left_program;
+    starts += other.starts, quits += other.quits, terminated += other.terminated,
+        left_program += other.left_program;
     for (const auto& [k, v] : other.screens) screens[k] += v;
     for (const auto& [k, v] : other.reached) reached[k] += v;
     for (const auto& [k, v] : other.missed) missed[k] += v;
@@ -134,7 +140,8 @@ class FuzzStation {
     {
       e2e::Terminal station(install_.station(console_, "ZPAY0302.EXE", "ZPAY1302.OVR"));
       e2e::AutopostChoice everyone{.from = "", .to = "", .post = "YYYY", .daily = "NNNN", .date = "12.22.26"};
-      if (!e2e::run_autopost(station, everyone)) return "the autopost run of the installation\n" + station.dump();
+      if (!e2e::run_autopost(station, everyone))
+        return "the autopost run of the installation\n" + station.dump();
     }
     before_ = files_of(install_.root());
     std::lock_guard<std::mutex> hold(storage_lock);
@@ -147,7 +154,8 @@ class FuzzStation {
     std::set<size_t> visited;
     bursts_per_visit_ = bursts_per_visit(quota);
     size_t reported = 0;
-    for (size_t visit = 0; failure_.empty() && (figures_.keys < quota || visited.size() < paths.size()); ++visit) {
+    for (size_t visit = 0; failure_.empty() && (figures_.keys < quota || visited.size() < paths.size());
+         ++visit) {
       const size_t path = paths[visit % paths.size()];
       visited.insert(path);
       this->visit(screen_paths()[path]);
@@ -175,13 +183,15 @@ class FuzzStation {
     // An audit left before it printed keeps its work file (and a sort left in the
     // middle its job and temporaries) for this console's next start, which zpaycheck
     // names with the console: not a record changed, and the only problem allowed.
-    const std::string own = std::string(" console ") + (console_ < 10 ? "0" : "") + std::to_string(console_) + ": ";
+    const std::string own =
+        std::string(" console ") + (console_ < 10 ? "0" : "") + std::to_string(console_) + ": ";
     std::string other_lines;
     std::istringstream lines(check.out);
     for (std::string line; std::getline(lines, line);)
       if (line.rfind("zpaycheck:", 0) != 0 && line.find(own) == std::string::npos) other_lines += line + "\n";
     const bool only_own_files = check.status == e2e::ExitStatus::exited(1) && other_lines.empty();
-    if (check.status != e2e::ExitStatus::exited(0) && !only_own_files) wrong += "zpaycheck: " + check.out + check.err;
+    if (check.status != e2e::ExitStatus::exited(0) && !only_own_files)
+      wrong += "zpaycheck: " + check.out + check.err;
     return wrong;
   }
 
@@ -236,14 +246,23 @@ class FuzzStation {
       const PathStep& to = path.steps[step];
       if (!to.keys.empty()) terminal_->type(to.keys);
       switch (to.wait) {
-        case PathStep::Wait::Prompt: shown = e2e::wait_for_text_at(*terminal_, 22, 0, to.text, kRestless); break;
-        case PathStep::Wait::Text: shown = terminal_->wait_for_text(to.text, kRestless); break;
-        case PathStep::Wait::Cursor: shown = e2e::wait_for_cursor(*terminal_, to.at, kRestless); break;
-        case PathStep::Wait::Quiet: shown = terminal_->wait_for_quiet(milliseconds(150), kRestless); break;
+        case PathStep::Wait::Prompt:
+          shown = e2e::wait_for_text_at(*terminal_, 22, 0, to.text, kRestless);
+          break;
+        case PathStep::Wait::Text:
+          shown = terminal_->wait_for_text(to.text, kRestless);
+          break;
+        case PathStep::Wait::Cursor:
+          shown = e2e::wait_for_cursor(*terminal_, to.at, kRestless);
+          break;
+        case PathStep::Wait::Quiet:
+          shown = terminal_->wait_for_quiet(milliseconds(150), kRestless);
+          break;
       }
     }
     if (!shown && std::getenv("ZPAY_PROGRAM_KEYSTROKE_VERBOSE") != nullptr)
-      std::printf("console %d: %s: %s not reached\n%s\n", console_, path.program, path.screen, terminal_->dump().c_str());
+      std::printf("console %d: %s: %s not reached\n%s\n", console_, path.program, path.screen,
+                  terminal_->dump().c_str());
     return shown && at_rest("the path");
   }
 
@@ -255,7 +274,8 @@ class FuzzStation {
         fail(std::string("draws without rest after ") + after);
         return false;
       }
-      if (terminal_->wait_for_exit(milliseconds(0)) || waits_for_keys(terminal_->pid())) return sanitizer_quiet();
+      if (terminal_->wait_for_exit(milliseconds(0)) || waits_for_keys(terminal_->pid()))
+        return sanitizer_quiet();
       std::this_thread::sleep_for(milliseconds(20));
     }
     fail(std::string("neither draws nor reads keys after ") + after);
@@ -264,7 +284,8 @@ class FuzzStation {
 
   bool sanitizer_quiet() {
     const std::string out = terminal_->bytes_since(mark_);
-    if (out.find("Sanitizer") == std::string::npos && out.find("runtime error:") == std::string::npos) return true;
+    if (out.find("Sanitizer") == std::string::npos && out.find("runtime error:") == std::string::npos)
+      return true;
     fail("a sanitizer reports");
     return false;
   }
@@ -273,8 +294,10 @@ class FuzzStation {
   bool ended(const char* after) {
     const std::optional<e2e::ExitStatus> end = terminal_->wait_for_exit(milliseconds(0));
     if (!end) return false;
-    if (*end != e2e::ExitStatus::exited(0)) fail(std::string("ended with ") + ::testing::PrintToString(*end) + " after " + after);
-    else ++figures_.quits;
+    if (*end != e2e::ExitStatus::exited(0))
+      fail(std::string("ended with ") + ::testing::PrintToString(*end) + " after " + after);
+    else
+      ++figures_.quits;
     return true;
   }
 
@@ -301,8 +324,9 @@ class FuzzStation {
 
   void fail(const std::string& what) {
     if (!failure_.empty()) return;
-    failure_ = "console " + std::to_string(console_) + ": " + what + " " + ::testing::PrintToString(last_keys_) + "\n" +
-               terminal_->bytes_since(mark_).substr(0, 4000) + "\n" + terminal_->dump();
+    failure_ = "console " + std::to_string(console_) + ": " + what + " " +
+               ::testing::PrintToString(last_keys_) + "\n" + terminal_->bytes_since(mark_).substr(0, 4000) +
+               "\n" + terminal_->dump();
   }
 
   int console_;
@@ -322,7 +346,8 @@ class FuzzStation {
 TEST(ProgramKeystrokeFuzz, EveryScreenTakesRandomKeysWithoutCrashingHangingOrCommitting) {
   const size_t wanted = setting("ZPAY_PROGRAM_KEYSTROKES", 4000);
   const uint32_t seed = static_cast<uint32_t>(setting("ZPAY_PROGRAM_KEYSTROKE_SEED", 20261222));
-  const int station_count = static_cast<int>(std::min<size_t>(setting("ZPAY_PROGRAM_KEYSTROKE_STATIONS", 2), 16));
+  const int station_count =
+      static_cast<int>(std::min<size_t>(setting("ZPAY_PROGRAM_KEYSTROKE_STATIONS", 2), 16));
   std::printf("program keystroke fuzz: seed %u, %zu keys, %d stations\n", seed, wanted, station_count);
 
   std::vector<std::unique_ptr<FuzzStation>> stations;
@@ -330,7 +355,8 @@ TEST(ProgramKeystrokeFuzz, EveryScreenTakesRandomKeysWithoutCrashingHangingOrCom
   {
     std::vector<std::thread> threads;
     std::vector<std::string> prepared(stations.size());
-    for (size_t i = 0; i < stations.size(); ++i) threads.emplace_back([&, i] { prepared[i] = stations[i]->prepare(); });
+    for (size_t i = 0; i < stations.size(); ++i)
+      threads.emplace_back([&, i] { prepared[i] = stations[i]->prepare(); });
     for (std::thread& thread : threads) thread.join();
     for (const std::string& failed : prepared) ASSERT_EQ(failed, "");
   }
@@ -357,20 +383,26 @@ TEST(ProgramKeystrokeFuzz, EveryScreenTakesRandomKeysWithoutCrashingHangingOrCom
     EXPECT_EQ(station->check_files(), "") << "the files of console " << &station - &stations[0] + 1;
     for (const auto& [field, count] : station->unasked_changes()) unasked[field] += count;
   }
-  std::printf("program keystroke fuzz: %zu keys (%zu of them in pastes) in %zu bursts, %.0f s; %d starts, "
-              "%d ended by the keys, %d left their program, %d terminated\n",
-              all.keys, all.pasted, all.bursts, seconds, all.starts, all.quits, all.left_program, all.terminated);
-  std::printf("  the driver answered: %d questions no, %d audits yes, %d lines refused, %d windows closed, "
-              "%d times confirmation turned on again\n",
-              all.answers.questions_no, all.answers.audits_yes, all.answers.lines_refused, all.answers.windows,
-              all.answers.sure_on);
+  std::printf(
+      "program keystroke fuzz: %zu keys (%zu of them in pastes) in %zu bursts, %.0f s; %d starts, "
+      "%d ended by the keys, %d left their program, %d terminated\n",
+      all.keys, all.pasted, all.bursts, seconds, all.starts, all.quits, all.left_program, all.terminated);
+  std::printf(
+      "  the driver answered: %d questions no, %d audits yes, %d lines refused, %d windows closed, "
+      "%d times confirmation turned on again\n",
+      all.answers.questions_no, all.answers.audits_yes, all.answers.lines_refused, all.answers.windows,
+      all.answers.sure_on);
   for (const auto& [path, count] : all.reached) std::printf("  %5d visits: %s\n", count, path.c_str());
-  for (const auto& [path, count] : all.missed) std::printf("  %5d visits not reached: %s\n", count, path.c_str());
-  for (const auto& [screen, count] : all.screens) std::printf("  %5d bursts ended on %s\n", count, screen.c_str());
-  for (const auto& [field, count] : unasked) std::printf("  written without a question: %s (%d)\n", field.c_str(), count);
+  for (const auto& [path, count] : all.missed)
+    std::printf("  %5d visits not reached: %s\n", count, path.c_str());
+  for (const auto& [screen, count] : all.screens)
+    std::printf("  %5d bursts ended on %s\n", count, screen.c_str());
+  for (const auto& [field, count] : unasked)
+    std::printf("  written without a question: %s (%d)\n", field.c_str(), count);
   // Every screen was reached at least once.
   for (const ScreenPath& path : screen_paths())
-    EXPECT_GT(all.reached[std::string(path.program) + ": " + path.screen], 0) << path.program << ": " << path.screen;
+    EXPECT_GT(all.reached[std::string(path.program) + ": " + path.screen], 0)
+        << path.program << ": " << path.screen;
 }
 
 }  // namespace

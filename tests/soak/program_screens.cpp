@@ -21,12 +21,22 @@ constexpr const char* kDevicePrompt = "Select- Screen,Printer";
 constexpr const char* kPostingDate = "12.22.26";
 constexpr const char* kEmployee = "900001";
 
-PathStep prompt(std::string keys, std::string text) { return {std::move(keys), Wait::Prompt, std::move(text), {}}; }
-PathStep text(std::string keys, std::string shown) { return {std::move(keys), Wait::Text, std::move(shown), {}}; }
-PathStep cursor(std::string keys, e2e::Position at) { return {std::move(keys), Wait::Cursor, "", at}; }
-PathStep quiet(std::string keys) { return {std::move(keys), Wait::Quiet, "", {}}; }
+PathStep prompt(std::string keys, std::string text) {
+  return {std::move(keys), Wait::Prompt, std::move(text), {}};
+}
+PathStep text(std::string keys, std::string shown) {
+  return {std::move(keys), Wait::Text, std::move(shown), {}};
+}
+PathStep cursor(std::string keys, e2e::Position at) {
+  return {std::move(keys), Wait::Cursor, "", at};
+}
+PathStep quiet(std::string keys) {
+  return {std::move(keys), Wait::Quiet, "", {}};
+}
 
-std::string enters(int count) { return std::string(static_cast<size_t>(count), '\r'); }
+std::string enters(int count) {
+  return std::string(static_cast<size_t>(count), '\r');
+}
 
 // The screens, program by program. Post Payroll's go through the posting date and the
 // employee to the pay or deduction lines of the posting that is there (entry starts at
@@ -38,68 +48,148 @@ std::vector<ScreenPath> make_screen_paths() {
   const e2e::Position first_code{8, 3};
   return {
       {"ZPAY10", "menu", kAuditsExecutable, "ZPAY1002.OVR", {prompt("", kCostCenterMenu)}},
-      {"ZPAY10", "cost center selection", kAuditsExecutable, "ZPAY1002.OVR",
+      {"ZPAY10",
+       "cost center selection",
+       kAuditsExecutable,
+       "ZPAY1002.OVR",
        {prompt("", kCostCenterMenu), text("C\r", "Report Format:")}},
-      {"ZPAY10", "work order selection", kAuditsExecutable, "ZPAY1002.OVR",
+      {"ZPAY10",
+       "work order selection",
+       kAuditsExecutable,
+       "ZPAY1002.OVR",
        {prompt("", kCostCenterMenu), text("W\r", "Report Format:")}},
       {"ZPAY10", "listing", kAuditsExecutable, "ZPAY1002.OVR", {prompt("", kCostCenterMenu), quiet("R\r")}},
-      {"ZPAY10", "device choice", kAuditsExecutable, "ZPAY1002.OVR",
+      {"ZPAY10",
+       "device choice",
+       kAuditsExecutable,
+       "ZPAY1002.OVR",
        {prompt("", kCostCenterMenu), text("C\r", "Report Format:"), text(enters(12), "ARE YOU SURE"),
         text("Y\r", kDevicePrompt)}},
-      {"ZPAY10", "printing on the screen", kAuditsExecutable, "ZPAY1002.OVR",
+      {"ZPAY10",
+       "printing on the screen",
+       kAuditsExecutable,
+       "ZPAY1002.OVR",
        {prompt("", kCostCenterMenu), text("C\r", "Report Format:"), text(enters(12), "ARE YOU SURE"),
         text("Y\r", kDevicePrompt), quiet("S\r")}},
-      {"ZPAY10", "printing to a file", kAuditsExecutable, "ZPAY1002.OVR",
+      {"ZPAY10",
+       "printing to a file",
+       kAuditsExecutable,
+       "ZPAY1002.OVR",
        {prompt("", kCostCenterMenu), text("C\r", "Report Format:"), text(enters(12), "ARE YOU SURE"),
         text("Y\r", kDevicePrompt), text("F\r", "File Name")}},
       {"ZPAY11", "menu", kAuditsExecutable, "ZPAY1102.OVR", {prompt("", kCompensationMenu)}},
-      {"ZPAY11", "compensation selection", kAuditsExecutable, "ZPAY1102.OVR",
+      {"ZPAY11",
+       "compensation selection",
+       kAuditsExecutable,
+       "ZPAY1102.OVR",
        {prompt("", kCompensationMenu), text("W\r", "Report Format:")}},
-      {"ZPAY11", "listing menu", kAuditsExecutable, "ZPAY1102.OVR",
+      {"ZPAY11",
+       "listing menu",
+       kAuditsExecutable,
+       "ZPAY1102.OVR",
        {prompt("", kCompensationMenu), prompt("R\r", "Select- Quit,Workers' Comp,Union:")}},
-      {"ZPAY11", "device choice", kAuditsExecutable, "ZPAY1102.OVR",
+      {"ZPAY11",
+       "device choice",
+       kAuditsExecutable,
+       "ZPAY1102.OVR",
        {prompt("", kCompensationMenu), text("W\r", "Report Format:"), text(enters(7), kDevicePrompt)}},
-      {"ZPAY11", "printing on the screen", kAuditsExecutable, "ZPAY1102.OVR",
-       {prompt("", kCompensationMenu), text("W\r", "Report Format:"), text(enters(7), kDevicePrompt), quiet("S\r")}},
+      {"ZPAY11",
+       "printing on the screen",
+       kAuditsExecutable,
+       "ZPAY1102.OVR",
+       {prompt("", kCompensationMenu), text("W\r", "Report Format:"), text(enters(7), kDevicePrompt),
+        quiet("S\r")}},
       {"ZPAY13", "menu", kPostingExecutable, "ZPAY1302.OVR", {prompt("", kAutopostMenu)}},
-      {"ZPAY13", "employee selection", kPostingExecutable, "ZPAY1302.OVR",
+      {"ZPAY13",
+       "employee selection",
+       kPostingExecutable,
+       "ZPAY1302.OVR",
        {prompt("", kAutopostMenu), cursor("A\r", {4, 32})}},
-      {"ZPAY13", "pay types", kPostingExecutable, "ZPAY1302.OVR",
+      {"ZPAY13",
+       "pay types",
+       kPostingExecutable,
+       "ZPAY1302.OVR",
        {prompt("", kAutopostMenu), cursor("A\r", {4, 32}), quiet(enters(11))}},
-      {"ZPAY13", "posting date", kPostingExecutable, "ZPAY1302.OVR",
+      {"ZPAY13",
+       "posting date",
+       kPostingExecutable,
+       "ZPAY1302.OVR",
        {prompt("", kAutopostMenu), cursor("A\r", {4, 32}), quiet(enters(11) + "Y\rN\rY\rN\rY\rN\rY\rN\r")}},
-      {"ZPAY13", "deduction codes", kPostingExecutable, "ZPAY1302.OVR",
+      {"ZPAY13",
+       "deduction codes",
+       kPostingExecutable,
+       "ZPAY1302.OVR",
        {prompt("", kAutopostMenu), cursor("A\r", {4, 32}),
         quiet(enters(11) + "Y\rN\rY\rN\rY\rN\rY\rN\r" + kPostingDate + "\rB\r")}},
-      {"ZPAY13", "run confirmation", kPostingExecutable, "ZPAY1302.OVR",
+      {"ZPAY13",
+       "run confirmation",
+       kPostingExecutable,
+       "ZPAY1302.OVR",
        {prompt("", kAutopostMenu), cursor("A\r", {4, 32}),
         text(enters(11) + "Y\rN\rY\rN\rY\rN\rY\rN\r" + kPostingDate + "\rB\r\r\r", "ARE YOU SURE")}},
       {"ZPAY14", "menu", kPostingExecutable, "ZPAY1402.OVR", {prompt("", kPostPayrollMenu)}},
-      {"ZPAY14", "posting date", kPostingExecutable, "ZPAY1402.OVR",
+      {"ZPAY14",
+       "posting date",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor("P\r", {2, 16})}},
-      {"ZPAY14", "employee by number", kPostingExecutable, "ZPAY1402.OVR",
+      {"ZPAY14",
+       "employee by number",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor("P\r", {2, 16}), cursor("\r", {2, 37})}},
-      {"ZPAY14", "employee by name", kPostingExecutable, "ZPAY1402.OVR",
+      {"ZPAY14",
+       "employee by name",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor("D\r", {2, 16}), cursor("\r", {2, 37}), cursor(";\r", {2, 51})}},
-      {"ZPAY14", "new posting", kPostingExecutable, "ZPAY1402.OVR",
+      {"ZPAY14",
+       "new posting",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor("P\r", {2, 16}), cursor("12.29.26\r", {2, 37}),
         cursor(std::string(kEmployee) + "\r", {3, 10})}},
-      {"ZPAY14", "new posting confirmation", kPostingExecutable, "ZPAY1402.OVR",
+      {"ZPAY14",
+       "new posting confirmation",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor("P\r", {2, 16}), cursor("12.29.26\r", {2, 37}),
         cursor(std::string(kEmployee) + "\r", {3, 10}), text("\r\r", "ARE YOU SURE")}},
-      {"ZPAY14", "posting fields", kPostingExecutable, "ZPAY1402.OVR",
+      {"ZPAY14",
+       "posting fields",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor(pay, first_code), cursor(up, {3, 10})}},
-      {"ZPAY14", "pay line code", kPostingExecutable, "ZPAY1402.OVR", {prompt("", kPostPayrollMenu), cursor(pay, first_code)}},
-      {"ZPAY14", "pay line items", kPostingExecutable, "ZPAY1402.OVR",
+      {"ZPAY14",
+       "pay line code",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
+       {prompt("", kPostPayrollMenu), cursor(pay, first_code)}},
+      {"ZPAY14",
+       "pay line items",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor(pay, first_code), cursor("1\r", {8, 8})}},
-      {"ZPAY14", "pay line confirmation", kPostingExecutable, "ZPAY1402.OVR",
+      {"ZPAY14",
+       "pay line confirmation",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor(pay, first_code), cursor("7\r", {8, 8}), cursor("\r", {8, 37}),
         cursor("1\r", {8, 46}), cursor("\r", {8, 78})}},
-      {"ZPAY14", "deduction line number", kPostingExecutable, "ZPAY1402.OVR",
+      {"ZPAY14",
+       "deduction line number",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor(deduction, first_code)}},
-      {"ZPAY14", "deduction line amounts", kPostingExecutable, "ZPAY1402.OVR",
+      {"ZPAY14",
+       "deduction line amounts",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor(deduction, first_code), cursor("1\r", {8, 8})}},
-      {"ZPAY14", "deduction line confirmation", kPostingExecutable, "ZPAY1402.OVR",
+      {"ZPAY14",
+       "deduction line confirmation",
+       kPostingExecutable,
+       "ZPAY1402.OVR",
        {prompt("", kPostPayrollMenu), cursor(deduction, first_code), cursor("1\r", {8, 8}),
         cursor(enters(7), {8, 75})}},
   };
@@ -118,19 +208,27 @@ bool reach_program_menu(e2e::Terminal& terminal, const ScreenPath& path) {
     std::string seen;
     const bool shown = terminal.wait_for(
         [&] {
-          if (terminal.row(22).rfind(menu, 0) == 0) seen = "menu";
-          else if (terminal.row(22).find(kDevicePrompt) != std::string::npos) seen = "device";
-          else if (terminal.row(22).find("File already exists - Delete") != std::string::npos) seen = "exists";
-          else if (terminal.find_text("Touch any key")) seen = "message";
+          if (terminal.row(22).rfind(menu, 0) == 0)
+            seen = "menu";
+          else if (terminal.row(22).find(kDevicePrompt) != std::string::npos)
+            seen = "device";
+          else if (terminal.row(22).find("File already exists - Delete") != std::string::npos)
+            seen = "exists";
+          else if (terminal.find_text("Touch any key"))
+            seen = "message";
           return !seen.empty();
         },
         std::chrono::milliseconds(20000));
     if (!shown) return false;
     if (seen == "menu") return true;
-    if (!terminal.wait_for_quiet(std::chrono::milliseconds(60), std::chrono::milliseconds(20000))) return false;
-    if (seen == "device") terminal.type("F\rLEFTOVER.TXT\r");
-    else if (seen == "exists") terminal.type("Y\r");
-    else terminal.type(" ");
+    if (!terminal.wait_for_quiet(std::chrono::milliseconds(60), std::chrono::milliseconds(20000)))
+      return false;
+    if (seen == "device")
+      terminal.type("F\rLEFTOVER.TXT\r");
+    else if (seen == "exists")
+      terminal.type("Y\r");
+    else
+      terminal.type(" ");
     // The answer takes the prompt away before the next one is looked for.
     terminal.wait_for_quiet(std::chrono::milliseconds(100), std::chrono::milliseconds(20000));
   }
@@ -142,11 +240,14 @@ std::string program_on_screen(const e2e::Terminal& terminal) {
   const size_t version = header.find("Ver.");
   if (version != std::string::npos && header.size() >= version + 10) return header.substr(version + 4, 6);
   const std::string prompt = terminal.row(22);
-  if (prompt.rfind(e2e::kMainMenuPrompt, 0) == 0 || prompt.rfind(e2e::kPayrollMenuPrompt, 0) == 0) return "menu";
+  if (prompt.rfind(e2e::kMainMenuPrompt, 0) == 0 || prompt.rfind(e2e::kPayrollMenuPrompt, 0) == 0)
+    return "menu";
   return "";
 }
 
-int leaving_budget(const std::string& program) { return program == "ZPAY14" ? 1 : 4; }
+int leaving_budget(const std::string& program) {
+  return program == "ZPAY14" ? 1 : 4;
+}
 
 namespace {
 
@@ -154,7 +255,9 @@ bool at_rest(e2e::Terminal& terminal) {
   return terminal.wait_for_quiet(std::chrono::milliseconds(60), std::chrono::milliseconds(20000));
 }
 
-std::string key(e2e::Key named) { return e2e::key_bytes(named, e2e::Encoding::Xterm); }
+std::string key(e2e::Key named) {
+  return e2e::key_bytes(named, e2e::Encoding::Xterm);
+}
 
 // A pay line's "OK" (column 78) or a deduction line's (column 75) is being entered.
 bool at_line_confirmation(const e2e::Terminal& terminal) {
@@ -205,13 +308,15 @@ bool answer_confirmations(e2e::Terminal& terminal, std::mt19937& random, Answers
 }
 
 const std::vector<std::string>& answers_for(const std::string& program) {
-  static const std::vector<std::string> audits = {"C\r", "W\r", "R\r", "Q\r", "S\r", "F\r", "P\r", "A\r", "N\r",
-                                                  "0\r", "\r", "REPORT.TXT\r", "P10\r", "P11\r", "P00\r"};
-  static const std::vector<std::string> autopost = {"A\r", "Q\r", "N\r", "B\r", "P\r", "D\r", "\r", "12.22.26\r",
-                                                    "000000\r", "zzzzzz\r", "P13\r", "P14\r", "P00\r"};
-  static const std::vector<std::string> post_payroll = {"P\r", "D\r", "T\r", "S\r", "Q\r", "\r", "12.22.26\r",
-                                                        "12.29.26\r", "900001\r", "910004\r", ";\r", "@\r", "1\r",
-                                                        "2\r", "5\r", "7\r", "I\r", "8\r", "ASSY\r", "N\r", "P14\r"};
+  static const std::vector<std::string> audits = {"C\r", "W\r",          "R\r",   "Q\r",   "S\r",
+                                                  "F\r", "P\r",          "A\r",   "N\r",   "0\r",
+                                                  "\r",  "REPORT.TXT\r", "P10\r", "P11\r", "P00\r"};
+  static const std::vector<std::string> autopost = {"A\r",   "Q\r",   "N\r",        "B\r",      "P\r",
+                                                    "D\r",   "\r",    "12.22.26\r", "000000\r", "zzzzzz\r",
+                                                    "P13\r", "P14\r", "P00\r"};
+  static const std::vector<std::string> post_payroll = {
+      "P\r", "D\r", "T\r", "S\r", "Q\r", "\r",  "12.22.26\r", "12.29.26\r", "900001\r", "910004\r", ";\r",
+      "@\r", "1\r", "2\r", "5\r", "7\r", "I\r", "8\r",        "ASSY\r",     "N\r",      "P14\r"};
   static const std::vector<std::string> elsewhere = {"P\r", "10\r", "11\r", "13\r", "14\r", "Q\r"};
   if (program == "ZPAY10" || program == "ZPAY11") return audits;
   if (program == "ZPAY13") return autopost;

@@ -17,8 +17,8 @@ namespace soak {
 struct PathStep {
   std::string keys;
   enum class Wait { Prompt, Text, Cursor, Quiet } wait = Wait::Quiet;
-  std::string text;      // Prompt: row 22 from column 0; Text: anywhere
-  e2e::Position at{};    // Cursor
+  std::string text;    // Prompt: row 22 from column 0; Text: anywhere
+  e2e::Position at{};  // Cursor
 };
 
 struct ScreenPath {
@@ -50,11 +50,11 @@ int leaving_budget(const std::string& program);
 
 // What the driver answered on the screen, for the figures.
 struct Answers {
-  int questions_no = 0;    // "(Y/N)" questions answered no
-  int audits_yes = 0;      // an audit's question answered yes (it changes no record)
-  int lines_refused = 0;   // a pay or deduction line's proposed "Y" answered no
-  int windows = 0;         // message windows closed
-  int sure_on = 0;         // Post Payroll's confirmation of new postings turned on again
+  int questions_no = 0;   // "(Y/N)" questions answered no
+  int audits_yes = 0;     // an audit's question answered yes (it changes no record)
+  int lines_refused = 0;  // a pay or deduction line's proposed "Y" answered no
+  int windows = 0;        // message windows closed
+  int sure_on = 0;        // Post Payroll's confirmation of new postings turned on again
 };
 
 // Answers, until none is left, every question on the screen that would commit

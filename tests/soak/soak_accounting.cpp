@@ -26,7 +26,8 @@ LoggedPostings read_logs(const std::vector<std::filesystem::path>& logs) {
       std::string kind, console, what, from;
       if (!(words >> kind >> console >> what)) continue;
       if (kind == "vacation") ++out.vacations[what];
-      if (kind == "autopost" && words >> from) out.autopost_runs.insert({values::date_to_days(what.c_str()), std::atoi(from.c_str())});
+      if (kind == "autopost" && words >> from)
+        out.autopost_runs.insert({values::date_to_days(what.c_str()), std::atoi(from.c_str())});
       if (kind == "audit") ++out.audits;
     }
   }
@@ -47,16 +48,19 @@ PostingCensus take_census(const std::filesystem::path& installation) {
       const int employee = std::atoi(number.c_str());
       const bool post_payroll = employee >= kFirstPostPayrollEmployee &&
                                 employee < kFirstPostPayrollEmployee + kPostPayrollEmployees;
-      if (header.source == posting::kAutomaticSource && !post_payroll) ++census.autopost_headers[{number, header.date}];
+      if (header.source == posting::kAutomaticSource && !post_payroll)
+        ++census.autopost_headers[{number, header.date}];
       std::set<std::tuple<int16_t, std::string, int>> deductions;
       for (const e2e::LineSeen& line : header.deductions)
-        if (!deductions.insert({line.code, line.department, line.union_number}).second) ++census.duplicate_deductions;
+        if (!deductions.insert({line.code, line.department, line.union_number}).second)
+          ++census.duplicate_deductions;
     }
   }
   return census;
 }
 
-std::vector<std::string> account(const PostingCensus& before, const PostingCensus& after, const LoggedPostings& logs) {
+std::vector<std::string> account(const PostingCensus& before, const PostingCensus& after,
+                                 const LoggedPostings& logs) {
   std::vector<std::string> out;
   if (!before.error.empty()) out.push_back("before: " + before.error);
   if (!after.error.empty()) out.push_back("after: " + after.error);

@@ -23,15 +23,15 @@
 namespace soak {
 
 struct LoggedPostings {
-  std::map<std::string, int> vacations;                  // employee number -> lines
-  std::set<std::pair<int32_t, int>> autopost_runs;       // (posting date, first employee)
+  std::map<std::string, int> vacations;             // employee number -> lines
+  std::set<std::pair<int32_t, int>> autopost_runs;  // (posting date, first employee)
   int audits = 0;
 };
 // Reads the stations' logs (see soak_workloads.cpp for their lines).
 LoggedPostings read_logs(const std::vector<std::filesystem::path>& logs);
 
 struct PostingCensus {
-  std::map<std::string, int> vacations;                          // employee -> vacation lines
+  std::map<std::string, int> vacations;                             // employee -> vacation lines
   std::map<std::pair<std::string, int32_t>, int> autopost_headers;  // (employee, date) -> headers
   int duplicate_deductions = 0;
   std::string error;  // the files could not be read
@@ -39,7 +39,8 @@ struct PostingCensus {
 PostingCensus take_census(const std::filesystem::path& installation);
 
 // Every difference the logs do not account for, one line each; empty when all is.
-std::vector<std::string> account(const PostingCensus& before, const PostingCensus& after, const LoggedPostings& logs);
+std::vector<std::string> account(const PostingCensus& before, const PostingCensus& after,
+                                 const LoggedPostings& logs);
 
 // The employees an autopost round covers from its first one, and the employees of the
 // Post Payroll rounds (910001 to 910006), whom no autopost range reaches.

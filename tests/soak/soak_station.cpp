@@ -11,7 +11,11 @@ namespace soak {
 
 Station::Station(const e2e::DialogsInstallation& install, int console, const std::filesystem::path& log_path,
                  uint32_t seed)
-    : install_(install), console_(console), log_path_(log_path), log_(log_path, std::ios::app), random_(seed) {}
+    : install_(install),
+      console_(console),
+      log_path_(log_path),
+      log_(log_path, std::ios::app),
+      random_(seed) {}
 
 Station::~Station() {
   if (program_fd_ >= 0) ::close(program_fd_);
@@ -95,8 +99,8 @@ void Station::moment_done(const std::string& moment) {
   std::lock_guard<std::mutex> hold(moment_lock_);
   const auto started = moment_started_.find(moment);
   if (started == moment_started_.end()) return;
-  moment_length_[moment] =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started->second);
+  moment_length_[moment] = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - started->second);
   moment_started_.erase(started);
 }
 

@@ -77,7 +77,8 @@ class Station {
   // Clears an aim not reached; false when the kill has already been made.
   bool cancel_aim();
   // True when the program was killed here (the round then ends with a failure).
-  bool kill_point(const std::string& moment, const std::function<std::string(const e2e::Terminal&)>& landed_in);
+  bool kill_point(const std::string& moment,
+                  const std::function<std::string(const e2e::Terminal&)>& landed_in);
   void moment_done(const std::string& moment);
   struct AimedKill {
     std::string moment;

@@ -41,7 +41,8 @@ TEST(Soak, StationsLoopOverTheWorkloadsAndTheFilesStayConsistent) {
   for (int console = 1; console <= station_count; ++console) consoles.push_back(console);
   e2e::DialogsInstallation install;
   ASSERT_EQ(install.error(), "");
-  for (const int console : consoles) ASSERT_TRUE(install.add_station(console, "pc-colour")) << install.error();
+  for (const int console : consoles)
+    ASSERT_TRUE(install.add_station(console, "pc-colour")) << install.error();
 
   const PostingCensus before = take_census(install.root());
 
@@ -73,14 +74,17 @@ TEST(Soak, StationsLoopOverTheWorkloadsAndTheFilesStayConsistent) {
   for (const Workload& workload : workloads()) EXPECT_GT(rounds[workload.name], 0) << workload.name;
 
   std::vector<std::filesystem::path> logs;
-  for (const int console : consoles) logs.push_back(install.root() / ("soak" + std::to_string(console) + ".log"));
+  for (const int console : consoles)
+    logs.push_back(install.root() / ("soak" + std::to_string(console) + ".log"));
   const LoggedPostings logged = read_logs(logs);
   const PostingCensus after = take_census(install.root());
   int vacations = 0, headers = 0;
   for (const auto& [number, count] : logged.vacations) vacations += count;
   for (const auto& [key, count] : after.autopost_headers) headers += count;
-  std::printf("soak: %d vacation lines and %zu distinct autopost runs logged, %d audits printed; %d autopost headers\n",
-              vacations, logged.autopost_runs.size(), logged.audits, headers);
+  std::printf(
+      "soak: %d vacation lines and %zu distinct autopost runs logged, %d audits printed; %d autopost "
+      "headers\n",
+      vacations, logged.autopost_runs.size(), logged.audits, headers);
   for (const std::string& difference : account(before, after, logged)) ADD_FAILURE() << difference;
 
   e2e::CommandResult check = e2e::run_command(install.station(0, e2e::bin_path("zpaycheck"), ""));
@@ -89,7 +93,8 @@ TEST(Soak, StationsLoopOverTheWorkloadsAndTheFilesStayConsistent) {
     const std::string last_date =
         last_logged_date(read_text(install.root() / ("soak" + std::to_string(console) + ".log")));
     if (last_date.empty()) continue;
-    EXPECT_EQ(date_digits(install.station_record(console).substr(console::station::kDateOfDay, 9)), date_digits(last_date))
+    EXPECT_EQ(date_digits(install.station_record(console).substr(console::station::kDateOfDay, 9)),
+              date_digits(last_date))
         << "console " << console;
   }
 }

@@ -24,7 +24,8 @@ std::string station_setup_round(Station& station) {
     return failed;
   }
   for (int field = 0; field < e2e::kStationFields - 1; ++field) {
-    if (!e2e::wait_for_cursor(terminal, {11 + field, 31}, kScreenWait)) return station.failure("field " + std::to_string(field));
+    if (!e2e::wait_for_cursor(terminal, {11 + field, 31}, kScreenWait))
+      return station.failure("field " + std::to_string(field));
     terminal.key(e2e::Key::Enter);
   }
   if (!e2e::wait_for_cursor(terminal, {14, 31}, kScreenWait)) return station.failure("the date of the day");
@@ -36,7 +37,8 @@ std::string station_setup_round(Station& station) {
   terminal.type(date);
   terminal.key(e2e::Key::Enter);
   e2e::accept_fields(terminal, e2e::kPrinterFields);
-  if (std::string failed = station.wait_for_prompt(e2e::kMainMenuPrompt, "the main menu after setup"); !failed.empty()) {
+  if (std::string failed = station.wait_for_prompt(e2e::kMainMenuPrompt, "the main menu after setup");
+      !failed.empty()) {
     return failed;
   }
   station.log("date " + std::to_string(station.console()) + " " + date);
@@ -49,7 +51,8 @@ std::string station_setup_round(Station& station) {
 // each employee must end with one header per date (zpaycheck afterwards).
 std::string autopost_round(Station& station) {
   e2e::Terminal& terminal = station.terminal();
-  if (std::string failed = station.wait_for_prompt("Select- Quit,Autopost:", "the autopost menu"); !failed.empty()) {
+  if (std::string failed = station.wait_for_prompt("Select- Quit,Autopost:", "the autopost menu");
+      !failed.empty()) {
     return failed;
   }
   static const char* const kDates[] = {"12.04.26", "12.11.26", "12.18.26", "12.31.26"};
@@ -59,12 +62,15 @@ std::string autopost_round(Station& station) {
   char range[32];
   std::snprintf(range, sizeof range, "%06d\r%06d\r", from, from + kAutopostRangeSize - 1);
   terminal.type("A\r");
-  if (!e2e::wait_for_cursor(terminal, {4, 32}, kScreenWait)) return station.failure("the first field of autopost");
+  if (!e2e::wait_for_cursor(terminal, {4, 32}, kScreenWait))
+    return station.failure("the first field of autopost");
   terminal.type(range);
   for (int field = 0; field < 9; ++field) terminal.key(e2e::Key::Enter);
-  for (int pay_type = 0; pay_type < 4; ++pay_type) terminal.type(station.random()() % 2 ? "Y\rY\r" : "Y\rN\r");
+  for (int pay_type = 0; pay_type < 4; ++pay_type)
+    terminal.type(station.random()() % 2 ? "Y\rY\r" : "Y\rN\r");
   terminal.type(std::string(date) + "\rB\r\r\r");
-  if (!e2e::wait_for_text_at(terminal, 22, 60, "ARE YOU SURE", kScreenWait)) return station.failure("the confirmation");
+  if (!e2e::wait_for_text_at(terminal, 22, 60, "ARE YOU SURE", kScreenWait))
+    return station.failure("the confirmation");
   std::vector<std::string> employees;
   for (int employee = from; employee < from + kAutopostRangeSize; ++employee) {
     char number[12];
@@ -74,13 +80,15 @@ std::string autopost_round(Station& station) {
   station.set_doing(employees);
   terminal.type("Y\r");
   const auto run_ended = [](const e2e::Terminal& t) {
-    return t.find_text("Touch any key").has_value() || t.row(22).rfind("Please Enter RTN To Continue:", 0) == 0;
+    return t.find_text("Touch any key").has_value() ||
+           t.row(22).rfind("Please Enter RTN To Continue:", 0) == 0;
   };
   if (station.kill_point(kAutopostPosting, [&](const e2e::Terminal& t) {
         // The run form shows each employee as the run takes it up.
         const std::string posting = t.row(19);
         const size_t at = posting.find("Posting Employee:");
-        const bool started = at != std::string::npos && posting.find_first_not_of(' ', at + 17) < posting.find("Posted:");
+        const bool started =
+            at != std::string::npos && posting.find_first_not_of(' ', at + 17) < posting.find("Posted:");
         return started && !run_ended(t) ? kAutopostPosting : "";
       }))
     return kKilledAtKillPoint;
@@ -97,13 +105,15 @@ std::string autopost_round(Station& station) {
     terminal.wait_for_quiet();
     terminal.type(" ");
   }
-  if (std::string failed = station.wait_for_prompt("Please Enter RTN To Continue:", "the end of the run"); !failed.empty()) {
+  if (std::string failed = station.wait_for_prompt("Please Enter RTN To Continue:", "the end of the run");
+      !failed.empty()) {
     return failed;
   }
   station.log("autopost " + std::to_string(station.console()) + " " + date + " " + std::to_string(from));
   station.set_doing({});
   terminal.type("\r");
-  if (std::string failed = station.wait_for_prompt("Select- Quit,Autopost:", "the autopost menu again"); !failed.empty()) {
+  if (std::string failed = station.wait_for_prompt("Select- Quit,Autopost:", "the autopost menu again");
+      !failed.empty()) {
     return failed;
   }
   terminal.type("Q\r");
@@ -122,7 +132,9 @@ std::string print_to_file(Station& station, const std::string& menu, const char*
   // The sort's status line, once it shows, is the kill point of the sort; it ends when
   // the audit asks for the device (or, without keys, at the menu).
   bool sort_seen = false;
-  const auto sorting = [&](const e2e::Terminal& t) { return t.find_text("SORT Ver.").has_value() && !device_or_menu(t); };
+  const auto sorting = [&](const e2e::Terminal& t) {
+    return t.find_text("SORT Ver.").has_value() && !device_or_menu(t);
+  };
   const bool shown = terminal.wait_for(
       [&] {
         if (!sort_seen && sorting(terminal)) return sort_seen = true;
@@ -160,7 +172,8 @@ std::string print_to_file(Station& station, const std::string& menu, const char*
         }))
       return kKilledAtKillPoint;
     // Printing every posting line of a long soak takes a while.
-    if (!e2e::wait_for_text_at(terminal, 22, 0, menu, kPrintWait)) return station.failure("the menu after the audit");
+    if (!e2e::wait_for_text_at(terminal, 22, 0, menu, kPrintWait))
+      return station.failure("the menu after the audit");
     station.moment_done(kAuditPrinting);
     station.log(std::string("audit ") + std::to_string(station.console()) + " " + report);
   }
@@ -180,18 +193,22 @@ std::string print_audit(Station& station, const std::string& menu, const char* r
 std::string post_payroll_round(Station& station) {
   e2e::Terminal& terminal = station.terminal();
   const std::string menu = "Select- Quit,Pay,Deduction,Turn Sure Off,Status Off:";
-  if (std::string failed = station.wait_for_prompt(menu, "the Post Payroll menu"); !failed.empty()) return failed;
+  if (std::string failed = station.wait_for_prompt(menu, "the Post Payroll menu"); !failed.empty())
+    return failed;
   const e2e::Position date{2, 16}, employee{2, 37}, source{3, 10}, pay_code{8, 3};
   terminal.type("P\r");
   if (!e2e::wait_for_cursor(terminal, date, kScreenWait)) return station.failure("the posting date");
   terminal.type("\r");
   if (!e2e::wait_for_cursor(terminal, employee, kScreenWait)) return station.failure("the employee");
   char number[12];
-  std::snprintf(number, sizeof number, "%06d", kFirstPostPayrollEmployee + static_cast<int>(station.random()() % kPostPayrollEmployees));
+  std::snprintf(number, sizeof number, "%06d",
+                kFirstPostPayrollEmployee + static_cast<int>(station.random()() % kPostPayrollEmployees));
   station.set_doing({number});
   terminal.type(std::string(number) + "\r");
   bool held = false;
-  const auto at = [&](e2e::Position p) { return terminal.cursor().row == p.row && terminal.cursor().col == p.col; };
+  const auto at = [&](e2e::Position p) {
+    return terminal.cursor().row == p.row && terminal.cursor().col == p.col;
+  };
   // The cursor passes the fields as the posting is shown: what the station waits at is
   // where it stands once the screen is quiet.
   const auto settled = [&] {
@@ -203,8 +220,10 @@ std::string post_payroll_round(Station& station) {
   bool answered = false;
   const auto give_up = std::chrono::steady_clock::now() + kScreenWait;
   for (int tries = 0; !answered && tries < 100 && std::chrono::steady_clock::now() < give_up; ++tries) {
-    const auto left = std::chrono::duration_cast<e2e::milliseconds>(give_up - std::chrono::steady_clock::now());
-    answered = terminal.wait_for(settled, std::max(left, e2e::milliseconds(1))) && terminal.wait_for_quiet() && settled();
+    const auto left =
+        std::chrono::duration_cast<e2e::milliseconds>(give_up - std::chrono::steady_clock::now());
+    answered = terminal.wait_for(settled, std::max(left, e2e::milliseconds(1))) &&
+               terminal.wait_for_quiet() && settled();
   }
   if (!answered) return station.failure("the posting of " + std::string(number));
   if (held) {
@@ -215,7 +234,8 @@ std::string post_payroll_round(Station& station) {
       terminal.type("\r\r");
       if (!terminal.wait_for_text("ARE YOU SURE", kScreenWait)) return station.failure("the new posting");
       terminal.type("Y\r");
-      if (!e2e::wait_for_cursor(terminal, pay_code, kScreenWait)) return station.failure("the first pay code");
+      if (!e2e::wait_for_cursor(terminal, pay_code, kScreenWait))
+        return station.failure("the first pay code");
     }
     // A line file that is full (a long soak fills it) ends the entry with its message:
     // the line is not posted and not logged.
@@ -228,8 +248,10 @@ std::string post_payroll_round(Station& station) {
           },
           kScreenWait);
     };
-    const struct { e2e::Position field; const char* text; } line[] = {
-        {pay_code, "7\r"}, {{8, 8}, "\r"}, {{8, 37}, "1\r"}, {{8, 46}, "\r"}, {{8, 78}, "Y\r"}};
+    const struct {
+      e2e::Position field;
+      const char* text;
+    } line[] = {{pay_code, "7\r"}, {{8, 8}, "\r"}, {{8, 37}, "1\r"}, {{8, 46}, "\r"}, {{8, 78}, "Y\r"}};
     for (const auto& item : line) {
       if (!reached(item.field)) return station.failure("the vacation line");
       if (full) break;
@@ -249,7 +271,8 @@ std::string post_payroll_round(Station& station) {
       terminal.type(" ");
       station.log("full " + std::to_string(station.console()) + " " + number);
       station.set_doing({});
-      if (std::string failed = station.wait_for_prompt(menu, "the Post Payroll menu after a full file"); !failed.empty())
+      if (std::string failed = station.wait_for_prompt(menu, "the Post Payroll menu after a full file");
+          !failed.empty())
         return failed;
       terminal.type("Q\r");
       return "";
@@ -263,7 +286,8 @@ std::string post_payroll_round(Station& station) {
   terminal.key(e2e::Key::Up);
   if (!e2e::wait_for_cursor(terminal, date, kScreenWait)) return station.failure("the posting date again");
   terminal.key(e2e::Key::Up);
-  if (std::string failed = station.wait_for_prompt(menu, "the Post Payroll menu again"); !failed.empty()) return failed;
+  if (std::string failed = station.wait_for_prompt(menu, "the Post Payroll menu again"); !failed.empty())
+    return failed;
   terminal.type("Q\r");
   return "";
 }
@@ -277,9 +301,12 @@ std::string reach_audit_menu(Station& station, const std::string& menu) {
     std::string seen;
     const bool shown = terminal.wait_for(
         [&] {
-          if (terminal.row(22).rfind(menu, 0) == 0) seen = "menu";
-          else if (terminal.row(22).find("Select- Screen,Printer") != std::string::npos) seen = "device";
-          else if (terminal.find_text("Touch any key")) seen = "message";
+          if (terminal.row(22).rfind(menu, 0) == 0)
+            seen = "menu";
+          else if (terminal.row(22).find("Select- Screen,Printer") != std::string::npos)
+            seen = "device";
+          else if (terminal.find_text("Touch any key"))
+            seen = "message";
           return !seen.empty();
         },
         kScreenWait);
@@ -305,9 +332,11 @@ std::string cost_center_round(Station& station) {
   const bool work_order = station.random()() % 2 != 0;
   e2e::Terminal& terminal = station.terminal();
   terminal.type(work_order ? "W\r" : "C\r");
-  if (std::string failed = station.wait_for_text("Report Format:", "the audit dialog"); !failed.empty()) return failed;
+  if (std::string failed = station.wait_for_text("Report Format:", "the audit dialog"); !failed.empty())
+    return failed;
   terminal.type(std::string(12, '\r') + (work_order ? "Y\rY\rN\r" : ""));
-  if (!e2e::wait_for_text_at(terminal, 22, 60, "ARE YOU SURE", kScreenWait)) return station.failure("the confirmation");
+  if (!e2e::wait_for_text_at(terminal, 22, 60, "ARE YOU SURE", kScreenWait))
+    return station.failure("the confirmation");
   terminal.type("Y\r");
   return print_audit(station, menu, work_order ? "WORKORD" : "COSTCTR");
 }
@@ -318,7 +347,8 @@ std::string compensation_round(Station& station) {
   if (std::string failed = reach_audit_menu(station, menu); !failed.empty()) return failed;
   e2e::Terminal& terminal = station.terminal();
   terminal.type("W\r");
-  if (std::string failed = station.wait_for_text("Report Format:", "the audit dialog"); !failed.empty()) return failed;
+  if (std::string failed = station.wait_for_text("Report Format:", "the audit dialog"); !failed.empty())
+    return failed;
   terminal.type(std::string(7, '\r'));
   return print_audit(station, menu, "WCAUDIT");
 }
@@ -328,7 +358,8 @@ std::string compensation_round(Station& station) {
 std::string payroll_program_round(Station& station, const PayrollProgram& program) {
   e2e::Terminal& terminal = station.terminal();
   terminal.type("P\r");
-  if (std::string failed = station.wait_for_prompt(e2e::kPayrollMenuPrompt, "the payroll menu"); !failed.empty()) {
+  if (std::string failed = station.wait_for_prompt(e2e::kPayrollMenuPrompt, "the payroll menu");
+      !failed.empty()) {
     return failed;
   }
   const size_t before = terminal.mark();
@@ -340,7 +371,8 @@ std::string payroll_program_round(Station& station, const PayrollProgram& progra
         // A program that runs shows its own name in the header; an audit that finds a
         // work file its station left asks for the device first, or says why it does
         // not print it.
-        return said_not_built || terminal.row(0).find(std::string("Ver.") + program.name) != std::string::npos ||
+        return said_not_built ||
+               terminal.row(0).find(std::string("Ver.") + program.name) != std::string::npos ||
                terminal.row(22).find("Select- Screen,Printer") != std::string::npos ||
                terminal.find_text("Touch any key").has_value();
       },
@@ -353,7 +385,8 @@ std::string payroll_program_round(Station& station, const PayrollProgram& progra
   } else if (std::string failed = program.round(station); !failed.empty()) {
     return failed;
   }
-  if (std::string failed = station.wait_for_prompt(e2e::kPayrollMenuPrompt, "the payroll menu again"); !failed.empty()) {
+  if (std::string failed = station.wait_for_prompt(e2e::kPayrollMenuPrompt, "the payroll menu again");
+      !failed.empty()) {
     return failed;
   }
   terminal.type("Q\r");
@@ -368,8 +401,11 @@ std::string program_round(Station& station) {
 }  // namespace
 
 const std::vector<Workload>& workloads() {
-  static const std::vector<Workload> all = {{"station setup", station_setup_round}, {"ZPAY10", program_round<0>}, {"ZPAY11", program_round<1>},
-                                            {"ZPAY13", program_round<2>}, {"ZPAY14", program_round<3>}};
+  static const std::vector<Workload> all = {{"station setup", station_setup_round},
+                                            {"ZPAY10", program_round<0>},
+                                            {"ZPAY11", program_round<1>},
+                                            {"ZPAY13", program_round<2>},
+                                            {"ZPAY14", program_round<3>}};
   return all;
 }
 
@@ -386,9 +422,10 @@ const Workload& workload_through(const std::string& moment, std::mt19937& random
 }
 
 const std::vector<PayrollProgram>& payroll_programs() {
-  static const std::vector<PayrollProgram> all = {
-      {"10", "ZPAY10", cost_center_round}, {"11", "ZPAY11", compensation_round}, {"13", "ZPAY13", autopost_round},
-      {"14", "ZPAY14", post_payroll_round}};
+  static const std::vector<PayrollProgram> all = {{"10", "ZPAY10", cost_center_round},
+                                                  {"11", "ZPAY11", compensation_round},
+                                                  {"13", "ZPAY13", autopost_round},
+                                                  {"14", "ZPAY14", post_payroll_round}};
   return all;
 }
 

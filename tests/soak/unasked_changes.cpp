@@ -85,7 +85,8 @@ std::vector<std::string> UnaskedChanges::put_back(const std::filesystem::path& i
     }
     const Posting& before = postings_[i];
     const bool source = text_field(file.handle(), header_field::kSource) != before.source;
-    const bool department = char_field(file.handle(), header_field::kDepartmentRequired) != before.department_required;
+    const bool department =
+        char_field(file.handle(), header_field::kDepartmentRequired) != before.department_required;
     if (!source && !department) continue;
     if (source) {
       changed.push_back("posting " + std::to_string(record) + " source");

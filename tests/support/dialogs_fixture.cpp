@@ -29,10 +29,13 @@ void put_be32(std::string& bytes, size_t at, int32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (24 - 8 * i));
 }
 
-void put_text(std::string& bytes, size_t at, const std::string& text) { bytes.replace(at, text.size(), text); }
+void put_text(std::string& bytes, size_t at, const std::string& text) {
+  bytes.replace(at, text.size(), text);
+}
 
 // The 16-byte record-file header at the start of record 0.
-void put_file_header(std::string& bytes, int32_t next_free, int32_t in_use, int32_t capacity, int32_t highest) {
+void put_file_header(std::string& bytes, int32_t next_free, int32_t in_use, int32_t capacity,
+                     int32_t highest) {
   put_be32(bytes, 0, next_free);
   put_be32(bytes, 4, in_use);
   put_be32(bytes, 8, capacity);
@@ -55,7 +58,8 @@ uint8_t WatchingConsole::key_wait() {
   if (before_key) before_key();
   if (keys.empty()) {
     // A call that keeps asking long after the script ended would never return.
-    if (++keys_after_script > kMostKeysAfterScript) throw std::runtime_error("the call keeps asking for keys");
+    if (++keys_after_script > kMostKeysAfterScript)
+      throw std::runtime_error("the call keeps asking for keys");
     return 13;
   }
   keys_after_script = 0;
@@ -64,7 +68,8 @@ uint8_t WatchingConsole::key_wait() {
   return key;
 }
 
-std::string station_record_bytes(const std::string& name, uint8_t video_mode, const std::string& date_of_day) {
+std::string station_record_bytes(const std::string& name, uint8_t video_mode,
+                                 const std::string& date_of_day) {
   std::string record(kStationSize, '\0');
   put_text(record, 0, name.substr(0, 24));
   put_text(record, 786, date_of_day.substr(0, 8));
@@ -89,18 +94,22 @@ void write_application_table(const std::string& directory, const std::vector<App
     const size_t record = kApplicationSize * (m + 1);
     put_text(bytes, record, modules[m].module_code.substr(0, 4));
     for (int console = 0; console < 32; ++console) put_text(bytes, record + 5 + 3 * console, "  ");
-    for (const auto& [console, code] : modules[m].companies) put_text(bytes, record + 5 + 3 * console, code.substr(0, 2));
+    for (const auto& [console, code] : modules[m].companies)
+      put_text(bytes, record + 5 + 3 * console, code.substr(0, 2));
   }
   write_file(directory + "UTAPPLTB.DAT", bytes);
 }
 
-void write_company_file(const std::string& directory, const std::string& module_code, const CompanyFile& company) {
+void write_company_file(const std::string& directory, const std::string& module_code,
+                        const CompanyFile& company) {
   std::string bytes(kCompanySize * 3, '\0');
   put_text(bytes, 0, company.company_code.substr(0, 2));
   put_text(bytes, 3, company.company_name);
   put_text(bytes, 189, company.header_title.substr(0, 26));
-  for (const auto& [program, path] : company.path_numbers) bytes[kCompanySize + program] = static_cast<char>(path);
-  for (const auto& [entry, number] : company.authorizations) put_be16(bytes, 2 * kCompanySize + 2 * entry, number);
+  for (const auto& [program, path] : company.path_numbers)
+    bytes[kCompanySize + program] = static_cast<char>(path);
+  for (const auto& [entry, number] : company.authorizations)
+    put_be16(bytes, 2 * kCompanySize + 2 * entry, number);
   write_file(directory + module_code + company.company_code + "DS.DAT", bytes);
 }
 
@@ -149,11 +158,13 @@ std::map<int, int32_t> write_screen_format_file(const std::string& directory, co
                                                 DirectoryRecords directory_records, bool in_program_order) {
   std::vector<ScreenProgram> sorted = programs;
   if (in_program_order) {
-    std::sort(sorted.begin(), sorted.end(),
-              [](const ScreenProgram& a, const ScreenProgram& b) { return a.program_number < b.program_number; });
+    std::sort(sorted.begin(), sorted.end(), [](const ScreenProgram& a, const ScreenProgram& b) {
+      return a.program_number < b.program_number;
+    });
   }
   int highest_program = 0;
-  for (const ScreenProgram& program : sorted) highest_program = std::max<int>(highest_program, program.program_number);
+  for (const ScreenProgram& program : sorted)
+    highest_program = std::max<int>(highest_program, program.program_number);
   std::vector<std::string> records;
   std::map<int, int32_t> header_records;
   for (const ScreenProgram& program : sorted) {
@@ -202,8 +213,12 @@ std::map<int, int32_t> write_screen_format_file(const std::string& directory, co
   return header_records;
 }
 
-ScopedMessageDisplay::ScopedMessageDisplay() { dialogs::connect_message_display(); }
-ScopedMessageDisplay::~ScopedMessageDisplay() { files::connect_message_display(nullptr, nullptr); }
+ScopedMessageDisplay::ScopedMessageDisplay() {
+  dialogs::connect_message_display();
+}
+ScopedMessageDisplay::~ScopedMessageDisplay() {
+  files::connect_message_display(nullptr, nullptr);
+}
 
 std::string next_program_after(const std::function<void()>& call) {
   try {

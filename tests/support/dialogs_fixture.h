@@ -67,10 +67,11 @@ struct CompanyFile {
   std::string company_code;
   std::string company_name;
   std::string header_title;
-  std::map<int, uint8_t> path_numbers;      // program number -> path number
-  std::map<int, uint16_t> authorizations;   // entry 0 to 104 -> number
+  std::map<int, uint8_t> path_numbers;     // program number -> path number
+  std::map<int, uint16_t> authorizations;  // entry 0 to 104 -> number
 };
-void write_company_file(const std::string& directory, const std::string& module_code, const CompanyFile& company);
+void write_company_file(const std::string& directory, const std::string& module_code,
+                        const CompanyFile& company);
 
 // A screen-format item as it is held in memory (36 bytes: form, kind, row, column,
 // four bytes of pointer, then the item's own bytes from offset 8).
@@ -106,10 +107,9 @@ struct ScreenProgram {
 // asked, the directory records of their groups of eight. Returns the record number of
 // each program's header record.
 enum class DirectoryRecords { kWritten, kNone };
-std::map<int, int32_t> write_screen_format_file(const std::string& directory, const std::string& module_code,
-                                                const std::vector<ScreenProgram>& programs,
-                                                DirectoryRecords directory_records = DirectoryRecords::kWritten,
-                                                bool in_program_order = true);
+std::map<int, int32_t> write_screen_format_file(
+    const std::string& directory, const std::string& module_code, const std::vector<ScreenProgram>& programs,
+    DirectoryRecords directory_records = DirectoryRecords::kWritten, bool in_program_order = true);
 
 // While it lives, the layers below the dialogs report to the dialogs' message display
 // and "Unknown Error" prompt, as after the executable start.

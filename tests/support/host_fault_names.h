@@ -9,10 +9,14 @@ namespace test_support {
 
 inline const char* host_fault_name(int error) {
   switch (error) {
-    case EIO: return "EIO";
-    case ENOSPC: return "ENOSPC";
-    case EACCES: return "EACCES";
-    case platform::kShortWrite: return "short write";
+    case EIO:
+      return "EIO";
+    case ENOSPC:
+      return "ENOSPC";
+    case EACCES:
+      return "EACCES";
+    case platform::kShortWrite:
+      return "short write";
   }
   return "?";
 }

@@ -96,10 +96,10 @@ ssize_t mapped_write_call(void* to, const void* buffer, size_t count) {
   return platform::linux_host_files().mapped_write(to, buffer, count);
 }
 
-const platform::HostFileCalls killing_calls = {open_call,   close_call,  read_call,      write_call,       pread_call,
-                                               pwrite_call, lseek_call,  ftruncate_call, fstat_call,       lock_call,
-                                               unlink_call, fsync_call,  rename_call,    fstatfs_call,     map_call,
-                                               unmap_call,  mapped_read_call, mapped_write_call};
+const platform::HostFileCalls killing_calls = {
+    open_call,   close_call,     read_call,  write_call, pread_call,       pwrite_call,
+    lseek_call,  ftruncate_call, fstat_call, lock_call,  unlink_call,      fsync_call,
+    rename_call, fstatfs_call,   map_call,   unmap_call, mapped_read_call, mapped_write_call};
 
 }  // namespace
 
@@ -122,8 +122,7 @@ bool run_killed_at_call(int call, const std::function<void()>& prepare, const st
     ::_exit(0);
   }
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
+  while (::waitpid(child, &status, 0) < 0) {}
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 

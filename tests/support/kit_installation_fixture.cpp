@@ -34,7 +34,8 @@ void reset_process_state() {
 
 void KitInstallationFixture::SetUp() {
   reset_process_state();
-  const std::string command = std::string("'") + ZPAY_BIN_DIR + "/zpaykit' install '" + root() + "' >/dev/null 2>&1";
+  const std::string command =
+      std::string("'") + ZPAY_BIN_DIR + "/zpaykit' install '" + root() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   dos.fake.environment["AUSER"] = user_directory();
   dos.fake.environment["AFILES"] = root() + "FILES/";
@@ -43,11 +44,15 @@ void KitInstallationFixture::SetUp() {
   use_os_kind(5);
   shell::console_init();
   runtime::set_program_context("ZPAY", "02.00", "Work Order/Cost Center", 10);
-  runtime::copy_text_to(runtime::program_context().company_code, sizeof runtime::program_context().company_code, "01");
-  runtime::copy_text_to(runtime::program_context().release_text, sizeof runtime::program_context().release_text, "02");
+  runtime::copy_text_to(runtime::program_context().company_code,
+                        sizeof runtime::program_context().company_code, "01");
+  runtime::copy_text_to(runtime::program_context().release_text,
+                        sizeof runtime::program_context().release_text, "02");
 }
 
-void KitInstallationFixture::TearDown() { reset_process_state(); }
+void KitInstallationFixture::TearDown() {
+  reset_process_state();
+}
 
 void KitInstallationFixture::use_os_kind(int kind) {
   runtime::system_record().os_kind = static_cast<int16_t>(kind);

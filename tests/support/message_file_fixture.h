@@ -10,12 +10,12 @@
 namespace test_support {
 
 struct MessageEntry {
-  int32_t record;           // the message code, or a continuation line's record
-  char type = 0;            // 'F' fatal
-  char form = 0;            // 'W' window
-  uint8_t lines = 0;        // the message's line count (0 counts as 1)
-  std::string text;         // at most 60 characters
-  int32_t next = 0;         // the record of the next line, 0 for the last
+  int32_t record;     // the message code, or a continuation line's record
+  char type = 0;      // 'F' fatal
+  char form = 0;      // 'W' window
+  uint8_t lines = 0;  // the message's line count (0 counts as 1)
+  std::string text;   // at most 60 characters
+  int32_t next = 0;   // the record of the next line, 0 for the last
 };
 
 // Writes the file into `directory` (with its trailing separator). The highest code is

@@ -39,15 +39,17 @@ constexpr const char* kCompany = "01";
 // Small files keep a test quick; a test that needs more says so.
 const std::map<uint8_t, int32_t> kSmallCapacities = {{1, 40}, {13, 60}, {14, 400}, {16, 80}};
 
-constexpr int16_t kOpened[] = {posting::file_number::kEmployees,  posting::file_number::kEmployeeNumberIndex,
-                               posting::file_number::kPayCodes,   posting::file_number::kDeductions,
-                               posting::file_number::kHeaders,    posting::file_number::kLines,
-                               posting::file_number::kDeductionEntries};
+constexpr int16_t kOpened[] = {
+    posting::file_number::kEmployees,       posting::file_number::kEmployeeNumberIndex,
+    posting::file_number::kPayCodes,        posting::file_number::kDeductions,
+    posting::file_number::kHeaders,         posting::file_number::kLines,
+    posting::file_number::kDeductionEntries};
 
 }  // namespace
 
 PayrollFixture::PayrollFixture(const PayrollSetup& setup)
-    : directory_(setup.parent.empty() ? std::make_unique<TempDirectory>() : std::make_unique<TempDirectory>(setup.parent)) {
+    : directory_(setup.parent.empty() ? std::make_unique<TempDirectory>()
+                                      : std::make_unique<TempDirectory>(setup.parent)) {
   if (const char* auser = std::getenv("AUSER")) {
     had_auser_ = true;
     saved_auser_ = auser;
@@ -60,10 +62,11 @@ PayrollFixture::PayrollFixture(const PayrollSetup& setup)
   for (const auto& [file, records] : kSmallCapacities) company.defaults.data.capacity[file] = records;
   for (const auto& [file, records] : setup.capacity) company.defaults.data.capacity[file] = records;
   for (const auto& [field, value] : setup.control) company.defaults.data.control[1][field] = value;
-  const std::string failed = kit::install(kit, root(), ZPAY_KIT_PROGRAMS, company, [&](const std::filesystem::path& building) {
-    return kit::write_company_records(setup.records, kit.dictionary, kit.installation.module, kCompany,
-                                      building / kit::kUserFolder);
-  });
+  const std::string failed =
+      kit::install(kit, root(), ZPAY_KIT_PROGRAMS, company, [&](const std::filesystem::path& building) {
+        return kit::write_company_records(setup.records, kit.dictionary, kit.installation.module, kCompany,
+                                          building / kit::kUserFolder);
+      });
   if (!failed.empty()) throw std::runtime_error("the payroll fixture's installation: " + failed);
   reset_storage_state();
   const std::string user = root() + kit::kUserFolder + "/";
@@ -103,7 +106,8 @@ std::string PayrollFixture::file_path(int16_t file_number) const {
 }
 
 int32_t stored_link(const std::string& path, int16_t layout_handle, int32_t record, int16_t field) {
-  const storage::FieldDescriptor descriptor = storage::find_field(storage::kDataRecordType, field, layout_handle);
+  const storage::FieldDescriptor descriptor =
+      storage::find_field(storage::kDataRecordType, field, layout_handle);
   const storage::FieldDescriptor first = storage::find_field(storage::kDataRecordType, 0, layout_handle);
   const files::OpenFileSlot* slot = files::open_file_slot(layout_handle);
   if (!descriptor || !first || slot == nullptr) throw std::runtime_error("no such field");
@@ -127,7 +131,9 @@ posting::AutopostFiles PayrollFixture::autopost_files() const {
   return files;
 }
 
-void read_data_record(int16_t handle, int32_t record) { ASSERT_EQ(posting::read_record(handle, record), 0); }
+void read_data_record(int16_t handle, int32_t record) {
+  ASSERT_EQ(posting::read_record(handle, record), 0);
+}
 
 int32_t records_in_use(int16_t handle) {
   files::FileHeader header;

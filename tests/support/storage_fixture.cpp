@@ -42,8 +42,8 @@ constexpr uint8_t kDateLength = 4;
 
 }  // namespace
 
-void DictionaryBuilder::add_file(uint8_t file_number, uint16_t record_length, char file_kind, uint8_t path_code,
-                                 uint16_t field_count, uint16_t saved_size,
+void DictionaryBuilder::add_file(uint8_t file_number, uint16_t record_length, char file_kind,
+                                 uint8_t path_code, uint16_t field_count, uint16_t saved_size,
                                  const std::vector<std::pair<uint8_t, char>>& indexes) {
   std::string record(dl::kRecordLength, '\0');
   auto* bytes = reinterpret_cast<uint8_t*>(record.data());
@@ -131,7 +131,8 @@ StorageFixture::StorageFixture(const StorageFixtureOptions& options)
   const uint8_t name_length = options.name_length;
   const int used = kNumberLength + name_length + kAmountLength + kHoursLength + kCountLength + kDateLength;
   if (options.record_length < used) throw std::invalid_argument("record too short for the fixture's fields");
-  const auto filler = static_cast<uint8_t>(options.record_length - used > 255 ? 255 : options.record_length - used);
+  const auto filler =
+      static_cast<uint8_t>(options.record_length - used > 255 ? 255 : options.record_length - used);
   const uint16_t primary_key = kNumberLength + il::kRecordNumberSize;
   const uint16_t secondary_key = name_length + il::kRecordNumberSize;
   const uint16_t primary_node = node_size_for(primary_key, options.primary_max_keys);
@@ -148,12 +149,15 @@ StorageFixture::StorageFixture(const StorageFixtureOptions& options)
                          {kNameField, 'S', 'T', name_length},
                          {kAmountField, ' ', 'F', kAmountLength},
                          {kHoursField, ' ', 'D', kHoursLength}});
-  dictionary.add_fields(kDataFile, storage::kDataRecordType, true,
-                        {{kCountField, ' ', 'I', kCountLength}, {kDateField, ' ', 'J', kDateLength}, {7, ' ', 'T', filler}});
+  dictionary.add_fields(
+      kDataFile, storage::kDataRecordType, true,
+      {{kCountField, ' ', 'I', kCountLength}, {kDateField, ' ', 'J', kDateLength}, {7, ' ', 'T', filler}});
   dictionary.add_file(kPrimaryIndex, primary_node, 'K', kPathCode, 1, 0, {});
-  dictionary.add_fields(kPrimaryIndex, storage::kControlRecordType, false, {{kNumberField, ' ', 'T', kNumberLength}});
+  dictionary.add_fields(kPrimaryIndex, storage::kControlRecordType, false,
+                        {{kNumberField, ' ', 'T', kNumberLength}});
   dictionary.add_file(kSecondaryIndex, secondary_node, 'K', kPathCode, 1, 0, {});
-  dictionary.add_fields(kSecondaryIndex, storage::kControlRecordType, false, {{kNameField, ' ', 'T', name_length}});
+  dictionary.add_fields(kSecondaryIndex, storage::kControlRecordType, false,
+                        {{kNameField, ' ', 'T', name_length}});
   dictionary.add_closing_record(kPathCode);
   write_dictionary(dictionary.bytes());
 
@@ -243,10 +247,18 @@ MessageRecorder::MessageRecorder() {
   recorded_messages.clear();
   storage::set_message_sink(record_message);
 }
-MessageRecorder::~MessageRecorder() { storage::set_message_sink(nullptr); }
-const std::vector<ShownMessage>& MessageRecorder::shown() const { return recorded_messages; }
-void MessageRecorder::clear() { recorded_messages.clear(); }
+MessageRecorder::~MessageRecorder() {
+  storage::set_message_sink(nullptr);
+}
+const std::vector<ShownMessage>& MessageRecorder::shown() const {
+  return recorded_messages;
+}
+void MessageRecorder::clear() {
+  recorded_messages.clear();
+}
 
-void reset_storage_state() { shell::reset_program_state(); }
+void reset_storage_state() {
+  shell::reset_program_state();
+}
 
 }  // namespace test_support

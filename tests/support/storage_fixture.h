@@ -30,7 +30,8 @@ struct DictionaryField {
 class DictionaryBuilder {
  public:
   void add_file(uint8_t file_number, uint16_t record_length, char file_kind, uint8_t path_code,
-                uint16_t field_count, uint16_t saved_size, const std::vector<std::pair<uint8_t, char>>& indexes);
+                uint16_t field_count, uint16_t saved_size,
+                const std::vector<std::pair<uint8_t, char>>& indexes);
   void add_fields(uint8_t file_number, uint8_t record_type, bool continuation,
                   const std::vector<DictionaryField>& fields);
   // A last record of another file (file 99), which the loader never reads as fields.

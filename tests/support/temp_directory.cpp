@@ -20,7 +20,8 @@ TempDirectory::TempDirectory(const std::string& parent) {
     // Under /tmp the process makes it unique; a parent of its own needs a short name
     // only (the path table holds directories of 51 characters).
     const std::string name = parent == "/tmp/" ? "zpay-" + std::to_string(::getpid()) + "-" : "z";
-    std::string candidate = parent + name + std::to_string(++counter) + "-" + std::to_string(random() % 1000000u);
+    std::string candidate =
+        parent + name + std::to_string(++counter) + "-" + std::to_string(random() % 1000000u);
     if (::mkdir(candidate.c_str(), 0700) == 0) {
       path_ = candidate + "/";
       return;
@@ -44,6 +45,8 @@ std::string TempDirectory::read(const std::string& name) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool TempDirectory::exists(const std::string& name) const { return std::filesystem::exists(path_ + name); }
+bool TempDirectory::exists(const std::string& name) const {
+  return std::filesystem::exists(path_ + name);
+}
 
 }  // namespace test_support

@@ -12,10 +12,12 @@ double amount_within_limit(double amount, double to_date, double limit, uint8_t 
   return cut;
 }
 
-bool passes_limit(double amount, double to_date, double limit) { return limit > 0 && to_date + amount > limit; }
+bool passes_limit(double amount, double to_date, double limit) {
+  return limit > 0 && to_date + amount > limit;
+}
 
-DeductionAmounts deduction_amounts(const std::vector<DeductionEntryValues>& entries, double table1, double table2,
-                                   uint8_t decimals, const PostedAmounts& posted) {
+DeductionAmounts deduction_amounts(const std::vector<DeductionEntryValues>& entries, double table1,
+                                   double table2, uint8_t decimals, const PostedAmounts& posted) {
   DeductionAmounts out;
   out.to_date1 = posted.amount1;
   out.to_date2 = posted.amount2;

@@ -34,8 +34,8 @@ struct PostedAmounts {
 // `entries` are the employee's entries for the deduction in chain order; `table1`
 // and `table2` the deduction's default amounts (fields 149, 158); a cut amount is
 // rounded to `decimals`.
-DeductionAmounts deduction_amounts(const std::vector<DeductionEntryValues>& entries, double table1, double table2,
-                                   uint8_t decimals, const PostedAmounts& posted = {});
+DeductionAmounts deduction_amounts(const std::vector<DeductionEntryValues>& entries, double table1,
+                                   double table2, uint8_t decimals, const PostedAmounts& posted = {});
 
 // An amount cut so that its to-date sum reaches the limit and no further (a limit of 0
 // is none), the cut rounded to `decimals`.

@@ -15,13 +15,15 @@ TEST(DeductionAmounts, WithoutAnEntryTheTableGivesTheAmountsAndNoLimit) {
 }
 
 TEST(DeductionAmounts, TheLimitCutsTheAmount) {
-  struct Case { double amount, to_date, limit, expected; };
+  struct Case {
+    double amount, to_date, limit, expected;
+  };
   const Case cases[] = {
-      {50, 480, 500, 20},   // reaches the limit
-      {50, 500, 500, 0},    // the limit is reached
-      {50, 520, 500, 0},    // beyond it: never negative
-      {50, 400, 500, 50},   // within it
-      {50, 480, 0, 50},     // no limit
+      {50, 480, 500, 20},            // reaches the limit
+      {50, 500, 500, 0},             // the limit is reached
+      {50, 520, 500, 0},             // beyond it: never negative
+      {50, 400, 500, 50},            // within it
+      {50, 480, 0, 50},              // no limit
       {200, 0.001, 100.005, 100.0},  // the cut is rounded to the decimals
   };
   for (const Case& c : cases) {

@@ -48,8 +48,12 @@ int16_t bind_line_variables() {
   return status;
 }
 
-bool blank(const char* text) { return runtime::trim_blanks(text).empty(); }
-int16_t enter_item(uint8_t form, int16_t row, bool from_last) { return enter_on_row(form, row, from_last); }
+bool blank(const char* text) {
+  return runtime::trim_blanks(text).empty();
+}
+int16_t enter_item(uint8_t form, int16_t row, bool from_last) {
+  return enter_on_row(form, row, from_last);
+}
 
 void clear_row(int16_t row) {
   blank_on_row({kDeductionNumber, kDeductionJobCode, kAmounts, kDeductionConfirmation, kDeductionDepartment,
@@ -59,7 +63,16 @@ void clear_row(int16_t row) {
 
 // The items after the deduction number, each checked as it is taken; back from the
 // amounts returns to the number (false).
-enum class Item { amounts, department, work_order, job_code, compensation_code, union_number, confirmation, done };
+enum class Item {
+  amounts,
+  department,
+  work_order,
+  job_code,
+  compensation_code,
+  union_number,
+  confirmation,
+  done
+};
 
 bool enter_items(const PostPayroll& state, const DeductionAmounts& proposed, int16_t row) {
   const runtime::MessageLocation location = post_location::kDeductionItems;
@@ -84,8 +97,9 @@ bool enter_items(const PostPayroll& state, const DeductionAmounts& proposed, int
       case Item::department:
         if (enter_item(kDeductionDepartment, row, last) != 0) {
           back(Item::amounts);
-        } else if (blank(line.department) ? char_field(state.header_handle(), header_field::kDepartmentRequired) == 'Y'
-                                          : !department_exists(state, line.department)) {
+        } else if (blank(line.department)
+                       ? char_field(state.header_handle(), header_field::kDepartmentRequired) == 'Y'
+                       : !department_exists(state, line.department)) {
           dialogs::show_message(location, post_message::kNotFound);
         } else {
           item = Item::work_order;
@@ -96,17 +110,22 @@ bool enter_items(const PostPayroll& state, const DeductionAmounts& proposed, int
           back(Item::department);
           break;
         }
-        if (!blank(line.work_order) && runtime::trim_blanks(line.work_order) == runtime::trim_blanks(line.department))
+        if (!blank(line.work_order) &&
+            runtime::trim_blanks(line.work_order) == runtime::trim_blanks(line.department))
           dialogs::show_message(location, post_message::kWorkOrderIsDepartment);
         item = Item::job_code;
         break;
       case Item::job_code:
-        if (enter_item(kDeductionJobCode, row, last) != 0) back(Item::work_order); else item = Item::compensation_code;
+        if (enter_item(kDeductionJobCode, row, last) != 0)
+          back(Item::work_order);
+        else
+          item = Item::compensation_code;
         break;
       case Item::compensation_code:
         if (enter_item(kDeductionCompensation, row, last) != 0) {
           back(Item::job_code);
-        } else if (!blank(line.compensation_code) && !compensation_code_exists(state, line.compensation_code)) {
+        } else if (!blank(line.compensation_code) &&
+                   !compensation_code_exists(state, line.compensation_code)) {
           dialogs::show_message(location, post_message::kNotFound);
         } else {
           item = Item::union_number;
@@ -130,7 +149,10 @@ bool enter_items(const PostPayroll& state, const DeductionAmounts& proposed, int
       }
       case Item::confirmation:
         put_variable_text(line.confirmation, sizeof line.confirmation, "Y");
-        if (enter_item(kDeductionConfirmation, row, false) != 0) back(Item::union_number); else item = Item::done;
+        if (enter_item(kDeductionConfirmation, row, false) != 0)
+          back(Item::union_number);
+        else
+          item = Item::done;
         break;
       case Item::done:
         break;
@@ -159,7 +181,8 @@ int16_t enter_deduction_lines(PostPayroll& state) {
       clear_line_area(state);
       return kEntryStop;
     }
-    put_variable_text(line.number, sizeof line.number, last_deduction > 0 ? std::to_string(last_deduction) : "");
+    put_variable_text(line.number, sizeof line.number,
+                      last_deduction > 0 ? std::to_string(last_deduction) : "");
     show_on_row(kDeductionNumber, row);
     if (enter_item(kDeductionNumber, row, false) != 0) {
       clear_line_area(state);
@@ -185,8 +208,12 @@ int16_t enter_deduction_lines(PostPayroll& state) {
     }
 
     DeductionLine posted;
-    posted.key = {static_cast<int16_t>(deduction), line.department, line.compensation_code, line.work_order,
-                  line.job_code, static_cast<int>(line.union_number)};
+    posted.key = {static_cast<int16_t>(deduction),
+                  line.department,
+                  line.compensation_code,
+                  line.work_order,
+                  line.job_code,
+                  static_cast<int>(line.union_number)};
     posted.amount1 = line.amount1;
     posted.amount2 = line.amount2;
     posted.employee_number = state.employee.number;

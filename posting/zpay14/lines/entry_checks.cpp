@@ -24,7 +24,9 @@ namespace {
 constexpr size_t kDepartmentKeyLength = 8;
 constexpr size_t kCodeKeyLength = 6;
 
-bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+bool blank(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
 
 // The record of the key `text`, blank-padded to `length`, in the index; 0 when none.
 int32_t find_key(int16_t index, const std::string& text, size_t length) {
@@ -34,7 +36,8 @@ int32_t find_key(int16_t index, const std::string& text, size_t length) {
   const int32_t found = storage::index_find(key, static_cast<int16_t>(length), 0, index);
   // A damaged index is said with its name; the entry's own "not on file" that follows
   // stays behind it on the message line.
-  if (found < 0 && found != -storage::kKeyNotFound) storage::record_error(static_cast<int16_t>(-found), index);
+  if (found < 0 && found != -storage::kKeyNotFound)
+    storage::record_error(static_cast<int16_t>(-found), index);
   return found > 0 ? found : 0;
 }
 
@@ -60,15 +63,16 @@ bool find_union(const PostPayroll& state, int union_number, int& union_class) {
   return true;
 }
 
-int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, bool quiet, DeductionAmounts& out,
-                                  bool* not_on_file) {
+int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, bool quiet,
+                                  DeductionAmounts& out, bool* not_on_file) {
   out = DeductionAmounts{};
   if (not_on_file != nullptr) *not_on_file = true;
   const int16_t deductions = state.files.deductions;
   if (deduction < 1 || deduction > state.control.highest_deduction)
     return dialogs::show_message(post_location::kDeductionNumber, post_message::kInvalidEntry);
   const int16_t in_use = storage::record_in_use(deduction, deductions);
-  if (in_use == 0) return dialogs::show_message(post_location::kDeductionNumber, post_message::kDeductionNotOnFile);
+  if (in_use == 0)
+    return dialogs::show_message(post_location::kDeductionNumber, post_message::kDeductionNotOnFile);
   // A mark that cannot be read says nothing about the deduction: the failure is shown.
   if (in_use != storage::kRecordInUse) {
     if (not_on_file != nullptr) *not_on_file = false;
@@ -78,11 +82,13 @@ int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, b
 
   // The employee's entries, from file 16 opened for them alone.
   int16_t entries_handle = -1;
-  storage::FileListEntry entries_file[] = {{file_number::kDeductionEntries, 0, 0, &entries_handle}, {0, 0, 0, nullptr}};
+  storage::FileListEntry entries_file[] = {{file_number::kDeductionEntries, 0, 0, &entries_handle},
+                                           {0, 0, 0, nullptr}};
   std::vector<DeductionEntry> entries;
   int16_t status = storage::open_files("ZPAY", runtime::program_context().company_code, entries_file);
   if (status == 0) {
-    status = read_deduction_entries(entries_handle, deductions, state.employee.first_deduction_entry, entries);
+    status =
+        read_deduction_entries(entries_handle, deductions, state.employee.first_deduction_entry, entries);
     storage::close_files(entries_file);
   }
   if (status != 0) return status;
@@ -94,15 +100,16 @@ int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, b
   for (const DeductionEntry& entry : entries) {
     if (entry.deduction > deduction) break;  // the chain is in ascending order
     if (entry.deduction != deduction) continue;
-    values.push_back({entry.amount1, entry.amount2, entry.limit1, entry.limit2, entry.to_date1, entry.to_date2});
+    values.push_back(
+        {entry.amount1, entry.amount2, entry.limit1, entry.limit2, entry.to_date1, entry.to_date2});
   }
   // What this posting already holds of the deduction counts toward its limits.
   PostedAmounts posted;
   status = posted_deduction_amounts(state.files.chains, static_cast<int16_t>(deduction), posted);
   if (status != 0) return status;
   out = deduction_amounts(values, real_field(deductions, deduction_field::kDefaultAmount1),
-                          real_field(deductions, deduction_field::kDefaultAmount2), state.control.payroll.rate_decimals,
-                          posted);
+                          real_field(deductions, deduction_field::kDefaultAmount2),
+                          state.control.payroll.rate_decimals, posted);
   if (!quiet) forms::show_form_fields(post_form::kDeductionRecord, 0);
   return 0;
 }

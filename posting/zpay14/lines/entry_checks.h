@@ -31,7 +31,7 @@ bool find_union(const PostPayroll& state, int union_number, int& union_class);
 // then non-zero, and `not_on_file` (when given) is set; a failed read gives its status
 // (shown where it happened). The deduction's record is left in file 06's buffer and,
 // unless `quiet`, shown in form 26.
-int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, bool quiet, DeductionAmounts& out,
-                                  bool* not_on_file = nullptr);
+int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, bool quiet,
+                                  DeductionAmounts& out, bool* not_on_file = nullptr);
 
 }  // namespace posting

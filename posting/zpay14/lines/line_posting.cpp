@@ -17,7 +17,8 @@ namespace {
 bool is_identical(int16_t lines, const DeductionLineKey& key) {
   return whole_field(lines, line_field::kCode) == key.deduction &&
          trimmed_text_field(lines, line_field::kDepartment) == runtime::trim_trailing(key.department) &&
-         trimmed_text_field(lines, line_field::kCompensationCode) == runtime::trim_trailing(key.compensation_code) &&
+         trimmed_text_field(lines, line_field::kCompensationCode) ==
+             runtime::trim_trailing(key.compensation_code) &&
          trimmed_text_field(lines, line_field::kWorkOrder) == runtime::trim_trailing(key.work_order) &&
          trimmed_text_field(lines, line_field::kJobCode) == runtime::trim_trailing(key.job_code) &&
          whole_field(lines, line_field::kUnion) == key.union_number;
@@ -95,7 +96,8 @@ int16_t post_deduction_line(const PostingFiles& files, int32_t header, const Ded
     status = read_record(files.lines, identical);
     if (status == 0) status = add_to_field(files.lines, line_field::kAmount1, line.amount1, decimals.rate);
     if (status == 0) status = add_to_field(files.lines, line_field::kAmount2, line.amount2, decimals.rate);
-    if (status == 0 && blank_compensation_code) status = put_text(files.lines, line_field::kCompensationCode, "");
+    if (status == 0 && blank_compensation_code)
+      status = put_text(files.lines, line_field::kCompensationCode, "");
     if (status == 0) status = write_record(files.lines, identical);
     if (status != 0) return take_back(files, header, change, status);
     merged = true;
@@ -127,7 +129,8 @@ int16_t post_deduction_line(const PostingFiles& files, int32_t header, const Ded
 int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
                             const EntryDecimals& decimals, bool blank_compensation_code, bool& merged) {
   storage::Change change;
-  const int16_t status = post_deduction_line(files, header, line, decimals, blank_compensation_code, merged, change);
+  const int16_t status =
+      post_deduction_line(files, header, line, decimals, blank_compensation_code, merged, change);
   return status != 0 ? status : complete_posting(files, header, change);
 }
 
@@ -141,13 +144,15 @@ PayLineAmounts pay_line_amounts(const PayLine& line, const HoursRules& hours, co
   } else {
     amounts.line = amounts.gross = line.rate;
   }
-  amounts.gross += line.amount_rule == kTipLineRule ? tip_line_amount(line.units, line.unit_rate, decimals.amount)
-                                                    : round_to(line.units * line.unit_rate, decimals.amount);
+  amounts.gross += line.amount_rule == kTipLineRule
+                       ? tip_line_amount(line.units, line.unit_rate, decimals.amount)
+                       : round_to(line.units * line.unit_rate, decimals.amount);
   return amounts;
 }
 
-DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmounts& amounts, int employee_union,
-                                    const HoursRules& hours, const EntryDecimals& decimals) {
+DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmounts& amounts,
+                                    int employee_union, const HoursRules& hours,
+                                    const EntryDecimals& decimals) {
   DeductionLine deduction;
   deduction.employee_number = posted.employee_number;
   if (posted.amount_rule == kTipLineRule) {
@@ -165,7 +170,8 @@ DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmount
   if (amounts.own1 == 0) {
     deduction.amount1 = pay_line_amounts(posted, hours, decimals).line;
     if (amounts.has_entry)
-      deduction.amount1 = amount_within_limit(deduction.amount1, amounts.to_date1, amounts.limit1, decimals.rate);
+      deduction.amount1 =
+          amount_within_limit(deduction.amount1, amounts.to_date1, amounts.limit1, decimals.rate);
   }
   return deduction;
 }
@@ -202,7 +208,8 @@ int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& 
   const PayLineAmounts amounts = pay_line_amounts(line, hours, decimals);
   status = add_to_field(files.headers, header_field::kGross, amounts.gross, decimals.rate);
   if (status == 0) status = add_to_field(files.headers, header_field::kNet, amounts.gross, decimals.rate);
-  if (status == 0 && amounts.tips != 0) status = add_to_field(files.headers, header_field::kTips, amounts.tips, decimals.rate);
+  if (status == 0 && amounts.tips != 0)
+    status = add_to_field(files.headers, header_field::kTips, amounts.tips, decimals.rate);
   if (const int16_t total = hours_total_field(line.hours_kind); status == 0 && total != 0)
     status = put_real(files.headers, total, add_hours(hours, real_field(files.headers, total), line.hours));
   if (status == 0) status = clear_calculation_statuses(files.headers);

@@ -76,21 +76,21 @@ int16_t post_deduction_line(const PostingFiles& files, int32_t header, const Ded
                             const EntryDecimals& decimals, bool blank_compensation_code, bool& merged);
 
 struct PayLine {
-  int16_t pay_code = 0;            // 280
-  int32_t work_date = 0;           // 325
-  std::string work_order;          // 281
-  std::string job_code;            // 282
-  std::string department;          // 48
-  std::string compensation_code;   // 49
-  int union_number = 0;            // 290
+  int16_t pay_code = 0;              // 280
+  int32_t work_date = 0;             // 325
+  std::string work_order;            // 281
+  std::string job_code;              // 282
+  std::string department;            // 48
+  std::string compensation_code;     // 49
+  int union_number = 0;              // 290
   double time_in = 0, time_out = 0;  // 283, 284: clock times, hours form
-  double hours = 0;                // 285, hours form
-  double rate = 0;                 // 286: a rate, a flat amount or a tip amount
-  char amount_rule = 'N';          // 287: 'Y' hours x rate, 'T' tips, 'N' a tip amount, else flat
-  double units = 0, unit_rate = 0; // 288, 289
-  std::string employee_number;     // 16
-  int hours_kind = 0;              // of the pay code (358): which hours total the hours go to
-  bool tip_amount = false;         // the rate is a tip amount (entry switch 8; rule 'N')
+  double hours = 0;                  // 285, hours form
+  double rate = 0;                   // 286: a rate, a flat amount or a tip amount
+  char amount_rule = 'N';            // 287: 'Y' hours x rate, 'T' tips, 'N' a tip amount, else flat
+  double units = 0, unit_rate = 0;   // 288, 289
+  std::string employee_number;       // 16
+  int hours_kind = 0;                // of the pay code (358): which hours total the hours go to
+  bool tip_amount = false;           // the rate is a tip amount (entry switch 8; rule 'N')
   bool tip_amount_in_gross = false;  // ... that also counts in gross pay
 };
 
@@ -112,8 +112,9 @@ PayLineAmounts pay_line_amounts(const PayLine& line, const HoursRules& hours, co
 // line's department and the employee's union and the computed amounts, and a
 // deduction without an amount 1 of its own takes the pay line's own amount (units
 // apart), held to the deduction's limit (rounded to the rate decimals).
-DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmounts& amounts, int employee_union,
-                                    const HoursRules& hours, const EntryDecimals& decimals);
+DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmounts& amounts,
+                                    int employee_union, const HoursRules& hours,
+                                    const EntryDecimals& decimals);
 
 // Links the pay line in by (pay code, work date), then adds its amounts to gross, net
 // and tips (each sum rounded to the rate decimals) and its hours to the total of its

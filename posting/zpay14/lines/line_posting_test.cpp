@@ -39,20 +39,38 @@ PayrollSetup company(int32_t line_capacity = 400) {
   PayrollSetup setup;
   setup.records.files[1] = {{{16, std::string("001001")}, {334, int64_t{1}}, {335, int64_t{1}}}};
   auto line = [](int64_t kind, int64_t code, int64_t next, int64_t previous, const char* department) {
-    return FieldMap{{5, int64_t{1}}, {6, next}, {7, previous}, {16, std::string("001001")}, {279, kind},
-                    {280, code}, {48, std::string(department)}, {325, int64_t{kFriday}}, {291, 10.0}};
+    return FieldMap{{5, int64_t{1}},
+                    {6, next},
+                    {7, previous},
+                    {16, std::string("001001")},
+                    {279, kind},
+                    {280, code},
+                    {48, std::string(department)},
+                    {325, int64_t{kFriday}},
+                    {291, 10.0}};
   };
   setup.records.files[14] = {line(0, 1, 0, 0, "ADMIN"), line(1, 2, 3, 0, "ADMIN"), line(1, 4, 4, 2, "ADMIN"),
                              line(1, 4, 0, 3, "SHIP")};
-  setup.records.files[13] = {{{5, int64_t{1}}, {8, int64_t{1}}, {9, int64_t{1}}, {10, int64_t{2}}, {11, int64_t{4}},
-                              {16, std::string("001001")}, {275, int64_t{kFriday}}, {264, 8.0}, {268, 400.0},
-                              {269, 300.0}, {276, int64_t{3}}, {277, int64_t{1}}}};
+  setup.records.files[13] = {{{5, int64_t{1}},
+                              {8, int64_t{1}},
+                              {9, int64_t{1}},
+                              {10, int64_t{2}},
+                              {11, int64_t{4}},
+                              {16, std::string("001001")},
+                              {275, int64_t{kFriday}},
+                              {264, 8.0},
+                              {268, 400.0},
+                              {269, 300.0},
+                              {276, int64_t{3}},
+                              {277, int64_t{1}}}};
   setup.capacity[14] = line_capacity;
   return setup;
 }
 
 std::function<void(int16_t, int32_t)> on_write;
-void forward_write(int16_t handle, int32_t record) { on_write(handle, record); }
+void forward_write(int16_t handle, int32_t record) {
+  on_write(handle, record);
+}
 
 class LinePostingTest : public ::testing::Test {
  protected:
@@ -70,7 +88,8 @@ class LinePostingTest : public ::testing::Test {
     const storage::FieldDescriptor first = storage::find_field(kData, 0, handle);
     const files::OpenFileSlot* slot = files::open_file_slot(handle);
     std::ifstream in(fixture->file_path(file), std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(record) * slot->record_length + (descriptor.data_bytes() - first.data_bytes()));
+    in.seekg(static_cast<std::streamoff>(record) * slot->record_length +
+             (descriptor.data_bytes() - first.data_bytes()));
     double value = 0;
     in.read(reinterpret_cast<char*>(&value), sizeof value);
     return value;
@@ -111,8 +130,14 @@ TEST(PayLineAmounts, ByTheLinesAmountRule) {
   const HoursRules decimal{false, false, PostingProgram::interactive};
   const HoursRules minutes{true, false, PostingProgram::interactive};
   const EntryDecimals two{4, 2};
-  struct Case { const char* what; char rule; double hours, rate, units, unit_rate; bool tip_amount, in_gross;
-                const HoursRules& form; double gross, tips; };
+  struct Case {
+    const char* what;
+    char rule;
+    double hours, rate, units, unit_rate;
+    bool tip_amount, in_gross;
+    const HoursRules& form;
+    double gross, tips;
+  };
   const Case cases[] = {
       {"hours x rate", 'Y', 7.5, 12.34, 0, 0, false, false, decimal, 92.55, 0},
       {"7:30 in hours and minutes", 'Y', 7.30, 10, 0, 0, false, false, minutes, 75, 0},
@@ -158,7 +183,12 @@ TEST(LinkedDeductionLine, TakesThePayLinesOwnAmountOnlyWhenTheDeductionHasNone) 
   PayLine tip_amount = regular_line(9, 0, 30);
   tip_amount.amount_rule = 'N';
   tip_amount.tip_amount = true;
-  struct Case { const char* what; const PayLine& line; DeductionAmounts computed; double amount1; };
+  struct Case {
+    const char* what;
+    const PayLine& line;
+    DeductionAmounts computed;
+    double amount1;
+  };
   const Case cases[] = {
       {"the deduction's own amount", flat, amounts(25, 25), 25},
       {"none: the line's amount without its units", flat, amounts(0, 0), 100},
@@ -190,7 +220,10 @@ TEST(LinkedDeductionLine, TakesThePayLinesOwnAmountOnlyWhenTheDeductionHasNone) 
 // The deduction lines the posting holds of a deduction, whatever their cost assignment.
 TEST_F(LinePostingTest, ThePostedAmountsOfADeductionAddUpItsLines) {
   use(company());
-  struct Case { int16_t deduction; double amount1; };
+  struct Case {
+    int16_t deduction;
+    double amount1;
+  };
   for (const Case& c : {Case{4, 20}, Case{2, 10}, Case{3, 0}, Case{5, 0}}) {
     PostedAmounts posted{99, 99};
     ASSERT_EQ(posted_deduction_amounts(files, c.deduction, posted), 0);
@@ -283,10 +316,10 @@ TEST_F(LinePostingTest, AStationStoppedBetweenTheWritesLeavesTheLinesAndTotalsIt
 TEST_F(LinePostingTest, ALineIsNotAddedToAChainThatCannotBeWalkedWhole) {
   struct Case {
     const char* what;
-    size_t line;      // 0-based line of the company whose link is changed
+    size_t line;  // 0-based line of the company whose link is changed
     int16_t field;
     int64_t value;
-    bool deduction;   // the line posted
+    bool deduction;  // the line posted
   } cases[] = {
       {"deduction chain looping back to its head", 3, 6, 2, true},
       {"deduction chain ending before its tail", 2, 6, 0, true},
@@ -302,12 +335,13 @@ TEST_F(LinePostingTest, ALineIsNotAddedToAChainThatCannotBeWalkedWhole) {
     std::ifstream before_in(fixture->file_path(14), std::ios::binary);
     const std::string before((std::istreambuf_iterator<char>(before_in)), std::istreambuf_iterator<char>());
     std::ifstream header_in(fixture->file_path(13), std::ios::binary);
-    const std::string header_before((std::istreambuf_iterator<char>(header_in)), std::istreambuf_iterator<char>());
+    const std::string header_before((std::istreambuf_iterator<char>(header_in)),
+                                    std::istreambuf_iterator<char>());
     int16_t status = 0;
     if (c.deduction) {
       bool merged = false;
-      status = post_deduction_line(files, 1, DeductionLine{{5, "ADMIN", "", "", "", 0}, 30, 0, "001001"}, decimals,
-                                   false, merged);
+      status = post_deduction_line(files, 1, DeductionLine{{5, "ADMIN", "", "", "", 0}, 30, 0, "001001"},
+                                   decimals, false, merged);
     } else {
       int32_t added = 0;
       status = post_pay_line(files, 1, regular_line(2, 4, 10), hours, decimals, added);
@@ -318,7 +352,8 @@ TEST_F(LinePostingTest, ALineIsNotAddedToAChainThatCannotBeWalkedWhole) {
     EXPECT_EQ(messages->shown()[0].text, "ZPAY0114.DAT");
     EXPECT_EQ(records_in_use(files.lines), 4);
     std::ifstream after_in(fixture->file_path(14), std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after_in)), std::istreambuf_iterator<char>()), before);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after_in)), std::istreambuf_iterator<char>()),
+              before);
     std::ifstream header_after(fixture->file_path(13), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(header_after)), std::istreambuf_iterator<char>()),
               header_before);
@@ -352,11 +387,14 @@ TEST_F(LinePostingTest, AWalkRoundALoopStopsAtTheFilesEndWhateverItsHeaderClaims
 
 TEST_F(LinePostingTest, TheDeductionPositionFindsTheIdenticalLineOrWhereANewOneGoes) {
   use(company());
-  struct Case { DeductionLineKey key; int32_t position; };
+  struct Case {
+    DeductionLineKey key;
+    int32_t position;
+  };
   const Case cases[] = {
       {{4, "SHIP", "", "", "", 0}, -4},
-      {{4, "ADMIN  ", "", "", "", 0}, -3},  // texts compare without trailing blanks
-      {{4, "ADMIN", "3632", "", "", 0}, 4}, // another cost assignment: after the last line of 4
+      {{4, "ADMIN  ", "", "", "", 0}, -3},   // texts compare without trailing blanks
+      {{4, "ADMIN", "3632", "", "", 0}, 4},  // another cost assignment: after the last line of 4
       {{4, "ADMIN", "", "", "", 2}, 4},
       {{3, "ADMIN", "", "", "", 0}, 2},
       {{5, "ADMIN", "", "", "", 0}, 4},

@@ -59,22 +59,33 @@ struct PayVariables {
 struct LineState {
   int32_t pay_code = -1;
   int16_t last_pay_code = 0;
-  bool switches[10] = {};      // entry switches 1 to 10
-  char hours_times_rate = 'N';  // 146
-  char code_class = ' ';        // 113
-  int kind = 0;                 // 358
-  int16_t linked_deduction = 0; // 117
+  bool switches[10] = {};                       // entry switches 1 to 10
+  char hours_times_rate = 'N';                  // 146
+  char code_class = ' ';                        // 113
+  int kind = 0;                                 // 358
+  int16_t linked_deduction = 0;                 // 117
   double time_in = 0, time_out = 0, hours = 0;  // hours form
-  double units = 0;             // tip codes: hours form while entered
+  double units = 0;                             // tip codes: hours form while entered
   int32_t work_date = 0;
   bool over_threshold = false;
-  bool continuing = false;      // the line carries the rest of a cut line
-  double excess = 0;            // decimal hours cut off by the last cut
+  bool continuing = false;  // the line carries the rest of a cut line
+  double excess = 0;        // decimal hours cut off by the last cut
 };
 
 enum class Item {
-  department, work_order, job_code, compensation_code, union_number, time_in, time_out, hours, rate, units,
-  unit_rate, confirmation, count
+  department,
+  work_order,
+  job_code,
+  compensation_code,
+  union_number,
+  time_in,
+  time_out,
+  hours,
+  rate,
+  units,
+  unit_rate,
+  confirmation,
+  count
 };
 
 // The pay line entry's state: the line's form variables and what the line knows besides
@@ -99,7 +110,8 @@ struct PayLineEntry {
   bool enter_items(PostPayroll& s, int16_t row);
   void cut_confirmed_line(PostPayroll& s, int16_t row);
   PayLine confirmed_line(const PostPayroll& s);
-  int16_t linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDecimals& decimals, DeductionLine& deduction);
+  int16_t linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDecimals& decimals,
+                              DeductionLine& deduction);
   int16_t post_line(PostPayroll& s, int16_t row);
   int16_t run(PostPayroll& s);
 };
@@ -109,25 +121,43 @@ PayLineEntry& pay_line_entry() {
   return entry;
 }
 
-bool PayLineEntry::on(int number) { return now.switches[number - 1]; }
-bool PayLineEntry::tip_class() { return now.code_class == kTipClass; }
+bool PayLineEntry::on(int number) {
+  return now.switches[number - 1];
+}
+bool PayLineEntry::tip_class() {
+  return now.code_class == kTipClass;
+}
 
 int16_t PayLineEntry::bind_line_variables() {
-  struct Binding { uint8_t form; void* address; };
+  struct Binding {
+    uint8_t form;
+    void* address;
+  };
   const Binding bindings[] = {
-      {kPayCode, line.pay_code},        {kWorkDate, line.work_date},  {kDepartment, line.department},
-      {kCompensationCode, line.compensation_code}, {kWorkOrder, line.work_order}, {kUnion, &line.union_number},
-      {kJobCode, line.job_code},        {kTimeIn, line.time_in},      {kTimeOut, line.time_out},
-      {kHours, line.hours},             {kRate, &line.rate},          {kUnits, &line.units},
-      {kTipHours, line.tip_hours},      {kUnitRate, &line.unit_rate}, {kPayConfirmation, line.confirmation},
+      {kPayCode, line.pay_code},
+      {kWorkDate, line.work_date},
+      {kDepartment, line.department},
+      {kCompensationCode, line.compensation_code},
+      {kWorkOrder, line.work_order},
+      {kUnion, &line.union_number},
+      {kJobCode, line.job_code},
+      {kTimeIn, line.time_in},
+      {kTimeOut, line.time_out},
+      {kHours, line.hours},
+      {kRate, &line.rate},
+      {kUnits, &line.units},
+      {kTipHours, line.tip_hours},
+      {kUnitRate, &line.unit_rate},
+      {kPayConfirmation, line.confirmation},
   };
   for (const Binding& b : bindings)
     if (const int16_t status = forms::bind_variable('S', b.form, 1, b.address); status != 0) return status;
   return 0;
 }
 
-bool blank(const char* text) { return runtime::trim_blanks(text).empty(); }
-
+bool blank(const char* text) {
+  return runtime::trim_blanks(text).empty();
+}
 
 bool pay_code_in_use(const PostPayroll& s, int32_t code) {
   return code >= 1 && code <= s.control.highest_pay_code &&
@@ -136,12 +166,20 @@ bool pay_code_in_use(const PostPayroll& s, int32_t code) {
 
 // The employee's overtime pay code (its standing slot 2) is there to take the rest of a
 // cut line.
-bool overtime_code_ready(const PostPayroll& s) { return pay_code_in_use(s, s.employee.slots[1].pay_code); }
+bool overtime_code_ready(const PostPayroll& s) {
+  return pay_code_in_use(s, s.employee.slots[1].pay_code);
+}
 
-bool overtime_kind(int kind) { return is_overtime_kind(kind) || is_premium_kind(kind); }
+bool overtime_kind(int kind) {
+  return is_overtime_kind(kind) || is_premium_kind(kind);
+}
 
-const HoursRules& hours_rules(const PostPayroll& s) { return s.control.payroll.hours; }
-double decimal(const PostPayroll& s, double hours) { return hours_to_decimal(hours_rules(s), hours); }
+const HoursRules& hours_rules(const PostPayroll& s) {
+  return s.control.payroll.hours;
+}
+double decimal(const PostPayroll& s, double hours) {
+  return hours_to_decimal(hours_rules(s), hours);
+}
 
 // An hours value into the text variable of its field (`size` - 1 characters wide),
 // right-aligned as numbers stand.
@@ -176,11 +214,14 @@ bool take_hours_text(const PostPayroll& s, uint8_t form, int16_t row, char* text
   return true;
 }
 
-int16_t enter_item(uint8_t form, int16_t row, bool from_last = false) { return enter_on_row(form, row, from_last); }
+int16_t enter_item(uint8_t form, int16_t row, bool from_last = false) {
+  return enter_on_row(form, row, from_last);
+}
 
 void blank_line_row(int16_t row) {
-  blank_on_row({kPayCode, kWorkDate, kTimeIn, kTimeOut, kHours, kRate, kUnits, kTipHours, kUnitRate, kPayConfirmation},
-               row);
+  blank_on_row(
+      {kPayCode, kWorkDate, kTimeIn, kTimeOut, kHours, kRate, kUnits, kTipHours, kUnitRate, kPayConfirmation},
+      row);
 }
 
 // ---- The pay code ----
@@ -200,7 +241,9 @@ bool PayLineEntry::take_pay_code(PostPayroll& s, int32_t code) {
   }
   now.pay_code = code;
   for (int k = 0; k < 10; ++k)
-    now.switches[k] = std::toupper(static_cast<unsigned char>(char_field(pay_codes, pay_code_field::kEntrySwitches[k]))) == 'Y';
+    now.switches[k] =
+        std::toupper(static_cast<unsigned char>(char_field(pay_codes, pay_code_field::kEntrySwitches[k]))) ==
+        'Y';
   now.hours_times_rate = char_field(pay_codes, pay_code_field::kHoursTimesRate);
   now.code_class = char_field(pay_codes, pay_code_field::kClass);
   now.kind = whole_field(pay_codes, pay_code_field::kHoursKind);
@@ -248,7 +291,8 @@ int16_t PayLineEntry::check_room(const PostPayroll& s) {
                           company_file_text("14", false).c_str());
     return 1;
   }
-  dialogs::show_message(post_location::kPayCode, post_message::kLineFileFull, company_file_text("14").c_str());
+  dialogs::show_message(post_location::kPayCode, post_message::kLineFileFull,
+                        company_file_text("14").c_str());
   return kEntryStop;
 }
 
@@ -261,7 +305,8 @@ void PayLineEntry::show_line_items(const PostPayroll& s, int16_t row) {
     show_hours_text(s, line.time_out, sizeof line.time_out, now.time_out, kTimeWidth);
     show_hours_text(s, line.hours, sizeof line.hours, now.hours, kHoursWidth);
   }
-  for (uint8_t form : {kDepartment, kCompensationCode, kWorkOrder, kUnion, kJobCode}) forms::show_form_fields(form, 0);
+  for (uint8_t form : {kDepartment, kCompensationCode, kWorkOrder, kUnion, kJobCode})
+    forms::show_form_fields(form, 0);
   show_on_row(kWorkDate, row);
   auto shown_if = [&](bool shown, uint8_t form) { shown ? show_on_row(form, row) : blank_on_row(form, row); };
   shown_if(on(3), kTimeIn);
@@ -300,7 +345,8 @@ int16_t PayLineEntry::enter_work_date(PostPayroll& s, int16_t row) {
     values::date_normalize(typed);
     const int32_t date = values::date_to_days(typed);
     if (date == 0 || date < s.period_start || date > s.posting_date) {
-      dialogs::show_message(post_location::kWorkDate, date == 0 ? post_message::kNotADate : post_message::kOutsidePeriod);
+      dialogs::show_message(post_location::kWorkDate,
+                            date == 0 ? post_message::kNotADate : post_message::kOutsidePeriod);
       continue;
     }
     put_variable_text(line.work_date, sizeof line.work_date, typed);
@@ -311,7 +357,8 @@ int16_t PayLineEntry::enter_work_date(PostPayroll& s, int16_t row) {
   // The day and week of the date against the overtime thresholds.
   const int32_t day = PeriodHours::day_index(s.posting_date, now.work_date);
   const OvertimeThresholds thresholds{s.control.payroll.hours_per_day, s.control.payroll.hours_per_week};
-  now.over_threshold = over_threshold(s.employee.rule, thresholds, {s.counted.day(day), s.counted.week_of(day)});
+  now.over_threshold =
+      over_threshold(s.employee.rule, thresholds, {s.counted.day(day), s.counted.week_of(day)});
   if (!overtime_kind(now.kind) && overtime_code_ready(s) && now.over_threshold)
     dialogs::show_message(post_location::kWorkDate, post_message::kOverThreshold);
   if (now.work_date != offered) {
@@ -328,16 +375,16 @@ int16_t PayLineEntry::enter_work_date(PostPayroll& s, int16_t row) {
 // first regular line.
 void PayLineEntry::summarize_header_lines(PostPayroll& s, RateInputs& in) {
   const PostPayrollFiles& f = s.files;
-  walk_chain_members(f.chains.lines, whole_field(f.chains.headers, header_field::kFirstPayLine), line_field::kNext,
-                     f.chains.line_capacity, [&](int32_t) {
+  walk_chain_members(f.chains.lines, whole_field(f.chains.headers, header_field::kFirstPayLine),
+                     line_field::kNext, f.chains.line_capacity, [&](int32_t) {
                        const int32_t code = whole_field(f.chains.lines, line_field::kCode);
                        const double hours = decimal(s, real_field(f.chains.lines, line_field::kHours));
                        const double rate = real_field(f.chains.lines, line_field::kRate);
                        const int32_t work_date = whole_field(f.chains.lines, line_field::kWorkDate);
                        if (!pay_code_in_use(s, code) || read_record(f.pay_codes, code) != 0) return false;
                        count_header_line(in, whole_field(f.pay_codes, pay_code_field::kHoursKind),
-                                         char_field(f.pay_codes, pay_code_field::kFlatRateSwitch) == 'Y', hours,
-                                         rate, work_date == now.work_date);
+                                         char_field(f.pay_codes, pay_code_field::kFlatRateSwitch) == 'Y',
+                                         hours, rate, work_date == now.work_date);
                        return false;
                      });
   // The line's own pay code goes back into the buffer for its name.
@@ -374,24 +421,35 @@ void PayLineEntry::compute_rate(PostPayroll& s) {
 
 bool PayLineEntry::asked(Item item) {
   switch (item) {
-    case Item::department: return on(2);
+    case Item::department:
+      return on(2);
     case Item::work_order:
-    case Item::job_code: return on(1);
-    case Item::compensation_code: return on(9);
-    case Item::union_number: return on(10);
+    case Item::job_code:
+      return on(1);
+    case Item::compensation_code:
+      return on(9);
+    case Item::union_number:
+      return on(10);
     case Item::time_in:
-    case Item::time_out: return on(3);
-    case Item::hours: return on(4);
-    case Item::rate: return on(6) || on(8);
-    case Item::units: return on(5);
-    case Item::unit_rate: return on(7);
-    default: return true;
+    case Item::time_out:
+      return on(3);
+    case Item::hours:
+      return on(4);
+    case Item::rate:
+      return on(6) || on(8);
+    case Item::units:
+      return on(5);
+    case Item::unit_rate:
+      return on(7);
+    default:
+      return true;
   }
 }
 
 // A clock time item of the row, read from its text; what is no number and more than 24
 // hours are refused.
-bool take_clock_time(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size, double& value) {
+bool take_clock_time(const PostPayroll& s, uint8_t form, int16_t row, char* text, size_t size,
+                     double& value) {
   if (!hours_text_taken(s, text)) return false;
   const double entered = parse_hours(hours_rules(s), text);
   if (decimal(s, entered) > kDayHours) {
@@ -430,7 +488,8 @@ void PayLineEntry::arrive(PostPayroll& s, Item item, int16_t row) {
       break;
     case Item::hours:
       if (!now.continuing)
-        now.hours = decimal_to_hours(hours_rules(s), clock_span(decimal(s, now.time_in), decimal(s, now.time_out)));
+        now.hours =
+            decimal_to_hours(hours_rules(s), clock_span(decimal(s, now.time_in), decimal(s, now.time_out)));
       show_hours_text(s, line.hours, sizeof line.hours, now.hours, -kHoursWidth);
       if (on(4)) show_on_row(kHours, row);
       break;
@@ -474,7 +533,8 @@ int16_t PayLineEntry::enter_and_check(PostPayroll& s, Item item, int16_t row, bo
       return 0;
     case Item::work_order:
       if (enter_item(kWorkOrder, kAboveTheRows, from_last) != 0) return forms::kBack;
-      if (!blank(line.work_order) && runtime::trim_blanks(line.work_order) == runtime::trim_blanks(line.department))
+      if (!blank(line.work_order) &&
+          runtime::trim_blanks(line.work_order) == runtime::trim_blanks(line.department))
         dialogs::show_message(location, post_message::kWorkOrderIsDepartment);
       return 0;
     case Item::job_code:
@@ -521,8 +581,10 @@ int16_t PayLineEntry::enter_and_check(PostPayroll& s, Item item, int16_t row, bo
         if (on(3) || on(4)) now.units = add_hours(hours_rules(s), now.units, -now.hours);
         return forms::kBack;
       }
-      return take_hours_text(s, kTipHours, row, line.tip_hours, sizeof line.tip_hours, now.units, kTipHoursWidth) ? 0
-                                                                                                                  : 1;
+      return take_hours_text(s, kTipHours, row, line.tip_hours, sizeof line.tip_hours, now.units,
+                             kTipHoursWidth)
+                 ? 0
+                 : 1;
     case Item::unit_rate:
       return enter_item(kUnitRate, row, from_last);
     case Item::confirmation:
@@ -568,13 +630,13 @@ bool PayLineEntry::enter_items(PostPayroll& s, int16_t row) {
 // continuation line takes up on the overtime pay code.
 void PayLineEntry::cut_confirmed_line(PostPayroll& s, int16_t row) {
   now.excess = 0;
-  if (now.over_threshold || !(on(3) || on(4)) || overtime_kind(now.kind) || s.employee.rule == OvertimeRule::none ||
-      !overtime_code_ready(s))
+  if (now.over_threshold || !(on(3) || on(4)) || overtime_kind(now.kind) ||
+      s.employee.rule == OvertimeRule::none || !overtime_code_ready(s))
     return;
   const int32_t day = PeriodHours::day_index(s.posting_date, now.work_date);
   const OvertimeThresholds thresholds{s.control.payroll.hours_per_day, s.control.payroll.hours_per_week};
-  const ThresholdCut cut =
-      cut_at_threshold(s.employee.rule, thresholds, {s.counted.day(day), s.counted.week_of(day)}, decimal(s, now.hours));
+  const ThresholdCut cut = cut_at_threshold(
+      s.employee.rule, thresholds, {s.counted.day(day), s.counted.week_of(day)}, decimal(s, now.hours));
   if (!cut.cut) return;
   now.excess = cut.excess;
   now.hours = decimal_to_hours(hours_rules(s), cut.kept_hours);
@@ -614,8 +676,8 @@ PayLine PayLineEntry::confirmed_line(const PostPayroll& s) {
 // of the posting or in as a new one. Its amounts are computed before anything of the
 // line is written: 0, 1 when the deduction is not on file (shown: the line goes in
 // without it), or the status of a failed read (shown: nothing is posted).
-int16_t PayLineEntry::linked_deduction_of(PostPayroll& s, const PayLine& posted, const EntryDecimals& decimals,
-                            DeductionLine& deduction) {
+int16_t PayLineEntry::linked_deduction_of(PostPayroll& s, const PayLine& posted,
+                                          const EntryDecimals& decimals, DeductionLine& deduction) {
   DeductionAmounts amounts;
   bool not_on_file = false;
   if (const int16_t status = compute_deduction_amounts(s, now.linked_deduction, true, amounts, &not_on_file);
@@ -644,9 +706,11 @@ int16_t PayLineEntry::post_line(PostPayroll& s, int16_t row) {
   // The line and its linked deduction go in together or not at all.
   storage::Change change;
   int32_t added = 0;
-  if (post_pay_line(s.files.chains, s.header, posted, hours_rules(s), decimals, added, change) != 0) return stop_entry(s);
+  if (post_pay_line(s.files.chains, s.header, posted, hours_rules(s), decimals, added, change) != 0)
+    return stop_entry(s);
   bool merged = false;
-  if (linked == 0 && post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged, change) != 0)
+  if (linked == 0 &&
+      post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged, change) != 0)
     return stop_entry(s);
   if (complete_posting(s.files.chains, s.header, change) != 0) return stop_entry(s);
   if (is_regular_kind(now.kind))
@@ -690,7 +754,8 @@ int16_t PayLineEntry::run(PostPayroll& s) {
   for (;;) {
     const int16_t row = s.screen_row;
     if (!now.continuing)
-      put_variable_text(line.pay_code, sizeof line.pay_code, now.last_pay_code > 0 ? std::to_string(now.last_pay_code) : "");
+      put_variable_text(line.pay_code, sizeof line.pay_code,
+                        now.last_pay_code > 0 ? std::to_string(now.last_pay_code) : "");
     show_on_row(kPayCode, row);
     if (enter_item(kPayCode, row) != 0) {
       blank_line_row(row);
@@ -726,6 +791,8 @@ int16_t PayLineEntry::run(PostPayroll& s) {
   }
 }
 
-int16_t enter_pay_lines(PostPayroll& s) { return pay_line_entry().run(s); }
+int16_t enter_pay_lines(PostPayroll& s) {
+  return pay_line_entry().run(s);
+}
 
 }  // namespace posting

@@ -18,10 +18,13 @@ double rounded(double value, uint8_t decimals) {
   return value;
 }
 
-
 // The week's test and the day's test of a rule: which of them the rule makes.
-bool tests_week(OvertimeRule rule) { return rule == OvertimeRule::weekly || rule == OvertimeRule::both; }
-bool tests_day(OvertimeRule rule) { return rule == OvertimeRule::daily || rule == OvertimeRule::both; }
+bool tests_week(OvertimeRule rule) {
+  return rule == OvertimeRule::weekly || rule == OvertimeRule::both;
+}
+bool tests_day(OvertimeRule rule) {
+  return rule == OvertimeRule::daily || rule == OvertimeRule::both;
+}
 
 // One threshold against the counted hours and the line's: the cut, or none.
 ThresholdCut cut_one(double threshold, double counted, double hours) {
@@ -78,10 +81,14 @@ double overtime_with_tips(const RateInputs& in) {
 
 OvertimeRule overtime_rule_of(char rule) {
   switch (rule) {
-    case 'D': return OvertimeRule::daily;
-    case 'W': return OvertimeRule::weekly;
-    case 'B': return OvertimeRule::both;
-    default: return OvertimeRule::none;
+    case 'D':
+      return OvertimeRule::daily;
+    case 'W':
+      return OvertimeRule::weekly;
+    case 'B':
+      return OvertimeRule::both;
+    default:
+      return OvertimeRule::none;
   }
 }
 
@@ -102,8 +109,8 @@ bool over_threshold(OvertimeRule rule, const OvertimeThresholds& thresholds, con
   return tests_day(rule) && thresholds.daily > 0 && thresholds.daily <= counted.day;
 }
 
-ThresholdCut cut_at_threshold(OvertimeRule rule, const OvertimeThresholds& thresholds, const CountedHours& counted,
-                              double hours) {
+ThresholdCut cut_at_threshold(OvertimeRule rule, const OvertimeThresholds& thresholds,
+                              const CountedHours& counted, double hours) {
   if (tests_week(rule)) {
     const ThresholdCut weekly = cut_one(thresholds.weekly, counted.week, hours);
     if (weekly.cut) return weekly;

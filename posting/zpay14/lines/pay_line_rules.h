@@ -50,8 +50,8 @@ struct ThresholdCut {
   double kept_hours = 0;  // the line's hours up to the threshold
   double excess = 0;      // the hours past it, carried by the continuation line
 };
-ThresholdCut cut_at_threshold(OvertimeRule rule, const OvertimeThresholds& thresholds, const CountedHours& counted,
-                              double hours);
+ThresholdCut cut_at_threshold(OvertimeRule rule, const OvertimeThresholds& thresholds,
+                              const CountedHours& counted, double hours);
 
 // A clock time moved by `delta` hours (decimal), kept on the clock: below 0 it goes
 // round by 24, above 24 back by 24.
@@ -65,25 +65,25 @@ int32_t advance_work_date(const CalendarRules& rules, int first_work_day, int32_
 // What the rate of a line is computed from, before its rate item is offered (a tip
 // amount, entry switch 8, is typed, never computed).
 struct RateInputs {
-  int kind = 0;                 // hours kind of the pay code (0 to 9)
-  int pay_type = 1;             // 1 to 4
-  double rate = 0;              // the rate proposed so far (or kept from the last line)
-  double base = 0;              // the employee's standing rate 1
-  double standard_hours = 0;    // the employee's standing hours 1
+  int kind = 0;               // hours kind of the pay code (0 to 9)
+  int pay_type = 1;           // 1 to 4
+  double rate = 0;            // the rate proposed so far (or kept from the last line)
+  double base = 0;            // the employee's standing rate 1
+  double standard_hours = 0;  // the employee's standing hours 1
   double line_hours = 0;
   bool hours_times_rate = false;  // pay code switch 146 "Y"
   bool prorate_salary = false;    // control field 338 "Y"
   OvertimeRule rule = OvertimeRule::none;
-  double hours_per_week = 0;    // control field 25
-  double minimum_wage = 0;      // control field 28
-  uint8_t rate_decimals = 2;    // decimals table entry 1
+  double hours_per_week = 0;  // control field 25
+  double minimum_wage = 0;    // control field 28
+  uint8_t rate_decimals = 2;  // decimals table entry 1
 
   // From the header's lines.
-  double tips = 0;              // header field 274
-  double header_hours = 0;      // header fields 264 + 265 + 266
-  double tipped_hours = 0;      // hours of its lines of kinds 0 to 4
+  double tips = 0;          // header field 274
+  double header_hours = 0;  // header fields 264 + 265 + 266
+  double tipped_hours = 0;  // hours of its lines of kinds 0 to 4
   bool has_tipped_lines = false;
-  double flat_amounts = 0;      // rates of its lines of kinds 5 to 9 with a flat-rate pay code
+  double flat_amounts = 0;  // rates of its lines of kinds 5 to 9 with a flat-rate pay code
   // Pay type 3: the first line of the work date whose pay code is of kind 0.
   bool has_regular_line = false;
   double regular_line_rate = 0;

@@ -9,10 +9,11 @@ namespace posting {
 namespace {
 
 TEST(ClockSpan, CountsFromTimeInToTimeOutOverMidnight) {
-  struct Case { double in, out, hours; };
+  struct Case {
+    double in, out, hours;
+  };
   const Case cases[] = {
-      {13, 17, 4},        {22, 6, 8},   {8, 8, 0},     {23.5, 0.25, 0.75},
-      {-8, -12, -4},      // both negative: negative hours
+      {13, 17, 4}, {22, 6, 8}, {8, 8, 0}, {23.5, 0.25, 0.75}, {-8, -12, -4},  // both negative: negative hours
       {0, 24, 24},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(clock_span(c.in, c.out), c.hours) << c.in << " to " << c.out;
@@ -28,12 +29,16 @@ TEST(OvertimeRule, ReadsTheControlLetters) {
 
 TEST(OverThreshold, TestsTheWeekThenTheDayAsTheRuleSays) {
   const OvertimeThresholds limits{8, 40};
-  struct Case { OvertimeRule rule; CountedHours counted; bool over; };
+  struct Case {
+    OvertimeRule rule;
+    CountedHours counted;
+    bool over;
+  };
   const Case cases[] = {
-      {OvertimeRule::weekly, {0, 40}, true},   {OvertimeRule::weekly, {8, 39.99}, false},
-      {OvertimeRule::daily, {8, 0}, true},     {OvertimeRule::daily, {7.5, 45}, false},
-      {OvertimeRule::both, {8, 30}, true},     {OvertimeRule::both, {2, 41}, true},
-      {OvertimeRule::both, {7, 39}, false},    {OvertimeRule::none, {10, 50}, false},
+      {OvertimeRule::weekly, {0, 40}, true}, {OvertimeRule::weekly, {8, 39.99}, false},
+      {OvertimeRule::daily, {8, 0}, true},   {OvertimeRule::daily, {7.5, 45}, false},
+      {OvertimeRule::both, {8, 30}, true},   {OvertimeRule::both, {2, 41}, true},
+      {OvertimeRule::both, {7, 39}, false},  {OvertimeRule::none, {10, 50}, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(over_threshold(c.rule, limits, c.counted), c.over) << c.counted.day << " " << c.counted.week;
@@ -43,14 +48,20 @@ TEST(OverThreshold, TestsTheWeekThenTheDayAsTheRuleSays) {
 
 TEST(CutAtThreshold, KeepsTheHoursUpToTheThresholdAndCarriesTheRest) {
   const OvertimeThresholds limits{8, 40};
-  struct Case { OvertimeRule rule; CountedHours counted; double hours; bool cut; double kept, excess; };
+  struct Case {
+    OvertimeRule rule;
+    CountedHours counted;
+    double hours;
+    bool cut;
+    double kept, excess;
+  };
   const Case cases[] = {
-      {OvertimeRule::daily, {6, 20}, 4, true, 2, 2},      // 6 h on the day and 4 more
-      {OvertimeRule::daily, {4, 20}, 4, false, 0, 0},     // exactly to the threshold
+      {OvertimeRule::daily, {6, 20}, 4, true, 2, 2},   // 6 h on the day and 4 more
+      {OvertimeRule::daily, {4, 20}, 4, false, 0, 0},  // exactly to the threshold
       {OvertimeRule::weekly, {0, 38}, 4, true, 2, 2},
-      {OvertimeRule::weekly, {7, 30}, 4, false, 0, 0},    // the day is not tested
-      {OvertimeRule::both, {7, 38}, 4, true, 2, 2},       // the week cuts first
-      {OvertimeRule::both, {6, 30}, 3.5, true, 2, 1.5},   // the week does not, the day does
+      {OvertimeRule::weekly, {7, 30}, 4, false, 0, 0},   // the day is not tested
+      {OvertimeRule::both, {7, 38}, 4, true, 2, 2},      // the week cuts first
+      {OvertimeRule::both, {6, 30}, 3.5, true, 2, 1.5},  // the week does not, the day does
       {OvertimeRule::none, {6, 38}, 4, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -75,18 +86,20 @@ TEST(AdvanceWorkDate, StepsThroughTheWorkWeek) {
   rules.work_days_per_week = 5;
   const int32_t sunday = 46025;  // day of the week 0
   ASSERT_EQ(day_of_week(sunday), 0);
-  struct Case { int first_work_day, from_weekday, to_weekday, days_on; };
+  struct Case {
+    int first_work_day, from_weekday, to_weekday, days_on;
+  };
   const Case cases[] = {
-      {1, 1, 2, 1}, {1, 4, 5, 1},
-      {1, 5, 1, 3},  // the last work day to the first of the next week
-      {1, 6, 1, 2}, {1, 0, 1, 1},  // outside the work week: the next first work day
-      {5, 2, 5, 3},  // a week from day 5 wraps round to day 2
+      {1, 1, 2, 1}, {1, 4, 5, 1}, {1, 5, 1, 3},  // the last work day to the first of the next week
+      {1, 6, 1, 2}, {1, 0, 1, 1},                // outside the work week: the next first work day
+      {5, 2, 5, 3},                              // a week from day 5 wraps round to day 2
       {5, 6, 0, 1}, {5, 3, 5, 2}, {5, 4, 5, 1},
   };
   for (const Case& c : cases) {
     const int32_t from = sunday + 7 + c.from_weekday;
     const int32_t to = advance_work_date(rules, c.first_work_day, from);
-    EXPECT_EQ(to - from, c.days_on) << "first work day " << c.first_work_day << ", from day " << c.from_weekday;
+    EXPECT_EQ(to - from, c.days_on) << "first work day " << c.first_work_day << ", from day "
+                                    << c.from_weekday;
     EXPECT_EQ(day_of_week(to), c.to_weekday);
   }
   rules.work_days_per_week = 7;
@@ -153,7 +166,11 @@ TEST(ProposedLineRate, TipCreditOfTheOvertimeRate) {
   in.rate_decimals = 4;
   EXPECT_DOUBLE_EQ(proposed_line_rate(in), 3.6106);
 
-  struct Case { const char* what; double tips, flat, base; double rate; };
+  struct Case {
+    const char* what;
+    double tips, flat, base;
+    double rate;
+  };
   const Case cases[] = {
       // 20 of tips cover 0.50 an hour: (5 x 2.01 + 40 x 2.51) / 45 = 2.45444.
       {"tips limit the credit", 20, 0, 2.01, 3.24},
@@ -223,7 +240,8 @@ TEST(ProposedLineRate, ZeroDivisorsKeepTheProposedRate) {
   salary.pay_type = 2;
   salary.rate = 0;
   EXPECT_DOUBLE_EQ(proposed_line_rate(salary), 0.0);
-  for (const RateInputs& in : {untipped, empty, premium_half, salary}) EXPECT_TRUE(std::isfinite(proposed_line_rate(in)));
+  for (const RateInputs& in : {untipped, empty, premium_half, salary})
+    EXPECT_TRUE(std::isfinite(proposed_line_rate(in)));
 }
 
 TEST(ProposedLineRate, SalariedOvertimeTakesAnHourlyBase) {

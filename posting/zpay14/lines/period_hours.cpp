@@ -6,7 +6,9 @@
 namespace posting {
 namespace {
 
-bool in_range(int32_t index, int32_t count) { return index >= 1 && index <= count; }
+bool in_range(int32_t index, int32_t count) {
+  return index >= 1 && index <= count;
+}
 
 double rounded4(double value) {
   values::round_decimal(&value, 4, 'N');

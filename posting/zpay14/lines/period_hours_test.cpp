@@ -10,7 +10,9 @@ TEST(PeriodHours, IndexesCountBackFromThePostingDate) {
   EXPECT_EQ(PeriodHours::day_index(1000, 1000), 1);
   EXPECT_EQ(PeriodHours::day_index(1000, 994), 7);
   EXPECT_EQ(PeriodHours::day_index(1000, 1001), 0);
-  struct Case { int32_t day, week; };
+  struct Case {
+    int32_t day, week;
+  };
   const Case cases[] = {{1, 1}, {7, 1}, {8, 2}, {364, 52}, {365, 53}, {0, 0}, {-3, 0}};
   for (const Case& c : cases) EXPECT_EQ(PeriodHours::week_index(c.day), c.week) << c.day;
 }
@@ -30,9 +32,9 @@ TEST(PeriodHours, AddsToTheDayAndItsWeek) {
 
 TEST(PeriodHours, DatesOutsideTheTablesAreNotCounted) {
   PeriodHours hours;
-  hours.add(0, 8);     // the day after the posting date
+  hours.add(0, 8);  // the day after the posting date
   hours.add(-40, 8);
-  hours.add(366, 8);   // more than a year back
+  hours.add(366, 8);  // more than a year back
   hours.add(100000, 8);
   for (int32_t day : {0, -40, 366, 100000}) {
     EXPECT_DOUBLE_EQ(hours.day(day), 0) << day;
