@@ -40,7 +40,8 @@ class ClerksDay : public ::testing::Test {
     ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
     station.type("F\r" + name + "\r");
     ASSERT_TRUE(at_prompt(station, menu)) << station.dump();
-    const std::string notice = "Report in " + (std::filesystem::canonical(install.root()) / name).string() + ": ";
+    const std::string notice =
+        "Report in " + (std::filesystem::canonical(install.root()) / name).string() + ": ";
     EXPECT_TRUE(station.wait_for([&] { return station.row(23).rfind(notice, 0) == 0; })) << station.dump();
   }
   static std::string enters(int count) { return std::string(static_cast<size_t>(count), '\r'); }
@@ -64,7 +65,8 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
     EXPECT_TRUE(wait_for_text_at(post.terminal, post_field::kEmployeeName.row, post_field::kEmployeeName.col,
                                  kWorkerName))
         << post.terminal.dump();
-    EXPECT_EQ(row_part(post.terminal, post_field::kEmployeeNumber.row, post_field::kEmployeeNumber.col, 6), kWorker);
+    EXPECT_EQ(row_part(post.terminal, post_field::kEmployeeNumber.row, post_field::kEmployeeNumber.col, 6),
+              kWorker);
     ASSERT_NO_FATAL_FAILURE(
         post.pay_line(1, {.code = "1", .work_order = "WO-1001", .time_in = "8", .time_out = "12"}));
     // The next employee is asked by name again; "@" turns the lookup back to numbers.
@@ -97,12 +99,14 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
     ASSERT_EQ(worker.size(), 1u);
     ASSERT_EQ(voided.size(), 1u);
     EXPECT_EQ(voided[0].source, "*VOIDED*");
-    EXPECT_TRUE(std::any_of(worker[0].pay.begin(), worker[0].pay.end(),
-                            [](const LineSeen& line) { return line.hours == 4 && line.work_order == "WO-1001"; }));
+    EXPECT_TRUE(std::any_of(worker[0].pay.begin(), worker[0].pay.end(), [](const LineSeen& line) {
+      return line.hours == 4 && line.work_order == "WO-1001";
+    }));
     std::vector<std::pair<double, double>> retirement;
     for (const LineSeen& line : worker[0].deductions)
       if (line.code == 5) retirement.emplace_back(line.amount1, line.amount2);
-    EXPECT_EQ(retirement, (std::vector<std::pair<double, double>>{{35, 15}})) << "the second line went into the first";
+    EXPECT_EQ(retirement, (std::vector<std::pair<double, double>>{{35, 15}}))
+        << "the second line went into the first";
   }
   {
     Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
@@ -132,14 +136,16 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
   const struct {
     const char* file;
     Audit audit;
-  } reports[] = {{"DAYCC.TXT", Audit::kCostCenter}, {"DAYWO.TXT", Audit::kWorkOrder}, {"DAYWC.TXT", Audit::kCompensation}};
+  } reports[] = {{"DAYCC.TXT", Audit::kCostCenter},
+                 {"DAYWO.TXT", Audit::kWorkOrder},
+                 {"DAYWC.TXT", Audit::kCompensation}};
   for (const auto& report : reports) {
     SCOPED_TRACE(report.file);
     const Expected expected = expected_audit(payroll, report.audit);
     const std::vector<std::string> lines = report_lines(install.root() / report.file);
     EXPECT_EQ(words_after(lines, "Report Totals", 1),
-              (std::vector<std::string>{"Hours", fixed(expected.hours, 4), "Units", fixed(expected.units, 3), "Pay",
-                                        "Amount", fixed(expected.line_amount, 2)}));
+              (std::vector<std::string>{"Hours", fixed(expected.hours, 4), "Units", fixed(expected.units, 3),
+                                        "Pay", "Amount", fixed(expected.line_amount, 2)}));
     const size_t amounts = report.audit == Audit::kCompensation ? 2 : 3;
     EXPECT_EQ(words_after(lines, "Report Totals", amounts),
               (std::vector<std::string>{"Amount", "1", fixed(expected.amount1, 2), "Amount", "2",
