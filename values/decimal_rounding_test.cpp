@@ -73,8 +73,8 @@ TEST(RoundDecimal, RoundsTheTextTheFormatEngineGivesForTheValue) {
         double rounded = value;
         round_decimal(&rounded, decimals, mode);
         // The same bits, not only an equal value: the sign of a zero counts too.
-        EXPECT_EQ(std::memcmp(&rounded, &expected, sizeof rounded),
-                  0)  // NOLINT(bugprone-suspicious-memory-comparison)
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+        EXPECT_EQ(std::memcmp(&rounded, &expected, sizeof rounded), 0)
             << value << " to " << int{decimals} << " in " << mode << ": " << rounded << " against "
             << expected;
       }

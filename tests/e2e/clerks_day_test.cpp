@@ -1,16 +1,20 @@
 // A payroll clerk's whole day on the demo company, through the real screens: the week
-// ending 12.18.26 is autoposted; in Post Payroll a line is added to one employee's
-// posting and a deduction line to it, and another employee's posting is voided; then
-// the cost-center, work-order and workers' compensation audits are printed each to a
-// report file, and the figures read from the files agree with what the posting records
-// say the audits must total (the voided posting left out), each report's notice saying
-// where it went; the extraction shows how far it is on the status line. The employees
-// are chosen by their numbers.
+// ending 12.18.26 is autoposted; in Post Payroll one employee is found by the first
+// letters of the last name typed in lower case ("dubo": 001004, Dubois, Dmitri) and a
+// pay line is added to the autoposted posting, another employee's posting is voided
+// (chosen by number), and a deduction line is added to the first employee's posting
+// and changed by a second identical line that adds to it; then the cost-center,
+// work-order and workers' compensation audits are printed each to a report file, and
+// the figures read from the files agree with what the posting records say the audits
+// must total (the voided posting left out), the changed line printed once with its
+// amounts summed, each report's notice saying where it went; the extraction shows how
+// far it is on the status line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/audit_expected.h"
@@ -23,6 +27,7 @@ namespace {
 
 constexpr int kConsole = 0;
 constexpr const char* kWorker = "001004";
+constexpr const char* kWorkerName = "Dubois, Dmitri";
 constexpr const char* kVoided = "001005";
 
 class ClerksDay : public ::testing::Test {
@@ -35,7 +40,8 @@ class ClerksDay : public ::testing::Test {
     ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
     station.type("F\r" + name + "\r");
     ASSERT_TRUE(at_prompt(station, menu)) << station.dump();
-    const std::string notice = "Report in " + (std::filesystem::canonical(install.root()) / name).string() + ": ";
+    const std::string notice =
+        "Report in " + (std::filesystem::canonical(install.root()) / name).string() + ": ";
     EXPECT_TRUE(station.wait_for([&] { return station.row(23).rfind(notice, 0) == 0; })) << station.dump();
   }
   static std::string enters(int count) { return std::string(static_cast<size_t>(count), '\r'); }
@@ -50,11 +56,22 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
   }
   {
     PostStation post(install, kConsole);
-    // A pay line of 4 hours on a work order, on the worker's autoposted week.
-    ASSERT_NO_FATAL_FAILURE(post.start(false, kWorker));
+    // A pay line of 4 hours on a work order, on the worker's autoposted week; the
+    // worker found by the first letters of the last name, typed in lower case.
+    ASSERT_NO_FATAL_FAILURE(post.to_employee(false));
+    ASSERT_NO_FATAL_FAILURE(post.answer(post_field::kEmployeeNumber, "@", "the employee: by name"));
+    ASSERT_NO_FATAL_FAILURE(post.answer(post_field::kEmployeeName, "dubo", "the worker's name"));
+    ASSERT_NO_FATAL_FAILURE(post.expect_at(post_field::pay_code(1), "the worker's lines"));
+    EXPECT_TRUE(wait_for_text_at(post.terminal, post_field::kEmployeeName.row, post_field::kEmployeeName.col,
+                                 kWorkerName))
+        << post.terminal.dump();
+    EXPECT_EQ(row_part(post.terminal, post_field::kEmployeeNumber.row, post_field::kEmployeeNumber.col, 6),
+              kWorker);
     ASSERT_NO_FATAL_FAILURE(
         post.pay_line(1, {.code = "1", .work_order = "WO-1001", .time_in = "8", .time_out = "12"}));
-    ASSERT_NO_FATAL_FAILURE(post.next_employee(2));
+    // The next employee is asked by name again; "@" turns the lookup back to numbers.
+    ASSERT_NO_FATAL_FAILURE(post.answer(post_field::pay_code(2), "Q", "the line's code"));
+    ASSERT_NO_FATAL_FAILURE(post.answer(post_field::kEmployeeName, "@", "the employee: by number"));
     // The other employee's posting voided from its source.
     ASSERT_NO_FATAL_FAILURE(post.answer(post_field::kEmployeeNumber, kVoided, "the employee to void"));
     ASSERT_NO_FATAL_FAILURE(post.expect_at(post_field::pay_code(1), "the voided employee's lines"));
@@ -62,10 +79,15 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
     ASSERT_NO_FATAL_FAILURE(post.answer(post_field::kSource, "*VOIDED*", "the posting's source"));
     ASSERT_NO_FATAL_FAILURE(post.answer(post_field::kDepartmentRequired, "", "department required"));
     ASSERT_NO_FATAL_FAILURE(post.back_to_menu());
-    // A deduction line of 20.00 on the worker's posting.
     ASSERT_NO_FATAL_FAILURE(post.start(true, kWorker));
-    ASSERT_NO_FATAL_FAILURE(post.deduction_line(1, {.number = "5", .amount1 = "20"}));
-    ASSERT_NO_FATAL_FAILURE(post.next_employee(2));
+    // A deduction line of 20.00 and 10.00 on the worker's cost center, then the line
+    // changed: a second line of the same deduction on the same cost assignment adds its
+    // 15.00 and 5.00 to the first, which comes to 35.00 and 15.00.
+    ASSERT_NO_FATAL_FAILURE(
+        post.deduction_line(1, {.number = "5", .amount1 = "20", .amount2 = "10", .department = "SHIP"}));
+    ASSERT_NO_FATAL_FAILURE(
+        post.deduction_line(2, {.number = "5", .amount1 = "15", .amount2 = "5", .department = "SHIP"}));
+    ASSERT_NO_FATAL_FAILURE(post.next_employee(3));
     ASSERT_NO_FATAL_FAILURE(post.back_to_menu());
     // The clerk leaves to the payroll menu (no station is left killed behind).
     post.terminal.type("Q\r");
@@ -77,10 +99,14 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
     ASSERT_EQ(worker.size(), 1u);
     ASSERT_EQ(voided.size(), 1u);
     EXPECT_EQ(voided[0].source, "*VOIDED*");
-    EXPECT_TRUE(std::any_of(worker[0].pay.begin(), worker[0].pay.end(),
-                            [](const LineSeen& line) { return line.hours == 4 && line.work_order == "WO-1001"; }));
-    EXPECT_TRUE(std::any_of(worker[0].deductions.begin(), worker[0].deductions.end(),
-                            [](const LineSeen& line) { return line.code == 5 && line.amount1 == 20; }));
+    EXPECT_TRUE(std::any_of(worker[0].pay.begin(), worker[0].pay.end(), [](const LineSeen& line) {
+      return line.hours == 4 && line.work_order == "WO-1001";
+    }));
+    std::vector<std::pair<double, double>> retirement;
+    for (const LineSeen& line : worker[0].deductions)
+      if (line.code == 5) retirement.emplace_back(line.amount1, line.amount2);
+    EXPECT_EQ(retirement, (std::vector<std::pair<double, double>>{{35, 15}}))
+        << "the second line went into the first";
   }
   {
     Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
@@ -110,14 +136,16 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
   const struct {
     const char* file;
     Audit audit;
-  } reports[] = {{"DAYCC.TXT", Audit::kCostCenter}, {"DAYWO.TXT", Audit::kWorkOrder}, {"DAYWC.TXT", Audit::kCompensation}};
+  } reports[] = {{"DAYCC.TXT", Audit::kCostCenter},
+                 {"DAYWO.TXT", Audit::kWorkOrder},
+                 {"DAYWC.TXT", Audit::kCompensation}};
   for (const auto& report : reports) {
     SCOPED_TRACE(report.file);
     const Expected expected = expected_audit(payroll, report.audit);
     const std::vector<std::string> lines = report_lines(install.root() / report.file);
     EXPECT_EQ(words_after(lines, "Report Totals", 1),
-              (std::vector<std::string>{"Hours", fixed(expected.hours, 4), "Units", fixed(expected.units, 3), "Pay",
-                                        "Amount", fixed(expected.line_amount, 2)}));
+              (std::vector<std::string>{"Hours", fixed(expected.hours, 4), "Units", fixed(expected.units, 3),
+                                        "Pay", "Amount", fixed(expected.line_amount, 2)}));
     const size_t amounts = report.audit == Audit::kCompensation ? 2 : 3;
     EXPECT_EQ(words_after(lines, "Report Totals", amounts),
               (std::vector<std::string>{"Amount", "1", fixed(expected.amount1, 2), "Amount", "2",
@@ -126,13 +154,17 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
   // The worker's line typed by hand is in the cost-center audit, among the employee's
   // lines, on its work order.
   const std::vector<std::string> lines = report_lines(install.root() / "DAYCC.TXT");
+  // So is the changed deduction line, once, with its amounts as changed.
   bool typed_line = false, in_worker = false;
+  std::vector<std::vector<std::string>> retirement;
   for (const std::string& line : lines) {
     if (line.rfind("Employee ", 0) == 0) in_worker = line.find(kWorker) != std::string::npos;
     const std::vector<std::string> words = words_of(line);
     if (in_worker && words.size() > 2 && words[1] == "WO-1001" && words[2] == "8.0000") typed_line = true;
+    if (in_worker && !words.empty() && words[0] == "05") retirement.push_back(words);
   }
   EXPECT_TRUE(typed_line);
+  EXPECT_EQ(retirement, (std::vector<std::vector<std::string>>{{"05", "SHIP", "35.00", "15.00"}}));
   const CommandResult check = run_zpaycheck(install);
   EXPECT_EQ(check.status, ExitStatus::exited(0)) << check.out << check.err;
 }
