@@ -1,6 +1,7 @@
 // The output device dialog (see output_device.h): the device or print mode, the
 // printer number with its claim and the wait for a busy printer, and the report file
-// with the question whether an existing file is emptied. Every question is asked on
+// with the question whether an existing file is emptied (a name typed with a leading
+// "~" is in the clerk's home directory). Every question is asked on
 // line 22; help shows the question's topic, escape goes back one question. The screen
 // is refused for a format wider than it.
 #include <chrono>
@@ -13,8 +14,10 @@
 #include "dialogs/help.h"
 #include "dialogs/messages.h"
 #include "files/file_service.h"
+#include "platform/dos_system.h"
 #include "report/output_device.h"
 #include "report/print_layout.h"
+#include "report/report_file_path.h"
 #include "report/report_notice.h"
 #include "runtime/system_record.h"
 #include "runtime/text_helpers.h"
@@ -171,7 +174,17 @@ int16_t select_file(OutputDevice& chosen) {
       chosen.report_file_name[0] = '\0';
       return 1;
     }
-    runtime::copy_text_to(chosen.report_file_name, sizeof chosen.report_file_name, name_answer);
+    // A leading "~" is the clerk's home directory; the answer keeps what was typed.
+    const TypedPath typed = report_file_path(name_answer, platform::dos().get_env("HOME"),
+                                             chosen.report_file_name, sizeof chosen.report_file_name);
+    if (typed == TypedPath::kNoHome) {
+      show_report_notice("HOME is not set, so ~ names no folder: type the whole path.");
+      continue;
+    }
+    if (typed == TypedPath::kTooLong) {
+      show_report_notice("With ~ as the home folder the path is over 50 characters: type it shorter.");
+      continue;
+    }
     int16_t handle = -1;
     int16_t status = files::fs_open_typed(chosen.report_file_name, kOpenExclusive, &handle);
     if (status == 0) {
