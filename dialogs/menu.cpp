@@ -151,7 +151,7 @@ MenuAnswer read_menu_answer(const char* answer, const char* const* items, int16_
   return result;
 }
 
-int16_t menu_select(const char* const* items, int16_t count, int16_t kind) {
+int16_t menu_select(const char* const* items, int16_t count, int16_t kind, int16_t help_number) {
   char prompt[kMenuPromptLength + 1];
   build_menu_prompt(items, count, prompt);
   const int16_t answer_column = static_cast<int16_t>(std::strlen(prompt));
@@ -163,7 +163,7 @@ int16_t menu_select(const char* const* items, int16_t count, int16_t kind) {
     char answer[kMenuAnswerLength + 1] = "";
     if (answer_line(answer_column, answer) == console::kKeyF1) {
       if (context.program_number != 0) {
-        help(0, context.program_number, kHelpStandardKeys, 0);
+        help(0, context.program_number, kHelpStandardKeys, help_number);
       } else {
         help(0, 0, kHelpModuleMenu, 0);
       }

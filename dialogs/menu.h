@@ -22,7 +22,10 @@ constexpr int16_t kMenuAnswerLength = 15;
 // `items[1]` to `items[count]` are the item texts (items[0] is not used). Returns the
 // chosen item number, count + n for a number n on a numbered menu (last item text
 // beginning with "#"), or 0 for "Q" on kinds 1 and 3; the other exits leave the program.
-int16_t menu_select(const char* const* items, int16_t count, int16_t kind);
+// Function key 1 shows the program's menu text (program 0, section the program number,
+// code "X") with `help_number` as its data number: 0 for the program's menu, the
+// number of the item that opened it for a sub-menu, so each menu has a text of its own.
+int16_t menu_select(const char* const* items, int16_t count, int16_t kind, int16_t help_number = 0);
 
 // "Select- Quit," and each item text with a comma, the last comma a colon, cut to 66
 // characters.

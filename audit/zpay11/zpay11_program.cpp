@@ -31,6 +31,7 @@ namespace {
 
 constexpr uint8_t kProgramNumber = 11;
 constexpr const char* kRestartName = "PZPAY11";
+constexpr int16_t kReportMenuItem = 2;  // "Report", which opens the listings' sub-menu
 
 enum Form : uint8_t { kCodeForm = 4, kEmployeeForm = 5, kUnionForm = 7 };
 
@@ -174,8 +175,9 @@ int16_t zpay11_entry() {
     report::show_kept_report_notice();
     const int16_t choice = dialogs::menu_select(items, 2, dialogs::kMenuQuitToModuleMenu);
     if (choice == 1) audit_dialog();
-    if (choice != 2) continue;
-    const int16_t listing = dialogs::menu_select(reports, 2, dialogs::kMenuQuitReturns);
+    if (choice != kReportMenuItem) continue;
+    // The sub-menu's help is its own, keyed by the item that opened it.
+    const int16_t listing = dialogs::menu_select(reports, 2, dialogs::kMenuQuitReturns, kReportMenuItem);
     if (listing == 1) code_listing_dialog();
     if (listing == 2) union_listing_dialog();
   }

@@ -1,6 +1,6 @@
 // The screens of the reports as a payroll clerk meets them on the demo company: a
 // date that is no date is refused where it is typed (in the audits' ranges); a report
-// file keeps the name typed and the menu then says where it went and how many pages
+// file keeps the name typed (a leading "~" is the clerk's home) and the menu then says where it went and how many pages
 // it holds; an audit that selects nothing says so.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 
 #include "tests/e2e/audit_expected.h"
 #include "tests/e2e/dialogs_installation.h"
+#include "tests/e2e/post_payroll_scenario.h"
 #include "tests/e2e/posting_files.h"
 
 namespace e2e {
@@ -118,6 +119,53 @@ TEST_F(ClerkReports, AReportFileKeepsItsNameAndTheMenuSaysWhereItWent) {
   ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
   EXPECT_TRUE(station.wait_for([&] { return station.row(23) == "No postings selected"; })) << station.dump();
   EXPECT_FALSE(std::filesystem::exists(install.root() / "WORK" / "WORK00.DAT")) << "no sort job was written";
+}
+
+// A report file named "~/Reports/ccAudit.txt" is made in the Reports folder of the
+// clerk's home (HOME), and the menu says so; no folder "~" is made where the station
+// runs. Without HOME, or with a home that makes the path longer than a report file's
+// name holds, the name is refused with a line that says why and asked again, as typed.
+TEST_F(ClerkReports, ATildeInAReportFileNameIsTheClerksHomeFolder) {
+  const std::filesystem::path home = install.root() / "h";
+  std::filesystem::create_directories(home / "Reports");
+  const std::string to_file = "R\r" + std::string(1 + 2 + 4 + 1, '\r');
+  {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR", {{"HOME", home.string()}}));
+    ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+    station.type(to_file);
+    ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+    station.type("F\r~/Reports/ccAudit.txt\r");
+    ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+    const std::filesystem::path file = home / "Reports" / "ccAudit.txt";
+    EXPECT_TRUE(std::filesystem::exists(file)) << station.dump();
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    const std::string notice = "Report in " + std::filesystem::canonical(file).string() + ": ";
+    EXPECT_TRUE(station.wait_for([&] { return station.row(23).rfind(notice, 0) == 0; })) << station.dump();
+    EXPECT_FALSE(std::filesystem::exists(install.root() / "~"));
+  }
+  const struct {
+    std::optional<std::string> home;
+    const char* refusal;
+  } refused[] = {
+      {std::nullopt, "HOME is not set, so ~ names no folder: type the whole path."},
+      {(home / std::string(30, 'x')).string(),
+       "With ~ as the home folder the path is over 50 characters: type it shorter."},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.refusal);
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR", {{"HOME", r.home}}));
+    ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+    station.type(to_file);
+    ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+    station.type("F\r~/Reports/ccAudit.txt\r");
+    EXPECT_TRUE(station.wait_for([&] { return station.row(23) == r.refusal; })) << station.dump();
+    // Asked again in the same field, which holds the name as typed.
+    EXPECT_TRUE(station.wait_for([&] {
+      return station.row(22).rfind("File Name ~/Reports/ccAudit.txt", 0) == 0 &&
+             station.cursor() == Cursor{22, 10, station.cursor().visible};
+    })) << station.dump();
+    EXPECT_FALSE(std::filesystem::exists(install.root() / "~"));
+  }
 }
 
 // The union listing's union numbers are kept in a byte: 300 and 256 are refused with
@@ -272,7 +320,22 @@ TEST_F(ClerkReports, APrinterSaysWhereItsOutputWent) {
 
 // The first line of each field's help in the kit's help source, by program, form and
 // variable number ("V" texts).
-std::map<std::tuple<int, int, int>, std::string> field_help_first_lines() {
+// The first line of the message window on the screen, without its frame; empty when
+// no window is open.
+std::string window_line(const Terminal& station) {
+  for (int r = 0; r < 25; ++r) {
+    const std::string row = station.row(r);
+    const size_t bar = row.find("\u2502");
+    if (bar == std::string::npos) continue;
+    std::string text = row.substr(bar + 3, row.rfind("\u2502") - bar - 3);
+    return text.erase(text.find_last_not_of(' ') + 1);
+  }
+  return std::string();
+}
+
+// The first line of each help text of data code `code` in the kit's help source, by
+// program, section and data number.
+std::map<std::tuple<int, int, int>, std::string> help_first_lines(const std::string& code) {
   std::map<std::tuple<int, int, int>, std::string> first_lines;
   const toml::parse_result parsed = toml::parse_file(source_path("kit/src/help/payroll.toml"));
   if (!parsed) return first_lines;
@@ -280,7 +343,7 @@ std::map<std::tuple<int, int, int>, std::string> field_help_first_lines() {
   if (texts == nullptr) return first_lines;
   for (const toml::node& node : *texts) {
     const toml::table& text = *node.as_table();
-    if (text["code"].value_or(std::string()) != "V") continue;
+    if (text["code"].value_or(std::string()) != code) continue;
     std::string lines = text["lines"].value_or(std::string());
     lines = lines.substr(lines.find_first_not_of('\n'));
     first_lines[{text["program"].value_or(0), text["section"].value_or(0), text["number"].value_or(0)}] =
@@ -292,18 +355,8 @@ std::map<std::tuple<int, int, int>, std::string> field_help_first_lines() {
 // F1 in every field of the audits' dialogs shows that field's own text (the first line
 // of its help as the kit's help source gives it), and RTN goes on to the next field.
 TEST_F(ClerkReports, FunctionKeyOneInEveryAuditFieldShowsThatFieldsHelp) {
-  const auto help = field_help_first_lines();
+  const auto help = help_first_lines("V");
   ASSERT_FALSE(help.empty());
-  const auto window_line = [](const Terminal& station) {
-    for (int r = 0; r < 25; ++r) {
-      const std::string row = station.row(r);
-      const size_t bar = row.find("\u2502");
-      if (bar == std::string::npos) continue;
-      std::string text = row.substr(bar + 3, row.rfind("\u2502") - bar - 3);
-      return text.erase(text.find_last_not_of(' ') + 1);
-    }
-    return std::string();
-  };
   struct Dialog {
     const char* program;
     const char* menu;
@@ -354,6 +407,45 @@ TEST_F(ClerkReports, FunctionKeyOneInEveryAuditFieldShowsThatFieldsHelp) {
       station.type("\r");
       ASSERT_TRUE(station.wait_for([&] { return !(station.cursor() == before); })) << station.dump();
     }
+  }
+}
+
+// F1 on every menu of the payroll programs shows that menu's own text (the first line of
+// its help in the kit's help source): the module menu, each program's menu, and
+// ZPAY11's Report sub-menu its own, keyed by the item that opens it; the menu is asked
+// again after the window goes.
+TEST_F(ClerkReports, FunctionKeyOneOnEveryMenuShowsThatMenusHelp) {
+  const auto menus_help = help_first_lines("X");
+  const auto module_help = help_first_lines("O");
+  ASSERT_FALSE(menus_help.empty());
+  ASSERT_FALSE(module_help.empty());
+  const struct {
+    const char* executable;
+    const char* program;
+    const char* to_menu;  // from the program's first menu
+    const char* prompt;
+    std::string help;
+  } menus[] = {
+      {"ZPAY0002.EXE", "ZPAY0002.OVR", "", kPayrollMenuPrompt, module_help.at({0, 0, 0})},
+      {"ZPAY0202.EXE", "ZPAY1002.OVR", "", kZpay10Menu, menus_help.at({0, 10, 0})},
+      {"ZPAY0202.EXE", "ZPAY1102.OVR", "", kZpay11Menu, menus_help.at({0, 11, 0})},
+      {"ZPAY0202.EXE", "ZPAY1102.OVR", "R\r", "Select- Quit,Workers' Comp,Union:", menus_help.at({0, 11, 2})},
+      {"ZPAY0302.EXE", "ZPAY1302.OVR", "", kAutopostPrompt, menus_help.at({0, 13, 0})},
+      {"ZPAY0302.EXE", "ZPAY1402.OVR", "", kPostPayrollMenu, menus_help.at({0, 14, 0})},
+  };
+  for (const auto& menu : menus) {
+    SCOPED_TRACE(menu.prompt);
+    Terminal station(install.station(kConsole, menu.executable, menu.program));
+    ASSERT_TRUE(station.wait_for([&] { return station.row(22).rfind("Select- Quit,", 0) == 0; }))
+        << station.dump();
+    station.type(menu.to_menu);
+    ASSERT_TRUE(at_prompt(station, menu.prompt)) << station.dump();
+    station.key(Key::F1);
+    EXPECT_TRUE(station.wait_for([&] { return window_line(station) == menu.help; })) << menu.help << "\n"
+                                                                                     << station.dump();
+    station.type(" ");  // the window goes
+    ASSERT_TRUE(station.wait_for([&] { return window_line(station).empty(); })) << station.dump();
+    EXPECT_TRUE(at_prompt(station, menu.prompt)) << station.dump();
   }
 }
 
