@@ -56,7 +56,8 @@ class Merge {
     }
   }
 
-  int16_t run(int64_t first_position, const MergeTarget& target, MergeFailure& failure) {
+  int16_t run(int64_t first_position, const MergeTarget& target, MergeFailure& failure,
+              const MergeAdvanced& advanced) {
     for (int32_t run = 0; run < runs_; ++run) {
       if (int16_t status = refill(run, failure); status != 0) return status;
     }
@@ -70,6 +71,7 @@ class Merge {
         failure = MergeFailure{false, static_cast<int32_t>(position), status};
         return status;
       }
+      if (advanced) advanced(position + 1);
       RunDescriptor d = descriptor(winner);
       const auto in_buffer = static_cast<uint16_t>(d.get<uint16_t>(dl::kInBuffer) - 1);
       d.set<uint16_t>(dl::kInBuffer, in_buffer);
@@ -173,10 +175,11 @@ class Merge {
 }  // namespace
 
 int16_t merge_group(uint8_t* area, uint16_t area_size, uint16_t element, const KeyCompare& compare,
-                    int16_t input, const MergeGroup& group, const MergeTarget& target,
-                    MergeFailure& failure) {
+                    int16_t input, const MergeGroup& group, const MergeTarget& target, MergeFailure& failure,
+                    const MergeAdvanced& advanced) {
   return with_element_order(compare, [&](const auto& order) {
-    return Merge(area, area_size, element, order, input, group).run(group.first_element, target, failure);
+    return Merge(area, area_size, element, order, input, group)
+        .run(group.first_element, target, failure, advanced);
   });
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "sort/key_compare.h"
 
@@ -52,9 +53,14 @@ struct MergeGroup {
   int64_t end = 0;            // the position after the group's last element
 };
 
+// Told the position after each element written (the level's elements merged so far).
+using MergeAdvanced = std::function<void(int64_t merged)>;
+
 // 0, or the status of the read or write that failed (described in `failure`).
+// `advanced`, when set, is told of every element written.
 // REQUIRES: group.runs * (element + 16) <= area_size.
 int16_t merge_group(uint8_t* area, uint16_t area_size, uint16_t element, const KeyCompare& compare,
-                    int16_t input, const MergeGroup& group, const MergeTarget& target, MergeFailure& failure);
+                    int16_t input, const MergeGroup& group, const MergeTarget& target, MergeFailure& failure,
+                    const MergeAdvanced& advanced = {});
 
 }  // namespace sort

@@ -88,6 +88,12 @@ class JobRun {
 
  private:
   void status(int phase, int32_t run, int32_t of) { progress_.status(phase, run, of, plan_.count); }
+  // Tells the progress of the phase's `done` records every kProgressStep of them and
+  // at the last.
+  void advanced(int64_t done) {
+    if (done % kProgressStep == 0 || done == plan_.count)
+      progress_.advanced(static_cast<int32_t>(done), plan_.count);
+  }
   void run_status(int phase, int32_t run) {
     if (plan_.runs > 1) {
       status(phase, run + 1, plan_.runs);
@@ -119,6 +125,7 @@ class JobRun {
         return read_failed(record, s);
       if (!whole_records_) std::memcpy(element, record_ + key_offset_, job_.key_length);
       std::memcpy(element + e - sizeof record, &record, sizeof record);
+      advanced(start + i + 1);
     }
     run_status(2, run);
     with_element_order(compare_, [&](const auto& order) { sort_elements(area_, elements, e, order); });
@@ -155,7 +162,8 @@ class JobRun {
         group.run_elements = level.run_elements;
         group.end = std::min<int64_t>(group.first_element + group_elements, plan_.count);
         MergeFailure failure;
-        if (merge_group(area_, plan_.area, plan_.element, compare_, input, group, target, failure) != 0) {
+        if (merge_group(area_, plan_.area, plan_.element, compare_, input, group, target, failure,
+                        [this](int64_t merged) { advanced(merged); }) != 0) {
           return failure.reading ? read_failed(failure.position, failure.status)
                                  : write_failed(failure.status, target.handle);
         }
@@ -198,7 +206,9 @@ class JobRun {
   bool copy_elements_to_data(int16_t sorted) {
     return each_element(sorted, [this](const uint8_t* element, int32_t position) {
       int16_t s = files::fs_write(element, job_.first_record + position, job_.record_length, data_);
-      return s == 0 || write_failed(s, data_);
+      if (s != 0) return write_failed(s, data_);
+      advanced(int64_t{position} + 1);
+      return true;
     });
   }
 
@@ -211,7 +221,9 @@ class JobRun {
         return read_failed(record, s);
       }
       int16_t s = files::fs_write(record_, position, job_.record_length, temp_.record);
-      return s == 0 || write_failed(s, temp_.record);
+      if (s != 0) return write_failed(s, temp_.record);
+      advanced(int64_t{position} + 1);
+      return true;
     });
   }
 
@@ -226,6 +238,7 @@ class JobRun {
           s != 0) {
         return write_failed(s, data_);
       }
+      advanced(int64_t{position} + 1);
     }
     return true;
   }

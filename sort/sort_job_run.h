@@ -4,8 +4,9 @@
 // and putting the records in order (straight from the last merge in whole-record
 // mode; otherwise phase 5 copies the data records in element order into the record
 // file and phase 6 copies them back). Everything happens in the one block given; the
-// three temporary files are open and empty. What is shown on the way goes to the
-// caller's SortProgress, so this core knows nothing of the console.
+// three temporary files are open and empty. What is shown on the way (each phase, and
+// how many records it is through) goes to the caller's SortProgress, so this core
+// knows nothing of the console.
 //
 // A job that fails once it has begun writing into the data file puts every record of
 // the range back where it was (the temporary files hold each one with its place), so
@@ -26,6 +27,10 @@ class SortProgress {
   // A phase starts: run `run` of `of` (runs in phases 1 to 3, groups of all levels in
   // phase 4), or, when `of` is 0, the phase works on all `count` records.
   virtual void status(int phase, int32_t run, int32_t of, int32_t count) = 0;
+  // How far the phase under way is through the job: `done` of its `count` records
+  // (read in phases 1 to 3, merged in each level of phase 4, put in order in phases 5
+  // and 6), told every kProgressStep records and at the phase's last.
+  virtual void advanced(int32_t /*done*/, int32_t /*count*/) {}
   virtual void open_failed(const char* data_file, int16_t status) = 0;
   virtual void read_failed(int32_t record, int16_t status) = 0;
   // A write into `file` failed (the data file's handle, or one of the temporary files').
@@ -36,6 +41,10 @@ class SortProgress {
   // A job the block cannot hold, or whose key lies outside its record.
   virtual void unusable_job(const SortJob& job) = 0;
 };
+
+// Records between two counts of SortProgress::advanced: often enough for a clerk to
+// see the sort move, seldom enough that the screen costs the sort nothing.
+constexpr int32_t kProgressStep = 1024;
 
 struct SortTempFiles {
   int16_t run = -1;     // SORT0nn.DAT

@@ -1,5 +1,6 @@
 // The sort program (see sort_program.h): its banner, block and files, the job loop,
-// the lines it shows, and the way it ends.
+// the lines it shows (its banner and phases on the status line, its failures at the
+// cursor), and the way it ends.
 #include "sort/sort_program.h"
 
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "sort/sort_job_run.h"
 #include "sort/sort_plan.h"
 #include "sort/start_sort.h"
+#include "sort/status_line.h"
 #include "sort/work_directory.h"
 
 namespace sort {
@@ -38,7 +40,8 @@ uint16_t block_size() {
 
 struct SortFiles;
 
-// The status line and the failure lines.
+// The status line (row 23): each phase as its line, and behind it how many records
+// the phase is through; and the failure lines, at the cursor.
 class ConsoleProgress final : public SortProgress {
  public:
   explicit ConsoleProgress(const SortFiles& files) : files_(files) {}
@@ -46,14 +49,27 @@ class ConsoleProgress final : public SortProgress {
   void job_started(const char* data_file) { data_file_ = data_file; }
   void status(int phase, int32_t run, int32_t of, int32_t count) override {
     if (of == 0) {
-      console::print_text("\rSORT Ver. %s  Phase %3d. Sorting %ld Records.     ",
-                          {kSortVersion, phase, static_cast<long>(count)});
+      console::format_text(phase_line_, sizeof phase_line_,
+                           "SORT Ver. %s  Phase %3d. Sorting %ld Records.     ",
+                           {kSortVersion, phase, static_cast<long>(count)});
     } else if (phase == 4) {
-      console::print_text("\rSORT Ver. %s  Phase %3d. Run %d of %d.          ",
-                          {kSortVersion, phase, run, of});
+      console::format_text(phase_line_, sizeof phase_line_,
+                           "SORT Ver. %s  Phase %3d. Run %d of %d.          ",
+                           {kSortVersion, phase, run, of});
     } else {
-      console::print_text("\rSORT Ver. %s  Phase %3d. Run %d of %d.      ", {kSortVersion, phase, run, of});
+      console::format_text(phase_line_, sizeof phase_line_, "SORT Ver. %s  Phase %3d. Run %d of %d.      ",
+                           {kSortVersion, phase, run, of});
     }
+    // Phases 1 to 3 read the records once, run by run, and their count goes on; each
+    // merge group and each later phase starts a count of its own.
+    if (phase > 3 || !reading_) done_ = -1;
+    reading_ = phase <= 3;
+    show();
+  }
+  void advanced(int32_t done, int32_t count) override {
+    done_ = done;
+    count_ = count;
+    show();
   }
   void open_failed(const char* data_file, int16_t status) override {
     console::print_text("\nCan't open '%s'. sts=%d.\n", {data_file, status});
@@ -72,8 +88,24 @@ class ConsoleProgress final : public SortProgress {
   }
 
  private:
+  void show() {
+    if (done_ < 0) {
+      show_status_line(phase_line_);
+      return;
+    }
+    char line[kStatusLineSize];
+    console::format_text(line, sizeof line, "%s%ld of %ld records",
+                         {phase_line_, static_cast<long>(done_), static_cast<long>(count_)});
+    show_status_line(line);
+  }
+
+  static constexpr size_t kStatusLineSize = 81;
   const SortFiles& files_;
   std::string data_file_;
+  char phase_line_[kStatusLineSize] = "";
+  bool reading_ = false;  // the last phase shown was 1, 2 or 3
+  int32_t done_ = -1;     // none told since the count last started
+  int32_t count_ = 0;
 };
 
 // Where this run's files are, and which of them are open.
@@ -137,7 +169,7 @@ void job_owner(const char* own_module, std::string& module, std::string& company
   for (int digit = 0; digit < kTempFiles; ++digit) remove(files.temp_names[digit], files.made[digit]);
   remove(files.job_name, files.job_opened);
   if (normal && !next.empty()) {
-    console::print_text("\r%52r\r", {' '});
+    clear_status_line();
     if (next[0] == 'P') shell::go_to_program(next.c_str());
     runtime::copy_text_to(runtime::next_program_name(), runtime::kNextProgramSize, next.c_str());
     shell::leave_program();
@@ -152,8 +184,11 @@ void set_sort_block_size_for_tests(uint16_t size) {
 }
 
 int16_t sort_program(const char* own_module) {
-  console::print_text(runtime::system_record().os_kind == 7 ? "\rSORT Ver. %s (Alloy)" : "\rSORT Ver. %s",
-                      {kSortVersion});
+  char banner[32];
+  console::format_text(banner, sizeof banner,
+                       runtime::system_record().os_kind == 7 ? "SORT Ver. %s (Alloy)" : "SORT Ver. %s",
+                       {kSortVersion});
+  show_status_line(banner);
   const uint16_t size = block_size();
   const runtime::FarPtr block = runtime::arena_alloc(size);
   if (block == runtime::kNullFar) runtime::out_of_memory(kBlockLocation, size);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,32 @@
 namespace sort {
 namespace {
 
+// The lines the status line showed, in order. On a station with no cursor sequences
+// each is its text after the blanks that clear the line (79 of them, the last of a run
+// of blanks, so a text's own trailing blanks stay with it); a clearing with nothing
+// after it shows "".
+std::vector<std::string> status_lines(const std::string& shown) {
+  constexpr size_t kCleared = 79;
+  std::vector<std::string> lines;
+  size_t from = std::string::npos;  // where the text of the line shown last begins
+  for (size_t at = 0; at < shown.size();) {
+    if (shown[at] != ' ') {
+      ++at;
+      continue;
+    }
+    const size_t end = std::min(shown.find_first_not_of(' ', at), shown.size());
+    if (end - at >= kCleared) {
+      if (from != std::string::npos) lines.push_back(shown.substr(from, end - kCleared - from));
+      from = end;
+    }
+    at = end;
+  }
+  if (from != std::string::npos) lines.push_back(shown.substr(from));
+  return lines;
+}
+
+constexpr const char* kPhase = "SORT Ver. 02.01  Phase   ";
+
 TEST_F(SortProgramTest, SortsRecordsInPlaceAroundThemAndGoesToTheNextProgram) {
   // The audits' case: a header in record 0, 34-byte keys sorted whole, two runs.
   std::vector<std::string> keys = random_records(1000, 34, 1);
@@ -39,8 +66,10 @@ TEST_F(SortProgramTest, SortsRecordsInPlaceAroundThemAndGoesToTheNextProgram) {
       << "record 0 and the record after the end untouched";
   EXPECT_TRUE(station_files_gone());
   EXPECT_EQ(next_program(), "ZPAY10");
-  const std::string shown = take_output();
-  EXPECT_EQ(shown.substr(shown.size() - 54), "\r" + std::string(52, ' ') + "\r") << "the status line erased";
+  const std::vector<std::string> lines = status_lines(take_output());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "SORT Ver. 02.01");
+  EXPECT_EQ(lines.back(), "") << "the status line cleared";
 }
 
 TEST_F(SortProgramTest, UntypedKeysInsideLongerRecordsOrderTheWholeRecords) {
@@ -83,19 +112,63 @@ TEST_F(SortProgramTest, TheStatusLineOfEveryPhase) {
   typed.part_lengths[0] = 4;
   write_jobs({typed});
   EXPECT_EQ(run_sort(), std::nullopt);
-  std::string expected = "\rSORT Ver. 02.01";
-  const std::string line = "\rSORT Ver. 02.01  Phase   ";
+  // Each phase on its line; the 50 records are counted when the last is read (and the
+  // count stays through the reading phases), and again in the merge group, the level
+  // and the phases that reach the last.
+  const std::string counted = "50 of 50 records";
+  std::vector<std::string> expected = {"SORT Ver. 02.01"};
   for (int run = 1; run <= 5; ++run) {
     for (int phase = 1; phase <= 3; ++phase) {
-      expected += line + std::to_string(phase) + ". Run " + std::to_string(run) + " of 5.      ";
+      const std::string line =
+          kPhase + std::to_string(phase) + ". Run " + std::to_string(run) + " of 5.      ";
+      if (run == 5 && phase == 1) expected.push_back(line);
+      expected.push_back(run == 5 ? line + counted : line);
     }
   }
-  for (int group = 1; group <= 3; ++group)
-    expected += line + "4. Run " + std::to_string(group) + " of 3.          ";
-  expected += line + "5. Sorting 50 Records.     ";
-  expected += line + "6. Sorting 50 Records.     ";
-  expected += "\r" + std::string(52, ' ') + "\r";
-  EXPECT_EQ(take_output(), expected);
+  for (int group = 1; group <= 3; ++group) {
+    const std::string line = kPhase + std::string("4. Run ") + std::to_string(group) + " of 3.          ";
+    expected.push_back(line);
+    if (group > 1) expected.push_back(line + counted);  // the first group ends at 48
+  }
+  for (const char* phase : {"5", "6"}) {
+    const std::string line = kPhase + std::string(phase) + ". Sorting 50 Records.     ";
+    expected.push_back(line);
+    expected.push_back(line + counted);
+  }
+  expected.push_back("");
+  EXPECT_EQ(status_lines(take_output()), expected);
+}
+
+// The counts come every 1024 records and at a phase's last, so a large sort spends
+// nothing to speak of on the screen: 5000 audit keys in the real block are 10 runs of
+// 511 (the last 401) and one merge group, written straight into the data file.
+TEST_F(SortProgramTest, TheStatusLineCountsEvery1024Records) {
+  std::vector<std::string> keys = random_records(5000, 34, 8);
+  write_data(std::string(34, 'H') + joined(keys));
+  write_jobs({job(1, 5001, 34, 34, 0)});
+  EXPECT_EQ(run_sort(), std::nullopt);
+  const std::vector<std::string> lines = status_lines(take_output());
+  // The counts as they change, of the reading phases and of the merge.
+  std::vector<std::string> counts_read, counts_merged;
+  const std::regex count(R"([0-9]+ of [0-9]+ records$)");
+  for (const std::string& line : lines) {
+    std::smatch found;
+    if (!std::regex_search(line, found, count)) continue;
+    std::vector<std::string>& counts =
+        line.rfind(std::string(kPhase) + "4.", 0) == 0 ? counts_merged : counts_read;
+    if (counts.empty() || counts.back() != found.str()) counts.push_back(found.str());
+  }
+  const std::vector<std::string> steps = {"1024 of 5000 records", "2048 of 5000 records",
+                                          "3072 of 5000 records", "4096 of 5000 records",
+                                          "5000 of 5000 records"};
+  EXPECT_EQ(counts_read, steps);
+  EXPECT_EQ(counts_merged, steps);
+  // The banner, three phase lines for each run and one for the merge, a line for each
+  // count, and the clearing.
+  EXPECT_EQ(lines.size(), 1 + 10 * 3 + 1 + 2 * steps.size() + 1);
+  EXPECT_EQ(lines[1 + 10 * 3 + steps.size()], std::string(kPhase) + "4. Sorting 5000 Records.     ");
+  std::sort(keys.begin(), keys.end());
+  EXPECT_TRUE(read_data() == std::string(34, 'H') + joined(keys));
 }
 
 TEST_F(SortProgramTest, RunLengthAndBannerByHostKind) {
@@ -107,10 +180,10 @@ TEST_F(SortProgramTest, RunLengthAndBannerByHostKind) {
     const char* phase_one;
   };
   const Case cases[] = {
-      {5, 511, "\rSORT Ver. 02.01\r", "Phase   1. Sorting 511 Records."},
-      {5, 512, "\rSORT Ver. 02.01\r", "Phase   1. Run 1 of 2."},
-      {7, 306, "\rSORT Ver. 02.01 (Alloy)\r", "Phase   1. Sorting 306 Records."},
-      {7, 307, "\rSORT Ver. 02.01 (Alloy)\r", "Phase   1. Run 1 of 2."},
+      {5, 511, "SORT Ver. 02.01", "1. Sorting 511 Records.     "},
+      {5, 512, "SORT Ver. 02.01", "1. Run 1 of 2.      "},
+      {7, 306, "SORT Ver. 02.01 (Alloy)", "1. Sorting 306 Records.     "},
+      {7, 307, "SORT Ver. 02.01 (Alloy)", "1. Run 1 of 2.      "},
   };
   for (const Case& c : cases) {
     use_os_kind(c.kind);
@@ -118,9 +191,10 @@ TEST_F(SortProgramTest, RunLengthAndBannerByHostKind) {
     write_data(std::string(34, 'H') + joined(keys));
     write_jobs({job(1, c.records + 1, 34, 34, 0)});
     EXPECT_EQ(run_sort(), std::nullopt);
-    const std::string shown = take_output();
-    EXPECT_EQ(shown.rfind(c.banner, 0), 0u) << c.kind << " " << c.records << ": " << shown.substr(0, 40);
-    EXPECT_NE(shown.find(c.phase_one), std::string::npos) << c.kind << " " << c.records;
+    const std::vector<std::string> lines = status_lines(take_output());
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[0], c.banner) << c.kind << " " << c.records;
+    EXPECT_EQ(lines[1], kPhase + std::string(c.phase_one)) << c.kind << " " << c.records;
     std::sort(keys.begin(), keys.end());
     EXPECT_TRUE(read_data() == std::string(34, 'H') + joined(keys)) << c.kind << " " << c.records;
   }

@@ -7,13 +7,14 @@
 // work-order and workers' compensation audits are printed each to a report file, and
 // the figures read from the files agree with what the posting records say the audits
 // must total (the voided posting left out), the changed line printed once with its
-// amounts summed, each report's notice saying where it went; the extraction shows how
-// far it is on the status line.
+// amounts summed, each report's notice saying where it went; the extraction and then
+// the sort show how far they are on the status line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +124,14 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
     station.type("C\r" + enters(1 + 2 + 4 + 2 + 2 + 1));
     ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
     const size_t before_extraction = station.mark();
+    // The sort shows its phase and how many records it is through on the status line,
+    // and nowhere else; it clears the line before the audit comes back.
+    station.watch_for([&] {
+      const std::string status = station.row(23);
+      const std::optional<Position> shown = station.find_text("SORT Ver.");
+      return status.rfind("SORT Ver. 02.01  Phase   ", 0) == 0 && status.ends_with(" records") &&
+             shown->row == 23;
+    });
     const auto confirmed = std::chrono::steady_clock::now();
     station.type("Y\r");
     // A few hundred lines are selected and sorted well within the three seconds a
@@ -134,6 +143,8 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
     const std::string shown = station.bytes_since(before_extraction);
     EXPECT_NE(shown.find("Selecting posting lines: "), std::string::npos);
     EXPECT_NE(shown.find(" selected"), std::string::npos);
+    EXPECT_TRUE(station.seen()) << "the sort's count on the status line";
+    EXPECT_EQ(station.find_text("SORT Ver."), std::nullopt) << station.dump();
     station.type("W\r" + enters(1 + 2 + 4 + 2 + 2 + 1) + "Y\rY\rY\r");
     ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
     station.type("Y\r");

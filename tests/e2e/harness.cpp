@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <sstream>
+#include <utility>
 #include <stdexcept>
 
 namespace e2e {
@@ -181,7 +182,19 @@ void Terminal::key(Key key, Encoding encoding) {
 
 void Terminal::feed(std::string_view bytes) {
   state_->raw.append(bytes);
+  while (state_->watched && !state_->seen && !bytes.empty()) {
+    const size_t next = bytes.find('\x1b', 1);
+    const size_t piece = next == std::string_view::npos ? bytes.size() : next;
+    vterm_input_write(state_->vterm, bytes.data(), piece);
+    bytes.remove_prefix(piece);
+    state_->seen = state_->watched();
+  }
   vterm_input_write(state_->vterm, bytes.data(), bytes.size());
+}
+
+void Terminal::watch_for(std::function<bool()> condition) {
+  state_->watched = std::move(condition);
+  state_->seen = state_->watched();
 }
 
 bool Terminal::read_available() {

@@ -120,6 +120,9 @@ struct TerminalState {
   // What libvterm reports besides cells, kept by its callbacks.
   bool cursor_visible = true;
   int bells = 0;
+  // A screen state being watched for, and whether it has been seen.
+  std::function<bool()> watched;
+  bool seen = false;
 };
 }  // namespace detail
 
@@ -152,6 +155,12 @@ class Terminal {
   std::optional<ExitStatus> wait_for_exit(milliseconds timeout = kDefaultWait);
   // Reads what output is there now, without waiting.
   void pump();
+  // From now on the screen is looked at between every two escape sequences of the
+  // output as it is read: seen() tells whether `condition` held at any such moment,
+  // also one that came and went within a single read (a line a fast program shows and
+  // clears again). Looking stops once it was seen.
+  void watch_for(std::function<bool()> condition);
+  bool seen() const { return state_->seen; }
 
   // The screen as it stands after the output read so far.
   std::string row(int r, Trim trim = Trim::Yes) const;

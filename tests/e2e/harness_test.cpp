@@ -176,6 +176,21 @@ TEST(TerminalOutput, EveryByteBeforeTheEndIsRead) {
   EXPECT_EQ(terminal.row(24), "END");
 }
 
+// A line shown and cleared again within one write is on the screen at no wait, but a
+// watch sees it; a line never shown is never seen.
+TEST(TerminalOutput, AWatchSeesALineThatCameAndWentWithinOneRead) {
+  Terminal terminal(echo_spec({"print", "\x1b[24;1Hflash\x1b[24;1H\x1b[2K\x1b[1;1Hdone"}));
+  terminal.watch_for([&] { return terminal.row(23) == "flash"; });
+  Terminal other(echo_spec({"print", "\x1b[24;1Hflask\x1b[24;1H\x1b[2K\x1b[1;1Hdone"}));
+  other.watch_for([&] { return other.row(23) == "flash"; });
+  ASSERT_EQ(terminal.wait_for_exit(), ExitStatus::exited(0));
+  ASSERT_EQ(other.wait_for_exit(), ExitStatus::exited(0));
+  EXPECT_EQ(terminal.row(0), "done");
+  EXPECT_EQ(terminal.row(23), "");
+  EXPECT_TRUE(terminal.seen());
+  EXPECT_FALSE(other.seen());
+}
+
 TEST(TerminalOutput, BytesSinceAMark) {
   Terminal terminal(echo_spec({"raw", "print", "ready", "keys"}));
   ASSERT_TRUE(terminal.wait_for_text("ready")) << terminal.dump();
