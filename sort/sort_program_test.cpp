@@ -27,27 +27,23 @@
 namespace sort {
 namespace {
 
-// The lines the status line showed, in order. On a station with no cursor sequences
-// each is its text after the blanks that clear the line (79 of them, the last of a run
-// of blanks, so a text's own trailing blanks stay with it); a clearing with nothing
-// after it shows "".
+// The text without its trailing blanks.
+std::string trimmed(std::string text) {
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// The lines the status line showed, in order, without their padding. A station of
+// these tests has no cursor address, so each line is written at the start of the
+// cursor's line and padded to 79 columns; the clearing shows "".
 std::vector<std::string> status_lines(const std::string& shown) {
-  constexpr size_t kCleared = 79;
   std::vector<std::string> lines;
-  size_t from = std::string::npos;  // where the text of the line shown last begins
-  for (size_t at = 0; at < shown.size();) {
-    if (shown[at] != ' ') {
-      ++at;
-      continue;
-    }
-    const size_t end = std::min(shown.find_first_not_of(' ', at), shown.size());
-    if (end - at >= kCleared) {
-      if (from != std::string::npos) lines.push_back(shown.substr(from, end - kCleared - from));
-      from = end;
-    }
-    at = end;
+  for (size_t from = shown.find('\r'); from != std::string::npos;) {
+    const size_t next = shown.find('\r', from + 1);
+    const std::string line = shown.substr(from + 1, next == std::string::npos ? next : next - from - 1);
+    if (next == std::string::npos && line.empty()) break;
+    lines.push_back(trimmed(line));
+    from = next;
   }
-  if (from != std::string::npos) lines.push_back(shown.substr(from));
   return lines;
 }
 
@@ -121,18 +117,18 @@ TEST_F(SortProgramTest, TheStatusLineOfEveryPhase) {
     for (int phase = 1; phase <= 3; ++phase) {
       const std::string line =
           kPhase + std::to_string(phase) + ". Run " + std::to_string(run) + " of 5.      ";
-      if (run == 5 && phase == 1) expected.push_back(line);
-      expected.push_back(run == 5 ? line + counted : line);
+      if (run == 5 && phase == 1) expected.push_back(trimmed(line));
+      expected.push_back(run == 5 ? line + counted : trimmed(line));
     }
   }
   for (int group = 1; group <= 3; ++group) {
     const std::string line = kPhase + std::string("4. Run ") + std::to_string(group) + " of 3.          ";
-    expected.push_back(line);
+    expected.push_back(trimmed(line));
     if (group > 1) expected.push_back(line + counted);  // the first group ends at 48
   }
   for (const char* phase : {"5", "6"}) {
     const std::string line = kPhase + std::string(phase) + ". Sorting 50 Records.     ";
-    expected.push_back(line);
+    expected.push_back(trimmed(line));
     expected.push_back(line + counted);
   }
   expected.push_back("");
@@ -166,7 +162,7 @@ TEST_F(SortProgramTest, TheStatusLineCountsEvery1024Records) {
   // The banner, three phase lines for each run and one for the merge, a line for each
   // count, and the clearing.
   EXPECT_EQ(lines.size(), 1 + 10 * 3 + 1 + 2 * steps.size() + 1);
-  EXPECT_EQ(lines[1 + 10 * 3 + steps.size()], std::string(kPhase) + "4. Sorting 5000 Records.     ");
+  EXPECT_EQ(lines[1 + 10 * 3 + steps.size()], std::string(kPhase) + "4. Sorting 5000 Records.");
   std::sort(keys.begin(), keys.end());
   EXPECT_TRUE(read_data() == std::string(34, 'H') + joined(keys));
 }
@@ -180,10 +176,10 @@ TEST_F(SortProgramTest, RunLengthAndBannerByHostKind) {
     const char* phase_one;
   };
   const Case cases[] = {
-      {5, 511, "SORT Ver. 02.01", "1. Sorting 511 Records.     "},
-      {5, 512, "SORT Ver. 02.01", "1. Run 1 of 2.      "},
-      {7, 306, "SORT Ver. 02.01 (Alloy)", "1. Sorting 306 Records.     "},
-      {7, 307, "SORT Ver. 02.01 (Alloy)", "1. Run 1 of 2.      "},
+      {5, 511, "SORT Ver. 02.01", "1. Sorting 511 Records."},
+      {5, 512, "SORT Ver. 02.01", "1. Run 1 of 2."},
+      {7, 306, "SORT Ver. 02.01 (Alloy)", "1. Sorting 306 Records."},
+      {7, 307, "SORT Ver. 02.01 (Alloy)", "1. Run 1 of 2."},
   };
   for (const Case& c : cases) {
     use_os_kind(c.kind);

@@ -168,6 +168,36 @@ TEST_F(ClerkReports, ATildeInAReportFileNameIsTheClerksHomeFolder) {
   }
 }
 
+// After an audit's confirmation the sort says which phase it is in and how many
+// records that phase is through on the status line (row 23), on a PC screen and on a
+// terminal station alike, and on no other row; the audit then asks for the device.
+TEST_F(ClerkReports, TheSortShowsHowFarItIsOnTheStatusLine) {
+  {
+    Terminal autopost(install.station(kConsole, "ZPAY0302.EXE", "ZPAY1302.OVR"));
+    ASSERT_TRUE(run_autopost(autopost, {})) << autopost.dump();
+  }
+  constexpr int kTerminalConsole = 2;
+  ASSERT_TRUE(install.add_station(kTerminalConsole, "ansi"));
+  for (const int console : {kConsole, kTerminalConsole}) {
+    SCOPED_TRACE(console);
+    Terminal station(install.station(console, "ZPAY0202.EXE", "ZPAY1002.OVR"));
+    ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+    station.type("C\r" + std::string(1 + 2 + 4 + 2 + 2 + 1, '\r'));
+    ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
+    station.watch_for([&] {
+      const std::string status = station.row(23);
+      const std::optional<Position> shown = station.find_text("SORT Ver.");
+      return status.rfind("SORT Ver. 02.01  Phase   ", 0) == 0 && status.ends_with(" records") &&
+             shown->row == 23;
+    });
+    station.type("Y\r");
+    ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+    EXPECT_TRUE(station.seen()) << station.dump();
+    station.key(Key::Escape);
+    ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+  }
+}
+
 // The union listing's union numbers are kept in a byte: 300 and 256 are refused with
 // message 62 where they are typed, 255 is taken; a range with no union entry in it (the
 // demo's are 1 to 3) says so.

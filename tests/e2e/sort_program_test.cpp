@@ -1,7 +1,8 @@
 // The sort program of the real overlay, started on its own as the chain loader starts
 // it: it finds its station's job file in the installation's work directory, sorts the
 // work file the job names, removes its files and starts the program the job names; a
-// job whose file cannot be opened ends the run with its line and starts nothing.
+// job whose file cannot be opened ends the run with its line and starts nothing, its
+// banner left at the start of the line it was shown on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +94,9 @@ TEST_F(SortProgram, AJobWhoseFileCannotBeOpenedEndsTheRunAndStartsNothing) {
   Terminal station(install.station(kConsole, "ZPAY0202.EXE", "SORT0002.OVR"));
   EXPECT_EQ(station.wait_for_exit(), ExitStatus::exited(0)) << station.dump();
   EXPECT_TRUE(station.find_text("Can't open '" + missing.string() + "'. sts=1.")) << station.dump();
+  // Started on its own, before any station record is read, the sort cannot place the
+  // cursor: its line stands at the start of the cursor's line, whole.
+  EXPECT_EQ(station.find_text("SORT Ver. 02.01"), (Position{0, 0})) << station.dump();
   EXPECT_FALSE(station.find_text(kPayrollMenuPrompt)) << station.dump();
   EXPECT_TRUE(station_files_gone());
 }
