@@ -166,7 +166,9 @@ TEST_F(ClerkReports, AWideFormatIsNotShownOnTheScreen) {
 // one deduction line of amounts -199,997,494.04 and 1,000,000,000.00 (every other
 // deduction line's amounts 0, so the audits' totals are these two), work order
 // "WO-98765", job "JOB-42" and department "WAREHOUS" (the longest codes); a pay line
-// with the same codes and a rate of 99999.9999; in the cost-center listing's files
+// with the same codes, 8 hours at a rate of 99999.9999 and -999,999.99 units at
+// 999.9999, so its amount is 799,999.9992 - 999,999,890.000001 = -999,199,890.00 (to
+// the cent); in the cost-center listing's files
 // one pay code total and one deduction total of -199,997,494.04 (the others' 0); in
 // the code file one W.C. code and one union entry with gross -199,997,494.04 and rate
 // 9999.9999 (the others' 0), so the listings' totals are those figures too. Each of
@@ -189,6 +191,8 @@ TEST_F(ClerkReports, EveryFormatOfEveryReportKeepsItsFigures) {
       pay_line = number;
       code = line.text_of(49);
       payroll.put(14, number, 286, 99999.9999);
+      payroll.put(14, number, 288, -999999.99);
+      payroll.put(14, number, 289, 999.9999);
     }
   }
   ASSERT_NE(deduction, 0);
@@ -237,15 +241,15 @@ TEST_F(ClerkReports, EveryFormatOfEveryReportKeepsItsFigures) {
     station.type("F\r" + file + "\r");
     ASSERT_TRUE(at_prompt(station, menu)) << station.dump();
   };
-  // The words of the lines that have all of `words` among theirs.
-  const auto lines_with = [](const std::vector<std::string>& lines, std::vector<std::string> words) {
-    std::vector<std::vector<std::string>> found;
+  // The lines that hold every one of `texts`. A figure is looked for as a text, not a
+  // word: where an 80-column line is full, a rate and an amount that both fill their
+  // fields stand side by side.
+  const auto lines_with = [](const std::vector<std::string>& lines, std::vector<std::string> texts) {
+    std::vector<std::string> found;
     for (const std::string& line : lines) {
-      std::vector<std::string> have = words_of(line);
-      if (std::all_of(words.begin(), words.end(), [&](const std::string& w) {
-            return std::find(have.begin(), have.end(), w) != have.end();
-          }))
-        found.push_back(have);
+      if (std::all_of(texts.begin(), texts.end(),
+                      [&](const std::string& t) { return line.find(t) != std::string::npos; }))
+        found.push_back(line);
     }
     return found;
   };
@@ -263,7 +267,7 @@ TEST_F(ClerkReports, EveryFormatOfEveryReportKeepsItsFigures) {
   const auto holds = [](const std::vector<std::string>& words, const std::string& word) {
     return std::find(words.begin(), words.end(), word) != words.end();
   };
-  const std::string negative = "199997494.04-", billion = "1000000000.00";
+  const std::string negative = "199997494.04-", billion = "1000000000.00", line_amount = "999199890.00-";
   for (const std::string format : {"1", "2"}) {
     SCOPED_TRACE("format " + format);
     const std::string audit = "AUDIT" + format + ".TXT", wc = "WC" + format + ".TXT",
@@ -281,14 +285,21 @@ TEST_F(ClerkReports, EveryFormatOfEveryReportKeepsItsFigures) {
     std::vector<std::string> lines = report_lines(install.root() / audit);
     EXPECT_EQ(lines_with(lines, {"WO-98765", "JOB-42", "WAREHOUS", negative, billion}).size(), 1u)
         << "the deduction line";
-    EXPECT_EQ(lines_with(lines, {"WO-98765", "JOB-42", "99999.9999"}).size(), 1u) << "the pay line";
+    EXPECT_EQ(lines_with(lines, {"WO-98765", "JOB-42", "99999.9999", line_amount}).size(), 1u)
+        << "the pay line";
+    if (format == "2") {
+      EXPECT_EQ(lines_with(lines, {"WO-98765", "999999.990-"}).size(), 1u) << "its units";
+    }
     EXPECT_TRUE(holds(block(lines, "Report Totals", 4), negative)) << audit;
     EXPECT_TRUE(holds(block(lines, "Report Totals", 4), billion)) << audit;
     EXPECT_EQ(lines_with(lines, {negative, billion}).size(), 4u) << "line, employee, cost center, report";
 
     lines = report_lines(install.root() / wc);
     EXPECT_EQ(lines_with(lines, {"WAREHOUS", negative, billion}).size(), 1u) << "the deduction line";
-    EXPECT_EQ(lines_with(lines, {"WAREHOUS", "99999.9999"}).size(), 1u) << "the pay line";
+    EXPECT_EQ(lines_with(lines, {"WAREHOUS", "99999.9999", line_amount}).size(), 1u) << "the pay line";
+    if (format == "2") {
+      EXPECT_EQ(lines_with(lines, {"WAREHOUS", "999999.990-"}).size(), 1u) << "its units";
+    }
     EXPECT_TRUE(holds(block(lines, "Report Totals", 3), negative)) << wc;
     EXPECT_TRUE(holds(block(lines, "Report Totals", 3), billion)) << wc;
 
