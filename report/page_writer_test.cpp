@@ -9,6 +9,7 @@
 
 #include "report/report_fixture.h"
 #include "report/report_hooks.h"
+#include "report/report_notice.h"
 #include "shell/dispatcher.h"
 
 namespace report {
@@ -179,6 +180,20 @@ TEST_F(PageWriterTest, AStopKeyBetweenOthersDoesNotEndTheWatch) {
   EXPECT_TRUE(console.fake.keys.empty());
   // The report file was closed at the stop and opened again for appending.
   EXPECT_EQ(report_file(), kSection1 + padding_after(3));
+}
+
+// After a stop and a continue the report file is opened again for appending: the
+// notice of where the report went counts the pages written before the stop too.
+TEST_F(PageWriterTest, PagesBeforeAStopCountInTheNotice) {
+  print_section(run, 1, 0, kModeNormal);
+  end_page(run);
+  console.fake.type("sc");
+  print_section(run, 1, 0, kModeNormal);
+  end_page(run);
+  EXPECT_EQ(report_file(), kSection1 + padding_after(3) + kSection1 + padding_after(3));
+  show_kept_report_notice();
+  const std::string notice(runtime::trim_trailing(screen_text(23)));
+  EXPECT_EQ(notice.substr(notice.rfind(':')), ": 2 pages.") << notice;
 }
 
 TEST_F(PageWriterTest, WithoutWatchingTheKeyboardNothingIsTaken) {

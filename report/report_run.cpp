@@ -76,6 +76,7 @@ int16_t begin_report_output(ReportRun& run, const OutputDevice& chosen) {
   run.device = chosen;
   run.report_file_handle = chosen.kind == device::kFile ? kReportFileChosen : kNoReportFile;
   run.page_line_count = 0;
+  run.pages_written = 0;
   return resume_report_output(run);
 }
 
@@ -84,7 +85,6 @@ int16_t resume_report_output(ReportRun& run) {
   writer.keyboard_check = 1;
   writer.stop_keys = 0;
   writer.failed_status = 0;
-  run.pages_written = 0;
   switch (run.device.kind) {
     case device::kAuxiliaryPort:
       send_station_text(console::station::kAuxiliaryOn);
