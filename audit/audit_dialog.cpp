@@ -23,7 +23,7 @@
 
 namespace audit {
 
-using namespace posting::fields;
+using namespace payroll::fields;
 
 bool run_steps(const std::vector<DialogStep>& steps, size_t& at) {
   bool forward = true;

@@ -20,7 +20,7 @@
 
 namespace audit {
 
-using namespace posting::fields;
+using namespace payroll::fields;
 namespace {
 
 constexpr uint8_t kReadOnly = 1;
@@ -86,7 +86,7 @@ int16_t open_audit_files(std::initializer_list<int16_t> file_numbers, AuditFiles
 
 int16_t read_data_record(int16_t handle, int32_t record) {
   if (record < 1 || handle < 0) return storage::kBadRecordNumber;
-  return posting::read_record(handle, record);
+  return payroll::read_record(handle, record);
 }
 
 bool data_record_in_use(int16_t handle, int32_t record) {

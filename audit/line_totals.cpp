@@ -9,7 +9,7 @@
 
 namespace audit {
 
-using namespace posting::fields;
+using namespace payroll::fields;
 
 PayFigures pay_line_figures(int16_t lines_handle, bool minutes_flag, LineRounding rounding) {
   PayFigures line;

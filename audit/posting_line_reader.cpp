@@ -10,7 +10,7 @@
 
 namespace audit {
 
-using namespace posting::fields;
+using namespace payroll::fields;
 namespace {
 
 // Reads data record `record` of the file into its buffer when it is in use, in one

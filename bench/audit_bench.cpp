@@ -175,7 +175,7 @@ double read_every_line(int32_t& read) {
   leave_program_state();
   program_context();
   audit::AuditFiles files;
-  if (audit::open_audit_files({posting::file_number::kLines}, files) != 0) return -1;
+  if (audit::open_audit_files({payroll::file_number::kLines}, files) != 0) return -1;
   const auto start = Clock::now();
   const int32_t highest = audit::highest_record(files.lines);
   read = 0;

@@ -49,12 +49,12 @@ class Quiet : public posting::RunObserver {};
 
 struct Files {
   int16_t handles[6] = {-1, -1, -1, -1, -1, -1};
-  storage::FileListEntry list[7] = {{posting::file_number::kEmployees, 0, 0, &handles[0]},
-                                    {posting::file_number::kEmployeeNumberIndex, 0, 0, &handles[1]},
-                                    {posting::file_number::kPayCodes, 1, 0, &handles[2]},
-                                    {posting::file_number::kDeductions, 1, 0, &handles[3]},
-                                    {posting::file_number::kHeaders, 0, 0, &handles[4]},
-                                    {posting::file_number::kLines, 0, 0, &handles[5]},
+  storage::FileListEntry list[7] = {{payroll::file_number::kEmployees, 0, 0, &handles[0]},
+                                    {payroll::file_number::kEmployeeNumberIndex, 0, 0, &handles[1]},
+                                    {payroll::file_number::kPayCodes, 1, 0, &handles[2]},
+                                    {payroll::file_number::kDeductions, 1, 0, &handles[3]},
+                                    {payroll::file_number::kHeaders, 0, 0, &handles[4]},
+                                    {payroll::file_number::kLines, 0, 0, &handles[5]},
                                     {0, 0, 0, nullptr}};
 };
 
@@ -63,7 +63,7 @@ double run_ours(const Options& o, Written& written) {
   ::setenv("AUSER", user.c_str(), 1);
   static Files f;
   int16_t entries = -1;
-  storage::FileListEntry more[] = {{posting::file_number::kDeductionEntries, 1, 0, &entries},
+  storage::FileListEntry more[] = {{payroll::file_number::kDeductionEntries, 1, 0, &entries},
                                    {0, 0, 0, nullptr}};
   if (storage::open_files("ZPAY", "01", f.list) != 0 || storage::open_files("ZPAY", "01", more) != 0) {
     std::fprintf(stderr, "autopost_bench: the files of %s cannot be opened\n", o.installation.c_str());
@@ -78,7 +78,7 @@ double run_ours(const Options& o, Written& written) {
   posting::PayrollControl control;
   if (posting::read_payroll_control(files.chains.employees, posting::PostingProgram::automatic, control) !=
           0 ||
-      posting::load_chain_limits(files.chains) != 0) {
+      payroll::load_chain_limits(files.chains) != 0) {
     std::exit(2);
   }
   posting::AutopostSelection selection;
@@ -98,19 +98,19 @@ double run_ours(const Options& o, Written& written) {
 
   // What it wrote, read back for the replay.
   files::FileHeader header;
-  posting::read_counts(files.chains.headers, header);
+  payroll::read_counts(files.chains.headers, header);
   for (int32_t r = 1; r <= header.highest; ++r) {
     int32_t number = r;
-    storage::record_op(posting::kData, number, files.chains.headers, 'G');
+    storage::record_op(payroll::kData, number, files.chains.headers, 'G');
     written.header_employee.push_back(
-        posting::whole_field(files.chains.headers, posting::header_field::kEmployee));
+        payroll::whole_field(files.chains.headers, payroll::header_field::kEmployee));
   }
-  posting::read_counts(files.chains.lines, header);
+  payroll::read_counts(files.chains.lines, header);
   for (int32_t r = 1; r <= header.highest; ++r) {
     int32_t number = r;
-    storage::record_op(posting::kData, number, files.chains.lines, 'G');
-    written.lines.push_back({posting::whole_field(files.chains.lines, posting::line_field::kHeader),
-                             posting::whole_field(files.chains.lines, posting::line_field::kPrevious) != 0});
+    storage::record_op(payroll::kData, number, files.chains.lines, 'G');
+    written.lines.push_back({payroll::whole_field(files.chains.lines, payroll::line_field::kHeader),
+                             payroll::whole_field(files.chains.lines, payroll::line_field::kPrevious) != 0});
   }
   return seconds;
 }

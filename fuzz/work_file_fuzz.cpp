@@ -35,7 +35,7 @@ enum Kind { kCostCenter, kCompensation, kUnionListing, kKinds };
 
 // Posts the demo company's employees for two posting dates, as ZPAY13 does.
 void post_demo_company() {
-  namespace fn = posting::file_number;
+  namespace fn = payroll::file_number;
   installation_fuzz::start_program(13, "Autopost");
   int16_t handles[7] = {-1, -1, -1, -1, -1, -1, -1};
   storage::FileListEntry list[] = {
@@ -56,7 +56,7 @@ void post_demo_company() {
     files.entries = handles[6];
     if (posting::read_payroll_control(files.chains.employees, posting::PostingProgram::automatic, control) !=
             0 ||
-        posting::load_chain_limits(files.chains) != 0) {
+        payroll::load_chain_limits(files.chains) != 0) {
       files.chains.lines = -1;
     }
   });

@@ -33,8 +33,8 @@
 namespace kit {
 namespace {
 
-namespace ef = posting::employee_field;
-namespace fn = posting::file_number;
+namespace ef = payroll::employee_field;
+namespace fn = payroll::file_number;
 
 constexpr size_t kEmployeeKeyLength = 6;
 constexpr size_t kDepartmentKeyLength = 8;
@@ -164,7 +164,7 @@ std::string Import::table_problem(const CsvColumn& column, const CellValue& valu
     if (find_key(f_.code_index, key, kCodeKeyLength) == 0)
       return "union " + std::to_string(value.whole) + " is not in the code table";
   }
-  for (const posting::StandingSlotFields& slot : posting::kStandingSlotFields) {
+  for (const payroll::StandingSlotFields& slot : payroll::kStandingSlotFields) {
     if (field != slot.pay_code || value.whole == 0) continue;
     if (value.whole < 0 || value.whole > pay_code_capacity_ ||
         storage::record_in_use(value.whole, f_.pay_codes) != storage::kRecordInUse)
@@ -284,7 +284,7 @@ ImportRun Import::run(bool dry_run) {
                     std::to_string(missing->field) + " (" + missing->name + ") in the employee file"}});
   decimals_ = read_payroll_decimals(f_.employees);
   files::FileHeader counts;
-  if (posting::read_counts(f_.pay_codes, counts) != 0)
+  if (payroll::read_counts(f_.pay_codes, counts) != 0)
     return finish({2, {"the pay code table cannot be read: " + message.text()}});
   pay_code_capacity_ = counts.capacity;
 
@@ -293,7 +293,7 @@ ImportRun Import::run(bool dry_run) {
   int added = 0;
   for (const Employee& e : employees_) added += e.record == 0 ? 1 : 0;
   const int updated = static_cast<int>(employees_.size()) - added;
-  if (bad_cells_ == 0 && posting::read_counts(f_.employees, counts) == 0 &&
+  if (bad_cells_ == 0 && payroll::read_counts(f_.employees, counts) == 0 &&
       added > counts.capacity - counts.in_use)
     out_.lines.push_back(file_ + ": " + std::to_string(added) +
                          " employees to add, where the employee file has room for " +

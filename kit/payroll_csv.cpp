@@ -15,11 +15,13 @@
 #include "values/typed_value.h"
 
 namespace kit {
+
+using namespace payroll::fields;
 namespace {
 
-namespace ef = posting::employee_field;
-namespace pf = posting::pay_code_field;
-namespace df = posting::deduction_field;
+namespace ef = payroll::employee_field;
+namespace pf = payroll::pay_code_field;
+namespace df = payroll::deduction_field;
 constexpr int16_t kRecordNumber = 0;
 constexpr int16_t kTextField = 108;  // the text of a pay code and of a deduction
 
@@ -85,17 +87,17 @@ int PayrollDecimals::of(Decimals decimals) const {
 PayrollDecimals read_payroll_decimals(int16_t employees) {
   PayrollDecimals result;
   files::FileHeader counts;
-  if (posting::read_counts(employees, counts) != 0) return result;
+  if (payroll::read_counts(employees, counts) != 0) return result;
   int32_t zero = 0;
-  if (storage::record_op(posting::kControl, zero, employees, 'G') != 0) return result;
+  if (storage::record_op(payroll::kControl, zero, employees, 'G') != 0) return result;
   // Six decimals are the most the rounding keeps.
   const auto decimals = [&](int16_t field) {
-    const int32_t value = posting::whole_field(employees, field, posting::kControl);
+    const int32_t value = payroll::whole_field(employees, field, payroll::kControl);
     return value < 0 ? 0 : value > 6 ? 6 : static_cast<int>(value);
   };
-  result.rate = decimals(posting::control_field::kRateDecimals);
-  result.amount = decimals(posting::control_field::kAmountDecimals);
-  result.quantity = decimals(posting::control_field::kQuantityDecimals);
+  result.rate = decimals(control_field::kRateDecimals);
+  result.amount = decimals(control_field::kAmountDecimals);
+  result.quantity = decimals(control_field::kQuantityDecimals);
   return result;
 }
 
@@ -114,21 +116,21 @@ const std::vector<CsvColumn>& employee_columns() {
       {"selection 3", ef::kSelection3, 6, Decimals::kNone},
       {"periods per year", ef::kPeriodsPerYear, 3, Decimals::kNone},
       {"first work day", ef::kFirstWorkDay, 2, Decimals::kNone},
-      {"pay code 1", posting::kStandingSlotFields[0].pay_code, 3, Decimals::kNone},
-      {"rate 1", posting::kStandingSlotFields[0].rate, 10, Decimals::kRate},
-      {"hours 1", posting::kStandingSlotFields[0].hours, 10, Decimals::kTwo},
+      {"pay code 1", payroll::kStandingSlotFields[0].pay_code, 3, Decimals::kNone},
+      {"rate 1", payroll::kStandingSlotFields[0].rate, 10, Decimals::kRate},
+      {"hours 1", payroll::kStandingSlotFields[0].hours, 10, Decimals::kTwo},
       {"units", ef::kStandingUnits, 10, Decimals::kQuantity},
       {"unit rate", ef::kStandingUnitRate, 9, Decimals::kRate},
-      {"pay code 2", posting::kStandingSlotFields[1].pay_code, 3, Decimals::kNone},
-      {"rate 2", posting::kStandingSlotFields[1].rate, 10, Decimals::kRate},
-      {"hours 2", posting::kStandingSlotFields[1].hours, 10, Decimals::kTwo},
-      {"pay code 3", posting::kStandingSlotFields[2].pay_code, 3, Decimals::kNone},
-      {"rate 3", posting::kStandingSlotFields[2].rate, 10, Decimals::kRate},
-      {"hours 3", posting::kStandingSlotFields[2].hours, 10, Decimals::kTwo},
-      {"pay code 4", posting::kStandingSlotFields[3].pay_code, 3, Decimals::kNone},
-      {"rate 4", posting::kStandingSlotFields[3].rate, 10, Decimals::kRate},
-      {"pay code 5", posting::kStandingSlotFields[4].pay_code, 3, Decimals::kNone},
-      {"rate 5", posting::kStandingSlotFields[4].rate, 10, Decimals::kRate},
+      {"pay code 2", payroll::kStandingSlotFields[1].pay_code, 3, Decimals::kNone},
+      {"rate 2", payroll::kStandingSlotFields[1].rate, 10, Decimals::kRate},
+      {"hours 2", payroll::kStandingSlotFields[1].hours, 10, Decimals::kTwo},
+      {"pay code 3", payroll::kStandingSlotFields[2].pay_code, 3, Decimals::kNone},
+      {"rate 3", payroll::kStandingSlotFields[2].rate, 10, Decimals::kRate},
+      {"hours 3", payroll::kStandingSlotFields[2].hours, 10, Decimals::kTwo},
+      {"pay code 4", payroll::kStandingSlotFields[3].pay_code, 3, Decimals::kNone},
+      {"rate 4", payroll::kStandingSlotFields[3].rate, 10, Decimals::kRate},
+      {"pay code 5", payroll::kStandingSlotFields[4].pay_code, 3, Decimals::kNone},
+      {"rate 5", payroll::kStandingSlotFields[4].rate, 10, Decimals::kRate},
   };
   return columns;
 }
@@ -225,14 +227,14 @@ std::string cell_of(const CsvColumn& column, int16_t handle, int32_t record_numb
   switch (field.data_type()) {
     case 'T':
     case 'C':
-      return text_cell(posting::text_field(handle, column.field));
+      return text_cell(payroll::text_field(handle, column.field));
     case 'J':
-      return date_cell(posting::whole_field(handle, column.field));
+      return date_cell(payroll::whole_field(handle, column.field));
     case 'D':
     case 'F':
-      return number_cell(posting::real_field(handle, column.field), decimals.of(column.decimals));
+      return number_cell(payroll::real_field(handle, column.field), decimals.of(column.decimals));
     default:
-      return whole_cell(posting::whole_field(handle, column.field));
+      return whole_cell(payroll::whole_field(handle, column.field));
   }
 }
 
@@ -328,12 +330,12 @@ int16_t put_cell(const CsvColumn& column, const CellValue& value, int16_t handle
   switch (value.type) {
     case 'T':
     case 'C':
-      return posting::put_text(handle, column.field, value.text);
+      return payroll::put_text(handle, column.field, value.text);
     case 'D':
     case 'F':
-      return posting::put_real(handle, column.field, value.real);
+      return payroll::put_real(handle, column.field, value.real);
     default:
-      return posting::put_whole(handle, column.field, value.whole);
+      return payroll::put_whole(handle, column.field, value.whole);
   }
 }
 

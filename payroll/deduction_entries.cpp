@@ -7,7 +7,7 @@
 #include "payroll/record_fields.h"
 #include "storage/record_file.h"
 
-namespace posting {
+namespace payroll {
 
 int16_t table_record_in_use(int16_t handle, int32_t record, bool& used) {
   used = false;
@@ -63,4 +63,4 @@ int16_t read_deduction_entries(int16_t entries, int16_t deductions, int32_t firs
   return 0;
 }
 
-}  // namespace posting
+}  // namespace payroll

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace posting {
+namespace payroll {
 
 struct DeductionData {
   bool in_use = false;
@@ -44,4 +44,4 @@ int16_t read_deduction(int16_t deductions, int16_t number, DeductionData& out);
 int16_t read_deduction_entries(int16_t entries, int16_t deductions, int32_t first,
                                std::vector<DeductionEntry>& out);
 
-}  // namespace posting
+}  // namespace payroll

@@ -3,7 +3,7 @@
 
 #include "payroll/record_fields.h"
 
-namespace posting {
+namespace payroll {
 
 EmployeeRecord read_employee(int16_t employees, int32_t record) {
   EmployeeRecord e;
@@ -32,4 +32,4 @@ EmployeeRecord read_employee(int16_t employees, int32_t record) {
   return e;
 }
 
-}  // namespace posting
+}  // namespace payroll

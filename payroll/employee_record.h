@@ -9,7 +9,7 @@
 
 #include "payroll/payroll_fields.h"
 
-namespace posting {
+namespace payroll {
 
 // One of the five standing pay slots (pay code 0 = slot empty).
 struct StandingSlot {
@@ -40,4 +40,4 @@ struct EmployeeRecord {
 // The employee in the buffer of file 01 (`employees`), which holds data record `record`.
 EmployeeRecord read_employee(int16_t employees, int32_t record);
 
-}  // namespace posting
+}  // namespace payroll

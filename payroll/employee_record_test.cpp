@@ -12,7 +12,7 @@
 #include "payroll/record_fields.h"
 #include "tests/support/payroll_fixture.h"
 
-namespace posting {
+namespace payroll {
 namespace {
 
 using test_support::PayrollFixture;
@@ -108,4 +108,4 @@ TEST(EmployeeRecordTest, ANewHeaderHoldsItsOwnerItsPeriodAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace posting
+}  // namespace payroll

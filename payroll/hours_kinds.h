@@ -8,7 +8,7 @@
 
 #include "payroll/payroll_fields.h"
 
-namespace posting {
+namespace payroll {
 
 // The header totals field of the kind's hours, 0 for none.
 constexpr int16_t hours_total_field(int hours_kind) {
@@ -37,4 +37,4 @@ constexpr bool is_premium_kind(int hours_kind) {
   return hours_total_field(hours_kind) == header_field::kPremiumHours;
 }
 
-}  // namespace posting
+}  // namespace payroll

@@ -5,13 +5,13 @@
 // number: signed 32-bit; real: double; int16; byte; char: one character; text n: n
 // characters, blank-padded).
 //
-// The tables stand in their own namespace, posting::fields, which the posting code sees
-// as its own and other code takes in whole with `using namespace posting::fields`.
+// The tables stand in their own namespace, payroll::fields, which the payroll code sees
+// as its own and its users take in whole with `using namespace payroll::fields`.
 #pragma once
 
 #include <cstdint>
 
-namespace posting {
+namespace payroll {
 inline namespace fields {
 
 // File numbers of the payroll module.
@@ -233,4 +233,4 @@ constexpr int16_t kCapacity = 3;  // the highest record number the file may use
 }  // namespace counts_field
 
 }  // namespace fields
-}  // namespace posting
+}  // namespace payroll

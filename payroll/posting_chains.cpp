@@ -14,7 +14,7 @@
 #include "storage/record_file.h"
 #include "storage/undo_journal.h"
 
-namespace posting {
+namespace payroll {
 namespace {
 
 // Headers and lines are linked through the same field numbers.
@@ -312,4 +312,4 @@ int16_t walk_chain_members(int16_t handle, int32_t first, int16_t link_field, in
   return walk_chain(handle, first, link_field, walk_limit, visit);
 }
 
-}  // namespace posting
+}  // namespace payroll

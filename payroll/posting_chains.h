@@ -32,7 +32,7 @@
 
 #include "runtime/status.h"
 
-namespace posting {
+namespace payroll {
 
 // Status of a failed add (the record file manager showed why).
 constexpr int16_t kChainAddFailed = 1;
@@ -143,4 +143,4 @@ int32_t free_header_records(const PostingFiles& files);
 int16_t walk_chain_members(int16_t handle, int32_t first, int16_t link_field, int32_t walk_limit,
                            const std::function<bool(int32_t member)>& visit);
 
-}  // namespace posting
+}  // namespace payroll

@@ -16,7 +16,7 @@
 #include "tests/support/payroll_fixture.h"
 #include "tests/support/storage_fixture.h"
 
-namespace posting {
+namespace payroll {
 namespace {
 
 using kit::FieldMap;
@@ -347,4 +347,4 @@ TEST_F(ChainTest, TheFirstHeaderOfAnEmployeeIsHeadAndTail) {
 }
 
 }  // namespace
-}  // namespace posting
+}  // namespace payroll

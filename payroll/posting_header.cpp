@@ -6,7 +6,7 @@
 #include "storage/field_access.h"
 #include "storage/record_file.h"
 
-namespace posting {
+namespace payroll {
 
 void start_new_header(int16_t headers, double weeks, double work_days) {
   storage::clear_record(kData, headers);
@@ -62,4 +62,4 @@ int16_t store_last_posting_date(int16_t headers, int32_t posting_date) {
   storage::record_unlock(0, headers);
   return status;
 }
-}  // namespace posting
+}  // namespace payroll

@@ -14,7 +14,7 @@
 
 #include "payroll/employee_record.h"
 
-namespace posting {
+namespace payroll {
 
 // The hours totals (in the hours form of the payroll control record) and the pay.
 struct HeaderTotals {
@@ -37,4 +37,4 @@ int32_t last_posting_date(int16_t headers);
 // 0 or the status (shown where it happened).
 int16_t store_last_posting_date(int16_t headers, int32_t posting_date);
 
-}  // namespace posting
+}  // namespace payroll

@@ -10,7 +10,7 @@
 #include "storage/field_access.h"
 #include "storage/record_file.h"
 
-namespace posting {
+namespace payroll {
 namespace {
 
 // get_field writes at most the field's length and a terminator.
@@ -203,4 +203,4 @@ bool buffer_holds_free_record(int16_t handle) {
   return mark > 0;
 }
 
-}  // namespace posting
+}  // namespace payroll

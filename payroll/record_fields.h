@@ -12,7 +12,7 @@
 #include "files/record_file_header.h"
 #include "storage/record_file.h"
 
-namespace posting {
+namespace payroll {
 
 constexpr int16_t kData = storage::kDataRecordType;
 constexpr int16_t kControl = storage::kControlRecordType;
@@ -53,4 +53,4 @@ uint16_t record_length(int16_t handle);
 // Whether the buffer holds what a free record starts with (its first bytes all FFh).
 bool buffer_holds_free_record(int16_t handle);
 
-}  // namespace posting
+}  // namespace payroll

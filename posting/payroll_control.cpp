@@ -9,6 +9,8 @@
 
 namespace posting {
 
+using namespace payroll::fields;
+
 double round_to(double value, uint8_t decimals) {
   values::round_decimal(&value, decimals, values::kRoundHalfUp);
   return value;
@@ -26,9 +28,9 @@ double PayrollControl::round_quantity(double value) const {
 
 int16_t read_payroll_control(int16_t employees, PostingProgram program, PayrollControl& control) {
   int32_t record = 0;
-  const int16_t status = storage::record_op(kControl, record, employees, 'G');
+  const int16_t status = storage::record_op(payroll::kControl, record, employees, 'G');
   if (status != 0) return status;
-  auto byte = [&](int16_t field) { return whole_field(employees, field, kControl); };
+  auto byte = [&](int16_t field) { return payroll::whole_field(employees, field, payroll::kControl); };
   control.rate_decimals = static_cast<uint8_t>(byte(control_field::kRateDecimals));
   control.amount_decimals = static_cast<uint8_t>(byte(control_field::kAmountDecimals));
   control.quantity_decimals = static_cast<uint8_t>(byte(control_field::kQuantityDecimals));

@@ -21,6 +21,8 @@
 #include "storage/record_file.h"
 
 namespace posting {
+
+using namespace payroll::fields;
 namespace {
 
 std::string num(int64_t value) {
@@ -58,7 +60,7 @@ struct Member {
   // Headers.
   int32_t date = 0;
   int32_t heads[2] = {}, tails[2] = {};  // pay lines, deduction lines
-  HeaderTotals totals;
+  payroll::HeaderTotals totals;
   double tips = 0;  // 274
   // Lines.
   int kind = 0;
@@ -95,7 +97,7 @@ bool load(int16_t handle, LoadedFile& file, storage::CheckReport& report, Take t
   const int32_t highest = header.highest < header.capacity ? header.highest : header.capacity;
   for (int32_t record = 1; record <= highest; ++record) {
     if (storage::record_in_use(record, handle) != storage::kRecordInUse) continue;
-    if (read_record(handle, record) != 0) {
+    if (payroll::read_record(handle, record) != 0) {
       report.unreadable(file.name, "record " + num(record) + " cannot be read");
       return false;
     }
@@ -119,14 +121,14 @@ constexpr int16_t kLineReals[] = {line_field::kTimeIn,  line_field::kTimeOut, li
 template <size_t N>
 void take_not_numbers(int16_t handle, Member& m, const int16_t (&fields)[N]) {
   for (int16_t field : fields)
-    if (!std::isfinite(real_field(handle, field))) m.not_numbers.push_back(field);
+    if (!std::isfinite(payroll::real_field(handle, field))) m.not_numbers.push_back(field);
 }
 
 void take_links(int16_t handle, Member& m) {
-  m.owner = whole_field(handle, line_field::kHeader);
-  m.next = whole_field(handle, line_field::kNext);
-  m.previous = whole_field(handle, line_field::kPrevious);
-  m.number = text_field(handle, line_field::kEmployeeNumber);
+  m.owner = payroll::whole_field(handle, line_field::kHeader);
+  m.next = payroll::whole_field(handle, line_field::kNext);
+  m.previous = payroll::whole_field(handle, line_field::kPrevious);
+  m.number = payroll::text_field(handle, line_field::kEmployeeNumber);
 }
 
 class PostingChecks {
@@ -189,35 +191,35 @@ bool PostingChecks::load_all() {
   }
   const bool loaded = load(f_.employees, employees_, report_,
                            [&](Member& m) {
-                             m.number = text_field(f_.employees, employee_field::kNumber);
-                             m.heads[0] = whole_field(f_.employees, employee_field::kFirstHeader);
-                             m.tails[0] = whole_field(f_.employees, employee_field::kLastHeader);
+                             m.number = payroll::text_field(f_.employees, employee_field::kNumber);
+                             m.heads[0] = payroll::whole_field(f_.employees, employee_field::kFirstHeader);
+                             m.tails[0] = payroll::whole_field(f_.employees, employee_field::kLastHeader);
                            }) &&
                       load(f_.headers, headers_, report_,
                            [&](Member& m) {
                              const int16_t h = f_.headers;
                              take_links(h, m);
-                             m.date = whole_field(h, header_field::kPostingDate);
-                             m.heads[0] = whole_field(h, header_field::kFirstPayLine);
-                             m.tails[0] = whole_field(h, header_field::kLastPayLine);
-                             m.heads[1] = whole_field(h, header_field::kFirstDeductionLine);
-                             m.tails[1] = whole_field(h, header_field::kLastDeductionLine);
-                             m.totals = header_totals(h);
-                             m.tips = real_field(h, header_field::kTips);
+                             m.date = payroll::whole_field(h, header_field::kPostingDate);
+                             m.heads[0] = payroll::whole_field(h, header_field::kFirstPayLine);
+                             m.tails[0] = payroll::whole_field(h, header_field::kLastPayLine);
+                             m.heads[1] = payroll::whole_field(h, header_field::kFirstDeductionLine);
+                             m.tails[1] = payroll::whole_field(h, header_field::kLastDeductionLine);
+                             m.totals = payroll::header_totals(h);
+                             m.tips = payroll::real_field(h, header_field::kTips);
                              take_not_numbers(h, m, kHeaderReals);
                            }) &&
                       load(f_.lines, lines_, report_, [&](Member& m) {
                         const int16_t l = f_.lines;
                         take_links(l, m);
-                        m.kind = whole_field(l, line_field::kKind);
-                        m.code = static_cast<int16_t>(whole_field(l, line_field::kCode));
-                        m.date = whole_field(l, line_field::kWorkDate);
-                        m.hours = real_field(l, line_field::kHours);
-                        m.rate = real_field(l, line_field::kRate);
-                        m.rule = char_field(l, line_field::kAmountRule);
-                        m.units = real_field(l, line_field::kUnits);
-                        m.unit_rate = real_field(l, line_field::kUnitRate);
-                        m.amount1 = real_field(l, line_field::kAmount1);
+                        m.kind = payroll::whole_field(l, line_field::kKind);
+                        m.code = static_cast<int16_t>(payroll::whole_field(l, line_field::kCode));
+                        m.date = payroll::whole_field(l, line_field::kWorkDate);
+                        m.hours = payroll::real_field(l, line_field::kHours);
+                        m.rate = payroll::real_field(l, line_field::kRate);
+                        m.rule = payroll::char_field(l, line_field::kAmountRule);
+                        m.units = payroll::real_field(l, line_field::kUnits);
+                        m.unit_rate = payroll::real_field(l, line_field::kUnitRate);
+                        m.amount1 = payroll::real_field(l, line_field::kAmount1);
                         take_not_numbers(l, m, kLineReals);
                       });
   if (!loaded) return false;
@@ -226,10 +228,10 @@ bool PostingChecks::load_all() {
   lines_.number = file_number::kLines;
   LoadedFile codes;
   if (!load(f_.pay_codes, codes, report_, [&](Member& m) {
-        m.kind = whole_field(f_.pay_codes, pay_code_field::kHoursKind);
-        m.rule = char_field(f_.pay_codes, pay_code_field::kHoursTimesRate);
+        m.kind = payroll::whole_field(f_.pay_codes, pay_code_field::kHoursKind);
+        m.rule = payroll::char_field(f_.pay_codes, pay_code_field::kHoursTimesRate);
         m.asks_tip_amount = std::toupper(static_cast<unsigned char>(
-                                char_field(f_.pay_codes, pay_code_field::kFlatRateSwitch))) == 'Y';
+                                payroll::char_field(f_.pay_codes, pay_code_field::kFlatRateSwitch))) == 'Y';
       }))
     return false;
   for (const auto& [record, code] : codes.members) {
@@ -347,7 +349,7 @@ void PostingChecks::check_totals(int32_t header, const Member& h, const std::str
     }
     gross = round_to(gross + round_to(round_to(l.units * l.unit_rate, 2) + base, 2), 2);
     const auto kind = kinds_.find(l.code);
-    const int16_t field = kind == kinds_.end() ? 0 : hours_total_field(kind->second);
+    const int16_t field = kind == kinds_.end() ? 0 : payroll::hours_total_field(kind->second);
     if (field != 0) kind_hours[field - header_field::kRegularHours] += hours_to_decimal(hours, l.hours);
   }
   for (int32_t record : deductions) deducted = round_to(deducted + lines_.members.at(record).amount1, 2);
@@ -486,11 +488,11 @@ void PostingChecks::run() {
       const Member& h = headers_.members.at(header);
       const std::vector<int32_t> pay =
           walk({&headers_, header, header_field::kFirstPayLine, header_field::kLastPayLine, h.heads[0],
-                h.tails[0], &lines_, kPayLineKind, e.number},
+                h.tails[0], &lines_, payroll::kPayLineKind, e.number},
                h.number);
       const std::vector<int32_t> deductions =
           walk({&headers_, header, header_field::kFirstDeductionLine, header_field::kLastDeductionLine,
-                h.heads[1], h.tails[1], &lines_, kDeductionLineKind, e.number},
+                h.heads[1], h.tails[1], &lines_, payroll::kDeductionLineKind, e.number},
                h.number);
       check_totals(header, h, e.number, pay, deductions);
     }

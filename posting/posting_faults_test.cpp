@@ -44,6 +44,8 @@
 #include "values/calendar.h"
 
 namespace posting {
+
+using namespace payroll::fields;
 namespace {
 
 using kit::FieldMap;
@@ -183,7 +185,7 @@ class PostingFaultsTest : public ::testing::Test {
   // The entry holds the employee's header in file 13's buffer.
   void read_header() {
     int32_t number = 1;
-    ASSERT_EQ(storage::record_op(kData, number, files.headers, 'G'), 0);
+    ASSERT_EQ(storage::record_op(payroll::kData, number, files.headers, 'G'), 0);
   }
   // What the posting files hold, without the record numbers: each employee's headers
   // along its chain, and each header's pay lines and deduction lines along theirs, with
@@ -195,28 +197,28 @@ class PostingFaultsTest : public ::testing::Test {
     auto walk = [](int16_t handle, int32_t first, const std::function<void()>& visit) {
       for (int32_t record = first, steps = 0; record != 0 && steps < 100; ++steps) {
         int32_t number = record;
-        if (storage::record_op(kData, number, handle, 'G') != 0) return;
+        if (storage::record_op(payroll::kData, number, handle, 'G') != 0) return;
         visit();
-        record = whole_field(handle, line_field::kNext);
+        record = payroll::whole_field(handle, line_field::kNext);
       }
     };
     add(in_use(file_number::kHeaders));
     add(in_use(file_number::kLines));
     for (int32_t employee = 1; employee <= 2; ++employee) {
       int32_t number = employee;
-      if (storage::record_op(kData, number, files.employees, 'G') != 0) return "unreadable";
-      out += "\nemployee " + trimmed_text_field(files.employees, employee_field::kNumber);
-      walk(files.headers, whole_field(files.employees, employee_field::kFirstHeader), [&] {
+      if (storage::record_op(payroll::kData, number, files.employees, 'G') != 0) return "unreadable";
+      out += "\nemployee " + payroll::trimmed_text_field(files.employees, employee_field::kNumber);
+      walk(files.headers, payroll::whole_field(files.employees, employee_field::kFirstHeader), [&] {
         out += "\n header ";
         for (int16_t field :
              {header_field::kPostingDate, header_field::kGross, header_field::kNet,
               header_field::kRegularHours, header_field::kOvertimeHours, header_field::kPremiumHours,
               header_field::kWeeks, header_field::kWorkDays, header_field::kCalculationStatus1}) {
-          add(real_field(files.headers, field));
+          add(payroll::real_field(files.headers, field));
         }
-        out += text_field(files.headers, header_field::kSource);
-        const int32_t heads[] = {whole_field(files.headers, header_field::kFirstPayLine),
-                                 whole_field(files.headers, header_field::kFirstDeductionLine)};
+        out += payroll::text_field(files.headers, header_field::kSource);
+        const int32_t heads[] = {payroll::whole_field(files.headers, header_field::kFirstPayLine),
+                                 payroll::whole_field(files.headers, header_field::kFirstDeductionLine)};
         for (const int32_t head : heads) {
           walk(files.lines, head, [&] {
             out += "\n  line ";
@@ -224,10 +226,10 @@ class PostingFaultsTest : public ::testing::Test {
                  {line_field::kKind, line_field::kCode, line_field::kWorkDate, line_field::kHours,
                   line_field::kRate, line_field::kUnits, line_field::kUnitRate, line_field::kUnion,
                   line_field::kAmount1, line_field::kAmount2}) {
-              add(real_field(files.lines, field));
+              add(payroll::real_field(files.lines, field));
             }
-            out += text_field(files.lines, line_field::kDepartment) +
-                   text_field(files.lines, line_field::kAmountRule);
+            out += payroll::text_field(files.lines, line_field::kDepartment) +
+                   payroll::text_field(files.lines, line_field::kAmountRule);
           });
         }
       });
@@ -419,7 +421,7 @@ class PostingFaultsTest : public ::testing::Test {
   std::unique_ptr<test_support::MessageRecorder> messages;
   std::map<std::string, std::string> before;
   int rows_that_differ = 0;  // rows not done whose files are not byte for byte as before
-  PostingFiles files;
+  payroll::PostingFiles files;
   int32_t before_headers = 1, before_lines = 2;
 };
 
@@ -618,10 +620,10 @@ TEST_F(PostingFaultsTest, ZpaycheckRepairMendsWhatWasDamagedOutsideThePrograms) 
   const uint16_t line_length = files::open_file_slot(files.lines)->record_length;
   const uint16_t employee_length = files::open_file_slot(files.employees)->record_length;
   int32_t number = 1;
-  ASSERT_EQ(storage::record_op(kData, number, files.headers, 'G'), 0);
+  ASSERT_EQ(storage::record_op(payroll::kData, number, files.headers, 'G'), 0);
   const double gross = 450;
-  ASSERT_EQ(storage::set_field(kData, header_field::kGross, &gross, files.headers), 0);
-  ASSERT_EQ(storage::record_op(kData, number, files.headers, 'P'), 0);
+  ASSERT_EQ(storage::set_field(payroll::kData, header_field::kGross, &gross, files.headers), 0);
+  ASSERT_EQ(storage::record_op(payroll::kData, number, files.headers, 'P'), 0);
   stop_station();
 
   // While a station has the files open, the repair refuses (before the damage below,
@@ -710,16 +712,16 @@ TEST_F(PostingFaultsTest, ZpaycheckRepairMendsWhatWasDamagedOutsideThePrograms) 
 TEST_F(PostingFaultsTest, ZpaycheckRepairRelinksWhereTheLinksLeaveNoDoubt) {
   const auto add_line_after_1 = [this] {
     int32_t number = 1;
-    ASSERT_EQ(storage::record_op(kData, number, files.lines, 'G'), 0);
-    ASSERT_EQ(put_whole(files.lines, line_field::kPrevious, 1), 0);
-    ASSERT_EQ(put_whole(files.lines, line_field::kNext, 0), 0);
-    ASSERT_EQ(put_real(files.lines, line_field::kHours, 2.0), 0);
-    ASSERT_EQ(storage::record_op(kData, number, files.lines, 'A'), 0);
+    ASSERT_EQ(storage::record_op(payroll::kData, number, files.lines, 'G'), 0);
+    ASSERT_EQ(payroll::put_whole(files.lines, line_field::kPrevious, 1), 0);
+    ASSERT_EQ(payroll::put_whole(files.lines, line_field::kNext, 0), 0);
+    ASSERT_EQ(payroll::put_real(files.lines, line_field::kHours, 2.0), 0);
+    ASSERT_EQ(storage::record_op(payroll::kData, number, files.lines, 'A'), 0);
   };
   const auto put_field = [this](int16_t handle, int32_t record, int16_t field, int32_t value) {
-    ASSERT_EQ(storage::record_op(kData, record, handle, 'G'), 0);
-    ASSERT_EQ(put_whole(handle, field, value), 0);
-    ASSERT_EQ(storage::record_op(kData, record, handle, 'P'), 0);
+    ASSERT_EQ(storage::record_op(payroll::kData, record, handle, 'G'), 0);
+    ASSERT_EQ(payroll::put_whole(handle, field, value), 0);
+    ASSERT_EQ(storage::record_op(payroll::kData, record, handle, 'P'), 0);
   };
   struct Case {
     const char* what;
@@ -746,15 +748,15 @@ TEST_F(PostingFaultsTest, ZpaycheckRepairRelinksWhereTheLinksLeaveNoDoubt) {
       {"a header whose predecessor was not yet linked",
        [this] {
          int32_t number = 1;
-         ASSERT_EQ(storage::record_op(kData, number, files.headers, 'G'), 0);
+         ASSERT_EQ(storage::record_op(payroll::kData, number, files.headers, 'G'), 0);
          for (int16_t field : {header_field::kNext, header_field::kFirstPayLine, header_field::kLastPayLine,
                                header_field::kFirstDeductionLine, header_field::kLastDeductionLine})
-           ASSERT_EQ(put_whole(files.headers, field, 0), 0);
-         ASSERT_EQ(put_whole(files.headers, header_field::kPrevious, 1), 0);
-         ASSERT_EQ(put_whole(files.headers, header_field::kPostingDate, kFriday), 0);
+           ASSERT_EQ(payroll::put_whole(files.headers, field, 0), 0);
+         ASSERT_EQ(payroll::put_whole(files.headers, header_field::kPrevious, 1), 0);
+         ASSERT_EQ(payroll::put_whole(files.headers, header_field::kPostingDate, kFriday), 0);
          for (int16_t field : {header_field::kRegularHours, header_field::kGross, header_field::kNet})
-           ASSERT_EQ(put_real(files.headers, field, 0.0), 0);
-         ASSERT_EQ(storage::record_op(kData, number, files.headers, 'A'), 0);
+           ASSERT_EQ(payroll::put_real(files.headers, field, 0.0), 0);
+         ASSERT_EQ(storage::record_op(payroll::kData, number, files.headers, 'A'), 0);
          ASSERT_EQ(number, 2);
        },
        {"repaired: ZPAY0113.DAT record 2: linked after record 1, its previous, at the end of ZPAY0101.DAT "
@@ -824,18 +826,18 @@ TEST_F(PostingFaultsTest, ZpaycheckRepairRelinksWhereTheLinksLeaveNoDoubt) {
 
     open();
     read_header();
-    EXPECT_DOUBLE_EQ(real_field(files.headers, header_field::kGross), c.gross);
-    EXPECT_DOUBLE_EQ(real_field(files.headers, header_field::kNet), c.net);
-    EXPECT_DOUBLE_EQ(real_field(files.headers, header_field::kRegularHours), c.regular_hours);
-    EXPECT_EQ(whole_field(files.headers, header_field::kLastPayLine), c.pay_tail);
-    EXPECT_EQ(whole_field(files.headers, header_field::kNext), c.last_header == 2 ? 2 : 0);
+    EXPECT_DOUBLE_EQ(payroll::real_field(files.headers, header_field::kGross), c.gross);
+    EXPECT_DOUBLE_EQ(payroll::real_field(files.headers, header_field::kNet), c.net);
+    EXPECT_DOUBLE_EQ(payroll::real_field(files.headers, header_field::kRegularHours), c.regular_hours);
+    EXPECT_EQ(payroll::whole_field(files.headers, header_field::kLastPayLine), c.pay_tail);
+    EXPECT_EQ(payroll::whole_field(files.headers, header_field::kNext), c.last_header == 2 ? 2 : 0);
     int32_t number = 1;
-    ASSERT_EQ(storage::record_op(kData, number, files.lines, 'G'), 0);
-    EXPECT_EQ(whole_field(files.lines, line_field::kNext), c.line_1_next);
-    EXPECT_EQ(whole_field(files.lines, line_field::kPrevious), c.line_1_previous);
+    ASSERT_EQ(storage::record_op(payroll::kData, number, files.lines, 'G'), 0);
+    EXPECT_EQ(payroll::whole_field(files.lines, line_field::kNext), c.line_1_next);
+    EXPECT_EQ(payroll::whole_field(files.lines, line_field::kPrevious), c.line_1_previous);
     number = 1;
-    ASSERT_EQ(storage::record_op(kData, number, files.employees, 'G'), 0);
-    EXPECT_EQ(whole_field(files.employees, employee_field::kLastHeader), c.last_header);
+    ASSERT_EQ(storage::record_op(payroll::kData, number, files.employees, 'G'), 0);
+    EXPECT_EQ(payroll::whole_field(files.employees, employee_field::kLastHeader), c.last_header);
   }
 }
 

@@ -38,6 +38,8 @@
 #include "values/calendar.h"
 
 namespace posting {
+
+using namespace payroll::fields;
 namespace {
 
 using kit::FieldMap;
@@ -253,18 +255,18 @@ TEST_F(FullDiskTest, ALineFileAtItsCapacityStopsTheRunCleanly) {
   // A pay line of the interactive entry into the last free record, then one more: the
   // record manager's file-full status, shown, and the header as it was.
   int32_t header = 1;
-  ASSERT_EQ(storage::record_op(kData, header, files.chains.headers, 'G'), 0);
+  ASSERT_EQ(storage::record_op(payroll::kData, header, files.chains.headers, 'G'), 0);
   const PayLine line = two_hours_for_000001();
   const HoursRules hours{false, false, PostingProgram::interactive};
   int32_t added = 0;
   ASSERT_EQ(post_pay_line(files.chains, 1, line, hours, {2, 2}, added), 0);
-  const double gross = real_field(files.chains.headers, header_field::kGross);
+  const double gross = payroll::real_field(files.chains.headers, header_field::kGross);
   EXPECT_DOUBLE_EQ(gross, 630);  // 600 + 2 x 15
   EXPECT_NE(post_pay_line(files.chains, 1, line, hours, {2, 2}, added), 0);
   ASSERT_FALSE(messages->shown().empty());
   EXPECT_EQ(messages->shown().back().status, runtime::status::kFileFull);
   EXPECT_EQ(messages->shown().back().text, "ZPAY0114.DAT");
-  EXPECT_DOUBLE_EQ(real_field(files.chains.headers, header_field::kGross), gross);
+  EXPECT_DOUBLE_EQ(payroll::real_field(files.chains.headers, header_field::kGross), gross);
   for (const std::string& line_found : check()) ADD_FAILURE() << line_found;
 }
 
@@ -281,8 +283,8 @@ TEST_F(FullDiskTest, OnePayLineAndOneDeductionLineOnAFullDiskChangeOnlyWhatTheyP
   const EntryDecimals decimals{2, 2};
   auto header_link = [&](int16_t field) {
     int32_t header = 1;
-    EXPECT_EQ(storage::record_op(kData, header, files.chains.headers, 'G'), 0);
-    return std::to_string(whole_field(files.chains.headers, field));
+    EXPECT_EQ(storage::record_op(payroll::kData, header, files.chains.headers, 'G'), 0);
+    return std::to_string(payroll::whole_field(files.chains.headers, field));
   };
 
   // The pay line: code 1 on the run's date, after employee 000001's pay line.

@@ -18,6 +18,8 @@
 #include "shell/dispatcher.h"
 
 namespace tools {
+
+using namespace payroll::fields;
 namespace {
 
 constexpr uint8_t kExclusive = 1;
@@ -147,11 +149,11 @@ RepairResult repair_installation(const char* module, const char* company) {
   // taken out and headers' totals set from their lines. Relinks go first and the check
   // is run again after them, so that the totals count what a relink put into a chain;
   // after a take-out the check runs again too, for a tail that named a record taken out.
-  using posting::file_number::kEmployees;
+  using file_number::kEmployees;
   using Kind = storage::ProposedRepair::Kind;
   const auto write_whole = [](int16_t handle, int32_t record, int16_t field, int32_t value) {
     int16_t status = storage::record_op(storage::kDataRecordType, record, handle, 'G');
-    if (status == 0) status = posting::put_whole(handle, field, value);
+    if (status == 0) status = payroll::put_whole(handle, field, value);
     if (status == 0) status = storage::record_op(storage::kDataRecordType, record, handle, 'P');
     return status;
   };
@@ -162,8 +164,7 @@ RepairResult repair_installation(const char* module, const char* company) {
     const bool relinks = std::any_of(postings.proposals().begin(), postings.proposals().end(),
                                      [](const storage::ProposedRepair& r) { return r.kind == Kind::relink; });
     bool taken_out = false, failed = false;
-    const ExclusiveFiles files(module, company,
-                               {kEmployees, posting::file_number::kHeaders, posting::file_number::kLines});
+    const ExclusiveFiles files(module, company, {kEmployees, file_number::kHeaders, file_number::kLines});
     if (!files.opened()) break;
     for (const storage::ProposedRepair& repair : postings.proposals()) {
       if ((repair.kind == Kind::relink) != relinks) continue;

@@ -28,9 +28,9 @@ const char* const kPostingColumns[] = {
 
 namespace {
 
-namespace fn = posting::file_number;
-namespace lf = posting::line_field;
-namespace hf = posting::header_field;
+namespace fn = payroll::file_number;
+namespace lf = payroll::line_field;
+namespace hf = payroll::header_field;
 constexpr int16_t kTextField = 108;
 constexpr size_t kEmployeeKeyLength = 6;
 // Rows are gathered into a buffer of about this size before they are written.
@@ -77,7 +77,7 @@ class Export {
 };
 
 std::string Export::read_counts(int16_t handle, files::FileHeader& counts) {
-  if (posting::read_counts(handle, counts) != 0)
+  if (payroll::read_counts(handle, counts) != 0)
     return failed(storage::record_file_name(handle) + ": the header cannot be read");
   if (counts.highest > counts.capacity) counts.highest = counts.capacity;
   return "";
@@ -93,7 +93,7 @@ std::string Export::table(const std::vector<kit::CsvColumn>& columns, int16_t ha
     if (storage::record_op(storage::kDataRecordType, number, handle, 'G') != 0)
       return failed(storage::record_file_name(handle) + ": " + what + " " + std::to_string(record) +
                     " cannot be read");
-    if (posting::buffer_holds_free_record(handle)) continue;
+    if (payroll::buffer_holds_free_record(handle)) continue;
     std::vector<std::string> cells;
     for (const kit::CsvColumn& column : columns)
       cells.push_back(kit::cell_of(column, handle, record, decimals_));
@@ -146,15 +146,15 @@ std::string Export::postings(const ExportChoice& choice) {
       if (storage::record_op(storage::kDataRecordType, number, handle, 'G') != 0)
         return failed(storage::record_file_name(handle) + ": record " + std::to_string(record) +
                       " cannot be read");
-      if (!posting::buffer_holds_free_record(handle))
-        (*texts)[record] = kit::text_cell(posting::text_field(handle, kTextField));
+      if (!payroll::buffer_holds_free_record(handle))
+        (*texts)[record] = kit::text_cell(payroll::text_field(handle, kTextField));
     }
   }
   int32_t zero = 0;
   bool minutes = false;
   if (storage::record_op(storage::kControlRecordType, zero, f_.employees, 'G') == 0)
     minutes =
-        posting::whole_field(f_.employees, posting::control_field::kHoursAndMinutes, posting::kControl) != 0;
+        payroll::whole_field(f_.employees, payroll::control_field::kHoursAndMinutes, payroll::kControl) != 0;
   const auto decimal = [&](double hours) { return minutes ? audit::audit_hours_to_decimal(hours) : hours; };
 
   files::FileHeader counts, header_counts;
@@ -170,12 +170,12 @@ std::string Export::postings(const ExportChoice& choice) {
     if (storage::record_op(storage::kDataRecordType, number, f_.lines, 'G') != 0)
       return failed(storage::record_file_name(f_.lines) + ": posting line " + std::to_string(record) +
                     " cannot be read");
-    if (posting::buffer_holds_free_record(f_.lines)) continue;
-    const std::string employee = posting::text_field(f_.lines, lf::kEmployeeNumber);
+    if (payroll::buffer_holds_free_record(f_.lines)) continue;
+    const std::string employee = payroll::text_field(f_.lines, lf::kEmployeeNumber);
     if (employee < choice.from_employee || employee > choice.to_employee) continue;
     // The line's posting, read with the waiting get (a station posting it holds it); a
     // line whose header number names no record of the file has none.
-    const int32_t header = posting::whole_field(f_.lines, lf::kHeader);
+    const int32_t header = payroll::whole_field(f_.lines, lf::kHeader);
     if (header != header_in_buffer) {
       header_in_buffer = header;
       header_read = false;
@@ -184,11 +184,11 @@ std::string Export::postings(const ExportChoice& choice) {
         if (storage::record_op(storage::kDataRecordType, at, f_.headers, 'G') != 0)
           return failed(storage::record_file_name(f_.headers) + ": posting " + std::to_string(header) +
                         " cannot be read");
-        header_read = !posting::buffer_holds_free_record(f_.headers);
+        header_read = !payroll::buffer_holds_free_record(f_.headers);
       }
       if (!header_read) storage::clear_record(storage::kDataRecordType, f_.headers);
     }
-    const int32_t posting_date = header_read ? posting::whole_field(f_.headers, hf::kPostingDate) : 0;
+    const int32_t posting_date = header_read ? payroll::whole_field(f_.headers, hf::kPostingDate) : 0;
     if (posting_date < choice.from_date || posting_date > choice.to_date) continue;
     if (employee != employee_in_buffer) {
       employee_in_buffer = employee;
@@ -202,16 +202,16 @@ std::string Export::postings(const ExportChoice& choice) {
         return failed(storage::record_file_name(f_.employees) + ": employee record " + std::to_string(found) +
                       " cannot be read");
       name =
-          found > 0 ? kit::text_cell(posting::text_field(f_.employees, posting::employee_field::kName)) : "";
+          found > 0 ? kit::text_cell(payroll::text_field(f_.employees, payroll::employee_field::kName)) : "";
     }
-    const bool deduction = posting::whole_field(f_.lines, lf::kKind) != posting::kPayLineKind;
-    const int32_t code = posting::whole_field(f_.lines, lf::kCode);
-    const std::string source = posting::text_field(f_.headers, hf::kSource);
+    const bool deduction = payroll::whole_field(f_.lines, lf::kKind) != payroll::kPayLineKind;
+    const int32_t code = payroll::whole_field(f_.lines, lf::kCode);
+    const std::string source = payroll::text_field(f_.headers, hf::kSource);
     const auto text = [&](int16_t handle, int16_t field) {
-      return kit::text_cell(posting::text_field(handle, field));
+      return kit::text_cell(payroll::text_field(handle, field));
     };
     const auto real = [&](int16_t field, int decimals) {
-      return kit::number_cell(posting::real_field(f_.lines, field), decimals);
+      return kit::number_cell(payroll::real_field(f_.lines, field), decimals);
     };
     cells = {kit::date_cell(posting_date),
              text(f_.lines, lf::kEmployeeNumber),
@@ -220,11 +220,11 @@ std::string Export::postings(const ExportChoice& choice) {
              text(f_.lines, lf::kWorkOrder),
              text(f_.lines, lf::kJobCode),
              text(f_.lines, lf::kCompensationCode),
-             kit::whole_cell(posting::whole_field(f_.lines, lf::kUnion)),
+             kit::whole_cell(payroll::whole_field(f_.lines, lf::kUnion)),
              deduction ? "deduction" : "pay",
              kit::whole_cell(code),
              description(deduction, code),
-             kit::date_cell(posting::whole_field(f_.lines, lf::kWorkDate))};
+             kit::date_cell(payroll::whole_field(f_.lines, lf::kWorkDate))};
     if (deduction) {
       cells.insert(cells.end(), 9, "");
       cells.push_back(real(lf::kAmount1, decimals_.amount));
@@ -233,7 +233,7 @@ std::string Export::postings(const ExportChoice& choice) {
       const audit::PayFigures pay =
           audit::pay_line_figures(f_.lines, minutes, audit::LineRounding::kTotalsOnly);
       const auto hours = [&](int16_t field) {
-        return kit::number_cell(decimal(posting::real_field(f_.lines, field)), 4);
+        return kit::number_cell(decimal(payroll::real_field(f_.lines, field)), 4);
       };
       cells.insert(cells.end(),
                    {hours(lf::kTimeIn), hours(lf::kTimeOut), kit::number_cell(decimal(pay.hours), 4),
@@ -243,9 +243,9 @@ std::string Export::postings(const ExportChoice& choice) {
                     kit::number_cell(pay.line_amount, decimals_.amount), "", ""});
     }
     cells.insert(cells.end(),
-                 {kit::whole_cell(posting::whole_field(f_.lines, lf::kLineCode)), kit::text_cell(source),
-                  header_read && posting::whole_field(f_.headers, hf::kClosed) != 0 ? "Y" : "N",
-                  source == posting::kVoidedSource ? "Y" : "N"});
+                 {kit::whole_cell(payroll::whole_field(f_.lines, lf::kLineCode)), kit::text_cell(source),
+                  header_read && payroll::whole_field(f_.headers, hf::kClosed) != 0 ? "Y" : "N",
+                  source == payroll::kVoidedSource ? "Y" : "N"});
     if (!row(cells)) return "";
   }
   return "";

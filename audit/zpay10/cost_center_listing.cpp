@@ -15,7 +15,7 @@
 
 namespace audit {
 
-using namespace posting::fields;
+using namespace payroll::fields;
 namespace {
 
 enum Section : uint8_t {

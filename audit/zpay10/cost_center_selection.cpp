@@ -14,7 +14,7 @@
 
 namespace audit {
 
-using namespace posting::fields;
+using namespace payroll::fields;
 namespace {
 
 namespace key = cost_center_key;

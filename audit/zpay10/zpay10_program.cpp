@@ -28,7 +28,7 @@
 
 namespace audit {
 
-using namespace posting::fields;
+using namespace payroll::fields;
 namespace {
 
 constexpr uint8_t kProgramNumber = 10;

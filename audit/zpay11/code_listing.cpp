@@ -12,7 +12,7 @@
 
 namespace audit {
 
-using namespace posting::fields;
+using namespace payroll::fields;
 namespace {
 
 enum Section : uint8_t { kPageHeading = 1, kCodeLine = 2, kReportTotals = 3 };

@@ -17,7 +17,7 @@
 
 namespace audit {
 
-using namespace posting::fields;
+using namespace payroll::fields;
 namespace {
 
 namespace key = compensation_key;

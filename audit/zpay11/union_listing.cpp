@@ -19,7 +19,7 @@
 
 namespace audit {
 
-using namespace posting::fields;
+using namespace payroll::fields;
 namespace {
 
 enum Section : uint8_t { kPageHeading = 15, kEntryLine = 16, kReportTotals = 17, kCodeTotals = 18 };

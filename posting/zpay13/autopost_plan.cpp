@@ -11,6 +11,8 @@
 #include "values/value_types.h"
 
 namespace posting {
+
+using namespace payroll::fields;
 namespace {
 
 constexpr int kHourSlots = 3;  // slots 1 to 3 have standing hours
@@ -40,15 +42,16 @@ class Planner {
   void add_hours_total(int hours_kind, double hours);
   void create_header();
   void post_pay();
-  void post_slot(int s, const DeductionData& linked);
-  void post_linked_deduction(const PayCodeData& code, const DeductionData& deduction, double standing_total);
+  void post_slot(int s, const payroll::DeductionData& linked);
+  void post_linked_deduction(const PayCodeData& code, const payroll::DeductionData& deduction,
+                             double standing_total);
   bool has_active_entry(int16_t deduction) const;
   void post_deductions();
 
   const PlanInput& in_;
   const PayrollControl& c_;
   const EmployeeData& e_;
-  HeaderTotals totals_;
+  payroll::HeaderTotals totals_;
   PostingPlan plan_;
   bool header_ = false;
   int work_days_ = 0;  // W
@@ -64,7 +67,7 @@ class Planner {
 };
 
 void Planner::add_hours_total(int hours_kind, double hours) {
-  switch (hours_total_field(hours_kind)) {
+  switch (payroll::hours_total_field(hours_kind)) {
     case header_field::kRegularHours:
       totals_.regular_hours = add(totals_.regular_hours, hours);
       break;
@@ -115,12 +118,12 @@ PostingPlan Planner::plan() {
 }
 
 void Planner::post_pay() {
-  for (int s = 0; s < kStandingSlots; ++s)
-    post_slot(s, in_.linked != nullptr ? in_.linked[s] : DeductionData{});
+  for (int s = 0; s < payroll::kStandingSlots; ++s)
+    post_slot(s, in_.linked != nullptr ? in_.linked[s] : payroll::DeductionData{});
 }
 
-void Planner::post_slot(int s, const DeductionData& linked) {
-  const StandingSlot& slot = e_.slots[s];
+void Planner::post_slot(int s, const payroll::DeductionData& linked) {
+  const payroll::StandingSlot& slot = e_.slots[s];
   const PayCodeData& code = e_.codes[s];
   const bool hour_slot = s < kHourSlots;
   const bool tips = code.code_class == kTipClass;
@@ -257,14 +260,14 @@ void Planner::post_slot(int s, const DeductionData& linked) {
 }
 
 bool Planner::has_active_entry(int16_t deduction) const {
-  for (const DeductionEntry& entry : in_.entries) {
+  for (const payroll::DeductionEntry& entry : in_.entries) {
     if (entry.deduction > deduction) break;  // the chain is in ascending order
     if (entry.deduction == deduction && !runtime::trim_trailing(entry.code).empty()) return true;
   }
   return false;
 }
 
-void Planner::post_linked_deduction(const PayCodeData& code, const DeductionData& deduction,
+void Planner::post_linked_deduction(const PayCodeData& code, const payroll::DeductionData& deduction,
                                     double standing_total) {
   PlannedLine line;
   line.deduction = true;
@@ -286,7 +289,7 @@ void Planner::post_linked_deduction(const PayCodeData& code, const DeductionData
 void Planner::post_deductions() {
   const std::string from = padded(in_.selection.from_deduction, 8),
                     to = padded(in_.selection.to_deduction, 8);
-  for (const DeductionEntry& entry : in_.entries) {
+  for (const payroll::DeductionEntry& entry : in_.entries) {
     const std::string code = padded(entry.code, 8);
     if (runtime::trim_trailing(code).empty() || code < from || code > to) continue;
     create_header();
@@ -330,7 +333,7 @@ void Planner::post_deductions() {
 
 }  // namespace
 
-bool employee_selected(const AutopostSelection& selection, const EmployeeRecord& employee) {
+bool employee_selected(const AutopostSelection& selection, const payroll::EmployeeRecord& employee) {
   if (employee.status == "I") return false;
   const std::string number = padded(employee.number, 6);
   if (number < padded(selection.from_employee, 6) || number > padded(selection.to_employee, 6)) return false;

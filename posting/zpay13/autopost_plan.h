@@ -53,8 +53,8 @@ struct PayCodeData {
 };
 
 // The employee as the run reads it, with the pay code of each standing slot.
-struct EmployeeData : EmployeeRecord {
-  PayCodeData codes[kStandingSlots];
+struct EmployeeData : payroll::EmployeeRecord {
+  PayCodeData codes[payroll::kStandingSlots];
 };
 
 struct PlannedLine {
@@ -72,9 +72,9 @@ struct PlannedLine {
   // Deduction lines.
   double amount1 = 0, amount2 = 0;  // 291, 292
   bool puts_department = false;
-  std::string department;  // 48
-  int union_number = 0;    // 290
-  HeaderTotals totals;     // the header once the line is in
+  std::string department;        // 48
+  int union_number = 0;          // 290
+  payroll::HeaderTotals totals;  // the header once the line is in
 };
 
 struct NewHeader {
@@ -90,7 +90,7 @@ struct PostingPlan {
 };
 
 // Whether the employee is selected by the run (the tests before the header search).
-bool employee_selected(const AutopostSelection& selection, const EmployeeRecord& employee);
+bool employee_selected(const AutopostSelection& selection, const payroll::EmployeeRecord& employee);
 
 // The plan for an employee. `header_exists`: the employee has a header for the date,
 // whose totals are `totals` (no pay is posted then). `date_of_day`: the station's date,
@@ -101,10 +101,10 @@ struct PlanInput {
   const AutopostSelection& selection;
   int32_t date_of_day = 0;
   const EmployeeData& employee;
-  const std::vector<DeductionEntry>& entries;
-  const DeductionData* linked = nullptr;  // 5 records, one per slot
+  const std::vector<payroll::DeductionEntry>& entries;
+  const payroll::DeductionData* linked = nullptr;  // 5 records, one per slot
   bool header_exists = false;
-  HeaderTotals totals;
+  payroll::HeaderTotals totals;
 };
 PostingPlan plan_employee_posting(const PlanInput& input);
 

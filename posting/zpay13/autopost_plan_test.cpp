@@ -65,8 +65,9 @@ struct Planned {
 };
 
 Planned plan_of(const EmployeeData& e, char what = 'P', bool daily = false,
-                const std::vector<DeductionEntry>& entries = {}, const DeductionData* linked = nullptr,
-                bool header_exists = false, HeaderTotals totals = {}) {
+                const std::vector<payroll::DeductionEntry>& entries = {},
+                const payroll::DeductionData* linked = nullptr, bool header_exists = false,
+                payroll::HeaderTotals totals = {}) {
   const PayrollControl c = control();
   AutopostSelection selection;
   selection.posting_date = kFriday;
@@ -161,7 +162,7 @@ TEST(AutopostPlan, PayType3OvertimeOnTheHoursSlotOneWasPostedWith) {
   ASSERT_EQ(p.pay.size(), 2u);
   EXPECT_DOUBLE_EQ(p.pay[1].rate, 8);
   EXPECT_DOUBLE_EQ(p.pay[1].hours, 10);
-  const HeaderTotals& t = p.plan.lines.back().totals;
+  const payroll::HeaderTotals& t = p.plan.lines.back().totals;
   EXPECT_DOUBLE_EQ(t.gross, 880);
   EXPECT_DOUBLE_EQ(t.regular_hours, 40);
   EXPECT_DOUBLE_EQ(t.overtime_hours, 10);
@@ -204,7 +205,7 @@ TEST(AutopostPlan, HeaderHourTotalsFollowTheKindOfTheLine) {
     slot(e, 0, 1, 10, 8, code('Y', c.kind));
     const Planned p = plan_of(e);
     ASSERT_EQ(p.pay.size(), 1u) << c.kind;
-    const HeaderTotals& t = p.plan.lines.back().totals;
+    const payroll::HeaderTotals& t = p.plan.lines.back().totals;
     EXPECT_DOUBLE_EQ(t.regular_hours, c.regular) << c.kind;
     EXPECT_DOUBLE_EQ(t.overtime_hours, c.overtime) << c.kind;
     EXPECT_DOUBLE_EQ(t.premium_hours, c.premium) << c.kind;
@@ -263,7 +264,7 @@ TEST(AutopostPlan, LinkedDeductionsWithTheirPayCode) {
   EmployeeData e = employee(2, 26);
   slot(e, 0, 5, 1600, 0, code('N', 0));
   slot(e, 2, 8, 25, 0, code('N', 6, ' ', 7));
-  DeductionData linked[5];
+  payroll::DeductionData linked[5];
   linked[2] = {true, 0, 0, 25, 0};
   const Planned p = plan_of(e, 'B', false, {}, linked);
   ASSERT_EQ(p.deductions.size(), 1u);
@@ -275,7 +276,7 @@ TEST(AutopostPlan, LinkedDeductionsWithTheirPayCode) {
   EXPECT_DOUBLE_EQ(p.plan.lines.back().totals.net, 1600);
 
   // The employee's own active entry for deduction 7 posts it in the deduction run.
-  DeductionEntry entry{7, "UNIFORM ", "MACH    ", 1, 0, 0, 0, 0, 300, 0, {true, 0, 0, 25, 0}};
+  payroll::DeductionEntry entry{7, "UNIFORM ", "MACH    ", 1, 0, 0, 0, 0, 300, 0, {true, 0, 0, 25, 0}};
   const Planned with_entry = plan_of(e, 'B', false, {entry}, linked);
   ASSERT_EQ(with_entry.deductions.size(), 1u) << "posted once";
   EXPECT_DOUBLE_EQ(with_entry.deductions[0].amount1, 25);
@@ -312,8 +313,8 @@ TEST(AutopostPlan, DeductionAmountsHeldToTheirLimits) {
   };
   EmployeeData e = employee(1);
   for (const Case& c : cases) {
-    DeductionEntry entry{8,         "LOAN    ", "MACH    ", 1,        c.to_date1, 0,
-                         c.amount1, c.amount2,  c.limit1,   c.limit2, {}};
+    payroll::DeductionEntry entry{8,         "LOAN    ", "MACH    ", 1,        c.to_date1, 0,
+                                  c.amount1, c.amount2,  c.limit1,   c.limit2, {}};
     const Planned p = plan_of(e, 'D', false, {entry});
     ASSERT_EQ(static_cast<int>(p.deductions.size()), c.lines) << c.what;
     if (c.lines == 1) {
@@ -327,9 +328,10 @@ TEST(AutopostPlan, DeductionsTakeTheTableWhenTheEntryHasNoAmounts) {
   // Medical: 45.00 and 120.00 from the table; a calculation code posts a 0 line even
   // with two limits reached.
   EmployeeData e = employee(1);
-  const DeductionEntry medical{4, "MEDICAL ", "MACH    ", 1, 0, 0, 0, 0, 0, 0, {true, 0, 0, 45, 120}};
-  const DeductionEntry coded{3, "FICA    ", "MACH    ", 1, 10, 10, 0, 0, 10, 10, {true, 1, 0, 5, 5}};
-  const DeductionEntry blank{5, "        ", "MACH    ", 1, 0, 0, 50, 0, 0, 0, {}};
+  const payroll::DeductionEntry medical{4, "MEDICAL ", "MACH    ",           1, 0, 0, 0, 0,
+                                        0, 0,          {true, 0, 0, 45, 120}};
+  const payroll::DeductionEntry coded{3, "FICA    ", "MACH    ", 1, 10, 10, 0, 0, 10, 10, {true, 1, 0, 5, 5}};
+  const payroll::DeductionEntry blank{5, "        ", "MACH    ", 1, 0, 0, 50, 0, 0, 0, {}};
   const Planned p = plan_of(e, 'D', false, {coded, medical, blank});
   ASSERT_EQ(p.deductions.size(), 2u);
   EXPECT_EQ(p.deductions[0].code, 3);
@@ -343,10 +345,10 @@ TEST(AutopostPlan, DeductionsTakeTheTableWhenTheEntryHasNoAmounts) {
 TEST(AutopostPlan, AnExistingHeaderGetsNoPayAndOnlyMissingDeductions) {
   EmployeeData e = employee(1);
   slot(e, 0, 1, 15, 40, code('Y', 0));
-  DeductionEntry posted{1, "FWH     ", "MACH    ", 1, 0, 0, 72, 0, 0, 0, {}};
+  payroll::DeductionEntry posted{1, "FWH     ", "MACH    ", 1, 0, 0, 72, 0, 0, 0, {}};
   posted.already_posted = true;
-  const DeductionEntry missing{2, "SWH     ", "MACH    ", 1, 0, 0, 24, 0, 0, 0, {}};
-  HeaderTotals totals;
+  const payroll::DeductionEntry missing{2, "SWH     ", "MACH    ", 1, 0, 0, 24, 0, 0, 0, {}};
+  payroll::HeaderTotals totals;
   totals.gross = 600;
   totals.net = 528;
   const Planned p = plan_of(e, 'B', false, {posted, missing}, nullptr, true, totals);

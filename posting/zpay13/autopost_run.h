@@ -23,11 +23,11 @@
 namespace posting {
 
 struct AutopostFiles {
-  PostingFiles chains;          // files 01, 13, 14
-  int16_t employee_index = -1;  // file 02
-  int16_t pay_codes = -1;       // file 05
-  int16_t deductions = -1;      // file 06
-  int16_t entries = -1;         // file 16
+  payroll::PostingFiles chains;  // files 01, 13, 14
+  int16_t employee_index = -1;   // file 02
+  int16_t pay_codes = -1;        // file 05
+  int16_t deductions = -1;       // file 06
+  int16_t entries = -1;          // file 16
 };
 
 enum class EmployeeOutcome {

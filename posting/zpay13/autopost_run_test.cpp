@@ -20,6 +20,8 @@
 #include "values/calendar.h"
 
 namespace posting {
+
+using namespace payroll::fields;
 namespace {
 
 using kit::FieldMap;
@@ -121,8 +123,8 @@ class RunTest : public ::testing::Test {
   std::vector<int32_t> headers_of(int32_t employee) {
     read_data_record(files.chains.employees, employee);
     std::vector<int32_t> out;
-    for (int32_t h = whole_field(files.chains.employees, employee_field::kFirstHeader);
-         h != 0 && out.size() < 20; h = whole_field(files.chains.headers, header_field::kNext)) {
+    for (int32_t h = payroll::whole_field(files.chains.employees, employee_field::kFirstHeader);
+         h != 0 && out.size() < 20; h = payroll::whole_field(files.chains.headers, header_field::kNext)) {
       out.push_back(h);
       read_data_record(files.chains.headers, h);
     }
@@ -135,14 +137,14 @@ class RunTest : public ::testing::Test {
   std::vector<LineSeen> lines_of(int32_t header, bool deductions) {
     read_data_record(files.chains.headers, header);
     std::vector<LineSeen> out;
-    int32_t l = whole_field(files.chains.headers,
-                            deductions ? header_field::kFirstDeductionLine : header_field::kFirstPayLine);
-    for (; l != 0 && out.size() < 50; l = whole_field(files.chains.lines, line_field::kNext)) {
+    int32_t l = payroll::whole_field(
+        files.chains.headers, deductions ? header_field::kFirstDeductionLine : header_field::kFirstPayLine);
+    for (; l != 0 && out.size() < 50; l = payroll::whole_field(files.chains.lines, line_field::kNext)) {
       read_data_record(files.chains.lines, l);
-      out.push_back({static_cast<int16_t>(whole_field(files.chains.lines, line_field::kCode)),
-                     real_field(files.chains.lines, line_field::kHours),
-                     real_field(files.chains.lines, line_field::kRate),
-                     real_field(files.chains.lines, line_field::kAmount1)});
+      out.push_back({static_cast<int16_t>(payroll::whole_field(files.chains.lines, line_field::kCode)),
+                     payroll::real_field(files.chains.lines, line_field::kHours),
+                     payroll::real_field(files.chains.lines, line_field::kRate),
+                     payroll::real_field(files.chains.lines, line_field::kAmount1)});
     }
     return out;
   }
@@ -151,7 +153,7 @@ class RunTest : public ::testing::Test {
     std::string name = fixture->file_path(file);
     int16_t handle = -1;
     EXPECT_EQ(files::fs_open(name.data(), 0, &handle), 0);
-    EXPECT_EQ(files::fs_lock(record, record_length(fixture->handle(file)), handle), 0);
+    EXPECT_EQ(files::fs_lock(record, payroll::record_length(fixture->handle(file)), handle), 0);
     return handle;
   }
 
@@ -175,14 +177,14 @@ TEST_F(RunTest, PostsHeadersAndLinesAndASecondRunAddsNothing) {
   const std::vector<int32_t> first = headers_of(1);
   ASSERT_EQ(first.size(), 1u);
   read_data_record(files.chains.headers, first[0]);
-  EXPECT_EQ(trimmed_text_field(files.chains.headers, header_field::kEmployeeNumber), "001001");
-  EXPECT_EQ(text_field(files.chains.headers, header_field::kSource), "    AUTO");
-  EXPECT_EQ(whole_field(files.chains.headers, header_field::kPostingDate), kFriday);
-  EXPECT_EQ(whole_field(files.chains.headers, header_field::kEmployee), 1);
-  EXPECT_DOUBLE_EQ(real_field(files.chains.headers, header_field::kGross), 600);
-  EXPECT_DOUBLE_EQ(real_field(files.chains.headers, header_field::kNet), 508);
-  EXPECT_DOUBLE_EQ(real_field(files.chains.headers, header_field::kRegularHours), 40);
-  EXPECT_DOUBLE_EQ(real_field(files.chains.headers, header_field::kWorkDays), 5);
+  EXPECT_EQ(payroll::trimmed_text_field(files.chains.headers, header_field::kEmployeeNumber), "001001");
+  EXPECT_EQ(payroll::text_field(files.chains.headers, header_field::kSource), "    AUTO");
+  EXPECT_EQ(payroll::whole_field(files.chains.headers, header_field::kPostingDate), kFriday);
+  EXPECT_EQ(payroll::whole_field(files.chains.headers, header_field::kEmployee), 1);
+  EXPECT_DOUBLE_EQ(payroll::real_field(files.chains.headers, header_field::kGross), 600);
+  EXPECT_DOUBLE_EQ(payroll::real_field(files.chains.headers, header_field::kNet), 508);
+  EXPECT_DOUBLE_EQ(payroll::real_field(files.chains.headers, header_field::kRegularHours), 40);
+  EXPECT_DOUBLE_EQ(payroll::real_field(files.chains.headers, header_field::kWorkDays), 5);
   const std::vector<LineSeen> pay = lines_of(first[0], false), deductions = lines_of(first[0], true);
   ASSERT_EQ(pay.size(), 1u);
   EXPECT_EQ(pay[0].code, 1);
@@ -256,8 +258,8 @@ TEST_F(RunTest, TheLastPostingDateIsKeptBesideTheCounts) {
   run();
   files::FileHeader before;
   ASSERT_EQ(storage::header_read(before, files.chains.headers), 0);
-  ASSERT_EQ(store_last_posting_date(files.chains.headers, kFriday + 7), 0);
-  EXPECT_EQ(last_posting_date(files.chains.headers), kFriday + 7);
+  ASSERT_EQ(payroll::store_last_posting_date(files.chains.headers, kFriday + 7), 0);
+  EXPECT_EQ(payroll::last_posting_date(files.chains.headers), kFriday + 7);
   files::FileHeader after;
   ASSERT_EQ(storage::header_read(after, files.chains.headers), 0);
   EXPECT_EQ(after.in_use, before.in_use);

@@ -26,6 +26,8 @@
 #include "values/calendar.h"
 
 namespace posting {
+
+using namespace payroll::fields;
 namespace {
 
 constexpr uint8_t kProgramNumber = 13;
@@ -275,26 +277,27 @@ int16_t autopost_entry() {
   AutopostFiles autopost_files = program_files.autopost();
   PayrollControl control;
   if (read_payroll_control(autopost_files.chains.employees, PostingProgram::automatic, control) != 0 ||
-      load_chain_limits(autopost_files.chains) != 0) {
+      payroll::load_chain_limits(autopost_files.chains) != 0) {
     shell::go_to_program("P00");
   }
   const int32_t date_of_day = values::date_to_days(
       std::string(console::station_text(console::station::kDateOfDay, console::station::kDateSize)).c_str());
 
   static SelectionScreen screen;
-  screen.defaults(last_posting_date(autopost_files.chains.headers));
+  screen.defaults(payroll::last_posting_date(autopost_files.chains.headers));
   screen.bind();
   for (uint8_t form = kSelectionForm; form <= kDateForm; ++form) show_form(form);
 
   static const char* const items[] = {nullptr, "Autopost"};
   for (;;) {
     dialogs::menu_select(items, 1, dialogs::kMenuQuitToModuleMenu);
-    screen.defaults(last_posting_date(autopost_files.chains.headers));
+    screen.defaults(payroll::last_posting_date(autopost_files.chains.headers));
     for (uint8_t form = kSelectionForm; form <= kDateForm; ++form) forms::show_form_fields(form, 0);
     if (!enter_selection(screen) || dialogs::confirm() != 1) continue;
     const AutopostSelection selection = screen.selection();
     // A failure to keep the date was shown where it happened; nothing is posted.
-    if (store_last_posting_date(autopost_files.chains.headers, selection.posting_date) != 0) continue;
+    if (payroll::store_last_posting_date(autopost_files.chains.headers, selection.posting_date) != 0)
+      continue;
     RunSummary summary;
     {
       RunScreen run_screen;

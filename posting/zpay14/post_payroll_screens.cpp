@@ -10,6 +10,8 @@
 #include "runtime/program_context.h"
 
 namespace posting {
+
+using namespace payroll::fields;
 namespace {
 
 constexpr int kHoursTextWidth = 10;
@@ -87,12 +89,15 @@ void show_status(const PostPayroll& state) {
   }
   const HoursRules& rules = state.control.payroll.hours;
   const int16_t headers = state.header_handle();
-  put_variable_text(texts.regular, sizeof texts.regular,
-                    format_hours(rules, real_field(headers, header_field::kRegularHours), kHoursTextWidth));
-  put_variable_text(texts.overtime, sizeof texts.overtime,
-                    format_hours(rules, real_field(headers, header_field::kOvertimeHours), kHoursTextWidth));
-  put_variable_text(texts.premium, sizeof texts.premium,
-                    format_hours(rules, real_field(headers, header_field::kPremiumHours), kHoursTextWidth));
+  put_variable_text(
+      texts.regular, sizeof texts.regular,
+      format_hours(rules, payroll::real_field(headers, header_field::kRegularHours), kHoursTextWidth));
+  put_variable_text(
+      texts.overtime, sizeof texts.overtime,
+      format_hours(rules, payroll::real_field(headers, header_field::kOvertimeHours), kHoursTextWidth));
+  put_variable_text(
+      texts.premium, sizeof texts.premium,
+      format_hours(rules, payroll::real_field(headers, header_field::kPremiumHours), kHoursTextWidth));
   forms::show_form_fields(post_form::kStatus, 0);
 }
 

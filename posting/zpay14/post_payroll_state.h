@@ -17,7 +17,7 @@
 namespace posting {
 
 struct PostPayrollFiles {
-  PostingFiles chains;            // files 01, 13, 14
+  payroll::PostingFiles chains;   // files 01, 13, 14
   int16_t number_index = -1;      // 02
   int16_t name_index = -1;        // 03
   int16_t pay_codes = -1;         // 05
@@ -42,7 +42,7 @@ struct PostPayrollControl {
 
 // The employee chosen: its record (locked by this station while chosen; record 0
 // none), with slot 1's standing hours in decimal hours and its pay type's overtime rule.
-struct ChosenEmployee : EmployeeRecord {
+struct ChosenEmployee : payroll::EmployeeRecord {
   double standard_hours = 0;  // 76 in decimal hours
   OvertimeRule rule = OvertimeRule::none;
 };

@@ -34,6 +34,8 @@
 #include "values/calendar.h"
 
 namespace posting {
+
+using namespace payroll::fields;
 namespace {
 
 using namespace post_form;
@@ -85,14 +87,14 @@ int16_t open_program_files(PostPayroll& s) {
   s.files.codes = handle(file_number::kCodeTable);
   s.files.code_index = handle(file_number::kCodeIndex);
   s.files.department_index = handle(file_number::kDepartmentIndex);
-  return load_chain_limits(s.files.chains);
+  return payroll::load_chain_limits(s.files.chains);
 }
 
 // The capacity of a table (field 3 of its control record): its highest record number.
 int32_t highest_record(int16_t handle) {
   int32_t record = 0;
-  if (storage::record_op(kControl, record, handle, 'G') != 0) return 0;
-  return whole_field(handle, counts_field::kCapacity, kControl);
+  if (storage::record_op(payroll::kControl, record, handle, 'G') != 0) return 0;
+  return payroll::whole_field(handle, counts_field::kCapacity, payroll::kControl);
 }
 
 int16_t read_control(PostPayroll& s) {
@@ -100,11 +102,12 @@ int16_t read_control(PostPayroll& s) {
   const int16_t employees = s.files.chains.employees;
   const int16_t status = read_payroll_control(employees, PostingProgram::interactive, c.payroll);
   if (status != 0) return status;
-  c.minimum_wage = real_field(employees, control_field::kMinimumWage, kControl);
+  c.minimum_wage = payroll::real_field(employees, control_field::kMinimumWage, payroll::kControl);
   for (int type = 0; type < 4; ++type)
-    c.overtime_rules[type] =
-        char_field(employees, static_cast<int16_t>(control_field::kOvertimeRule1 + type), kControl);
-  c.prorate_salary = char_field(employees, control_field::kSalaryProration, kControl) == 'Y';
+    c.overtime_rules[type] = payroll::char_field(
+        employees, static_cast<int16_t>(control_field::kOvertimeRule1 + type), payroll::kControl);
+  c.prorate_salary =
+      payroll::char_field(employees, control_field::kSalaryProration, payroll::kControl) == 'Y';
   c.decimals_table[0] = c.payroll.rate_decimals;
   c.decimals_table[1] = c.payroll.amount_decimals;
   c.decimals_table[2] = c.payroll.quantity_decimals;
@@ -143,7 +146,7 @@ void take_employee_fields(PostPayroll& s, int32_t record) {
   const int16_t employees = s.files.chains.employees;
   ChosenEmployee& e = s.employee;
   e = ChosenEmployee{};
-  static_cast<EmployeeRecord&>(e) = read_employee(employees, record);
+  static_cast<payroll::EmployeeRecord&>(e) = payroll::read_employee(employees, record);
   e.standard_hours = hours_to_decimal(s.control.payroll.hours, e.slots[0].hours);
   const char rule = e.pay_type >= 1 && e.pay_type <= 4 ? s.control.overtime_rules[e.pay_type - 1] : ' ';
   e.rule = overtime_rule_of(rule);
@@ -166,8 +169,8 @@ int16_t take_employee(PostPayroll& s, int32_t record, const std::string& found) 
     return dialogs::show_message(post_location::kEmployee, status,
                                  storage::record_file_name(employees).c_str());
   }
-  status = read_record(employees, record, 'g');
-  if (status == 0 && buffer_holds_free_record(employees)) {
+  status = payroll::read_record(employees, record, 'g');
+  if (status == 0 && payroll::buffer_holds_free_record(employees)) {
     status = dialogs::show_message(post_location::kEmployee, post_message::kNotFound);
   }
   if (status != 0) {
@@ -180,7 +183,7 @@ int16_t take_employee(PostPayroll& s, int32_t record, const std::string& found) 
   forms::show_form_fields(kEmployeeNumber, 0);
   forms::show_form_fields(kEmployeeName, 0);
   last_employee = {record, s.employee.number, s.employee.name};
-  if (trimmed_text_field(employees, employee_field::kStatus) == "I") {
+  if (payroll::trimmed_text_field(employees, employee_field::kStatus) == "I") {
     dialogs::show_message(post_location::kEmployee, post_message::kEmployeeInactive);
     release_employee(s);
     return post_message::kEmployeeInactive;
@@ -195,9 +198,9 @@ int32_t chosen_from_list(const PostPayroll& s, const std::string& typed) {
   const int32_t chosen = forms::last_selected_record();
   if (chosen <= 0) return 0;
   const int16_t employees = s.files.chains.employees;
-  if (read_record(employees, chosen) != 0 || buffer_holds_free_record(employees)) return 0;
-  const std::string code =
-      trimmed_text_field(employees, s.lookup_by_name ? employee_field::kName : employee_field::kNumber);
+  if (payroll::read_record(employees, chosen) != 0 || payroll::buffer_holds_free_record(employees)) return 0;
+  const std::string code = payroll::trimmed_text_field(
+      employees, s.lookup_by_name ? employee_field::kName : employee_field::kNumber);
   return code == typed ? chosen : 0;
 }
 
@@ -310,7 +313,7 @@ int32_t date_of_day() {
 // Stage 1: 0 with the posting date taken and stored, 45 back to the menu.
 int16_t choose_posting_date(PostPayroll& s) {
   const int16_t headers = s.files.chains.headers;
-  const int32_t offered = last_posting_date(headers);
+  const int32_t offered = payroll::last_posting_date(headers);
   frame.posting_date = offered != 0 ? offered : date_of_day();
   for (;;) {
     forms::show_form_fields(kPostingDate, 0);
@@ -329,8 +332,8 @@ int16_t choose_posting_date(PostPayroll& s) {
       continue;
     }
     s.posting_date = static_cast<int32_t>(date);
-    store_last_posting_date(headers, s.posting_date);
-    storage::clear_record(kData, headers);
+    payroll::store_last_posting_date(headers, s.posting_date);
+    storage::clear_record(payroll::kData, headers);
     return 0;
   }
 }
@@ -340,7 +343,7 @@ int16_t choose_posting_date(PostPayroll& s) {
 // The pay period of the posting date by the header's weeks in period: the first day a
 // work date may fall on, and its first work day as the work date offered.
 void take_period(PostPayroll& s) {
-  const double weeks = real_field(s.files.chains.headers, header_field::kWeeks);
+  const double weeks = payroll::real_field(s.files.chains.headers, header_field::kWeeks);
   const PayPeriod period = compute_pay_period(s.control.payroll.calendar, s.posting_date,
                                               s.employee.periods_per_year, s.employee.first_work_day, weeks);
   s.period_start = unaligned_period_start(s.posting_date, s.employee.periods_per_year, weeks);
@@ -354,25 +357,25 @@ int16_t count_header_lines(PostPayroll& s) {
   take_period(s);
   const PostPayrollFiles& f = s.files;
   int32_t latest = 0;
-  const int16_t status =
-      walk_chain_members(f.chains.lines, whole_field(f.chains.headers, header_field::kFirstPayLine),
-                         line_field::kNext, f.chains.line_capacity, [&](int32_t) {
-                           const int32_t work_date = whole_field(f.chains.lines, line_field::kWorkDate);
-                           const double hours = hours_to_decimal(
-                               s.control.payroll.hours, real_field(f.chains.lines, line_field::kHours));
-                           const int32_t code = whole_field(f.chains.lines, line_field::kCode);
-                           if (work_date > latest) latest = work_date;
-                           if (code >= 1 && code <= s.control.highest_pay_code &&
-                               storage::record_in_use(code, f.pay_codes) == storage::kRecordInUse &&
-                               read_record(f.pay_codes, code) == 0) {
-                             const int kind = whole_field(f.pay_codes, pay_code_field::kHoursKind);
-                             if (is_regular_kind(kind))
-                               s.counted.add(PeriodHours::day_index(s.posting_date, work_date), hours);
-                           }
-                           return false;
-                         });
+  const int16_t status = payroll::walk_chain_members(
+      f.chains.lines, payroll::whole_field(f.chains.headers, header_field::kFirstPayLine), line_field::kNext,
+      f.chains.line_capacity, [&](int32_t) {
+        const int32_t work_date = payroll::whole_field(f.chains.lines, line_field::kWorkDate);
+        const double hours = hours_to_decimal(s.control.payroll.hours,
+                                              payroll::real_field(f.chains.lines, line_field::kHours));
+        const int32_t code = payroll::whole_field(f.chains.lines, line_field::kCode);
+        if (work_date > latest) latest = work_date;
+        if (code >= 1 && code <= s.control.highest_pay_code &&
+            storage::record_in_use(code, f.pay_codes) == storage::kRecordInUse &&
+            payroll::read_record(f.pay_codes, code) == 0) {
+          const int kind = payroll::whole_field(f.pay_codes, pay_code_field::kHoursKind);
+          if (payroll::is_regular_kind(kind))
+            s.counted.add(PeriodHours::day_index(s.posting_date, work_date), hours);
+        }
+        return false;
+      });
   if (latest != 0) s.next_line_date = latest;
-  read_record(f.chains.headers, s.header);
+  payroll::read_record(f.chains.headers, s.header);
   return status;
 }
 
@@ -383,7 +386,7 @@ void prepare_new_header(PostPayroll& s) {
   const double weeks = weeks_in_period(calendar, s.employee.periods_per_year);
   const PayPeriod period = compute_pay_period(calendar, s.posting_date, s.employee.periods_per_year,
                                               s.employee.first_work_day, weeks);
-  start_new_header(s.files.chains.headers, weeks, period.work_days);
+  payroll::start_new_header(s.files.chains.headers, weeks, period.work_days);
   s.period_start = unaligned_period_start(s.posting_date, s.employee.periods_per_year, weeks);
   s.next_line_date = period.start;
   s.counted.clear();
@@ -391,15 +394,15 @@ void prepare_new_header(PostPayroll& s) {
 
 // Links the prepared header into the employee's chain; 0 or the status.
 int16_t create_header(PostPayroll& s, int32_t insert_after) {
-  const PostingFiles& chains = s.files.chains;
+  const payroll::PostingFiles& chains = s.files.chains;
   // The employee is ours (locked): its record is read again for the head and tail.
-  int16_t status = read_record(chains.employees, s.employee.record);
+  int16_t status = payroll::read_record(chains.employees, s.employee.record);
   if (status != 0) return status;
-  put_header_owner(chains.headers, s.employee, s.posting_date);
+  payroll::put_header_owner(chains.headers, s.employee, s.posting_date);
   // A header half linked in is taken back: no orphan, no broken chain of the employee.
   storage::Change change;
   int32_t created = 0;
-  status = link_new_header(chains, insert_after, s.employee.record, created);
+  status = payroll::link_new_header(chains, insert_after, s.employee.record, created);
   if (status == 0) status = change.complete();
   if (status != 0) return status;
   s.header = created;
@@ -407,7 +410,7 @@ int16_t create_header(PostPayroll& s, int32_t insert_after) {
 }
 
 bool header_voided(const PostPayroll& s) {
-  return trimmed_text_field(s.files.chains.headers, header_field::kSource) == kVoidedSource;
+  return payroll::trimmed_text_field(s.files.chains.headers, header_field::kSource) == payroll::kVoidedSource;
 }
 
 // Leaving the header back to the employee: the employee's fields go and it is released.
@@ -420,17 +423,17 @@ int16_t back_to_employee(PostPayroll& s) {
 // Stage 3: 0 when line entry begins, 45 back to the employee (released), -1 to end
 // the entry run.
 int16_t header_step(PostPayroll& s) {
-  const PostingFiles& chains = s.files.chains;
+  const payroll::PostingFiles& chains = s.files.chains;
   int32_t insert_after = 0;
   if (s.header == -1) {
-    HeaderSearch found;
-    if (find_posting_header(chains, s.posting_date, found) != 0) return back_to_employee(s);
+    payroll::HeaderSearch found;
+    if (payroll::find_posting_header(chains, s.posting_date, found) != 0) return back_to_employee(s);
     if (found.header != 0) {
       if (found.closed) {
         dialogs::show_message(post_location::kHeader, post_message::kPostingClosed);
         return back_to_employee(s);
       }
-      if (whole_field(chains.headers, header_field::kCalculationStatus2) != 0)
+      if (payroll::whole_field(chains.headers, header_field::kCalculationStatus2) != 0)
         dialogs::show_message(post_location::kHeader, post_message::kRecalculate);
       s.header = found.header;
       forms::show_form_fields(kHeader, 0);
@@ -438,14 +441,14 @@ int16_t header_step(PostPayroll& s) {
       show_status(s);
       return 0;
     }
-    if (free_header_records(chains) <= 0) {
+    if (payroll::free_header_records(chains) <= 0) {
       dialogs::show_message(post_location::kHeader, post_message::kFileFull, company_file_text("13").c_str());
       return kEntryStop;
     }
     prepare_new_header(s);
     s.header = 0;
     insert_after = found.insert_after;
-  } else if (read_record(chains.headers, s.header) != 0 || count_header_lines(s) != 0) {
+  } else if (payroll::read_record(chains.headers, s.header) != 0 || count_header_lines(s) != 0) {
     return back_to_employee(s);
   }
 
@@ -456,7 +459,7 @@ int16_t header_step(PostPayroll& s) {
     if (status == forms::kBack) return back_to_employee(s);
     if (status != 0) continue;
     if (s.header > 0) {
-      if (const int16_t written = write_record(chains.headers, s.header); written != 0)
+      if (const int16_t written = payroll::write_record(chains.headers, s.header); written != 0)
         return back_to_employee(s);
       // A voided posting takes no more lines: the employee's next choice makes a new one.
       if (header_voided(s)) return back_to_employee(s);

@@ -14,6 +14,8 @@
 #include "tests/e2e/post_payroll_scenario.h"
 
 namespace e2e {
+
+using namespace payroll::fields;
 namespace {
 
 using namespace post_field;
@@ -174,8 +176,8 @@ TEST_F(PostPayroll, TheNextWorkDayAndTheOvertimeRateOfAnHourlyEmployee) {
 TEST_F(PostPayroll, TheOvertimeRateTakesTheTipCredit) {
   {
     PostingFiles files(install.root());
-    files.set_control_field(posting::control_field::kRateDecimals, 2);
-    files.set_control_field(posting::control_field::kMinimumWage, 3.35);
+    files.set_control_field(control_field::kRateDecimals, 2);
+    files.set_control_field(control_field::kMinimumWage, 3.35);
   }
   PostStation station(install, 0);
   ASSERT_NO_FATAL_FAILURE(station.start(false, "910003"));
@@ -432,7 +434,7 @@ TEST_F(PostPayroll, ATipLineIsPaidItsHoursAtTheTipRateAsAutopostPaysIt) {
   {
     PostingFiles files(install.root());
     ASSERT_TRUE(files.ok());
-    files.set_pay_code_real(4, posting::pay_code_field::kDefaultRate, 5.00);
+    files.set_pay_code_real(4, pay_code_field::kDefaultRate, 5.00);
   }
   auto expect_tip_line = [](const LineSeen& l) {
     EXPECT_EQ(l.code, 4);
@@ -485,7 +487,7 @@ TEST_F(PostPayroll, AClockTimeIsRefusedOnlyAboveTwentyFourHours) {
 TEST_F(PostPayroll, TheHoursTimesRateSwitchIsTakenAsStored) {
   {
     PostingFiles files(install.root());
-    files.set_pay_code_char(1, posting::pay_code_field::kHoursTimesRate, 'y');
+    files.set_pay_code_char(1, pay_code_field::kHoursTimesRate, 'y');
   }
   PostStation station(install, 0);
   ASSERT_NO_FATAL_FAILURE(station.start(false, "910001"));

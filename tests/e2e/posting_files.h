@@ -76,25 +76,26 @@ class PostingFiles {
     std::vector<HeaderSeen> out;
     const int32_t e = employee(number);
     if (e == 0 || !get(employees_, e)) return out;
-    using namespace posting;
-    for (int32_t h = whole_field(employees_, employee_field::kFirstHeader); h != 0 && out.size() < kMostLines;
-         h = whole_field(headers_, header_field::kNext)) {
+    using namespace payroll;
+    for (int32_t h = payroll::whole_field(employees_, payroll::employee_field::kFirstHeader);
+         h != 0 && out.size() < kMostLines;
+         h = payroll::whole_field(headers_, payroll::header_field::kNext)) {
       if (!get(headers_, h)) break;
       HeaderSeen seen;
       seen.record = h;
-      seen.date = whole_field(headers_, header_field::kPostingDate);
-      seen.source = text_field(headers_, header_field::kSource);
-      seen.closed = whole_field(headers_, header_field::kClosed);
-      seen.weeks = real_field(headers_, header_field::kWeeks);
-      seen.work_days = real_field(headers_, header_field::kWorkDays);
-      seen.regular = real_field(headers_, header_field::kRegularHours);
-      seen.overtime = real_field(headers_, header_field::kOvertimeHours);
-      seen.premium = real_field(headers_, header_field::kPremiumHours);
-      seen.gross = real_field(headers_, header_field::kGross);
-      seen.net = real_field(headers_, header_field::kNet);
-      seen.tips = real_field(headers_, header_field::kTips);
-      seen.pay = lines(whole_field(headers_, header_field::kFirstPayLine));
-      seen.deductions = lines(whole_field(headers_, header_field::kFirstDeductionLine));
+      seen.date = payroll::whole_field(headers_, payroll::header_field::kPostingDate);
+      seen.source = payroll::text_field(headers_, payroll::header_field::kSource);
+      seen.closed = payroll::whole_field(headers_, payroll::header_field::kClosed);
+      seen.weeks = payroll::real_field(headers_, payroll::header_field::kWeeks);
+      seen.work_days = payroll::real_field(headers_, payroll::header_field::kWorkDays);
+      seen.regular = payroll::real_field(headers_, payroll::header_field::kRegularHours);
+      seen.overtime = payroll::real_field(headers_, payroll::header_field::kOvertimeHours);
+      seen.premium = payroll::real_field(headers_, payroll::header_field::kPremiumHours);
+      seen.gross = payroll::real_field(headers_, payroll::header_field::kGross);
+      seen.net = payroll::real_field(headers_, payroll::header_field::kNet);
+      seen.tips = payroll::real_field(headers_, payroll::header_field::kTips);
+      seen.pay = lines(payroll::whole_field(headers_, payroll::header_field::kFirstPayLine));
+      seen.deductions = lines(payroll::whole_field(headers_, payroll::header_field::kFirstDeductionLine));
       out.push_back(seen);
       get(headers_, h);
     }
@@ -114,8 +115,8 @@ class PostingFiles {
     if (storage::header_read(header, employees_) != 0) return out;
     for (int32_t r = 1; r <= header.highest; ++r) {
       if (storage::record_in_use(r, employees_) != storage::kRecordInUse || !get(employees_, r)) continue;
-      out.push_back({posting::text_field(employees_, posting::employee_field::kNumber),
-                     posting::text_field(employees_, posting::employee_field::kStatus)});
+      out.push_back({payroll::text_field(employees_, payroll::employee_field::kNumber),
+                     payroll::text_field(employees_, payroll::employee_field::kStatus)});
     }
     return out;
   }
@@ -128,25 +129,25 @@ class PostingFiles {
   std::string number_of(int file, int32_t record) {
     const int16_t handle = file == 1 ? employees_ : file == 13 ? headers_ : lines_;
     if (!get(handle, record)) return "";
-    return posting::text_field(handle, posting::employee_field::kNumber);
+    return payroll::text_field(handle, payroll::employee_field::kNumber);
   }
   void close_header(int32_t header) {
     ASSERT_TRUE(get(headers_, header));
-    posting::put_whole(headers_, posting::header_field::kClosed, 1);
+    payroll::put_whole(headers_, payroll::header_field::kClosed, 1);
     put(headers_, header);
   }
   void void_header(int32_t header) {
     ASSERT_TRUE(get(headers_, header));
-    posting::put_text(headers_, posting::header_field::kSource, posting::kVoidedSource);
+    payroll::put_text(headers_, payroll::header_field::kSource, payroll::kVoidedSource);
     put(headers_, header);
   }
   // A field of the payroll control record (record 0 of file 01), as its maintenance
   // program would set it.
   void set_control_field(int16_t field, double value) {
     int32_t record = 0;
-    ASSERT_EQ(storage::record_op(posting::kControl, record, employees_, 'G'), 0);
-    ASSERT_EQ(posting::put_real(employees_, field, value, posting::kControl), 0);
-    ASSERT_EQ(storage::record_op(posting::kControl, record, employees_, 'P'), 0);
+    ASSERT_EQ(storage::record_op(payroll::kControl, record, employees_, 'G'), 0);
+    ASSERT_EQ(payroll::put_real(employees_, field, value, payroll::kControl), 0);
+    ASSERT_EQ(storage::record_op(payroll::kControl, record, employees_, 'P'), 0);
   }
   int16_t employees_handle() const { return employees_; }
   int16_t headers_handle() const { return headers_; }
@@ -154,55 +155,60 @@ class PostingFiles {
   // set it.
   void set_pay_code_char(int16_t pay_code, int16_t field, char value) {
     ASSERT_TRUE(get(pay_codes_, pay_code));
-    ASSERT_EQ(posting::put_char(pay_codes_, field, value), 0);
+    ASSERT_EQ(payroll::put_char(pay_codes_, field, value), 0);
     put(pay_codes_, pay_code);
   }
   // A real field of a pay code (a rate, units), the same way.
   void set_pay_code_real(int16_t pay_code, int16_t field, double value) {
     ASSERT_TRUE(get(pay_codes_, pay_code));
-    ASSERT_EQ(posting::put_real(pay_codes_, field, value), 0);
+    ASSERT_EQ(payroll::put_real(pay_codes_, field, value), 0);
     put(pay_codes_, pay_code);
   }
 
  private:
   bool get(int16_t handle, int32_t record) {
     int32_t number = record;
-    return storage::record_op(posting::kData, number, handle, 'G') == 0;
+    return storage::record_op(payroll::kData, number, handle, 'G') == 0;
   }
   void put(int16_t handle, int32_t record) {
     int32_t number = record;
-    ASSERT_EQ(storage::record_op(posting::kData, number, handle, 'P'), 0);
+    ASSERT_EQ(storage::record_op(payroll::kData, number, handle, 'P'), 0);
   }
   std::vector<LineSeen> lines(int32_t first) {
-    using namespace posting;
+    using namespace payroll;
     std::vector<LineSeen> out;
-    for (int32_t l = first; l != 0 && out.size() < kMostLines; l = whole_field(lines_, line_field::kNext)) {
+    for (int32_t l = first; l != 0 && out.size() < kMostLines;
+         l = payroll::whole_field(lines_, payroll::line_field::kNext)) {
       if (!get(lines_, l)) break;
-      out.push_back({static_cast<int16_t>(whole_field(lines_, line_field::kCode)),
-                     whole_field(lines_, line_field::kWorkDate), real_field(lines_, line_field::kHours),
-                     real_field(lines_, line_field::kRate), real_field(lines_, line_field::kUnits),
-                     real_field(lines_, line_field::kUnitRate), real_field(lines_, line_field::kAmount1),
-                     real_field(lines_, line_field::kAmount2), char_field(lines_, line_field::kAmountRule),
-                     trimmed_text_field(lines_, line_field::kDepartment),
-                     whole_field(lines_, line_field::kUnion)});
+      out.push_back({static_cast<int16_t>(payroll::whole_field(lines_, payroll::line_field::kCode)),
+                     payroll::whole_field(lines_, payroll::line_field::kWorkDate),
+                     payroll::real_field(lines_, payroll::line_field::kHours),
+                     payroll::real_field(lines_, payroll::line_field::kRate),
+                     payroll::real_field(lines_, payroll::line_field::kUnits),
+                     payroll::real_field(lines_, payroll::line_field::kUnitRate),
+                     payroll::real_field(lines_, payroll::line_field::kAmount1),
+                     payroll::real_field(lines_, payroll::line_field::kAmount2),
+                     payroll::char_field(lines_, payroll::line_field::kAmountRule),
+                     payroll::trimmed_text_field(lines_, payroll::line_field::kDepartment),
+                     payroll::whole_field(lines_, payroll::line_field::kUnion)});
       LineSeen& seen = out.back();
-      seen.kind = whole_field(lines_, line_field::kKind);
-      seen.time_in = real_field(lines_, line_field::kTimeIn);
-      seen.time_out = real_field(lines_, line_field::kTimeOut);
-      seen.compensation_code = trimmed_text_field(lines_, line_field::kCompensationCode);
-      seen.work_order = trimmed_text_field(lines_, line_field::kWorkOrder);
-      seen.job_code = trimmed_text_field(lines_, line_field::kJobCode);
-      seen.employee_number = trimmed_text_field(lines_, line_field::kEmployeeNumber);
+      seen.kind = payroll::whole_field(lines_, payroll::line_field::kKind);
+      seen.time_in = payroll::real_field(lines_, payroll::line_field::kTimeIn);
+      seen.time_out = payroll::real_field(lines_, payroll::line_field::kTimeOut);
+      seen.compensation_code = payroll::trimmed_text_field(lines_, payroll::line_field::kCompensationCode);
+      seen.work_order = payroll::trimmed_text_field(lines_, payroll::line_field::kWorkOrder);
+      seen.job_code = payroll::trimmed_text_field(lines_, payroll::line_field::kJobCode);
+      seen.employee_number = payroll::trimmed_text_field(lines_, payroll::line_field::kEmployeeNumber);
     }
     return out;
   }
 
   int16_t employees_ = -1, index_ = -1, pay_codes_ = -1, headers_ = -1, lines_ = -1;
-  storage::FileListEntry list_[6] = {{posting::file_number::kEmployees, 0, 0, &employees_},
-                                     {posting::file_number::kEmployeeNumberIndex, 0, 0, &index_},
-                                     {posting::file_number::kPayCodes, 0, 0, &pay_codes_},
-                                     {posting::file_number::kHeaders, 0, 0, &headers_},
-                                     {posting::file_number::kLines, 0, 0, &lines_},
+  storage::FileListEntry list_[6] = {{payroll::file_number::kEmployees, 0, 0, &employees_},
+                                     {payroll::file_number::kEmployeeNumberIndex, 0, 0, &index_},
+                                     {payroll::file_number::kPayCodes, 0, 0, &pay_codes_},
+                                     {payroll::file_number::kHeaders, 0, 0, &headers_},
+                                     {payroll::file_number::kLines, 0, 0, &lines_},
                                      {0, 0, 0, nullptr}};
   bool ok_ = false;
 };
@@ -220,7 +226,7 @@ class HeldRecord {
       if (!files.ok()) return;
       record = files.employee(number);
     }
-    hold(installation, posting::file_number::kEmployees, record);
+    hold(installation, payroll::file_number::kEmployees, record);
   }
   // Record `record` of file `file_number` (01 or 13).
   HeldRecord(const std::filesystem::path& installation, int16_t file_number, int32_t record) {
@@ -241,8 +247,8 @@ class HeldRecord {
     {
       PostingFiles files(installation);
       if (!files.ok()) return;
-      length = posting::record_length(
-          file_number == posting::file_number::kHeaders ? files.headers_handle() : files.employees_handle());
+      length = payroll::record_length(
+          file_number == payroll::file_number::kHeaders ? files.headers_handle() : files.employees_handle());
     }
     std::string name =
         (installation / "DATA" /

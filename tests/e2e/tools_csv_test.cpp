@@ -228,8 +228,8 @@ TEST_F(SpreadsheetTools, TheListsWaitForARecordAnotherStationHolds) {
     int32_t record;   // 0: employee 001003's record
     const char* row;  // a row the whole list has
   };
-  const Case cases[] = {{"employees", posting::file_number::kEmployees, 0, "\r\n001003,"},
-                        {"postings", posting::file_number::kHeaders, 1, "\r\n2026-12-18,001001,"}};
+  const Case cases[] = {{"employees", payroll::file_number::kEmployees, 0, "\r\n001003,"},
+                        {"postings", payroll::file_number::kHeaders, 1, "\r\n2026-12-18,001001,"}};
   for (const Case& c : cases) {
     const ToolRun whole = tool("zpayexport", {c.list});
     ASSERT_EQ(whole.status, 0) << whole.err;

@@ -48,7 +48,7 @@ PostingCensus take_census(const std::filesystem::path& installation) {
       const int employee = std::atoi(number.c_str());
       const bool post_payroll = employee >= kFirstPostPayrollEmployee &&
                                 employee < kFirstPostPayrollEmployee + kPostPayrollEmployees;
-      if (header.source == posting::kAutomaticSource && !post_payroll)
+      if (header.source == payroll::kAutomaticSource && !post_payroll)
         ++census.autopost_headers[{number, header.date}];
       std::set<std::tuple<int16_t, std::string, int>> deductions;
       for (const e2e::LineSeen& line : header.deductions)

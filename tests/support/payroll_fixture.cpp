@@ -22,6 +22,8 @@
 #include "tests/support/storage_fixture.h"
 
 namespace test_support {
+
+using namespace payroll::fields;
 namespace {
 
 const kit::KitSources& kit_sources() {
@@ -39,11 +41,10 @@ constexpr const char* kCompany = "01";
 // Small files keep a test quick; a test that needs more says so.
 const std::map<uint8_t, int32_t> kSmallCapacities = {{1, 40}, {13, 60}, {14, 400}, {16, 80}};
 
-constexpr int16_t kOpened[] = {
-    posting::file_number::kEmployees,       posting::file_number::kEmployeeNumberIndex,
-    posting::file_number::kPayCodes,        posting::file_number::kDeductions,
-    posting::file_number::kHeaders,         posting::file_number::kLines,
-    posting::file_number::kDeductionEntries};
+constexpr int16_t kOpened[] = {file_number::kEmployees,       file_number::kEmployeeNumberIndex,
+                               file_number::kPayCodes,        file_number::kDeductions,
+                               file_number::kHeaders,         file_number::kLines,
+                               file_number::kDeductionEntries};
 
 }  // namespace
 
@@ -90,10 +91,10 @@ int16_t PayrollFixture::open() {
   const int16_t status = storage::open_files("ZPAY", kCompany, list_.data());
   if (status != 0) return status;
   for (size_t i = 0; i < std::size(kOpened); ++i) handles_[kOpened[i]] = opened_[i];
-  files_.employees = handle(posting::file_number::kEmployees);
-  files_.headers = handle(posting::file_number::kHeaders);
-  files_.lines = handle(posting::file_number::kLines);
-  return posting::load_chain_limits(files_);
+  files_.employees = handle(file_number::kEmployees);
+  files_.headers = handle(file_number::kHeaders);
+  files_.lines = handle(file_number::kLines);
+  return payroll::load_chain_limits(files_);
 }
 
 int16_t PayrollFixture::handle(int16_t file_number) const {
@@ -124,15 +125,15 @@ int32_t stored_link(const std::string& path, int16_t layout_handle, int32_t reco
 posting::AutopostFiles PayrollFixture::autopost_files() const {
   posting::AutopostFiles files;
   files.chains = files_;
-  files.employee_index = handle(posting::file_number::kEmployeeNumberIndex);
-  files.pay_codes = handle(posting::file_number::kPayCodes);
-  files.deductions = handle(posting::file_number::kDeductions);
-  files.entries = handle(posting::file_number::kDeductionEntries);
+  files.employee_index = handle(file_number::kEmployeeNumberIndex);
+  files.pay_codes = handle(file_number::kPayCodes);
+  files.deductions = handle(file_number::kDeductions);
+  files.entries = handle(file_number::kDeductionEntries);
   return files;
 }
 
 void read_data_record(int16_t handle, int32_t record) {
-  ASSERT_EQ(posting::read_record(handle, record), 0);
+  ASSERT_EQ(payroll::read_record(handle, record), 0);
 }
 
 int32_t records_in_use(int16_t handle) {

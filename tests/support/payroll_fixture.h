@@ -40,7 +40,7 @@ class PayrollFixture {
   // dictionary, and reads the chain limits: 0 or the status.
   int16_t open();
   int16_t handle(int16_t file_number) const;
-  const posting::PostingFiles& posting_files() const { return files_; }
+  const payroll::PostingFiles& posting_files() const { return files_; }
   // The files of the automatic posting run, from those opened.
   posting::AutopostFiles autopost_files() const;
 
@@ -55,7 +55,7 @@ class PayrollFixture {
   std::vector<storage::FileListEntry> list_;
   std::vector<int16_t> opened_;
   std::map<int16_t, int16_t> handles_;
-  posting::PostingFiles files_;
+  payroll::PostingFiles files_;
 };
 
 // The 32-bit record number stored in `field` of `record` as it stands on disk (read

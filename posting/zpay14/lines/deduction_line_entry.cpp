@@ -98,7 +98,8 @@ bool enter_items(const PostPayroll& state, const DeductionAmounts& proposed, int
         if (enter_item(kDeductionDepartment, row, last) != 0) {
           back(Item::amounts);
         } else if (blank(line.department)
-                       ? char_field(state.header_handle(), header_field::kDepartmentRequired) == 'Y'
+                       ? payroll::char_field(state.header_handle(),
+                                             payroll::header_field::kDepartmentRequired) == 'Y'
                        : !department_exists(state, line.department)) {
           dialogs::show_message(location, post_message::kNotFound);
         } else {
@@ -170,7 +171,7 @@ int16_t enter_deduction_lines(PostPayroll& state) {
   const EntryDecimals decimals{state.control.payroll.rate_decimals, state.control.payroll.amount_decimals};
   for (;;) {
     const int16_t row = state.screen_row;
-    const int32_t free = free_line_records(state.files.chains);
+    const int32_t free = payroll::free_line_records(state.files.chains);
     if (free < 0) {  // the counts cannot be read (shown)
       clear_line_area(state);
       return kEntryStop;

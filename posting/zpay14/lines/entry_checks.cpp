@@ -19,6 +19,8 @@
 #include "storage/record_file.h"
 
 namespace posting {
+
+using namespace payroll::fields;
 namespace {
 
 constexpr size_t kDepartmentKeyLength = 8;
@@ -58,8 +60,8 @@ bool find_union(const PostPayroll& state, int union_number, int& union_class) {
   std::snprintf(key, sizeof key, "~~~%03d", union_number);
   const int32_t record = find_key(state.files.code_index, key, kCodeKeyLength);
   if (record == 0) return false;
-  if (read_record(state.files.codes, record) != 0) return false;
-  union_class = whole_field(state.files.codes, code_field::kUnionClass);
+  if (payroll::read_record(state.files.codes, record) != 0) return false;
+  union_class = payroll::whole_field(state.files.codes, code_field::kUnionClass);
   return true;
 }
 
@@ -84,20 +86,20 @@ int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, b
   int16_t entries_handle = -1;
   storage::FileListEntry entries_file[] = {{file_number::kDeductionEntries, 0, 0, &entries_handle},
                                            {0, 0, 0, nullptr}};
-  std::vector<DeductionEntry> entries;
+  std::vector<payroll::DeductionEntry> entries;
   int16_t status = storage::open_files("ZPAY", runtime::program_context().company_code, entries_file);
   if (status == 0) {
-    status =
-        read_deduction_entries(entries_handle, deductions, state.employee.first_deduction_entry, entries);
+    status = payroll::read_deduction_entries(entries_handle, deductions, state.employee.first_deduction_entry,
+                                             entries);
     storage::close_files(entries_file);
   }
   if (status != 0) return status;
 
   // The entries' own deduction records went through file 06's buffer: this one last.
-  status = read_record(deductions, deduction);
+  status = payroll::read_record(deductions, deduction);
   if (status != 0) return status;
   std::vector<DeductionEntryValues> values;
-  for (const DeductionEntry& entry : entries) {
+  for (const payroll::DeductionEntry& entry : entries) {
     if (entry.deduction > deduction) break;  // the chain is in ascending order
     if (entry.deduction != deduction) continue;
     values.push_back(
@@ -107,8 +109,8 @@ int16_t compute_deduction_amounts(const PostPayroll& state, int32_t deduction, b
   PostedAmounts posted;
   status = posted_deduction_amounts(state.files.chains, static_cast<int16_t>(deduction), posted);
   if (status != 0) return status;
-  out = deduction_amounts(values, real_field(deductions, deduction_field::kDefaultAmount1),
-                          real_field(deductions, deduction_field::kDefaultAmount2),
+  out = deduction_amounts(values, payroll::real_field(deductions, deduction_field::kDefaultAmount1),
+                          payroll::real_field(deductions, deduction_field::kDefaultAmount2),
                           state.control.payroll.rate_decimals, posted);
   if (!quiet) forms::show_form_fields(post_form::kDeductionRecord, 0);
   return 0;

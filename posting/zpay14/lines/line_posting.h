@@ -51,7 +51,8 @@ struct DeductionLineKey {
 // minus its record number (every line of the key's deduction is looked at, not only the
 // last); otherwise the last line whose deduction number is not greater than the key's
 // is where a new line goes after; 0 the head.
-int16_t find_deduction_position(const PostingFiles& files, const DeductionLineKey& key, int32_t& position);
+int16_t find_deduction_position(const payroll::PostingFiles& files, const DeductionLineKey& key,
+                                int32_t& position);
 
 struct DeductionLine {
   DeductionLineKey key;
@@ -61,18 +62,19 @@ struct DeductionLine {
 
 // What the header's deduction chain already holds of the deduction: the sums of the
 // amounts 1 and 2 of its lines. 0 or the status of a failed read (shown).
-int16_t posted_deduction_amounts(const PostingFiles& files, int16_t deduction, PostedAmounts& posted);
+int16_t posted_deduction_amounts(const payroll::PostingFiles& files, int16_t deduction,
+                                 PostedAmounts& posted);
 
 // Adds the amounts to the header's identical line (each sum rounded to the rate
 // decimals; `blank_compensation_code` also blanks that line's 49), or links a new line
 // in. Then the header's calculation statuses are cleared and amount 1 is taken from its
 // net pay. `merged` tells which it was. 0 or the status (shown where it happened);
 // on failure the `change`, this line and any before it in it, is taken back.
-int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
+int16_t post_deduction_line(const payroll::PostingFiles& files, int32_t header, const DeductionLine& line,
                             const EntryDecimals& decimals, bool blank_compensation_code, bool& merged,
                             storage::Change& change);
 // The same for a line posted alone.
-int16_t post_deduction_line(const PostingFiles& files, int32_t header, const DeductionLine& line,
+int16_t post_deduction_line(const payroll::PostingFiles& files, int32_t header, const DeductionLine& line,
                             const EntryDecimals& decimals, bool blank_compensation_code, bool& merged);
 
 struct PayLine {
@@ -121,13 +123,14 @@ DeductionLine linked_deduction_line(const PayLine& posted, const DeductionAmount
 // kind, clears the calculation statuses and writes the header. `new_line` receives the
 // line's record. 0 or the status (shown where it happened); on failure the posting
 // `change` is taken back.
-int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& line, const HoursRules& hours,
-                      const EntryDecimals& decimals, int32_t& new_line, storage::Change& change);
+int16_t post_pay_line(const payroll::PostingFiles& files, int32_t header, const PayLine& line,
+                      const HoursRules& hours, const EntryDecimals& decimals, int32_t& new_line,
+                      storage::Change& change);
 // Completes the change of a posting: 0, or the status of a journal that could not be
 // emptied (the posting is then taken back, and the header's buffer read back).
-int16_t complete_posting(const PostingFiles& files, int32_t header, storage::Change& change);
+int16_t complete_posting(const payroll::PostingFiles& files, int32_t header, storage::Change& change);
 // The same for a line posted alone.
-int16_t post_pay_line(const PostingFiles& files, int32_t header, const PayLine& line, const HoursRules& hours,
-                      const EntryDecimals& decimals, int32_t& new_line);
+int16_t post_pay_line(const payroll::PostingFiles& files, int32_t header, const PayLine& line,
+                      const HoursRules& hours, const EntryDecimals& decimals, int32_t& new_line);
 
 }  // namespace posting

@@ -22,6 +22,8 @@
 #include "tests/support/storage_fixture.h"
 
 namespace posting {
+
+using namespace payroll::fields;
 namespace {
 
 using kit::FieldMap;
@@ -84,8 +86,8 @@ class LinePostingTest : public ::testing::Test {
   // A real field of a record as it stands in the file (through a stream of its own).
   double stored_real(int16_t file, int32_t record, int16_t field) {
     const int16_t handle = file == 13 ? files.headers : files.lines;
-    const storage::FieldDescriptor descriptor = storage::find_field(kData, field, handle);
-    const storage::FieldDescriptor first = storage::find_field(kData, 0, handle);
+    const storage::FieldDescriptor descriptor = storage::find_field(payroll::kData, field, handle);
+    const storage::FieldDescriptor first = storage::find_field(payroll::kData, 0, handle);
     const files::OpenFileSlot* slot = files::open_file_slot(handle);
     std::ifstream in(fixture->file_path(file), std::ios::binary);
     in.seekg(static_cast<std::streamoff>(record) * slot->record_length +
@@ -98,8 +100,8 @@ class LinePostingTest : public ::testing::Test {
   std::vector<int32_t> chain(int16_t head_field) {
     read_data_record(files.headers, 1);
     std::vector<int32_t> out;
-    for (int32_t l = whole_field(files.headers, head_field); l != 0 && out.size() < 20;
-         l = whole_field(files.lines, line_field::kNext)) {
+    for (int32_t l = payroll::whole_field(files.headers, head_field); l != 0 && out.size() < 20;
+         l = payroll::whole_field(files.lines, line_field::kNext)) {
       out.push_back(l);
       read_data_record(files.lines, l);
     }
@@ -109,7 +111,7 @@ class LinePostingTest : public ::testing::Test {
 
   std::unique_ptr<PayrollFixture> fixture;
   std::unique_ptr<test_support::MessageRecorder> messages;
-  PostingFiles files;
+  payroll::PostingFiles files;
   HoursRules hours{false, false, PostingProgram::interactive};
   EntryDecimals decimals{2, 2};
 };
@@ -248,15 +250,15 @@ TEST_F(LinePostingTest, APayLineGoesInByCodeAndDateAndTheHeaderAddsItUp) {
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kOvertimeHours), 4);
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kRegularHours), 8);
   read_data_record(files.headers, 1);
-  EXPECT_EQ(whole_field(files.headers, header_field::kCalculationStatus1), 0);
-  EXPECT_EQ(whole_field(files.headers, header_field::kCalculationStatus2), 0);
+  EXPECT_EQ(payroll::whole_field(files.headers, header_field::kCalculationStatus1), 0);
+  EXPECT_EQ(payroll::whole_field(files.headers, header_field::kCalculationStatus2), 0);
   read_data_record(files.lines, 5);
-  EXPECT_EQ(whole_field(files.lines, line_field::kHeader), 1);
-  EXPECT_EQ(whole_field(files.lines, line_field::kKind), kPayLineKind);
-  EXPECT_EQ(trimmed_text_field(files.lines, line_field::kDepartment), "MACH");
-  EXPECT_EQ(char_field(files.lines, line_field::kAmountRule), 'Y');
-  EXPECT_DOUBLE_EQ(real_field(files.lines, line_field::kTimeOut), 17);
-  EXPECT_EQ(whole_field(files.lines, line_field::kWorkDate), kFriday);
+  EXPECT_EQ(payroll::whole_field(files.lines, line_field::kHeader), 1);
+  EXPECT_EQ(payroll::whole_field(files.lines, line_field::kKind), payroll::kPayLineKind);
+  EXPECT_EQ(payroll::trimmed_text_field(files.lines, line_field::kDepartment), "MACH");
+  EXPECT_EQ(payroll::char_field(files.lines, line_field::kAmountRule), 'Y');
+  EXPECT_DOUBLE_EQ(payroll::real_field(files.lines, line_field::kTimeOut), 17);
+  EXPECT_EQ(payroll::whole_field(files.lines, line_field::kWorkDate), kFriday);
 
   // A line of kind 4 counts in no hours total; an earlier date of code 2 goes before line 5.
   PayLine other = regular_line(2, 2, 10);
@@ -277,15 +279,15 @@ TEST_F(LinePostingTest, APayLineThatCannotBeAddedLeavesTheHeaderAsItWas) {
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kGross), 400);
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kRegularHours), 8);
   // Nothing of the failed line stays in the header's buffer either.
-  EXPECT_DOUBLE_EQ(real_field(files.headers, header_field::kGross), 400);
-  EXPECT_EQ(whole_field(files.headers, header_field::kLastPayLine), 1);
-  EXPECT_EQ(whole_field(files.headers, header_field::kCalculationStatus1), 3);
+  EXPECT_DOUBLE_EQ(payroll::real_field(files.headers, header_field::kGross), 400);
+  EXPECT_EQ(payroll::whole_field(files.headers, header_field::kLastPayLine), 1);
+  EXPECT_EQ(payroll::whole_field(files.headers, header_field::kCalculationStatus1), 3);
   bool merged = true;
   DeductionLine deduction{{5, "ADMIN", "", "", "", 0}, 30, 0, "001001"};
   EXPECT_NE(post_deduction_line(files, 1, deduction, decimals, false, merged), 0);
   EXPECT_FALSE(merged);
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kNet), 300);
-  EXPECT_EQ(whole_field(files.headers, header_field::kLastDeductionLine), 4);
+  EXPECT_EQ(payroll::whole_field(files.headers, header_field::kLastDeductionLine), 4);
 }
 
 TEST_F(LinePostingTest, AStationStoppedBetweenTheWritesLeavesTheLinesAndTotalsItHad) {
@@ -298,10 +300,10 @@ TEST_F(LinePostingTest, AStationStoppedBetweenTheWritesLeavesTheLinesAndTotalsIt
     EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kGross), 400) << "write " << writes;
     EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kRegularHours), 8) << "write " << writes;
   };
-  set_chain_write_observer(forward_write);
+  payroll::set_chain_write_observer(forward_write);
   int32_t added = 0;
   const int16_t status = post_pay_line(files, 1, regular_line(3, 2, 20), hours, decimals, added);
-  set_chain_write_observer(nullptr);
+  payroll::set_chain_write_observer(nullptr);
   ASSERT_EQ(status, 0);
   EXPECT_GE(writes, 2);
   EXPECT_EQ(chain(header_field::kFirstPayLine), (std::vector<int32_t>{1, 5}));
@@ -346,9 +348,9 @@ TEST_F(LinePostingTest, ALineIsNotAddedToAChainThatCannotBeWalkedWhole) {
       int32_t added = 0;
       status = post_pay_line(files, 1, regular_line(2, 4, 10), hours, decimals, added);
     }
-    EXPECT_EQ(status, kChainDamaged);
+    EXPECT_EQ(status, payroll::kChainDamaged);
     ASSERT_FALSE(messages->shown().empty());
-    EXPECT_EQ(messages->shown()[0].status, kChainDamaged);
+    EXPECT_EQ(messages->shown()[0].status, payroll::kChainDamaged);
     EXPECT_EQ(messages->shown()[0].text, "ZPAY0114.DAT");
     EXPECT_EQ(records_in_use(files.lines), 4);
     std::ifstream after_in(fixture->file_path(14), std::ios::binary);
@@ -375,11 +377,11 @@ TEST_F(LinePostingTest, AWalkRoundALoopStopsAtTheFilesEndWhateverItsHeaderClaims
     lines.seekp(8);
     lines.write(claim, 4);
   }
-  ASSERT_EQ(load_chain_limits(files), 0);
+  ASSERT_EQ(payroll::load_chain_limits(files), 0);
   read_data_record(files.headers, 1);
   const auto start = std::chrono::steady_clock::now();
   int32_t added = 0;
-  EXPECT_EQ(post_pay_line(files, 1, regular_line(2, 4, 10), hours, decimals, added), kChainDamaged);
+  EXPECT_EQ(post_pay_line(files, 1, regular_line(2, 4, 10), hours, decimals, added), payroll::kChainDamaged);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 2.0);
   EXPECT_EQ(records_in_use(files.lines), 4);
@@ -425,12 +427,12 @@ TEST_F(LinePostingTest, AnIdenticalDeductionLineTakesTheAmountsAndNetPayStillFal
   EXPECT_FALSE(merged);
   EXPECT_EQ(chain(header_field::kFirstDeductionLine), (std::vector<int32_t>{2, 5, 3, 4}));
   read_data_record(files.lines, 5);
-  EXPECT_EQ(whole_field(files.lines, line_field::kKind), kDeductionLineKind);
-  EXPECT_EQ(trimmed_text_field(files.lines, line_field::kCompensationCode), "8810");
-  EXPECT_EQ(trimmed_text_field(files.lines, line_field::kWorkOrder), "WO-1");
-  EXPECT_EQ(trimmed_text_field(files.lines, line_field::kJobCode), "J1");
-  EXPECT_EQ(whole_field(files.lines, line_field::kUnion), 2);
-  EXPECT_EQ(whole_field(files.lines, line_field::kWorkDate), 0);
+  EXPECT_EQ(payroll::whole_field(files.lines, line_field::kKind), payroll::kDeductionLineKind);
+  EXPECT_EQ(payroll::trimmed_text_field(files.lines, line_field::kCompensationCode), "8810");
+  EXPECT_EQ(payroll::trimmed_text_field(files.lines, line_field::kWorkOrder), "WO-1");
+  EXPECT_EQ(payroll::trimmed_text_field(files.lines, line_field::kJobCode), "J1");
+  EXPECT_EQ(payroll::whole_field(files.lines, line_field::kUnion), 2);
+  EXPECT_EQ(payroll::whole_field(files.lines, line_field::kWorkDate), 0);
   EXPECT_DOUBLE_EQ(stored_real(13, 1, header_field::kNet), 282.66);
 }
 

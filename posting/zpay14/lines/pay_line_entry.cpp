@@ -25,6 +25,8 @@
 #include "values/date_normalize.h"
 
 namespace posting {
+
+using namespace payroll::fields;
 namespace {
 
 using namespace post_form;
@@ -171,7 +173,7 @@ bool overtime_code_ready(const PostPayroll& s) {
 }
 
 bool overtime_kind(int kind) {
-  return is_overtime_kind(kind) || is_premium_kind(kind);
+  return payroll::is_overtime_kind(kind) || payroll::is_premium_kind(kind);
 }
 
 const HoursRules& hours_rules(const PostPayroll& s) {
@@ -235,44 +237,46 @@ bool PayLineEntry::take_pay_code(PostPayroll& s, int32_t code) {
     return false;
   }
   const int16_t pay_codes = s.files.pay_codes;
-  if (storage::record_in_use(code, pay_codes) != storage::kRecordInUse || read_record(pay_codes, code) != 0) {
+  if (storage::record_in_use(code, pay_codes) != storage::kRecordInUse ||
+      payroll::read_record(pay_codes, code) != 0) {
     dialogs::show_message(location, post_message::kPayCodeNotOnFile);
     return false;
   }
   now.pay_code = code;
   for (int k = 0; k < 10; ++k)
-    now.switches[k] =
-        std::toupper(static_cast<unsigned char>(char_field(pay_codes, pay_code_field::kEntrySwitches[k]))) ==
-        'Y';
-  now.hours_times_rate = char_field(pay_codes, pay_code_field::kHoursTimesRate);
-  now.code_class = char_field(pay_codes, pay_code_field::kClass);
-  now.kind = whole_field(pay_codes, pay_code_field::kHoursKind);
-  now.linked_deduction = static_cast<int16_t>(whole_field(pay_codes, pay_code_field::kLinkedDeduction));
+    now.switches[k] = std::toupper(static_cast<unsigned char>(
+                          payroll::char_field(pay_codes, pay_code_field::kEntrySwitches[k]))) == 'Y';
+  now.hours_times_rate = payroll::char_field(pay_codes, pay_code_field::kHoursTimesRate);
+  now.code_class = payroll::char_field(pay_codes, pay_code_field::kClass);
+  now.kind = payroll::whole_field(pay_codes, pay_code_field::kHoursKind);
+  now.linked_deduction =
+      static_cast<int16_t>(payroll::whole_field(pay_codes, pay_code_field::kLinkedDeduction));
   const std::string rate_label = on(6) ? "Rate" : on(8) ? "Tip Amt" : "";
   const ChosenEmployee& e = s.employee;
   if (tip_class()) {
     // A tip line pays its hours at the tip rate alone: the default rate is offered only
     // as the tip amount of a code that asks for one.
-    line.rate = on(8) ? real_field(pay_codes, pay_code_field::kDefaultRate) : 0;
+    line.rate = on(8) ? payroll::real_field(pay_codes, pay_code_field::kDefaultRate) : 0;
     const int16_t headers = s.header_handle();
     now.units = add_hours(hours_rules(s),
-                          add_hours(hours_rules(s), real_field(headers, header_field::kRegularHours),
-                                    real_field(headers, header_field::kOvertimeHours)),
-                          real_field(headers, header_field::kPremiumHours));
+                          add_hours(hours_rules(s), payroll::real_field(headers, header_field::kRegularHours),
+                                    payroll::real_field(headers, header_field::kOvertimeHours)),
+                          payroll::real_field(headers, header_field::kPremiumHours));
     now.switches[4] = true;
-    line.unit_rate = real_field(pay_codes, pay_code_field::kDefaultUnitRate);
+    line.unit_rate = payroll::real_field(pay_codes, pay_code_field::kDefaultUnitRate);
     show_column_labels(rate_label, "Hour");
   } else {
-    line.units = e.units != 0 ? e.units : real_field(pay_codes, pay_code_field::kDefaultUnits);
-    line.unit_rate = e.unit_rate != 0 ? e.unit_rate : real_field(pay_codes, pay_code_field::kDefaultUnitRate);
+    line.units = e.units != 0 ? e.units : payroll::real_field(pay_codes, pay_code_field::kDefaultUnits);
+    line.unit_rate =
+        e.unit_rate != 0 ? e.unit_rate : payroll::real_field(pay_codes, pay_code_field::kDefaultUnitRate);
     const int slot = now.kind >= 5 ? now.kind - 5 : now.kind;
     line.rate = 0;
-    if (slot >= 0 && slot < kStandingSlots &&
+    if (slot >= 0 && slot < payroll::kStandingSlots &&
         (e.slots[slot].pay_code == code ||
-         (slot == 0 && char_field(pay_codes, pay_code_field::kBaseRateSwitch) != 'N'))) {
+         (slot == 0 && payroll::char_field(pay_codes, pay_code_field::kBaseRateSwitch) != 'N'))) {
       line.rate = e.slots[slot].rate;
     }
-    if (line.rate == 0) line.rate = real_field(pay_codes, pay_code_field::kDefaultRate);
+    if (line.rate == 0) line.rate = payroll::real_field(pay_codes, pay_code_field::kDefaultRate);
     show_column_labels(rate_label, "Unit");
   }
   forms::show_form_fields(kPayCodeName, 0);
@@ -283,7 +287,7 @@ bool PayLineEntry::take_pay_code(PostPayroll& s, int32_t code) {
 // is full, or 1 when only the linked deduction does not fit (the pay code again).
 int16_t PayLineEntry::check_room(const PostPayroll& s) {
   const int needed = now.linked_deduction != 0 ? 2 : 1;
-  const int32_t free = free_line_records(s.files.chains);
+  const int32_t free = payroll::free_line_records(s.files.chains);
   if (free < 0) return kEntryStop;  // the counts cannot be read (shown)
   if (free >= needed) return 0;
   if (needed == 2) {
@@ -299,7 +303,7 @@ int16_t PayLineEntry::check_room(const PostPayroll& s) {
 // The line's items as they stand before the work date: shown, or blanked when their
 // pay code does not ask for them.
 void PayLineEntry::show_line_items(const PostPayroll& s, int16_t row) {
-  storage::clear_record(kData, s.line_handle());
+  storage::clear_record(payroll::kData, s.line_handle());
   if (now.time_in != 0) show_hours_text(s, line.time_in, sizeof line.time_in, now.time_in, kTimeWidth);
   if (now.continuing) {
     show_hours_text(s, line.time_out, sizeof line.time_out, now.time_out, kTimeWidth);
@@ -375,20 +379,21 @@ int16_t PayLineEntry::enter_work_date(PostPayroll& s, int16_t row) {
 // first regular line.
 void PayLineEntry::summarize_header_lines(PostPayroll& s, RateInputs& in) {
   const PostPayrollFiles& f = s.files;
-  walk_chain_members(f.chains.lines, whole_field(f.chains.headers, header_field::kFirstPayLine),
-                     line_field::kNext, f.chains.line_capacity, [&](int32_t) {
-                       const int32_t code = whole_field(f.chains.lines, line_field::kCode);
-                       const double hours = decimal(s, real_field(f.chains.lines, line_field::kHours));
-                       const double rate = real_field(f.chains.lines, line_field::kRate);
-                       const int32_t work_date = whole_field(f.chains.lines, line_field::kWorkDate);
-                       if (!pay_code_in_use(s, code) || read_record(f.pay_codes, code) != 0) return false;
-                       count_header_line(in, whole_field(f.pay_codes, pay_code_field::kHoursKind),
-                                         char_field(f.pay_codes, pay_code_field::kFlatRateSwitch) == 'Y',
-                                         hours, rate, work_date == now.work_date);
-                       return false;
-                     });
+  payroll::walk_chain_members(
+      f.chains.lines, payroll::whole_field(f.chains.headers, header_field::kFirstPayLine), line_field::kNext,
+      f.chains.line_capacity, [&](int32_t) {
+        const int32_t code = payroll::whole_field(f.chains.lines, line_field::kCode);
+        const double hours = decimal(s, payroll::real_field(f.chains.lines, line_field::kHours));
+        const double rate = payroll::real_field(f.chains.lines, line_field::kRate);
+        const int32_t work_date = payroll::whole_field(f.chains.lines, line_field::kWorkDate);
+        if (!pay_code_in_use(s, code) || payroll::read_record(f.pay_codes, code) != 0) return false;
+        count_header_line(in, payroll::whole_field(f.pay_codes, pay_code_field::kHoursKind),
+                          payroll::char_field(f.pay_codes, pay_code_field::kFlatRateSwitch) == 'Y', hours,
+                          rate, work_date == now.work_date);
+        return false;
+      });
   // The line's own pay code goes back into the buffer for its name.
-  read_record(f.pay_codes, now.pay_code);
+  payroll::read_record(f.pay_codes, now.pay_code);
 }
 
 void PayLineEntry::compute_rate(PostPayroll& s) {
@@ -407,10 +412,10 @@ void PayLineEntry::compute_rate(PostPayroll& s) {
   in.hours_per_week = s.control.payroll.hours_per_week;
   in.minimum_wage = s.control.minimum_wage;
   in.rate_decimals = s.control.payroll.rate_decimals;
-  in.tips = real_field(headers, header_field::kTips);
-  in.header_hours = decimal(s, real_field(headers, header_field::kRegularHours)) +
-                    decimal(s, real_field(headers, header_field::kOvertimeHours)) +
-                    decimal(s, real_field(headers, header_field::kPremiumHours));
+  in.tips = payroll::real_field(headers, header_field::kTips);
+  in.header_hours = decimal(s, payroll::real_field(headers, header_field::kRegularHours)) +
+                    decimal(s, payroll::real_field(headers, header_field::kOvertimeHours)) +
+                    decimal(s, payroll::real_field(headers, header_field::kPremiumHours));
   // The posting's lines matter to an overtime rate only through the tip credit and the
   // day's regular line of pay type 3; without those the walk of a long posting is spared.
   if ((now.kind == 1 || now.kind == 6) && (in.pay_type == 3 || in.tips != 0)) summarize_header_lines(s, in);
@@ -713,7 +718,7 @@ int16_t PayLineEntry::post_line(PostPayroll& s, int16_t row) {
       post_deduction_line(s.files.chains, s.header, deduction, decimals, true, merged, change) != 0)
     return stop_entry(s);
   if (complete_posting(s.files.chains, s.header, change) != 0) return stop_entry(s);
-  if (is_regular_kind(now.kind))
+  if (payroll::is_regular_kind(now.kind))
     s.counted.add(PeriodHours::day_index(s.posting_date, now.work_date), decimal(s, now.hours));
   s.next_line_date = now.work_date;
   now.last_pay_code = static_cast<int16_t>(now.pay_code);
@@ -742,7 +747,7 @@ int16_t PayLineEntry::run(PostPayroll& s) {
   if (bind_line_variables() != 0) return kEntryStop;
   show_status(s);
   if (s.next_line_date == 0) {
-    double days = real_field(s.header_handle(), header_field::kWeeks) * 7;
+    double days = payroll::real_field(s.header_handle(), header_field::kWeeks) * 7;
     s.next_line_date = s.posting_date - static_cast<int32_t>(std::ceil(days)) + 1;
   }
   put_variable_text(line.work_date, sizeof line.work_date, values::days_to_date(s.next_line_date));

@@ -141,7 +141,7 @@ int32_t advance_work_date(const CalendarRules& rules, int first_work_day, int32_
 
 void count_header_line(RateInputs& in, int kind, bool flat_rate_code, double hours, double rate,
                        bool on_work_date) {
-  if (kind <= 4 && hours_total_field(kind) != 0) {
+  if (kind <= 4 && payroll::hours_total_field(kind) != 0) {
     in.tipped_hours += hours;
     in.has_tipped_lines = true;
   } else if (kind > 4 && flat_rate_code) {
@@ -156,7 +156,7 @@ void count_header_line(RateInputs& in, int kind, bool flat_rate_code, double hou
 
 double proposed_line_rate(const RateInputs& in) {
   double rate = in.rate;
-  if (is_premium_kind(in.kind)) {
+  if (payroll::is_premium_kind(in.kind)) {
     if (rate != 0) return rate;
     rate = in.base * 2;
   } else if (in.kind == 0) {
@@ -165,7 +165,7 @@ double proposed_line_rate(const RateInputs& in) {
     const double hours = in.standard_hours != 0 ? in.standard_hours : in.hours_per_week;
     if (!prorated || hours == 0) return rate;
     rate = in.base / hours * in.line_hours;
-  } else if (is_overtime_kind(in.kind)) {
+  } else if (payroll::is_overtime_kind(in.kind)) {
     rate = in.pay_type == 3 ? pay_type_3_overtime(in) : overtime_with_tips(in);
   } else {
     return rate;
