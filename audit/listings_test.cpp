@@ -59,7 +59,7 @@ class ListingsTest : public AuditTest {
   std::vector<std::string> cost_center_listing(const CostCenterSelection& chosen) {
     open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
     prepare_report(10, 1, kReport);
-    EXPECT_EQ(print_cost_center_listing(chosen, files, heading, false, report_device), 0);
+    EXPECT_EQ(print_cost_center_listing(chosen, files, heading, false, report_device, report_run), 0);
     return finish_report(kReport);
   }
   CostCenterSelection listing_defaults() {
@@ -211,7 +211,7 @@ TEST_F(ListingsTest, TheCodeListingEndsBeforeTheUnionEntries) {
   CompensationSelection chosen;
   reset_compensation_selection(chosen);
   prepare_report(11, 1, kReport);
-  ASSERT_EQ(print_code_listing(chosen, files, heading, false, report_device), 0);
+  ASSERT_EQ(print_code_listing(chosen, files, heading, false, report_device, report_run), 0);
   const std::vector<std::string> lines = finish_report(kReport);
   EXPECT_EQ(lines[1], "Workers' Compensation Codes");
   EXPECT_EQ(words(lines[4]), (Words{"3632", "Machine", "shop"}));
@@ -241,10 +241,11 @@ TEST_F(ListingsTest, AListingPrintedAgainInOneRunTakesNothingMoreFromTheArena) {
   uint32_t after_first = 0;
   for (int round = 0; round < 20; ++round) {
     prepare_report(10, 1, kReport);
-    ASSERT_EQ(print_cost_center_listing(listing_defaults(), files, heading, false, report_device), 0);
+    ASSERT_EQ(print_cost_center_listing(listing_defaults(), files, heading, false, report_device, report_run),
+              0);
     ASSERT_FALSE(finish_report(kReport).empty());
     prepare_report(11, 1, kReport);
-    ASSERT_EQ(print_code_listing(code_range, files, heading, false, report_device), 0);
+    ASSERT_EQ(print_code_listing(code_range, files, heading, false, report_device, report_run), 0);
     ASSERT_FALSE(finish_report(kReport).empty());
     if (round == 0) after_first = runtime::arena_bytes_in_use();
     ASSERT_EQ(runtime::arena_bytes_in_use(), after_first) << "round " << round;
@@ -280,7 +281,7 @@ class UnionListingTest : public ListingsTest {
     if (work < 0) return {};
     WorkKeys records(work, work_file_key_count(bytes), union_record::kSize);
     prepare_report(11, 1, kReport);
-    EXPECT_EQ(print_union_listing(records, files, heading, false, report_device), 0);
+    EXPECT_EQ(print_union_listing(records, files, heading, false, report_device, report_run), 0);
     files::fs_close(work);
     return finish_report(kReport);
   }

@@ -92,8 +92,9 @@ class CostCenterAuditTest : public AuditTest {
     const CostCenterHeader header = decode_cost_center_header(bytes);
     WorkKeys keys(work, header.key_count, cost_center_key::kSize);
     prepare_report(10, format, kReport);
-    EXPECT_EQ(
-        print_cost_center_audit(header, keys, files, heading, audit_hours_flags().minutes, report_device), 0);
+    EXPECT_EQ(print_cost_center_audit(header, keys, files, heading, audit_hours_flags().minutes,
+                                      report_device, report_run),
+              0);
     files::fs_close(work);
     return finish_report(kReport);
   }

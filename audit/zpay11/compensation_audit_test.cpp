@@ -81,7 +81,9 @@ class CompensationAuditTest : public AuditTest {
     EXPECT_EQ(read_work_header(work, bytes, sizeof bytes), 0);
     WorkKeys keys(work, decode_compensation_header(bytes).key_count, compensation_key::kSize);
     prepare_report(11, 1, kReport);
-    EXPECT_EQ(print_compensation_audit(keys, files, heading, audit_hours_flags().minutes, report_device), 0);
+    EXPECT_EQ(print_compensation_audit(keys, files, heading, audit_hours_flags().minutes, report_device,
+                                       report_run),
+              0);
     files::fs_close(work);
     return finish_report(kReport);
   }

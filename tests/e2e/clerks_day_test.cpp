@@ -12,11 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/private_file.h"
 #include "tests/e2e/audit_expected.h"
 #include "tests/e2e/dialogs_installation.h"
 #include "tests/e2e/post_payroll_scenario.h"
@@ -109,12 +111,24 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
         << "the second line went into the first";
   }
   {
+    // Read through, the files let console 0's undo journal go: the audit station of
+    // console 0 owns its journal at its start instead of waiting for it.
+    platform::PrivateFile journal;
+    ASSERT_TRUE(journal.open((install.root() / "WORK" / "ZPAY00UJ.DAT").string(), false));
+    EXPECT_FALSE(journal.owned_elsewhere());
+  }
+  {
     Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
     ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
     station.type("C\r" + enters(1 + 2 + 4 + 2 + 2 + 1));
     ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
     const size_t before_extraction = station.mark();
+    const auto confirmed = std::chrono::steady_clock::now();
     station.type("Y\r");
+    // A few hundred lines are selected and sorted well within the three seconds a
+    // station gives another process that holds its journal.
+    ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
+    EXPECT_LT(std::chrono::steady_clock::now() - confirmed, std::chrono::seconds(3));
     ASSERT_NO_FATAL_FAILURE(print_to_file(station, "DAYCC.TXT", kZpay10Menu));
     // The extraction said how far it was on the status line.
     const std::string shown = station.bytes_since(before_extraction);

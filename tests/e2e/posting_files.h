@@ -2,7 +2,10 @@
 // framework's own record files as any other station would: an employee's headers with
 // their totals and their pay and deduction lines in chain order, the records in use of
 // a file, and the two changes a scenario makes by hand (closing and voiding a header);
-// an employee's record held as a station holds it.
+// an employee's record held as a station holds it. Opening the files makes this process
+// a station of console 0 with its undo journal; the journal is let go with the files,
+// so a station of console 0 started afterwards owns its journal at once (held here, it
+// waited for it at every start and then ran without one).
 // Also the autopost run as a clerk types it on a station.
 #pragma once
 
@@ -22,6 +25,7 @@
 #include "storage/key_index.h"
 #include "storage/record_file.h"
 #include "storage/storage_messages.h"
+#include "storage/undo_journal.h"
 #include "tests/e2e/dialogs_installation.h"
 #include "tests/support/storage_fixture.h"
 
@@ -60,6 +64,7 @@ class PostingFiles {
   }
   ~PostingFiles() {
     storage::close_files(list_);
+    storage::close_station_journal();
     test_support::reset_storage_state();
     storage::set_messages_off(false);
   }
