@@ -53,6 +53,11 @@ struct ReportRun {
   int16_t report_file_handle = kNoReportFile;
   uint8_t page_line_count = 0;  // lines written on the current page (the page writer's)
   int32_t pages_written = 0;    // pages finished since the run began (the report's notice)
+
+  // Whether the report file is open (not only chosen, or none).
+  bool report_file_open() const {
+    return report_file_handle != kReportFileChosen && report_file_handle != kNoReportFile;
+  }
 };
 
 // The printer records of "UTCONFIG.DAT": printer n is record n + 33 of 810 bytes; two

@@ -21,10 +21,6 @@ namespace {
 constexpr int16_t kStopKey = '!';
 constexpr int16_t kStopKeysToEndWatch = 2;
 
-bool report_file_open(const ReportRun& run) {
-  return run.report_file_handle != kReportFileChosen && run.report_file_handle != kNoReportFile;
-}
-
 // Abort and module menu: the run ended, the device released, every file of the
 // program closed and the audit work file gone; then the program is left.
 [[noreturn]] void abandon_print(ReportRun& run, bool restart_program) {
@@ -44,7 +40,7 @@ bool report_file_open(const ReportRun& run) {
 }
 
 void stop_output(ReportRun& run) {
-  if (run.device.kind == device::kFile && report_file_open(run)) {
+  if (run.device.kind == device::kFile && run.report_file_open()) {
     files::fs_close(run.report_file_handle);
     run.report_file_handle = kReportFileChosen;
   }

@@ -57,10 +57,6 @@ void end_screen_report(const ReportRun& run) {
   console::discard_waiting_keys();
 }
 
-bool report_file_open(const ReportRun& run) {
-  return run.report_file_handle != kReportFileChosen && run.report_file_handle != kNoReportFile;
-}
-
 }  // namespace
 
 void send_to_screen_stream(const char* bytes, size_t count) {
@@ -117,7 +113,7 @@ int16_t end_report(ReportRun& run) {
       send_station_text(console::station::kAuxiliaryOff);
       break;
     case device::kFile:
-      if (report_file_open(run)) {
+      if (run.report_file_open()) {
         if (run.page_line_count != 0 && !report_run_failed()) end_page(run);
         // The report's last lines reach the disk when the file is closed: a failure
         // there is a failed write of the report.
