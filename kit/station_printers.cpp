@@ -39,10 +39,11 @@ std::string check_station_printers(const std::vector<StationPrinter>& printers) 
       if (c < 0x20 || c >= 0x7F)
         return "a printer's device holds printable ASCII characters only (printer " +
                std::to_string(p.printer) + ")";
-    for (size_t j = 0; j < i; ++j)
+    for (size_t j = 0; j < i; ++j) {
+      if (printers[j].printer == p.printer) return "printer " + std::to_string(p.printer) + " is given twice";
       if (device_of(printers[j].printer) == device_of(p.printer))
-        return "printer " + std::to_string(printers[j].printer) + " and printer " +
-               std::to_string(p.printer) + " are the same device: give it once";
+        return "printers 0 and 1 are the same device, LPT1: give one of them";
+    }
   }
   return "";
 }

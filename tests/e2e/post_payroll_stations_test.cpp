@@ -3,7 +3,8 @@
 // holds and is told so (the lock status, naming the employee) and asked again, and takes the employee once
 // it is free. Nothing is lost or doubled: each posting holds its lines, zpaycheck is
 // clean. The console that holds the employee is named whoever holds it: another Post
-// Payroll, an autopost run, the CSV import.
+// Payroll, an autopost run, the CSV import; the import waiting for an employee names
+// the console too.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -157,6 +158,27 @@ TEST(PostPayrollStations, AStationRefusedAnEmployeeNamesTheConsoleOfTheRunOrImpo
   EXPECT_EQ(files.headers("910001").size(), 2u) << "the run posted the week";
   const CommandResult check = run_zpaycheck(install);
   EXPECT_NE(check.out.find("ZPAY 01: clean"), std::string::npos) << check.out << check.err;
+}
+
+// The import waits for an employee a Post Payroll station (console 2) holds, and its
+// line says which console that is; once the station lets the employee go, the import
+// writes it and ends.
+TEST(PostPayrollStations, TheImportWaitingForAnEmployeeNamesTheConsoleThatHoldsIt) {
+  DialogsInstallation install{{2}};
+  ASSERT_EQ(install.error(), "");
+  PostStation station(install, 2);
+  ASSERT_NO_FATAL_FAILURE(station.start(false, "910001"));
+  ASSERT_NO_FATAL_FAILURE(station.expect_at(kSource, "the posting's source"));
+  const std::filesystem::path csv = install.root() / "rename.csv";
+  std::ofstream(csv, std::ios::binary) << "employee number,name\r\n910001,\"Hand, Renamed\"\r\n";
+  ProcessSpec spec = install.station(5, bin_path("zpaykit"), "", {{"ZPAY_PROGRESS_AFTER_MS", "0"}});
+  spec.argv.insert(spec.argv.end(), {"import", "employees", csv.string()});
+  Terminal importing(spec);
+  ASSERT_TRUE(importing.wait_for_text("zpaykit: waiting for employee 910001, which console 2 holds"))
+      << importing.dump();
+  station.terminal.key(Key::Up);  // back from the posting: the employee is let go
+  ASSERT_EQ(importing.wait_for_exit(), ExitStatus::exited(0)) << importing.dump();
+  EXPECT_TRUE(importing.wait_for_text("1 updated")) << importing.dump();
 }
 
 }  // namespace
