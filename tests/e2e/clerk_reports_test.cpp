@@ -204,8 +204,8 @@ TEST_F(ClerkReports, EveryFormatOfEveryReportKeepsItsFigures) {
   }
   payroll.put(14, deduction, 49, 0, code);
   // The listings' figures: file 17 holds only cost centers' pay code totals; of file 16
-  // only the records of the cost centers' chains are listed (field 295 is not one of
-  // an employee's deduction entry).
+  // only the records of the cost centers' chains are listed (an employee's deduction
+  // entry does not use field 295).
   bool first = true;
   for (const auto& [number, record] : payroll.records(17)) {
     payroll.put(17, number, 311, first ? kNegative : 0.0);
