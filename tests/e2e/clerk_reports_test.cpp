@@ -168,11 +168,12 @@ TEST_F(ClerkReports, AWideFormatIsNotShownOnTheScreen) {
 // "WO-98765", job "JOB-42" and department "WAREHOUS" (the longest codes); a pay line
 // with the same codes, 8 hours at a rate of 99999.9999 and -999,999.99 units at
 // 999.9999, so its amount is 799,999.9992 - 999,999,890.000001 = -999,199,890.00 (to
-// the cent); in the cost-center listing's files
-// one pay code total and one deduction total of -199,997,494.04 (the others' 0); in
-// the code file one W.C. code and one union entry with gross -199,997,494.04 and rate
-// 9999.9999 (the others' 0), so the listings' totals are those figures too. Each of
-// the five reports is printed in format 1 (80 columns) and format 2 (132) to a file.
+// the cent); in the cost-center listing's files one pay code total and one deduction
+// total of -199,997,494.04 (the others' 0); in the code file one W.C. code and one
+// union entry with gross -199,997,494.04 and rate 9999.9999 (the others' 0), so the
+// listings' totals are those figures too. Each of the six reports (the work order
+// audit with its job code summary) is printed in format 1 (80 columns) and format 2
+// (132) to a file.
 TEST_F(ClerkReports, EveryFormatOfEveryReportKeepsItsFigures) {
   {
     Terminal autopost(install.station(kConsole, "ZPAY0302.EXE", "ZPAY1302.OVR"));
@@ -270,11 +271,13 @@ TEST_F(ClerkReports, EveryFormatOfEveryReportKeepsItsFigures) {
   const std::string negative = "199997494.04-", billion = "1000000000.00", line_amount = "999199890.00-";
   for (const std::string format : {"1", "2"}) {
     SCOPED_TRACE("format " + format);
-    const std::string audit = "AUDIT" + format + ".TXT", wc = "WC" + format + ".TXT",
-                      listing = "LIST" + format + ".TXT", codes = "CODES" + format + ".TXT",
-                      unions = "UNIONS" + format + ".TXT";
+    const std::string audit = "AUDIT" + format + ".TXT", orders = "ORDERS" + format + ".TXT",
+                      wc = "WC" + format + ".TXT", listing = "LIST" + format + ".TXT",
+                      codes = "CODES" + format + ".TXT", unions = "UNIONS" + format + ".TXT";
     print("ZPAY1002.OVR", kZpay10Menu, "C\r" + format + "\r" + std::string(2 + 4 + 2 + 2 + 1, '\r'), true,
           audit);
+    print("ZPAY1002.OVR", kZpay10Menu,
+          "W\r" + format + "\r" + std::string(2 + 4 + 2 + 2 + 1, '\r') + "Y\rY\rY\r", true, orders);
     print("ZPAY1002.OVR", kZpay10Menu, "R\r" + format + "\r" + std::string(2 + 4 + 1, '\r'), false, listing);
     print("ZPAY1102.OVR", kZpay11Menu, "W\r" + format + "\r" + std::string(2 + 4, '\r'), false, wc);
     print("ZPAY1102.OVR", kZpay11Menu, "R\rW\r" + format + "\r" + std::string(2, '\r'), false, codes);
@@ -293,6 +296,14 @@ TEST_F(ClerkReports, EveryFormatOfEveryReportKeepsItsFigures) {
     EXPECT_TRUE(holds(block(lines, "Report Totals", 4), negative)) << audit;
     EXPECT_TRUE(holds(block(lines, "Report Totals", 4), billion)) << audit;
     EXPECT_EQ(lines_with(lines, {negative, billion}).size(), 4u) << "line, employee, cost center, report";
+
+    // The summary: the pay line's 8 hours and base of 799,999.9992, the deduction
+    // line's amount 2.
+    lines = report_lines(install.root() / orders);
+    EXPECT_EQ(lines_with(lines, {"JOB-42", "8.0000", "800000.00", billion}).size(), 1u)
+        << "the job's summary";
+    EXPECT_TRUE(holds(block(lines, "Report Totals", 4), negative)) << orders;
+    EXPECT_TRUE(holds(block(lines, "Report Totals", 4), billion)) << orders;
 
     lines = report_lines(install.root() / wc);
     EXPECT_EQ(lines_with(lines, {"WAREHOUS", negative, billion}).size(), 1u) << "the deduction line";
