@@ -103,12 +103,13 @@ class AuditFaultsTest : public AuditTest {
     };
     console::message_line_flag() = 0;
     console::clear_line(kMessageRow);
-    const WorkFilePrinter printer{
-        cost_center_header::kSize, classify_cost_center_work_file, nullptr,
-        [this](const uint8_t* header, WorkKeys& keys, const report::OutputDevice& chosen) {
-          print_cost_center_audit(decode_cost_center_header(header), keys, files, heading,
-                                  audit_hours_flags().minutes, chosen);
-        }};
+    const WorkFilePrinter printer{cost_center_header::kSize, classify_cost_center_work_file, nullptr,
+                                  [this](const uint8_t* header, WorkKeys& keys,
+                                         const report::OutputDevice& chosen, report::ReportRun& run) {
+                                    print_cost_center_audit(decode_cost_center_header(header), keys, files,
+                                                            heading, audit_hours_flags().minutes, chosen,
+                                                            run);
+                                  }};
     print_pending_work_file(printer);
   }
   // The bytes of every company data file: an audit only reads them.

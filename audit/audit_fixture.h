@@ -116,6 +116,7 @@ class AuditTest : public test_support::KitInstallationFixture {
   AuditFiles files;
   ReportHeading heading;
   report::OutputDevice report_device;  // the report file prepare_report chose
+  report::ReportRun report_run;        // the run a report prints in, released by finish_report
   // The console: keys only when asked for, and a call that keeps asking past the
   // script fails the test instead of hanging it.
   test_support::WatchingConsole watching;
@@ -285,7 +286,7 @@ inline void AuditTest::prepare_report(uint8_t program, uint8_t format, const std
 }
 
 inline std::vector<std::string> AuditTest::finish_report(const std::string& file) {
-  report::release_output_device();
+  report::release_output_device(report_run);
   report::release_print_layout();
   // The layout holds every section and variable the program asks for.
   EXPECT_EQ(watching.output.find(":79/4"), std::string::npos) << "a section or variable not in the layout";

@@ -59,7 +59,7 @@ class ListingsTest : public AuditTest {
   std::vector<std::string> cost_center_listing(const CostCenterSelection& chosen) {
     open_files({1, 2, 5, 6, 11, 12, 13, 14, 16, 17});
     prepare_report(10, 1, kReport);
-    EXPECT_EQ(print_cost_center_listing(chosen, files, heading, false, report_device), 0);
+    EXPECT_EQ(print_cost_center_listing(chosen, files, heading, false, report_device, report_run), 0);
     return finish_report(kReport);
   }
   CostCenterSelection listing_defaults() {
@@ -81,30 +81,27 @@ TEST_F(ListingsTest, TheCostCenterListingWalksTheDepartmentsAndTheirChains) {
   EXPECT_LT(*admin, *mach);
   EXPECT_LT(*mach, *sales);
   // ADMIN's single pay code prints without a department total.
-  EXPECT_EQ(words(lines[*admin + 2]), (Words{"05", "Salary"}));
-  EXPECT_EQ(words(lines[*admin + 3]),
-            (Words{"This", "Period", "80.0000", "1600.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*admin + 2]), (Words{"005", "Salary"}));
+  EXPECT_EQ(words(lines[*admin + 3]), (Words{"Period", "80.0000", "1600.00", "0.00", "0.00", "0.00"}));
   EXPECT_EQ(*mach, *admin + 7);
   // MACH: two pay codes and their total; one deduction, without a total.
-  EXPECT_EQ(words(lines[*mach + 2]), (Words{"01", "Regular"}));
-  EXPECT_EQ(words(lines[*mach + 6]), (Words{"02", "Overtime"}));
+  EXPECT_EQ(words(lines[*mach + 2]), (Words{"001", "Regular"}));
+  EXPECT_EQ(words(lines[*mach + 6]), (Words{"002", "Overtime"}));
   EXPECT_EQ(lines[*mach + 10], "  Cost Center Pay Totals");
-  EXPECT_EQ(words(lines[*mach + 11]), (Words{"This", "Period", "45.0000", "950.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*mach + 11]), (Words{"Period", "45.0000", "950.00", "0.00", "0.00", "0.00"}));
   EXPECT_EQ(words(lines[*mach + 12]), (Words{"Quarter", "135.0000", "2850.00", "0.00", "0.00", "0.00"}));
-  EXPECT_EQ(words(lines[*mach + 13]),
-            (Words{"Year", "to", "Date", "540.0000", "11400.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*mach + 13]), (Words{"To", "Date", "540.0000", "11400.00", "0.00", "0.00", "0.00"}));
   EXPECT_EQ(first_word(lines[*mach + 14]), "Deduction");
-  EXPECT_EQ(words(lines[*mach + 15]), (Words{"04", "Medical", "insurance"}));
-  EXPECT_EQ(words(lines[*mach + 18]), (Words{"Year", "to", "Date", "540.00", "1440.00"}));
+  EXPECT_EQ(words(lines[*mach + 15]), (Words{"004", "Medical", "insurance"}));
+  EXPECT_EQ(words(lines[*mach + 18]), (Words{"To", "Date", "540.00", "1440.00"}));
   EXPECT_EQ(*sales, *mach + 20) << "no deduction total, and SALES has nothing";
   // The report: every pay code and deduction.
   const std::optional<size_t> pay = find_line(lines, "  Report Pay Totals");
   ASSERT_TRUE(pay);
-  EXPECT_EQ(words(lines[*pay + 1]), (Words{"This", "Period", "125.0000", "2550.00", "0.00", "0.00", "0.00"}));
-  EXPECT_EQ(words(lines[*pay + 3]),
-            (Words{"Year", "to", "Date", "1500.0000", "30600.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*pay + 1]), (Words{"Period", "125.0000", "2550.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*pay + 3]), (Words{"To", "Date", "1500.0000", "30600.00", "0.00", "0.00", "0.00"}));
   EXPECT_EQ(lines[*pay + 4], "  Report Deduction Totals");
-  EXPECT_EQ(words(lines[*pay + 5]), (Words{"This", "Period", "45.00", "120.00"}));
+  EXPECT_EQ(words(lines[*pay + 5]), (Words{"Period", "45.00", "120.00"}));
 }
 
 TEST_F(ListingsTest, TotalsOnlyAndRangesInTheCostCenterListing) {
@@ -119,9 +116,9 @@ TEST_F(ListingsTest, TotalsOnlyAndRangesInTheCostCenterListing) {
   ASSERT_TRUE(mach);
   // Totals only: a total even of one entry (pay code 2 alone is in the range).
   EXPECT_EQ(lines[*mach + 1], "  Cost Center Pay Totals");
-  EXPECT_EQ(words(lines[*mach + 2]), (Words{"This", "Period", "5.0000", "150.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*mach + 2]), (Words{"Period", "5.0000", "150.00", "0.00", "0.00", "0.00"}));
   EXPECT_EQ(lines[*mach + 5], "  Cost Center Deduction Totals");
-  EXPECT_FALSE(find_line(lines, "  01")) << "no entry prints";
+  EXPECT_FALSE(find_line(lines, "  001")) << "no entry prints";
   EXPECT_FALSE(find_line(lines, "  Pay Code"));
 }
 
@@ -144,10 +141,10 @@ TEST_F(ListingsTest, PayCodeTotalsRoundWhereTheyPrintDeductionTotalsAtEveryAddit
   const std::vector<std::string> lines = cost_center_listing(chosen);
   const std::optional<size_t> pay = find_line(lines, "  Cost Center Pay Totals");
   ASSERT_TRUE(pay);
-  EXPECT_EQ(words(lines[*pay + 1]), (Words{"This", "Period", "2.0000", "0.01", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*pay + 1]), (Words{"Period", "2.0000", "0.01", "0.00", "0.00", "0.00"}));
   const std::optional<size_t> deductions = find_line(lines, "  Cost Center Deduction Totals");
   ASSERT_TRUE(deductions);
-  EXPECT_EQ(words(lines[*deductions + 1]), (Words{"This", "Period", "0.02", "0.00"}));
+  EXPECT_EQ(words(lines[*deductions + 1]), (Words{"Period", "0.02", "0.00"}));
 }
 
 TEST_F(ListingsTest, ACostCenterThatRunsOnRepeatsItsHeadingOnTheNextPage) {
@@ -162,7 +159,7 @@ TEST_F(ListingsTest, ACostCenterThatRunsOnRepeatsItsHeadingOnTheNextPage) {
   EXPECT_EQ(count_lines(std::vector<std::string>(lines.begin(), lines.begin() + 66), "Cost Center MACH"), 1u);
   EXPECT_EQ(lines[66 + 1], "Cost Center Totals");
   EXPECT_EQ(lines[66 + 4], "Cost Center MACH     Machine Shop") << "the department's heading again";
-  EXPECT_EQ(words(lines[66 + 5]), (Words{"14", "Code", "14"}));
+  EXPECT_EQ(words(lines[66 + 5]), (Words{"014", "Code", "14"}));
 }
 
 // Workers' compensation codes and, after them in the index, the union entries.
@@ -211,21 +208,26 @@ TEST_F(ListingsTest, TheCodeListingEndsBeforeTheUnionEntries) {
   CompensationSelection chosen;
   reset_compensation_selection(chosen);
   prepare_report(11, 1, kReport);
-  ASSERT_EQ(print_code_listing(chosen, files, heading, false, report_device), 0);
+  ASSERT_EQ(print_code_listing(chosen, files, heading, false, report_device, report_run), 0);
   const std::vector<std::string> lines = finish_report(kReport);
   EXPECT_EQ(lines[1], "Workers' Compensation Codes");
   EXPECT_EQ(words(lines[4]), (Words{"3632", "Machine", "shop"}));
-  EXPECT_EQ(words(lines[5]),
-            (Words{"Period", "1", "100.0000", "4.12000", "2000.00", "82.40", "0.00", "50000.00"}));
-  EXPECT_EQ(words(lines[8]), (Words{"8810", "Clerical", "office"}));
+  // One column per period, one row per figure.
+  EXPECT_EQ(words(lines[5]), (Words{"Hours", "100.0000", "300.0000", "0.0000"}));
+  EXPECT_EQ(words(lines[6]), (Words{"Rate", "4.12000", "0.00000", "0.00000"}));
+  EXPECT_EQ(words(lines[7]), (Words{"Gross", "2000.00", "6000.00", "0.00"}));
+  EXPECT_EQ(words(lines[8]), (Words{"Premium", "82.40", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[10]), (Words{"Limit", "50000.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[11]), (Words{"8810", "Clerical", "office"}));
   EXPECT_FALSE(find_line(lines, "~~~")) << "no union entry with the default to-code zzzzzz";
   const std::optional<size_t> totals = find_line(lines, "Report Totals");
   ASSERT_TRUE(totals);
-  EXPECT_EQ(*totals, 13u);
-  EXPECT_EQ(words(lines[*totals + 1]),
-            (Words{"Period", "1", "150.5000", "4.39000", "3500.00", "86.45", "0.00", "50000.00"}));
-  EXPECT_EQ(words(lines[*totals + 2]),
-            (Words{"Period", "2", "450.0000", "0.00000", "10500.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(*totals, 19u);
+  EXPECT_EQ(words(lines[*totals + 1]), (Words{"Hours", "150.5000", "450.0000", "0.0000"}));
+  EXPECT_EQ(words(lines[*totals + 2]), (Words{"Rate", "4.39000", "0.00000", "0.00000"}));
+  EXPECT_EQ(words(lines[*totals + 3]), (Words{"Gross", "3500.00", "10500.00", "0.00"}));
+  EXPECT_EQ(words(lines[*totals + 4]), (Words{"Premium", "86.45", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*totals + 6]), (Words{"Limit", "50000.00", "0.00", "0.00"}));
 }
 
 // The listings print straight from the files and can be asked for again and again in
@@ -241,10 +243,11 @@ TEST_F(ListingsTest, AListingPrintedAgainInOneRunTakesNothingMoreFromTheArena) {
   uint32_t after_first = 0;
   for (int round = 0; round < 20; ++round) {
     prepare_report(10, 1, kReport);
-    ASSERT_EQ(print_cost_center_listing(listing_defaults(), files, heading, false, report_device), 0);
+    ASSERT_EQ(print_cost_center_listing(listing_defaults(), files, heading, false, report_device, report_run),
+              0);
     ASSERT_FALSE(finish_report(kReport).empty());
     prepare_report(11, 1, kReport);
-    ASSERT_EQ(print_code_listing(code_range, files, heading, false, report_device), 0);
+    ASSERT_EQ(print_code_listing(code_range, files, heading, false, report_device, report_run), 0);
     ASSERT_FALSE(finish_report(kReport).empty());
     if (round == 0) after_first = runtime::arena_bytes_in_use();
     ASSERT_EQ(runtime::arena_bytes_in_use(), after_first) << "round " << round;
@@ -280,7 +283,7 @@ class UnionListingTest : public ListingsTest {
     if (work < 0) return {};
     WorkKeys records(work, work_file_key_count(bytes), union_record::kSize);
     prepare_report(11, 1, kReport);
-    EXPECT_EQ(print_union_listing(records, files, heading, false, report_device), 0);
+    EXPECT_EQ(print_union_listing(records, files, heading, false, report_device, report_run), 0);
     files::fs_close(work);
     return finish_report(kReport);
   }
@@ -310,8 +313,8 @@ TEST_F(UnionListingTest, InUnionNumberOrderWithoutTheSort) {
   EXPECT_FALSE(find_line(lines, "Total of Union Code")) << "no code has two entries in a row";
   const std::optional<size_t> totals = find_line(lines, "Report Totals");
   ASSERT_TRUE(totals);
-  EXPECT_EQ(words(lines[*totals + 1]),
-            (Words{"Period", "1", "100.0000", "0.00000", "1000.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*totals + 1]), (Words{"Hours", "100.0000", "0.0000", "0.0000"}));
+  EXPECT_EQ(words(lines[*totals + 3]), (Words{"Gross", "1000.00", "0.00", "0.00"}));
 }
 
 TEST_F(UnionListingTest, SortedByUnionCodeWithTheTotalsOfACodeOfTwoEntries) {
@@ -321,7 +324,8 @@ TEST_F(UnionListingTest, SortedByUnionCodeWithTheTotalsOfACodeOfTwoEntries) {
   ASSERT_EQ(count_lines(lines, "Total of Union Code"), 1u);
   const std::optional<size_t> total = find_line(lines, "Total of Union Code");
   EXPECT_EQ(words(lines[*total]), (Words{"Total", "of", "Union", "Code", "M", "Local", "3"}));
-  EXPECT_EQ(words(lines[*total + 1]), (Words{"Period", "1", "40.0000", "0.00000", "400.00", "0.00", "0.00"}));
+  EXPECT_EQ(words(lines[*total + 1]), (Words{"Hours", "40.0000", "0.0000", "0.0000"}));
+  EXPECT_EQ(words(lines[*total + 3]), (Words{"Gross", "400.00", "0.00", "0.00"}));
   EXPECT_LT(*total, *find_line(lines, "  2")) << "before the next code's entry";
 }
 

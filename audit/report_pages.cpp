@@ -20,7 +20,7 @@ void bind_heading(uint8_t section, ReportHeading& heading) {
 void SectionSizes::read(std::initializer_list<uint8_t> sections) {
   for (uint8_t section : sections) {
     int16_t available = 0, current = 0, lines = 0, repeats = 0;
-    if (report::section_page_info(section, &available, &current, &lines, &repeats) == 0) {
+    if (report::section_page_info(run_, section, &available, &current, &lines, &repeats) == 0) {
       lines_[section] = lines;
     }
     available_ = available;
@@ -28,22 +28,22 @@ void SectionSizes::read(std::initializer_list<uint8_t> sections) {
 }
 
 bool SectionSizes::fit(int16_t lines) const {
-  return available_ - report::output_state().page_line_count >= lines;
+  return available_ - run_.page_line_count >= lines;
 }
 
-bool start_page_for(int16_t lines, uint8_t heading_section, const SectionSizes& sizes,
+bool start_page_for(report::ReportRun& run, int16_t lines, uint8_t heading_section, const SectionSizes& sizes,
                     ReportHeading& heading) {
   if (heading.page != 0 && sizes.fit(lines)) return false;
-  if (heading.page != 0) report::end_page();
+  if (heading.page != 0) report::end_page(run);
   heading.page += 1;
-  report::print_section(heading_section, 0, report::kModeNormal);
+  report::print_section(run, heading_section, 0, report::kModeNormal);
   return true;
 }
 
-void print_on_page(uint8_t section, uint8_t heading_section, const SectionSizes& sizes,
-                   ReportHeading& heading) {
-  start_page_for(sizes.lines(section), heading_section, sizes, heading);
-  report::print_section(section, 0, report::kModeNormal);
+void print_on_page(report::ReportRun& run, uint8_t section, uint8_t heading_section,
+                   const SectionSizes& sizes, ReportHeading& heading) {
+  start_page_for(run, sizes.lines(section), heading_section, sizes, heading);
+  report::print_section(run, section, 0, report::kModeNormal);
 }
 
 void AuditPages::print_fitted(uint8_t section) {
@@ -51,15 +51,15 @@ void AuditPages::print_fitted(uint8_t section) {
   if (section == kDeductionDetail) lines += sizes_.lines(kDeductionCaptions);
   if (section == kPayDetail) lines += sizes_.lines(kPayCaptions);
   if (!sizes_.fit(lines)) page_break(section);
-  report::print_section(section, 0, report::kModeNormal);
+  report::print_section(run_, section, 0, report::kModeNormal);
 }
 
 void AuditPages::page_break(uint8_t section) {
-  if (heading_.page != 0) report::end_page();
+  if (heading_.page != 0) report::end_page(run_);
   heading_.page += 1;
-  report::print_section(kPageHeading, 0, report::kModeNormal);
-  if (section == kDeductionDetail) report::print_section(kDeductionCaptions, 0, report::kModeNormal);
-  if (section == kPayDetail) report::print_section(kPayCaptions, 0, report::kModeNormal);
+  report::print_section(run_, kPageHeading, 0, report::kModeNormal);
+  if (section == kDeductionDetail) report::print_section(run_, kDeductionCaptions, 0, report::kModeNormal);
+  if (section == kPayDetail) report::print_section(run_, kPayCaptions, 0, report::kModeNormal);
 }
 
 double add_rounded(double total, double value, uint8_t decimals) {

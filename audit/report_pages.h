@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "report/output_device.h"
+
 namespace audit {
 
 // The values of a page heading, bound to its variables 1 to 4.
@@ -21,34 +23,37 @@ struct ReportHeading {
 void bind_heading(uint8_t section, ReportHeading& heading);
 
 // The lines of the layout's sections, read once before a report prints, and the room
-// left on the page (page length less bottom reserve, less the lines written).
+// left on the run's page (page length less bottom reserve, less the lines written).
 class SectionSizes {
  public:
+  explicit SectionSizes(const report::ReportRun& run) : run_(run) {}
   void read(std::initializer_list<uint8_t> sections);
   // The section's lines; 0 for a section that is not in the layout (or not read).
   int16_t lines(uint8_t section) const { return lines_[section]; }
-  // Whether `lines` more lines fit on the current page.
+  // Whether `lines` more lines fit on the run's current page.
   bool fit(int16_t lines) const;
 
  private:
+  const report::ReportRun& run_;
   int16_t available_ = 0;
   std::array<int16_t, 256> lines_{};
 };
 
-// Starts a new page when none is begun yet or `lines` no longer fit: ends the page
-// begun, counts the new one and prints `heading_section` on it. Whether it did.
-bool start_page_for(int16_t lines, uint8_t heading_section, const SectionSizes& sizes,
+// Starts a new page of the run when none is begun yet or `lines` no longer fit: ends
+// the page begun, counts the new one and prints `heading_section` on it. Whether it did.
+bool start_page_for(report::ReportRun& run, int16_t lines, uint8_t heading_section, const SectionSizes& sizes,
                     ReportHeading& heading);
 // Prints `section`, on a new page (above) when it is the first or does not fit.
-void print_on_page(uint8_t section, uint8_t heading_section, const SectionSizes& sizes,
-                   ReportHeading& heading);
+void print_on_page(report::ReportRun& run, uint8_t section, uint8_t heading_section,
+                   const SectionSizes& sizes, ReportHeading& heading);
 
 // The pages of the two audits: section 4 heads every page, and a detail line (8 for a
 // deduction line, 9 for a pay line) needs room for its captions (6 or 7) as well and,
 // when it breaks the page, brings them along under the heading.
 class AuditPages {
  public:
-  AuditPages(const SectionSizes& sizes, ReportHeading& heading) : sizes_(sizes), heading_(heading) {}
+  AuditPages(report::ReportRun& run, const SectionSizes& sizes, ReportHeading& heading)
+      : run_(run), sizes_(sizes), heading_(heading) {}
   // Prints the section, after a page break when it no longer fits.
   void print_fitted(uint8_t section);
   // Ends the page begun (if any), counts the next and prints its heading, and the
@@ -79,6 +84,7 @@ class AuditPages {
   static constexpr uint8_t kReportTotals = 14;
 
  private:
+  report::ReportRun& run_;
   const SectionSizes& sizes_;
   ReportHeading& heading_;
 };

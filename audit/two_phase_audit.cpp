@@ -98,10 +98,11 @@ void print_work_file(const WorkFilePrinter& printer, int16_t handle, const uint8
   // pages: nothing is printed, as when the operator escapes from the device.
   bool printed_whole = true;
   report::OutputDevice device;
+  report::ReportRun run;
   if (report::open_print_layout() == 0 && report::select_output_device(device) == 0) {
     WorkKeys keys(handle, work_file_key_count(header), key_size);
-    printer.print(header, keys, device);
-    report::release_output_device();
+    printer.print(header, keys, device, run);
+    report::release_output_device(run);
     printed_whole = !report::report_run_failed();
   }
   report::release_print_layout();

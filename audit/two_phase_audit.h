@@ -60,8 +60,11 @@ struct WorkFilePrinter {
   // 0 when the keys stand as the sort leaves them, else kKeysOutOfOrder or the status
   // of a failed read; when not given, ascending bytes (check_key_order).
   std::function<int16_t(int16_t handle, int32_t count, const uint8_t* header)> key_order;
-  // Prints the report from the keys (REQUIRES: the layout loaded, the device chosen).
-  std::function<void(const uint8_t* header, WorkKeys& keys, const report::OutputDevice& device)> print;
+  // Prints the report from the keys on `device`, starting and ending `run` (REQUIRES:
+  // the layout loaded, the device chosen).
+  std::function<void(const uint8_t* header, WorkKeys& keys, const report::OutputDevice& device,
+                     report::ReportRun& run)>
+      print;
 };
 
 // Phase two: prints the station's work file if there is one of this program. Returns

@@ -48,11 +48,12 @@ class TwoPhaseAuditTest : public AuditTest {
   // A printer with the cost-center audit's header and key rules that only counts what
   // it is asked to print; the device is a report file.
   WorkFilePrinter counting_printer(WorkFileVerdict (*classify)(const uint8_t*)) {
-    WorkFilePrinter printer{cost_center_header::kSize, classify, nullptr,
-                            [this](const uint8_t*, WorkKeys& keys, const report::OutputDevice&) {
-                              while (keys.next() != nullptr) ++printed_keys;
-                              ++prints;
-                            }};
+    WorkFilePrinter printer{
+        cost_center_header::kSize, classify, nullptr,
+        [this](const uint8_t*, WorkKeys& keys, const report::OutputDevice&, report::ReportRun&) {
+          while (keys.next() != nullptr) ++printed_keys;
+          ++prints;
+        }};
     return printer;
   }
   void choose_file_device() {

@@ -242,8 +242,9 @@ AuditTimes run_audit(const fs::path& report) {
   audit::ReportHeading heading;
   heading.date = values::date_to_days("12.22.26");
   audit::WorkKeys keys(work, sorted.key_count, audit::cost_center_key::kSize);
-  audit::print_cost_center_audit(sorted, keys, files, heading, false, file);
-  report::release_output_device();
+  report::ReportRun run;
+  audit::print_cost_center_audit(sorted, keys, files, heading, false, file, run);
+  report::release_output_device(run);
   report::release_print_layout();
   files::fs_close(work);
   audit::delete_work_file();

@@ -143,20 +143,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       report::bind_print_variable(section, 1, section == 2 ? static_cast<void*>(label) : &amount);
     }
     report::OutputDevice file{report::device::kFile};
+    report::ReportRun run;
     const std::string name = s.directory / "REPORT.TXT";
     std::snprintf(file.report_file_name, sizeof file.report_file_name, "%s", name.c_str());
-    report::begin_report_output(file);
+    report::begin_report_output(run, file);
     for (const char mode :
          {report::kModeNormal, report::kModeAlignment, report::kModeBlank, report::kModeBlankLine}) {
       for (int16_t section = 0; section < 4; ++section) {
-        for (int16_t repetition = 0; repetition < 4; ++repetition) report::print_section(section, 1, mode);
+        for (int16_t repetition = 0; repetition < 4; ++repetition)
+          report::print_section(run, section, 1, mode);
         int16_t available = 0, current = 0, lines = 0, repeats = 0;
-        report::section_page_info(section, &available, &current, &lines, &repeats);
+        report::section_page_info(run, section, &available, &current, &lines, &repeats);
       }
-      report::end_page();
+      report::end_page(run);
     }
-    report::end_report();
-    report::release_output_device();
+    report::end_report(run);
+    report::release_output_device(run);
     report::release_print_layout();
   });
   return 0;

@@ -49,12 +49,13 @@ const Command kCommands[] = {
      {},
      3},
     {"station",
-     "zpaykit station DIR --console N [--preset P [--date MM/DD/YY]] [--printer N=DEVICE]",
+     "zpaykit station DIR --console N [--preset P [--date MM/DD/YY]] [--printer N=DEVICE ...]",
      "Writes the station record of console N (0 to 31) from a preset: pc-colour, pc-mono, ansi or\n"
      "vt52. Its date of the day is --date, or today's date. --printer sets where the console's\n"
      "printer N (0 to 5: 0 and 1 LPT1, 2 LPT2, 3 LPT3, 4 COM1, 5 COM2) prints: a file, or\n"
-     "|command (--printer '1=|lp -d office'); a variable of the device's name set when the\n"
-     "station starts comes first.",
+     "|command (--printer '1=|lp -d office'); it may be given once for each device. A variable\n"
+     "of the device's name set when the station starts comes first. A bad --printer writes\n"
+     "nothing, the station record neither.",
      {"--console", "--preset", "--date", "--printer"},
      1},
     {"env",
@@ -141,7 +142,8 @@ int run_command(int argc, char** argv) {
     print_usage(stderr);
     return 2;
   }
-  std::map<std::string, std::string> options;
+  std::map<std::string, std::string> options;             // the last value of each option
+  std::map<std::string, std::vector<std::string>> given;  // every value, in order
   std::vector<std::string> positional;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -157,6 +159,7 @@ int run_command(int argc, char** argv) {
       if (!known) return wrong_usage(*command, "unknown option " + a);
       if (i + 1 >= args.size()) return wrong_usage(*command, a + " needs a value");
       options[a] = args[++i];
+      given[a].push_back(options[a]);
     } else {
       positional.push_back(a);
     }
@@ -210,6 +213,17 @@ int run_command(int argc, char** argv) {
     if (!console) return wrong_usage(*command, "--console takes a console number from 0 to 31");
     if (!options.count("--preset") && !options.count("--printer"))
       return wrong_usage(*command, "--preset or --printer is needed");
+    // Every printer is read and checked before anything is written.
+    std::vector<StationPrinter> printers;
+    for (const std::string& setting : given["--printer"]) {
+      const size_t equals = setting.find('=');
+      std::optional<long> printer = whole_number(setting.substr(0, equals), 0, 5);
+      if (equals == std::string::npos || !printer)
+        return wrong_usage(*command, "--printer takes N=DEVICE with a printer number N from 0 to 5, not \"" +
+                                         setting + "\"");
+      printers.push_back({static_cast<int>(*printer), setting.substr(equals + 1)});
+    }
+    if (std::string bad = check_station_printers(printers); !bad.empty()) return wrong_usage(*command, bad);
     if (options.count("--preset")) {
       std::string date = options.count("--date") ? options["--date"] : date_of_today();
       if (!valid_date_text(date))
@@ -218,18 +232,12 @@ int run_command(int argc, char** argv) {
       made = "console " + std::to_string(*console) + " of " + directory.string() + " set up as " +
              options["--preset"] + ", date of the day " + date;
     }
-    if (error.empty() && options.count("--printer")) {
-      const std::string& setting = options["--printer"];
-      const size_t equals = setting.find('=');
-      std::optional<long> printer = whole_number(setting.substr(0, equals), 0, 5);
-      if (equals == std::string::npos || !printer)
-        return wrong_usage(*command, "--printer takes N=DEVICE with a printer number N from 0 to 5");
-      error = set_station_printer(directory, static_cast<int>(*console), static_cast<int>(*printer),
-                                  setting.substr(equals + 1));
-      if (!error.empty() && error.rfind("a printer's device", 0) == 0) return wrong_usage(*command, error);
-      made += (made.empty() ? "" : "; ") + std::string("printer ") + std::to_string(*printer) +
-              " of console " + std::to_string(*console) + " of " + directory.string() + " prints to " +
-              setting.substr(equals + 1);
+    if (error.empty() && !printers.empty()) {
+      error = set_station_printers(directory, static_cast<int>(*console), printers);
+      for (const StationPrinter& p : printers)
+        made += (made.empty() ? "" : "; ") + std::string("printer ") + std::to_string(p.printer) +
+                " of console " + std::to_string(*console) + " of " + directory.string() + " prints to " +
+                p.destination;
     }
   } else if (name == "env") {
     std::string lines;

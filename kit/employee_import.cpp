@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "kit/cp437_text.h"
@@ -26,6 +27,7 @@
 #include "storage/field_access.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
+#include "storage/record_holder.h"
 #include "storage/undo_journal.h"
 
 namespace kit {
@@ -221,12 +223,15 @@ int16_t Import::write(const Employee& employee, platform::ProgressLine& progress
     return status != 0 ? status : change.complete();
   }
   // The employee's record is held while it changes, as the posting programs hold it
-  // while they post; a station that holds it is waited for, before the change begins
-  // (a change holds the employee file's header and the indexes' first nodes).
+  // while they post, with this console's mark, so that a station refused it is told
+  // which console holds it; a station that holds it is waited for, before the change
+  // begins (a change holds the employee file's header and the indexes' first nodes).
   int16_t status;
-  while ((status = storage::record_lock(record, f_.employees)) == storage::kLocked) {
-    progress.update("zpaykit: waiting for employee " + shown_text(employee.shown) +
-                    ", which another station holds");
+  while ((status = storage::hold_record(record, f_.employees)) == storage::kLocked) {
+    const int16_t console = storage::record_holder(record, f_.employees);
+    progress.update("zpaykit: waiting for employee " + shown_text(employee.shown) + ", which " +
+                    (console >= 0 ? "console " + std::to_string(console) : std::string("another station")) +
+                    " holds");
     std::this_thread::sleep_for(storage::kLockedRecordPause);
   }
   if (status != 0) return status;
@@ -238,7 +243,7 @@ int16_t Import::write(const Employee& employee, platform::ProgressLine& progress
     if (status == 0) status = storage::record_op(storage::kDataRecordType, record, f_.employees, 'P');
     if (status == 0) status = change.complete();
   }
-  storage::record_unlock(record, f_.employees);
+  storage::release_record(record, f_.employees);
   return status;
 }
 

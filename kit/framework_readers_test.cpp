@@ -832,7 +832,8 @@ class LayoutsOfTheInstallation : public InstalledKit {
     for (const SourceSection& section : report.sections)
       for (int call = 0; call < calls_of(section); ++call) {
         give_values(section, call);
-        EXPECT_EQ(report::print_section(static_cast<int16_t>(section.number), 1, report::kModeNormal), 0);
+        EXPECT_EQ(report::print_section(run, static_cast<int16_t>(section.number), 1, report::kModeNormal),
+                  0);
       }
   }
 
@@ -869,6 +870,7 @@ class LayoutsOfTheInstallation : public InstalledKit {
   }
 
   SourceReport report;
+  report::ReportRun run;  // the run the sections print in
 };
 
 TEST_F(LayoutsOfTheInstallation, TheReportAndItsSectionsHaveTheSizesOfTheSource) {
@@ -877,8 +879,8 @@ TEST_F(LayoutsOfTheInstallation, TheReportAndItsSectionsHaveTheSizesOfTheSource)
   EXPECT_EQ(report::layout_state().bottom_reserve, report.bottom_reserve);
   for (const SourceSection& section : report.sections) {
     int16_t available = 0, current = -1, lines = 0, repeats = -1;
-    EXPECT_EQ(report::section_page_info(static_cast<int16_t>(section.number), &available, &current, &lines,
-                                        &repeats),
+    EXPECT_EQ(report::section_page_info(run, static_cast<int16_t>(section.number), &available, &current,
+                                        &lines, &repeats),
               0);
     EXPECT_EQ(available, report.page_length - report.bottom_reserve);
     EXPECT_EQ(current, 0);
@@ -893,11 +895,11 @@ TEST_F(LayoutsOfTheInstallation, EverySectionPrintsItsLinesIntoAReportFileFilled
   test::write_text(file, "");
   report::OutputDevice chosen{report::device::kFile};
   std::snprintf(chosen.report_file_name, sizeof chosen.report_file_name, "%s", file.c_str());
-  ASSERT_EQ(report::begin_report_output(chosen), 0);
+  ASSERT_EQ(report::begin_report_output(run, chosen), 0);
   print_every_section();
-  report::end_page();
-  report::end_report();
-  report::release_output_device();
+  report::end_page(run);
+  report::end_report(run);
+  report::release_output_device(run);
 
   std::vector<std::string> lines = expected_lines();
   std::vector<uint8_t> bytes = test::read_bytes(file);

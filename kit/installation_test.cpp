@@ -4,8 +4,11 @@
 // that stop the tool with one line naming file and line, leaving nothing behind.
 #include "kit/installation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "kit/kit_test_support.h"
 
@@ -188,6 +191,47 @@ TEST_F(Installed, StationRecordComesFromItsPreset) {
       test::run_zpaykit("station " + dir.string() + " --console 3 --preset ansi --date 02.29.00").status, 2)
       << "2000 has no 29 February in the system's calendar";
   EXPECT_EQ(user("UTCONFIG.DAT"), before);
+}
+
+// Records of 80 bytes: console, device (1 LPT1 ... 5 COM2), destination zero-padded.
+TEST_F(Installed, StationPrintersAreSetSeveralInOneCallAndABadOneWritesNothing) {
+  ASSERT_EQ(test::run_zpaykit("station " + dir.string() + " --console 3 --printer 2=/srv/old.txt").status, 0);
+  test::ToolRun run = test::run_zpaykit("station " + dir.string() +
+                                        " --console 3 --printer 0=/srv/a.txt --printer '4=|lp -d office'"
+                                        " --printer 2=/srv/b.txt");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("printer 4 of console 3"), std::string::npos) << run.out;
+  std::vector<uint8_t> printers = user("UTPRINTS.DAT");
+  ASSERT_EQ(printers.size(), 80u * 3) << "printer 2's record replaced, two added";
+  const std::pair<uint8_t, std::string> records[] = {
+      {2, "/srv/b.txt"}, {1, "/srv/a.txt"}, {4, "|lp -d office"}};
+  for (size_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(printers[80 * r], 3) << r;
+    EXPECT_EQ(printers[80 * r + 1], records[r].first) << r;
+    EXPECT_EQ(text_at(printers, 80 * r + 2, 78), records[r].second) << r;
+    EXPECT_EQ(printers[80 * r + 79], 0) << r;
+  }
+
+  const std::vector<uint8_t> config = user("UTCONFIG.DAT");
+  // A bad printer among good ones: a number out of range, no "=", no number, no
+  // device, one device twice (printers 0 and 1 are both LPT1), a control character, a
+  // device of 78 characters.
+  const std::vector<std::string> bad = {"--printer 1=/srv/c.txt --printer 6=/srv/d.txt",
+                                        "--printer 1=/srv/c.txt --printer 5",
+                                        "--printer 1=/srv/c.txt --printer =/srv/d.txt",
+                                        "--printer 1=/srv/c.txt --printer 2=",
+                                        "--printer 0=/srv/c.txt --printer 1=/srv/d.txt",
+                                        "--printer 3=/srv/c.txt --printer 3=/srv/d.txt",
+                                        "--printer 3=/srv/c.txt --printer '5=/srv/\tx'",
+                                        "--printer 1=/srv/c.txt --printer 5=" + std::string(78, 'x')};
+  for (const std::string& arguments : bad) {
+    test::ToolRun refused = test::run_zpaykit("station " + dir.string() +
+                                              " --console 3 --preset ansi --date 03.15.24 " + arguments);
+    EXPECT_EQ(refused.status, 2) << arguments;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 2) << refused.err;
+    EXPECT_EQ(user("UTPRINTS.DAT"), printers) << arguments;
+    EXPECT_EQ(user("UTCONFIG.DAT"), config) << arguments << ": the station record is not written either";
+  }
 }
 
 TEST_F(Installed, CompanyAddsItsFilesAndBecomesEveryConsolesCompany) {

@@ -146,29 +146,27 @@ TEST_F(OutputDeviceTest, EscapeFromTheFileNameGoesBackToTheDevice) {
 }
 
 TEST_F(OutputDeviceTest, ASecondRunOnAFileAppendsToTheFirst) {
-  OutputState& output = output_state();
   const OutputDevice file = report_file_device("RUNS.TXT");
   for (const char* line : {"first run", "second run"}) {
-    ASSERT_EQ(begin_report_output(file), 0);
-    EXPECT_NE(output.report_file_handle, kReportFileChosen);
-    write_report_line(line);
-    end_page();
-    end_report();
-    EXPECT_EQ(output.report_file_handle, kReportFileChosen);
+    ASSERT_EQ(begin_report_output(run, file), 0);
+    EXPECT_NE(run.report_file_handle, kReportFileChosen);
+    write_report_line(run, line);
+    end_page(run);
+    end_report(run);
+    EXPECT_EQ(run.report_file_handle, kReportFileChosen);
   }
   EXPECT_EQ(dir.read("RUNS.TXT"), "first run\r\n\f\r\nsecond run\r\n\f\r\n");
-  release_output_device();
-  EXPECT_EQ(output.device.kind, device::kNone);
-  EXPECT_EQ(output.report_file_handle, kNoReportFile);
-  EXPECT_STREQ(output.device.report_file_name, "");
+  release_output_device(run);
+  EXPECT_EQ(run.device.kind, device::kNone);
+  EXPECT_EQ(run.report_file_handle, kNoReportFile);
+  EXPECT_STREQ(run.device.report_file_name, "");
 }
 
 TEST_F(OutputDeviceTest, AReportFileThatCannotBeOpenedIsReported) {
-  OutputState& output = output_state();
-  EXPECT_EQ(begin_report_output(report_file_device("MISSING.TXT", false)), 1);
+  EXPECT_EQ(begin_report_output(run, report_file_device("MISSING.TXT", false)), 1);
   EXPECT_EQ(shown_message(), "78/1");
-  EXPECT_EQ(output.report_file_handle, kReportFileChosen);
-  EXPECT_EQ(end_report(), 0);
+  EXPECT_EQ(run.report_file_handle, kReportFileChosen);
+  EXPECT_EQ(end_report(run), 0);
 }
 
 TEST_F(OutputDeviceTest, PrintModeStringsComeFromThePrinterRecord) {
@@ -177,9 +175,9 @@ TEST_F(OutputDeviceTest, PrintModeStringsComeFromThePrinterRecord) {
   OutputDevice chosen;
   console.fake.type("5\r2\r");
   ASSERT_EQ(select_output_device(chosen), 0);
-  EXPECT_EQ(begin_report_output(chosen), 0);
-  write_report_line("line");
-  release_output_device();
+  EXPECT_EQ(begin_report_output(run, chosen), 0);
+  write_report_line(run, "line");
+  release_output_device(run);
   EXPECT_EQ(dir.read("LPT2.PRN"),
             "\x1b(s5H"
             "line\r\n\f\r\n"
@@ -198,12 +196,11 @@ TEST_F(OutputDeviceTest, AMissingConfigurationFileIsReported) {
 }
 
 TEST_F(OutputDeviceTest, ReleasingAPrinterFinishesAPartlyFilledPage) {
-  OutputState& output = output_state();
-  begin_report_output(OutputDevice{device::kPrinter});
-  write_report_line("only line");
-  release_output_device();
+  begin_report_output(run, OutputDevice{device::kPrinter});
+  write_report_line(run, "only line");
+  release_output_device(run);
   EXPECT_EQ(dir.read("LPT1.PRN"), "only line\r\n\f\r\n");
-  EXPECT_EQ(output.page_line_count, 0);
+  EXPECT_EQ(run.page_line_count, 0);
 }
 
 TEST_F(OutputDeviceTest, TheAuxiliaryPortGetsItsLinesBetweenThePortStrings) {
@@ -211,14 +208,14 @@ TEST_F(OutputDeviceTest, TheAuxiliaryPortGetsItsLinesBetweenThePortStrings) {
   put_station_text(console::station::kAuxiliaryOn, "\x1b[5i");
   put_station_text(console::station::kAuxiliaryOff, "\x1b[4i");
   take_output();
-  begin_report_output(OutputDevice{device::kAuxiliaryPort});
-  write_report_line("to the port");
-  end_report();
+  begin_report_output(run, OutputDevice{device::kAuxiliaryPort});
+  write_report_line(run, "to the port");
+  end_report(run);
   EXPECT_EQ(take_output(),
             "\x1b[5i"
             "to the port\r\n"
             "\x1b[4i");
-  release_output_device();
+  release_output_device(run);
   EXPECT_EQ(take_output(),
             "\x1b[5i"
             "\f\r\n"
@@ -230,19 +227,19 @@ TEST_F(OutputDeviceTest, AScreenReportRunsAsStreamOutputAndWaitsAtItsEnd) {
   put_station_text(console::station::kReportClearScreen, "\x1b[H\x1b[J");
   console::shadow_recording_level() = 1;
   take_output();
-  begin_report_output(OutputDevice{device::kScreen});
+  begin_report_output(run, OutputDevice{device::kScreen});
   EXPECT_NE(take_output().find("\x1b[H\x1b[J"), std::string::npos);
   EXPECT_EQ(runtime::console_open_flag(), 0);
   EXPECT_EQ(console::shadow_recording_level(), 0);
-  write_report_line("a line");
+  write_report_line(run, "a line");
   console.fake.type("x");
-  end_report();
+  end_report(run);
   EXPECT_NE(take_output().find("a line\r\n\r\n\r\nPlease Enter RTN To Continue:"), std::string::npos);
   EXPECT_TRUE(console.fake.keys.empty());
   EXPECT_EQ(runtime::console_open_flag(), 1);
   EXPECT_EQ(console::shadow_recording_level(), 1);
   // Released, the screen is cleared and the header with the program title drawn again.
-  release_output_device();
+  release_output_device(run);
   const std::string repainted = take_output();
   EXPECT_NE(repainted.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(repainted.find("Sample"), std::string::npos);
@@ -251,11 +248,11 @@ TEST_F(OutputDeviceTest, AScreenReportRunsAsStreamOutputAndWaitsAtItsEnd) {
 TEST_F(OutputDeviceTest, ProgramStartClosesBothOutputContexts) {
   write_layouts({report_header(1, 1, 0, 60, 80, 0)});
   ASSERT_EQ(open_print_layout(), 0);
-  output_state().device.kind = device::kFile;
-  output_state().report_file_handle = 7;
   close_report_outputs();
-  EXPECT_EQ(output_state().device.kind, device::kNotStarted);
-  EXPECT_EQ(output_state().report_file_handle, kNoReportFile);
+  // The run is the program's own: a program starts with a new one.
+  const ReportRun started;
+  EXPECT_EQ(started.device.kind, device::kNotStarted);
+  EXPECT_EQ(started.report_file_handle, kNoReportFile);
   EXPECT_TRUE(no_layout());
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "report/output_device.h"
 #include "runtime/message_location.h"
 
 namespace report {
@@ -43,18 +44,21 @@ char* report_line();
 // The report line as line width spaces.
 void clear_report_line();
 
+// Every call that writes is given the run it writes for (see output_device.h): its
+// device, its report file and the lines on its page.
+//
 // section < 0: the same section without watching the keyboard. line: the line of an
 // 'R' section. mode: 'N', 'X', 'Y' or 'A'. 0.
-int16_t print_section(int16_t section, int16_t line, char mode);
-// Page length minus bottom reserve, the lines on the page, the section's lines and the
-// repeat count of an 'R' section (0 otherwise). A missing section is reported (message
-// 52, location 67) and leaves the last two untouched. 0 or 52.
-int16_t section_page_info(int16_t section, int16_t* available, int16_t* current, int16_t* lines,
-                          int16_t* repeats);
-// Writes `line` to the device and starts a fresh report line.
-void write_report_line(const char* line);
-// Completes the current page. 0.
-int16_t end_page();
+int16_t print_section(ReportRun& run, int16_t section, int16_t line, char mode);
+// Page length minus bottom reserve, the lines on the run's page, the section's lines
+// and the repeat count of an 'R' section (0 otherwise). A missing section is reported
+// (message 52, location 67) and leaves the last two untouched. 0 or 52.
+int16_t section_page_info(const ReportRun& run, int16_t section, int16_t* available, int16_t* current,
+                          int16_t* lines, int16_t* repeats);
+// Writes `line` to the run's device and starts a fresh report line.
+void write_report_line(ReportRun& run, const char* line);
+// Completes the run's current page. 0.
+int16_t end_page(ReportRun& run);
 
 // Stops the report run after a failure the caller has shown: nothing more is written.
 void stop_report_run(int16_t status);
@@ -65,8 +69,8 @@ bool report_run_failed();
 void stop_report_for_printer(int16_t status);
 
 // Takes the waiting keys while the keyboard check is on: "!!" ends the check for the
-// run, 's' or 'S' stops the output and asks whether to continue or abort.
-void check_keyboard();
+// run, 's' or 'S' stops the run's output and asks whether to continue or abort.
+void check_keyboard(ReportRun& run);
 // The screen's continue pause: waits for a key (control-Z opens the exit line) and
 // discards the keys typed ahead.
 void wait_for_continue_key();

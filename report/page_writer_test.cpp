@@ -9,6 +9,7 @@
 
 #include "report/report_fixture.h"
 #include "report/report_hooks.h"
+#include "report/report_notice.h"
 #include "shell/dispatcher.h"
 
 namespace report {
@@ -67,11 +68,11 @@ class PageWriterTest : public ReportTest {
     ASSERT_EQ(bind_print_variable(1, 1, text), 0);
     ASSERT_EQ(bind_print_variable(2, 1, &count), 0);
     ASSERT_EQ(bind_print_variable(3, 1, &amount), 0);
-    ASSERT_EQ(begin_report_output(report_file_device("OUT.TXT")), 0);
+    ASSERT_EQ(begin_report_output(run, report_file_device("OUT.TXT")), 0);
   }
   // The report file after the end of the run, which finishes the page.
   std::string report_file() {
-    end_report();
+    end_report(run);
     return dir.read("OUT.TXT");
   }
 
@@ -81,16 +82,16 @@ class PageWriterTest : public ReportTest {
 };
 
 TEST_F(PageWriterTest, ANormalSectionPlacesItsItemsLineByLine) {
-  EXPECT_EQ(print_section(1, 0, kModeNormal), 0);
-  EXPECT_EQ(output_state().page_line_count, 3);
+  EXPECT_EQ(print_section(run, 1, 0, kModeNormal), 0);
+  EXPECT_EQ(run.page_line_count, 3);
   EXPECT_EQ(report_file(), kSection1 + padding_after(3));
 }
 
 TEST_F(PageWriterTest, ARepeatedSectionWritesItsLineAfterTheLastRepetition) {
   for (int16_t n = 1; n <= 3; ++n) {
     count = n;
-    print_section(2, 1, kModeNormal);
-    EXPECT_EQ(output_state().page_line_count, n < 3 ? 0 : 1);
+    print_section(run, 2, 1, kModeNormal);
+    EXPECT_EQ(run.page_line_count, n < 3 ? 0 : 1);
   }
   // The fill of the second repetition starts at column 80 and is cut there; the third
   // repetition's fill lies beyond the line.
@@ -100,30 +101,30 @@ TEST_F(PageWriterTest, ARepeatedSectionWritesItsLineAfterTheLastRepetition) {
 }
 
 TEST_F(PageWriterTest, TheModesAlignBlankOrSkipTheSection) {
-  print_section(3, 0, kModeNormal);
-  print_section(3, 0, kModeAlignment);
-  print_section(3, 0, kModeBlank);
-  print_section(1, 0, kModeBlankLine);
-  print_section(9, 0, kModeNormal);  // not in the layout: nothing
+  print_section(run, 3, 0, kModeNormal);
+  print_section(run, 3, 0, kModeAlignment);
+  print_section(run, 3, 0, kModeBlank);
+  print_section(run, 1, 0, kModeBlankLine);
+  print_section(run, 9, 0, kModeNormal);  // not in the layout: nothing
   EXPECT_EQ(report_file(),
             lines_of({"x     1.50 " + spaces(69), "x   XXXXXXX" + spaces(69), spaces(80), spaces(80)}) +
                 padding_after(4));
 }
 
 TEST_F(PageWriterTest, APageEndPadsToThePageLength) {
-  print_section(1, 0, kModeNormal);
-  end_page();
-  EXPECT_EQ(output_state().page_line_count, 0);
-  print_section(1, 0, kModeNormal);
-  end_page();
+  print_section(run, 1, 0, kModeNormal);
+  end_page(run);
+  EXPECT_EQ(run.page_line_count, 0);
+  print_section(run, 1, 0, kModeNormal);
+  end_page(run);
   EXPECT_EQ(report_file(), kSection1 + padding_after(3) + kSection1 + padding_after(3));
 }
 
 TEST_F(PageWriterTest, BlankLinesReachAPrinterAsLineEndsOnly) {
-  end_report();
-  output_state().device.kind = device::kPrinter;
-  print_section(3, 0, kModeBlank);
-  end_page();
+  end_report(run);
+  run.device.kind = device::kPrinter;
+  print_section(run, 3, 0, kModeBlank);
+  end_page(run);
   std::string line_ends;
   for (int line = 0; line < 10; ++line) line_ends += "\r\n";
   EXPECT_EQ(dir.read("LPT1.PRN"), line_ends);
@@ -133,29 +134,29 @@ TEST_F(PageWriterTest, BlankLinesReachAPrinterAsLineEndsOnly) {
 // the page: the end of the page (and the printer's release, which ends it) returns at
 // once instead of padding for ever.
 TEST_F(PageWriterTest, APageEndAfterAFailureWritesNothingAndReturns) {
-  end_report();
-  output_state().device.kind = device::kPrinter;
-  print_section(1, 0, kModeNormal);
+  end_report(run);
+  run.device.kind = device::kPrinter;
+  print_section(run, 1, 0, kModeNormal);
   stop_report_run(5);
-  print_section(1, 0, kModeNormal);
-  end_page();
-  EXPECT_EQ(output_state().page_line_count, 0);
+  print_section(run, 1, 0, kModeNormal);
+  end_page(run);
+  EXPECT_EQ(run.page_line_count, 0);
   EXPECT_EQ(dir.read("LPT1.PRN"), kSection1);
 }
 
 TEST_F(PageWriterTest, SectionSizesForPageBreaks) {
-  print_section(1, 0, kModeNormal);
+  print_section(run, 1, 0, kModeNormal);
   int16_t available = 0, current = 0, lines = -1, repeats = -1;
-  EXPECT_EQ(section_page_info(2, &available, &current, &lines, &repeats), 0);
+  EXPECT_EQ(section_page_info(run, 2, &available, &current, &lines, &repeats), 0);
   EXPECT_EQ(available, 8);
   EXPECT_EQ(current, 3);
   EXPECT_EQ(lines, 1);
   EXPECT_EQ(repeats, 3);
-  EXPECT_EQ(section_page_info(1, &available, &current, &lines, &repeats), 0);
+  EXPECT_EQ(section_page_info(run, 1, &available, &current, &lines, &repeats), 0);
   EXPECT_EQ(lines, 3);
   EXPECT_EQ(repeats, 0);
   lines = repeats = -1;
-  EXPECT_EQ(section_page_info(9, &available, &current, &lines, &repeats), kSectionNotFound);
+  EXPECT_EQ(section_page_info(run, 9, &available, &current, &lines, &repeats), kSectionNotFound);
   EXPECT_EQ(shown_message(), "67/52");
   EXPECT_EQ(lines, -1);
   EXPECT_EQ(repeats, -1);
@@ -163,7 +164,7 @@ TEST_F(PageWriterTest, SectionSizesForPageBreaks) {
 
 TEST_F(PageWriterTest, TwoStopKeysInARowEndTheWatchForTheRun) {
   console.fake.type("!!s");
-  print_section(1, 0, kModeNormal);
+  print_section(run, 1, 0, kModeNormal);
   EXPECT_EQ(page_writer().keyboard_check, 0);
   EXPECT_EQ(console.fake.keys.size(), 1u);  // the 's' was not taken
   EXPECT_EQ(report_file(), kSection1 + padding_after(3));
@@ -174,16 +175,30 @@ TEST_F(PageWriterTest, AStopKeyBetweenOthersDoesNotEndTheWatch) {
       "!x!s"
       "z"
       "c");
-  print_section(1, 0, kModeNormal);
+  print_section(run, 1, 0, kModeNormal);
   EXPECT_EQ(page_writer().keyboard_check, 1);
   EXPECT_TRUE(console.fake.keys.empty());
   // The report file was closed at the stop and opened again for appending.
   EXPECT_EQ(report_file(), kSection1 + padding_after(3));
 }
 
+// After a stop and a continue the report file is opened again for appending: the
+// notice of where the report went counts the pages written before the stop too.
+TEST_F(PageWriterTest, PagesBeforeAStopCountInTheNotice) {
+  print_section(run, 1, 0, kModeNormal);
+  end_page(run);
+  console.fake.type("sc");
+  print_section(run, 1, 0, kModeNormal);
+  end_page(run);
+  EXPECT_EQ(report_file(), kSection1 + padding_after(3) + kSection1 + padding_after(3));
+  show_kept_report_notice();
+  const std::string notice(runtime::trim_trailing(screen_text(23)));
+  EXPECT_EQ(notice.substr(notice.rfind(':')), ": 2 pages.") << notice;
+}
+
 TEST_F(PageWriterTest, WithoutWatchingTheKeyboardNothingIsTaken) {
   console.fake.type("s");
-  print_section(-1, 0, kModeNormal);
+  print_section(run, -1, 0, kModeNormal);
   EXPECT_EQ(console.fake.keys.size(), 1u);
 }
 
@@ -191,11 +206,11 @@ TEST_F(PageWriterTest, AbortingAPrintReleasesTheDeviceAndLeavesTheProgram) {
   work_file_deletions = 0;
   report_hooks().delete_audit_work_file = [] { ++work_file_deletions; };
   console.fake.type("sa");
-  EXPECT_THROW(print_section(1, 0, kModeNormal), shell::ProgramLeave);
+  EXPECT_THROW(print_section(run, 1, 0, kModeNormal), shell::ProgramLeave);
   report_hooks() = ReportHooks{};
   EXPECT_EQ(work_file_deletions, 1);
-  EXPECT_EQ(output_state().device.kind, device::kNone);
-  EXPECT_EQ(output_state().report_file_handle, kNoReportFile);
+  EXPECT_EQ(run.device.kind, device::kNone);
+  EXPECT_EQ(run.report_file_handle, kNoReportFile);
   EXPECT_EQ(dir.read("OUT.TXT"), lines_of({spaces(74) + "ABCDEF"}));
   // The next program starts with both contexts closed; the arena went with the last.
   close_report_outputs();
@@ -205,7 +220,7 @@ class ScreenLinesTest : public ReportTest {};
 
 TEST_F(ScreenLinesTest, TheScreenPausesBeforeThe21stLine) {
   use_ansi_terminal();
-  output_state().device.kind = device::kScreen;
+  run.device.kind = device::kScreen;
   runtime::console_open_flag() = 0;
   std::string expected;
   for (int line = 1; line <= 21; ++line) {
@@ -213,26 +228,26 @@ TEST_F(ScreenLinesTest, TheScreenPausesBeforeThe21stLine) {
     const std::string text = "line " + std::to_string(line);
     expected += text + "\r\n";
     if (line == 20) console.fake.type("\rq");  // the key, and one typed ahead
-    write_report_line(text.c_str());
+    write_report_line(run, text.c_str());
   }
   EXPECT_EQ(take_output(), expected);
   EXPECT_TRUE(console.fake.keys.empty());
 }
 
 TEST_F(ScreenLinesTest, AFullLineWrapsByItselfOnAPcScreen) {
-  output_state().device.kind = device::kScreen;
+  run.device.kind = device::kScreen;
   runtime::console_open_flag() = 0;
-  write_report_line(std::string(80, 'a').c_str());
-  write_report_line(std::string(79, 'b').c_str());
+  write_report_line(run, std::string(80, 'a').c_str());
+  write_report_line(run, std::string(79, 'b').c_str());
   EXPECT_EQ(take_output(), std::string(80, 'a') + std::string(79, 'b') + "\r\n");
 }
 
 TEST_F(ScreenLinesTest, WithoutALayoutAPageEndsWithAFormFeed) {
-  output_state().device.kind = device::kPrinter;
-  write_report_line("text");
-  end_page();
+  run.device.kind = device::kPrinter;
+  write_report_line(run, "text");
+  end_page(run);
   EXPECT_EQ(dir.read("LPT1.PRN"), "text\r\n\f\r\n");
-  EXPECT_EQ(print_section(1, 0, kModeNormal), 0);
+  EXPECT_EQ(print_section(run, 1, 0, kModeNormal), 0);
   EXPECT_EQ(dir.read("LPT1.PRN"), "text\r\n\f\r\n");
 }
 

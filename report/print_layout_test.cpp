@@ -36,10 +36,10 @@ class PrintLayoutTest : public ReportTest {
     file_ = report_file_device("OUT.TXT");
   }
   std::string printed(int16_t section) {
-    begin_report_output(file_);
-    print_section(section, 0, kModeNormal);
-    output_state().page_line_count = 0;
-    end_report();
+    begin_report_output(run, file_);
+    print_section(run, section, 0, kModeNormal);
+    run.page_line_count = 0;
+    end_report(run);
     std::string text = dir.read("OUT.TXT");
     dir.write("OUT.TXT", "");
     return text;
@@ -138,7 +138,7 @@ TEST_F(PrintLayoutTest, RecordsThatDoNotFitAreReadFromTheFile) {
   EXPECT_EQ(bind_print_variable(1, 9, name), kNotInIndex);
   EXPECT_EQ(printed(1), "ab" + std::string(7, ' ') + "ab" + std::string(29, ' ') + "\r\n");
   int16_t available = 0, current = 0, lines = 0, repeats = 0;
-  EXPECT_EQ(section_page_info(2, &available, &current, &lines, &repeats), 0);
+  EXPECT_EQ(section_page_info(run, 2, &available, &current, &lines, &repeats), 0);
   EXPECT_EQ(lines, 1);
   // Releasing closes the file: it can be opened exclusively again.
   release_print_layout();

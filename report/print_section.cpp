@@ -74,7 +74,7 @@ void place_item(const uint8_t* record, int32_t offset, char mode) {
 
 // Line by line: the items of line L placed, then the line written; lines without
 // items come out blank.
-void print_normal_section(uint8_t section, const uint8_t* header, char mode) {
+void print_normal_section(ReportRun& run, uint8_t section, const uint8_t* header, char mode) {
   uint8_t record[item::kSize];
   bool more = read_layout_record(kNextRecord, section, record) == 0;
   if (!more) return;
@@ -84,12 +84,12 @@ void print_normal_section(uint8_t section, const uint8_t* header, char mode) {
       place_item(record, 0, mode);
       more = read_layout_record(kNextRecord, section, record) == 0;
     }
-    write_report_line(report_line());
+    write_report_line(run, report_line());
   }
 }
 
 // One repetition across the line per call; the line is written after the last.
-void print_repeated_section(uint8_t section, int16_t line, char mode) {
+void print_repeated_section(ReportRun& run, uint8_t section, int16_t line, char mode) {
   PageWriterState& writer = page_writer();
   if (writer.repeat_index == 0) clear_report_line();
   uint8_t record[item::kSize];
@@ -105,17 +105,17 @@ void print_repeated_section(uint8_t section, int16_t line, char mode) {
     if (record[item::kLine] == line) place_item(record, offset, mode);
   }
   if (++writer.repeat_index >= repeats) {
-    write_report_line(report_line());
+    write_report_line(run, report_line());
     writer.repeat_index = 0;
   }
 }
 
 }  // namespace
 
-int16_t print_section(int16_t section, int16_t line, char mode) {
+int16_t print_section(ReportRun& run, int16_t section, int16_t line, char mode) {
   if (mode == kModeBlankLine) {
     clear_report_line();
-    write_report_line(report_line());
+    write_report_line(run, report_line());
     return 0;
   }
   page_writer().poll_switch = section < 0 ? 0 : 1;
@@ -123,18 +123,18 @@ int16_t print_section(int16_t section, int16_t line, char mode) {
   uint8_t header[item::kSize];
   if (read_layout_record(kFindSection, number, header) != 0) return 0;
   if (header[item::kSectionKind] == kRepeatedSection) {
-    print_repeated_section(number, line, mode);
+    print_repeated_section(run, number, line, mode);
   } else {
-    print_normal_section(number, header, mode);
+    print_normal_section(run, number, header, mode);
   }
   return 0;
 }
 
-int16_t section_page_info(int16_t section, int16_t* available, int16_t* current, int16_t* lines,
-                          int16_t* repeats) {
+int16_t section_page_info(const ReportRun& run, int16_t section, int16_t* available, int16_t* current,
+                          int16_t* lines, int16_t* repeats) {
   const LayoutState& state = layout_state();
   *available = static_cast<int16_t>(state.page_length - state.bottom_reserve);
-  *current = output_state().page_line_count;
+  *current = run.page_line_count;
   uint8_t header[item::kSize];
   const auto number = static_cast<uint8_t>(section);
   if (read_layout_record(kFindSection, number, header) != 0) {

@@ -21,15 +21,11 @@ namespace {
 constexpr int16_t kStopKey = '!';
 constexpr int16_t kStopKeysToEndWatch = 2;
 
-bool report_file_open(const OutputState& output) {
-  return output.report_file_handle != kReportFileChosen && output.report_file_handle != kNoReportFile;
-}
-
 // Abort and module menu: the run ended, the device released, every file of the
 // program closed and the audit work file gone; then the program is left.
-[[noreturn]] void abandon_print(bool restart_program) {
-  end_report();
-  release_output_device();
+[[noreturn]] void abandon_print(ReportRun& run, bool restart_program) {
+  end_report(run);
+  release_output_device(run);
   page_writer().repeat_index = 0;
   files::close_all_handles(runtime::system_record().open_file_limit);
   const runtime::ProgramContext& context = runtime::program_context();
@@ -43,13 +39,12 @@ bool report_file_open(const OutputState& output) {
   runtime::go_to_program(same_program);
 }
 
-void stop_output() {
-  OutputState& output = output_state();
-  if (output.device.kind == device::kFile && report_file_open(output)) {
-    files::fs_close(output.report_file_handle);
-    output.report_file_handle = kReportFileChosen;
+void stop_output(ReportRun& run) {
+  if (run.device.kind == device::kFile && run.report_file_open()) {
+    files::fs_close(run.report_file_handle);
+    run.report_file_handle = kReportFileChosen;
   }
-  if (output.device.kind == device::kAuxiliaryPort) end_report();
+  if (run.device.kind == device::kAuxiliaryPort) end_report(run);
   const char fill = static_cast<char>(console::station_byte(console::station::kFieldFill));
   for (;;) {
     console::print_text("\rSelect- Continue,Abort Print,Module Menu:%c\b", {fill});
@@ -57,16 +52,16 @@ void stop_output() {
       case 'C':
       case 'c':
         console::print_text("\r%43r\r", {' '});
-        if (output.device.kind == device::kFile || output.device.kind == device::kAuxiliaryPort) {
-          resume_report_output();
+        if (run.device.kind == device::kFile || run.device.kind == device::kAuxiliaryPort) {
+          resume_report_output(run);
         }
         return;
       case 'A':
       case 'a':
-        abandon_print(true);
+        abandon_print(run, true);
       case 'M':
       case 'm':
-        abandon_print(false);
+        abandon_print(run, false);
       default:
         console::print_text("\r%50s\rInvalid Entry - Try Again.\n", {""});
         break;
@@ -76,7 +71,7 @@ void stop_output() {
 
 }  // namespace
 
-void check_keyboard() {
+void check_keyboard(ReportRun& run) {
   PageWriterState& writer = page_writer();
   while (writer.keyboard_check == 1 && console::key_waiting()) {
     const int16_t key = console::read_whole_key();
@@ -86,7 +81,7 @@ void check_keyboard() {
     }
     writer.stop_keys = 0;
     writer.keyboard_check = 1;
-    if (key == 's' || key == 'S') stop_output();
+    if (key == 's' || key == 'S') stop_output(run);
   }
 }
 

@@ -1,7 +1,7 @@
 // Test fixture of report output: the console fixture with a temporary AUSER/AFILES
-// directory holding a message file, the fake DOS system, program 99 of module ZPAY,
-// both output contexts closed, and helpers to write layout files and to read the
-// message a step showed.
+// directory holding a message file, the fake DOS system, program 99 of module ZPAY
+// with its report run, no layout loaded, and helpers to write layout files and to read
+// the message a step showed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -180,6 +180,7 @@ class ReportTest : public console::ConsoleTest {
   }
 
   test_support::TempDirectory dir;
+  ReportRun run;  // the report run of the program under test
   platform::ScopedFakeDos dos;
   test_support::ScopedMessageDisplay message_display;
 };

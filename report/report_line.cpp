@@ -39,8 +39,8 @@ bool wraps_by_itself() {
   return console::station_byte(console::station::kVideoMode) != 0;
 }
 
-void write_to_screen(const char* line, size_t length) {
-  const uint8_t lines = output_state().page_line_count;
+void write_to_screen(const ReportRun& run, const char* line, size_t length) {
+  const uint8_t lines = run.page_line_count;
   if (lines != 0 && lines % kScreenPageLines == 0) {
     console::print_text("%-79.79s", {kContinuePrompt});
     wait_for_continue_key();
@@ -81,8 +81,7 @@ void stop_report_for_printer(int16_t status) {
   stop_report_run(status);
 }
 
-void write_report_line(const char* line) {
-  OutputState& output = output_state();
+void write_report_line(ReportRun& run, const char* line) {
   if (report_run_failed()) {
     clear_report_line();
     return;
@@ -90,11 +89,11 @@ void write_report_line(const char* line) {
   char text[kLineCapacity + 3];
   size_t length = strnlen(line, kLineCapacity);
   std::memcpy(text, line, length);
-  const uint8_t target = output.device.kind;
+  const uint8_t target = run.device.kind;
   if (target != device::kFile && target != device::kScreen && only_spaces(text, length)) length = 0;
   text[length] = '\0';
   if (target == device::kScreen) {
-    write_to_screen(text, length);
+    write_to_screen(run, text, length);
   } else {
     std::memcpy(text + length, "\r\n", 3);
     const auto size = static_cast<uint16_t>(length + 2);
@@ -104,18 +103,18 @@ void write_report_line(const char* line) {
       const int16_t status = files::fs_printer_write(text, size);
       if (status != 0) stop_report_for_printer(status);
     } else if (target == device::kFile) {
-      const int16_t status = files::fs_write(text, -1, size, output.report_file_handle);
+      const int16_t status = files::fs_write(text, -1, size, run.report_file_handle);
       if (status != 0) {
         // The line is lost (a full disk): the report stops here rather than go on
         // past the hole.
-        dialogs::show_message(kReportWriteLocation, status, output.device.report_file_name);
+        dialogs::show_message(kReportWriteLocation, status, run.device.report_file_name);
         stop_report_run(status);
       }
     }
   }
-  ++output.page_line_count;
+  ++run.page_line_count;
   clear_report_line();
-  if (writer.poll_switch == 1) check_keyboard();
+  if (writer.poll_switch == 1) check_keyboard(run);
 }
 
 void wait_for_continue_key() {
@@ -123,25 +122,24 @@ void wait_for_continue_key() {
   console::discard_waiting_keys();
 }
 
-int16_t end_page() {
-  OutputState& output = output_state();
-  if (output.device.kind == device::kScreen) {
+int16_t end_page(ReportRun& run) {
+  if (run.device.kind == device::kScreen) {
     console::print_text("\n\n%-79.79s", {kContinuePrompt});
     wait_for_continue_key();
     console::print_text("\r");
   } else if (no_layout()) {
     layout_state().line_width = 1;
     const char form_feed[] = {kFormFeed, '\0'};
-    write_report_line(form_feed);
+    write_report_line(run, form_feed);
   } else {
     // A run that failed writes no more lines (and counts none): its page is not padded.
-    while (!report_run_failed() && output.page_line_count < layout_state().page_length) {
+    while (!report_run_failed() && run.page_line_count < layout_state().page_length) {
       clear_report_line();
-      write_report_line(report_line());
+      write_report_line(run, report_line());
     }
   }
-  output.page_line_count = 0;
-  ++output.pages_written;
+  run.page_line_count = 0;
+  ++run.pages_written;
   return 0;
 }
 

@@ -1,7 +1,8 @@
-// A report run on the chosen device (see output_device.h): the output state, the
-// start of a run (port-on string, print mode, report file opened for appending, the
-// screen cleared for a scrolling report), its end (a report file's notice), the
-// release of the device, and the closing of both output contexts at program start.
+// A report run on the chosen device (see output_device.h): the start of a run (port-on
+// string, print mode, report file opened for appending, the screen cleared for a
+// scrolling report), its end (a report file's notice), the release of the device, and
+// the page writer and layout put to rest at program start. The run itself is the
+// program's, given to each call.
 #include "console/cell_writers.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
@@ -20,8 +21,6 @@ namespace report {
 namespace {
 
 namespace station = console::station;
-
-OutputState state;
 
 constexpr int16_t kStreamRow = 23;
 constexpr uint16_t kOpenExclusiveAppend = 3;
@@ -47,26 +46,18 @@ void start_screen_report() {
   runtime::console_open_flag() = 0;
 }
 
-void end_screen_report() {
-  if (state.page_line_count != 0) {
+void end_screen_report(const ReportRun& run) {
+  if (run.page_line_count != 0) {
     console::print_text("\n\n%s", {kContinuePrompt});
     console::read_whole_key();
   }
   ++console::shadow_recording_level();
   runtime::console_open_flag() = 1;
-  if (state.page_line_count != 0) console::clear_line(kStreamRow);
+  if (run.page_line_count != 0) console::clear_line(kStreamRow);
   console::discard_waiting_keys();
 }
 
-bool report_file_open() {
-  return state.report_file_handle != kReportFileChosen && state.report_file_handle != kNoReportFile;
-}
-
 }  // namespace
-
-OutputState& output_state() {
-  return state;
-}
 
 void send_to_screen_stream(const char* bytes, size_t count) {
   int16_t& recording = console::shadow_recording_level();
@@ -77,34 +68,34 @@ void send_to_screen_stream(const char* bytes, size_t count) {
   recording = level;
 }
 
-int16_t begin_report_output(const OutputDevice& chosen) {
-  state.device = chosen;
-  state.report_file_handle = chosen.kind == device::kFile ? kReportFileChosen : kNoReportFile;
-  state.page_line_count = 0;
-  return resume_report_output();
+int16_t begin_report_output(ReportRun& run, const OutputDevice& chosen) {
+  run.device = chosen;
+  run.report_file_handle = chosen.kind == device::kFile ? kReportFileChosen : kNoReportFile;
+  run.page_line_count = 0;
+  run.pages_written = 0;
+  return resume_report_output(run);
 }
 
-int16_t resume_report_output() {
+int16_t resume_report_output(ReportRun& run) {
   PageWriterState& writer = page_writer();
   writer.keyboard_check = 1;
   writer.stop_keys = 0;
   writer.failed_status = 0;
-  state.pages_written = 0;
-  switch (state.device.kind) {
+  switch (run.device.kind) {
     case device::kAuxiliaryPort:
       send_station_text(console::station::kAuxiliaryOn);
       break;
     case device::kModePrinter:
-      send_print_mode(kSendModeOn, state.device.print_mode);
+      send_print_mode(kSendModeOn, run.device.print_mode);
       break;
     case device::kFile:
-      if (state.report_file_handle == kReportFileChosen) {
+      if (run.report_file_handle == kReportFileChosen) {
         int16_t handle = -1;
         const int16_t status =
-            files::fs_open_typed(state.device.report_file_name, kOpenExclusiveAppend, &handle);
+            files::fs_open_typed(run.device.report_file_name, kOpenExclusiveAppend, &handle);
         if (status != 0)
-          return dialogs::show_message(kReportOutputLocation, status, state.device.report_file_name);
-        state.report_file_handle = handle;
+          return dialogs::show_message(kReportOutputLocation, status, run.device.report_file_name);
+        run.report_file_handle = handle;
       }
       break;
     case device::kScreen:
@@ -116,27 +107,27 @@ int16_t resume_report_output() {
   return 0;
 }
 
-int16_t end_report() {
-  switch (state.device.kind) {
+int16_t end_report(ReportRun& run) {
+  switch (run.device.kind) {
     case device::kAuxiliaryPort:
       send_station_text(console::station::kAuxiliaryOff);
       break;
     case device::kFile:
-      if (report_file_open()) {
-        if (state.page_line_count != 0 && !report_run_failed()) end_page();
+      if (run.report_file_open()) {
+        if (run.page_line_count != 0 && !report_run_failed()) end_page(run);
         // The report's last lines reach the disk when the file is closed: a failure
         // there is a failed write of the report.
-        const int16_t status = files::fs_close(state.report_file_handle);
-        state.report_file_handle = kReportFileChosen;
+        const int16_t status = files::fs_close(run.report_file_handle);
+        run.report_file_handle = kReportFileChosen;
         if (status != 0 && !report_run_failed()) {
-          dialogs::show_message(kReportWriteLocation, status, state.device.report_file_name);
+          dialogs::show_message(kReportWriteLocation, status, run.device.report_file_name);
           stop_report_run(status);
         }
-        if (!report_run_failed()) keep_report_file_notice(state.device.report_file_name, state.pages_written);
+        if (!report_run_failed()) keep_report_file_notice(run.device.report_file_name, run.pages_written);
       }
       break;
     case device::kScreen:
-      end_screen_report();
+      end_screen_report(run);
       break;
     default:
       break;
@@ -144,24 +135,24 @@ int16_t end_report() {
   return 0;
 }
 
-int16_t release_output_device() {
-  switch (state.device.kind) {
+int16_t release_output_device(ReportRun& run) {
+  switch (run.device.kind) {
     case device::kAuxiliaryPort:
-      if (state.page_line_count != 0) {
+      if (run.page_line_count != 0) {
         send_station_text(console::station::kAuxiliaryOn);
-        end_page();
+        end_page(run);
         send_station_text(console::station::kAuxiliaryOff);
       }
       break;
     case device::kPrinter:
     case device::kModePrinter:
-      if (state.page_line_count != 0) end_page();
-      if (state.device.kind == device::kModePrinter) send_print_mode(kSendModeOff, state.device.print_mode);
+      if (run.page_line_count != 0) end_page(run);
+      if (run.device.kind == device::kModePrinter) send_print_mode(kSendModeOff, run.device.print_mode);
       // The printer's last bytes, and its command's end, are known only here.
       if (const int16_t status = files::fs_printer_close(); status != 0) stop_report_for_printer(status);
       if (!report_run_failed()) {
         const char* device = files::printer_state().device;
-        keep_report_printer_notice(device[0] != '\0' ? device : "PRN", state.pages_written);
+        keep_report_printer_notice(device[0] != '\0' ? device : "PRN", run.pages_written);
       }
       break;
     case device::kScreen:
@@ -170,15 +161,14 @@ int16_t release_output_device() {
     default:
       break;
   }
-  state.device.kind = device::kNone;
-  state.device.report_file_name[0] = '\0';
-  state.page_line_count = 0;
-  state.report_file_handle = kNoReportFile;
+  run.device.kind = device::kNone;
+  run.device.report_file_name[0] = '\0';
+  run.page_line_count = 0;
+  run.report_file_handle = kNoReportFile;
   return 0;
 }
 
 void close_report_outputs() {
-  state = OutputState{};
   keep_report_notice("");
   forget_print_layout();
   install_print_variable_binding();

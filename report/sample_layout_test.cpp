@@ -48,8 +48,8 @@ class SampleLayoutTest : public ReportTest {
 
   // Heading, captions and detail, and one repeated line of three entries.
   void print_sample() {
-    print_section(1, 0, kModeNormal);
-    print_section(2, 0, kModeNormal);
+    print_section(run, 1, 0, kModeNormal);
+    print_section(run, 2, 0, kModeNormal);
     const struct {
       int16_t count;
       const char* label;
@@ -57,7 +57,7 @@ class SampleLayoutTest : public ReportTest {
     for (const auto& entry : entries) {
       count = entry.count;
       std::snprintf(label, sizeof label, "%s", entry.label);
-      print_section(3, 1, kModeNormal);
+      print_section(run, 3, 1, kModeNormal);
     }
   }
 
@@ -75,7 +75,7 @@ TEST_F(SampleLayoutTest, LoadsTheReportHeader) {
   EXPECT_EQ(layout_state().page_length, 60);
   EXPECT_EQ(layout_state().bottom_reserve, 3);
   int16_t available = 0, current = -1, lines = 0, repeats = 0;
-  EXPECT_EQ(section_page_info(3, &available, &current, &lines, &repeats), 0);
+  EXPECT_EQ(section_page_info(run, 3, &available, &current, &lines, &repeats), 0);
   EXPECT_EQ(available, 57);
   EXPECT_EQ(current, 0);
   EXPECT_EQ(lines, 1);
@@ -83,13 +83,12 @@ TEST_F(SampleLayoutTest, LoadsTheReportHeader) {
 }
 
 TEST_F(SampleLayoutTest, PrintsToAReportFileAndPadsThePageWithBlankLines) {
-  const OutputState& output = output_state();
-  ASSERT_EQ(begin_report_output(report_file_device("SAMPLE.TXT")), 0);
+  ASSERT_EQ(begin_report_output(run, report_file_device("SAMPLE.TXT")), 0);
   print_sample();
-  EXPECT_EQ(output.page_line_count, 5);
-  end_page();
-  end_report();
-  release_output_device();
+  EXPECT_EQ(run.page_line_count, 5);
+  end_page(run);
+  end_report(run);
+  release_output_device(run);
 
   std::string expected;
   for (const std::string& line : {kHeading, kRule, kCaptions, kDetail, kRepeated}) expected += line + "\r\n";
@@ -99,16 +98,16 @@ TEST_F(SampleLayoutTest, PrintsToAReportFileAndPadsThePageWithBlankLines) {
 
 TEST_F(SampleLayoutTest, PrintsToTheScreenAsAScrollingReport) {
   use_ansi_terminal();
-  ASSERT_EQ(begin_report_output(OutputDevice{device::kScreen}), 0);
+  ASSERT_EQ(begin_report_output(run, OutputDevice{device::kScreen}), 0);
   take_output();
   print_sample();
   std::string expected;
   for (const std::string& line : {kHeading, kRule, kCaptions, kDetail, kRepeated}) expected += line + "\r\n";
   EXPECT_EQ(take_output(), expected);
   console.fake.type("\r");
-  end_page();
+  end_page(run);
   EXPECT_EQ(take_output(), "\r\n\r\n" + std::string(kContinuePrompt) + spaces(79 - 29) + "\r");
-  end_report();
+  end_report(run);
   EXPECT_EQ(runtime::console_open_flag(), 1);
 }
 

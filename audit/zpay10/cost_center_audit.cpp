@@ -47,8 +47,9 @@ constexpr int16_t kNoKind = -1;
 class CostCenterAudit {
  public:
   CostCenterAudit(const CostCenterHeader& header, const AuditFiles& files, ReportHeading& heading,
-                  bool minutes)
-      : header_(header),
+                  bool minutes, report::ReportRun& run)
+      : run_(run),
+        header_(header),
         files_(files),
         heading_(heading),
         minutes_(minutes),
@@ -76,15 +77,16 @@ class CostCenterAudit {
   void print_summary();
   void print_fitted(uint8_t section) { pages_.print_fitted(section); }
   void page_break(uint8_t section) { pages_.page_break(section); }
-  void print(uint8_t section) { report::print_section(section, 0, report::kModeNormal); }
+  void print(uint8_t section) { report::print_section(run_, section, 0, report::kModeNormal); }
 
+  report::ReportRun& run_;
   const CostCenterHeader& header_;
   const AuditFiles& files_;
   ReportHeading& heading_;
   const bool minutes_;
   PostingLineReader reader_;
-  SectionSizes sizes_;
-  AuditPages pages_{sizes_, heading_};
+  SectionSizes sizes_{run_};
+  AuditPages pages_{run_, sizes_, heading_};
   JobSummary summary_;
   const bool work_order_;
   const bool totals_only_;
@@ -154,7 +156,7 @@ int16_t CostCenterAudit::print(WorkKeys& keys, const report::OutputDevice& devic
   sizes_.read({1, 2, 3, kPageHeading, kDeductionCaptions, kPayCaptions, kDeductionDetail, kPayDetail,
                kPayGroupTotals, kDeductionGroupTotals, kReportTotals, kKeyTotals, kEmployeeHeading,
                kSummaryHeading, kSummaryLine});
-  if (const int16_t status = report::begin_report_output(device); status != 0) return status;
+  if (const int16_t status = report::begin_report_output(run_, device); status != 0) return status;
   // The summary is part of the report asked for: one that cannot be kept stops the
   // report rather than leave it out unsaid.
   if (work_order_ && header_.summary == 'Y') {
@@ -168,7 +170,7 @@ int16_t CostCenterAudit::print(WorkKeys& keys, const report::OutputDevice& devic
     print_fitted(kReportTotals);
   }
   print_summary();
-  report::end_report();
+  report::end_report(run_);
   return 0;
 }
 
@@ -202,7 +204,7 @@ void CostCenterAudit::print_key(const uint8_t* work_key) {
   }
   if (key_closed_) {
     key_closed_ = false;
-    report::end_page();
+    report::end_page(run_);
     heading_.page += 1;
     print(kPageHeading);
   }
@@ -294,7 +296,7 @@ void CostCenterAudit::close_key() {
 
 void CostCenterAudit::print_summary() {
   if (summary_.count() > 0 && !report::report_run_failed()) {
-    if (heading_.page != 0) report::end_page();
+    if (heading_.page != 0) report::end_page(run_);
     heading_.page += 1;
     print(kSummaryHeading);
     for (int32_t index = 0; index < summary_.count(); ++index) {
@@ -304,7 +306,7 @@ void CostCenterAudit::print_summary() {
       }
       summary_hours_.set(summary_entry_.hours);
       if (!sizes_.fit(sizes_.lines(kSummaryLine))) {
-        report::end_page();
+        report::end_page(run_);
         heading_.page += 1;
         print(kSummaryHeading);
       }
@@ -326,9 +328,9 @@ WorkFileVerdict classify_cost_center_work_file(const uint8_t* header) {
 }
 
 int16_t print_cost_center_audit(const CostCenterHeader& header, WorkKeys& keys, const AuditFiles& files,
-                                ReportHeading& heading, bool minutes_flag,
-                                const report::OutputDevice& device) {
-  CostCenterAudit audit(header, files, heading, minutes_flag);
+                                ReportHeading& heading, bool minutes_flag, const report::OutputDevice& device,
+                                report::ReportRun& run) {
+  CostCenterAudit audit(header, files, heading, minutes_flag, run);
   return audit.print(keys, device);
 }
 

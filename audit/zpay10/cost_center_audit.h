@@ -22,10 +22,10 @@ namespace audit {
 WorkFileVerdict classify_cost_center_work_file(const uint8_t* header);
 
 // REQUIRES: the layout of the header's report format is loaded and the device chosen.
-// Binds the print variables, starts the output, prints every key and ends the report
-// (the caller releases the device). 0, or the status of a start that failed.
+// Binds the print variables, starts `run` on the device, prints every key and ends the
+// report (the caller releases the device). 0, or the status of a start that failed.
 int16_t print_cost_center_audit(const CostCenterHeader& header, WorkKeys& keys, const AuditFiles& files,
-                                ReportHeading& heading, bool minutes_flag,
-                                const report::OutputDevice& device);
+                                ReportHeading& heading, bool minutes_flag, const report::OutputDevice& device,
+                                report::ReportRun& run);
 
 }  // namespace audit

@@ -92,8 +92,9 @@ class CostCenterAuditTest : public AuditTest {
     const CostCenterHeader header = decode_cost_center_header(bytes);
     WorkKeys keys(work, header.key_count, cost_center_key::kSize);
     prepare_report(10, format, kReport);
-    EXPECT_EQ(
-        print_cost_center_audit(header, keys, files, heading, audit_hours_flags().minutes, report_device), 0);
+    EXPECT_EQ(print_cost_center_audit(header, keys, files, heading, audit_hours_flags().minutes,
+                                      report_device, report_run),
+              0);
     files::fs_close(work);
     return finish_report(kReport);
   }
@@ -127,9 +128,9 @@ TEST_F(CostCenterAuditTest, EachCostCenterOnItsPagesWithItsEmployeesKindsAndTota
   // A negative line prints its own sign at the end of its amount and hours: the
   // correction of ADMIN, 1.5 hours back at 20.00.
   EXPECT_EQ(words_after(lines, "Employee 000201", 2),
-            (Words{"01", "0.0000", "0.0000", "1.5000-", "20.0000", "30.00-"}));
+            (Words{"001", "0.0000", "0.0000", "1.5000-", "20.0000", "30.00-"}));
   EXPECT_EQ(words_after(lines, "Employee 000201", 3),
-            (Words{"05", "0.0000", "0.0000", "40.0000", "800.0000", "800.00"}));
+            (Words{"005", "0.0000", "0.0000", "40.0000", "800.0000", "800.00"}));
   EXPECT_EQ(words_after(lines, "   Pay Total", 0),
             (Words{"Pay", "Total", "Base", "770.00", "38.5000", "770.00"}));
   // The cost center's totals: 38.5 hours, 770.00 of base amount.
@@ -147,7 +148,7 @@ TEST_F(CostCenterAuditTest, EachCostCenterOnItsPagesWithItsEmployeesKindsAndTota
   EXPECT_EQ(words_after(lines, "   Deduction Total", 0, mach),
             (Words{"Deduction", "Total", "Cost", "Center", "MACH", "45.00", "120.00"}));
   EXPECT_EQ(words_after(lines, "Employee 000102", 2, mach),
-            (Words{"06", "WO-2001", "A1", "0.0000", "0.0000", "0.0000", "0.0000", "85.00"}));
+            (Words{"006", "WO-2001", "A1", "0.0000", "0.0000", "0.0000", "0.0000", "85.00"}));
   EXPECT_EQ(words_after(lines, "Employee 000102", 4, mach),
             (Words{"Cost", "Center", "MACH", "Units", "100.000", "Unit", "Amt", "85.00"}));
   EXPECT_EQ(words_after(lines, "Total Cost Center", 1, mach),
@@ -172,9 +173,9 @@ TEST_F(CostCenterAuditTest, TotalsOnlyPrintEveryGroupTotalEvenOfASingleLine) {
   const std::vector<std::string> lines = audit(chosen);
   // The pay lines' captions print as for every report, the deduction lines' do not;
   // no detail line follows them. Three employees' pay lines: three captions.
-  EXPECT_EQ(count_lines(lines, "Cd Work Ord Job        Time In"), 3u);
-  EXPECT_FALSE(find_line(lines, "Cd Work Ord Job    Dept")) << "no deduction captions";
-  EXPECT_FALSE(find_line(lines, "01 ")) << "no detail line";
+  EXPECT_EQ(count_lines(lines, "Cd  Work Ord Job        Time In"), 3u);
+  EXPECT_FALSE(find_line(lines, "Cd  Work Ord Job    Dept")) << "no deduction captions";
+  EXPECT_FALSE(find_line(lines, "001 ")) << "no detail line";
   // Bruno's single pay line still has its group total, under his heading.
   const std::optional<size_t> bruno = find_line(lines, "Employee 000102");
   ASSERT_TRUE(bruno);
@@ -235,7 +236,7 @@ TEST_F(CostCenterAuditTest, AWorkOrderAuditTakesTheLineCodesItsOptionsAskFor) {
     EXPECT_EQ(lines.size() > 1 ? lines[1] : "", "Work Order Audit      WO-1001")
         << c.low_codes << c.codes_7_9;
     EXPECT_EQ(words_after(lines, "Report Totals", 1).at(1), c.report_hours) << c.low_codes << c.codes_7_9;
-    EXPECT_FALSE(find_line(lines, "03 ")) << "the line without a work order";
+    EXPECT_FALSE(find_line(lines, "003 ")) << "the line without a work order";
   }
 }
 
@@ -276,12 +277,12 @@ TEST_F(CostCenterAuditTest, ADetailLineThatNoLongerFitsStartsAPageWithTheHeading
   // 66 lines a page, 6 kept free: heading 3, employee 2, captions 1, then the lines
   // while two lines are left, room for a line and its captions: 53 of them.
   ASSERT_GE(lines.size(), 2u * 66);
-  EXPECT_EQ(count_lines(std::vector<std::string>(lines.begin(), lines.begin() + 66), "01 "), 53u);
-  EXPECT_EQ(first_word(lines[58]), "01");
+  EXPECT_EQ(count_lines(std::vector<std::string>(lines.begin(), lines.begin() + 66), "001 "), 53u);
+  EXPECT_EQ(first_word(lines[58]), "001");
   EXPECT_EQ(lines[59], "");
   EXPECT_EQ(lines[66 + 1], "Cost Center Audit     MACH     Machine Shop");
   EXPECT_EQ(first_word(lines[66 + 3]), "Cd") << "the captions come along";
-  EXPECT_EQ(first_word(lines[66 + 4]), "01");
+  EXPECT_EQ(first_word(lines[66 + 4]), "001");
   EXPECT_EQ(words_after(lines, "Report Totals", 1).at(1), "70.0000");
 }
 
@@ -297,7 +298,7 @@ TEST_F(CostCenterAuditTest, HoursAndMinutesAddAsMinutesAndPriceAsDecimalHours) {
   set_control_byte(27, 1);  // and print as hours and minutes
   const std::vector<std::string> lines = audit(selection(kCostCenterAudit));
   EXPECT_EQ(words_after(lines, "Employee 000101", 2),
-            (Words{"01", "0:00", "0:00", "7:30", "20.0000", "150.00"}));
+            (Words{"001", "0:00", "0:00", "7:30", "20.0000", "150.00"}));
   EXPECT_EQ(words_after(lines, "Report Totals", 1),
             (Words{"Hours", "8:15", "Units", "0.000", "Pay", "Amount", "165.00"}));
 }
@@ -390,7 +391,7 @@ TEST_F(CostCenterAuditTest, AnEmployeeWhoEndsOneKeyAndBeginsTheNextHasOneHeading
   ASSERT_EQ(lines.size(), 2u * 66);
   EXPECT_EQ(count_lines(lines, "Employee 000101"), 1u);
   EXPECT_EQ(lines[66 + 1], "Cost Center Audit     MACH     Machine Shop");
-  EXPECT_EQ(words(lines[66 + 3]), (Words{"01", "0.0000", "0.0000", "2.0000", "20.0000", "40.00"}));
+  EXPECT_EQ(words(lines[66 + 3]), (Words{"001", "0.0000", "0.0000", "2.0000", "20.0000", "40.00"}));
   EXPECT_EQ(words_after(lines, "   Pay Total", 0, 66),
             (Words{"Pay", "Total", "Base", "40.00", "2.0000", "40.00"}));
 }

@@ -45,8 +45,9 @@ struct DeductionTotals {
 class CostCenterListing {
  public:
   CostCenterListing(const CostCenterSelection& selection, const AuditFiles& files, ReportHeading& heading,
-                    bool minutes)
-      : selection_(selection),
+                    bool minutes, report::ReportRun& run)
+      : run_(run),
+        selection_(selection),
         files_(files),
         heading_(heading),
         minutes_(minutes),
@@ -59,18 +60,19 @@ class CostCenterListing {
   void pay_codes(int32_t head);
   void deductions(int32_t head);
   void print_fitted(uint8_t section, int16_t extra_lines = 0);
-  void print(uint8_t section) { report::print_section(section, 0, report::kModeNormal); }
+  void print(uint8_t section) { report::print_section(run_, section, 0, report::kModeNormal); }
   static void clear(PayTotals& totals) {
     for (double& hours : totals.hours) hours = 0.0;
     for (double& amount : totals.amounts) amount = 0.0;
   }
 
+  report::ReportRun& run_;
   const CostCenterSelection& selection_;
   const AuditFiles& files_;
   ReportHeading& heading_;
   const bool minutes_;
   const bool totals_only_;
-  SectionSizes sizes_;
+  SectionSizes sizes_{run_};
 
   // Print variables.
   char pay_code_text_[21] = "";
@@ -104,7 +106,7 @@ void CostCenterListing::bind() {
 int16_t CostCenterListing::print(const report::OutputDevice& device) {
   bind();
   sizes_.read({1, 2, 3, 4, 15, 16, 17, 18, 19, 20, 21});
-  if (const int16_t status = report::begin_report_output(device); status != 0) return status;
+  if (const int16_t status = report::begin_report_output(run_, device); status != 0) return status;
   IndexWalk walk(files_.department_index, selection_.key_from, kDepartmentCodeLength);
   char code[kDepartmentCodeLength + 1];
   while (const int32_t record = walk.next(code)) {
@@ -120,7 +122,7 @@ int16_t CostCenterListing::print(const report::OutputDevice& device) {
     print_fitted(kReportPay);
     print_fitted(kReportDeductions);
   }
-  report::end_report();
+  report::end_report(run_);
   return 0;
 }
 
@@ -197,7 +199,7 @@ void CostCenterListing::deductions(int32_t head) {
 // on every page after the first, the department's heading again, unless the department
 // heading or a report total is what did not fit.
 void CostCenterListing::print_fitted(uint8_t section, int16_t extra_lines) {
-  if (start_page_for(static_cast<int16_t>(sizes_.lines(section) + extra_lines), kPageHeading, sizes_,
+  if (start_page_for(run_, static_cast<int16_t>(sizes_.lines(section) + extra_lines), kPageHeading, sizes_,
                      heading_) &&
       heading_.page > 1 && section != kReportDeductions && section != kReportPay &&
       section != kDepartmentHeading) {
@@ -221,8 +223,8 @@ bool listing_has_details() {
 
 int16_t print_cost_center_listing(const CostCenterSelection& selection, const AuditFiles& files,
                                   ReportHeading& heading, bool minutes_flag,
-                                  const report::OutputDevice& device) {
-  CostCenterListing listing(selection, files, heading, minutes_flag);
+                                  const report::OutputDevice& device, report::ReportRun& run) {
+  CostCenterListing listing(selection, files, heading, minutes_flag, run);
   return listing.print(device);
 }
 

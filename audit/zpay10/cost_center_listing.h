@@ -17,12 +17,12 @@ namespace audit {
 // (2, 3, 15 to 20); without them the dialog asks for no ranges and options.
 bool listing_has_details();
 
-// REQUIRES: the layout loaded and the device chosen. Prints the departments from
-// selection.key_from to key_to with the pay codes and deductions of the selection's
-// ranges (every entry when the detail option is "N", only the totals when "Y"), and
-// ends the report. 0, or the status of a start that failed.
+// REQUIRES: the layout loaded and the device chosen. Starts `run` on the device, prints
+// the departments from selection.key_from to key_to with the pay codes and deductions
+// of the selection's ranges (every entry when the detail option is "N", only the
+// totals when "Y"), and ends the report. 0, or the status of a start that failed.
 int16_t print_cost_center_listing(const CostCenterSelection& selection, const AuditFiles& files,
                                   ReportHeading& heading, bool minutes_flag,
-                                  const report::OutputDevice& device);
+                                  const report::OutputDevice& device, report::ReportRun& run);
 
 }  // namespace audit

@@ -92,9 +92,9 @@ void reset_selection(int16_t audit_kind) {
 const WorkFilePrinter& work_file_printer() {
   static const WorkFilePrinter printer{
       cost_center_header::kSize, classify_cost_center_work_file, nullptr,
-      [](const uint8_t* header, WorkKeys& keys, const report::OutputDevice& device) {
+      [](const uint8_t* header, WorkKeys& keys, const report::OutputDevice& device, report::ReportRun& run) {
         print_cost_center_audit(decode_cost_center_header(header), keys, program().files, program().heading,
-                                minutes(), device);
+                                minutes(), device, run);
       }};
   return printer;
 }
@@ -171,8 +171,9 @@ void listing_dialog() {
   size_t at = 0;
   if (run_steps(steps, at)) {
     fill_heading(p.heading);
-    print_cost_center_listing(p.selection, p.files, p.heading, minutes(), p.device);
-    report::release_output_device();
+    report::ReportRun run;  // from the start of the listing to the device's release
+    print_cost_center_listing(p.selection, p.files, p.heading, minutes(), p.device, run);
+    report::release_output_device(run);
     report::release_print_layout();
   }
   blank_forms({kFormatListForm, kFormatQuestionForm, kPayCodeForm, kDetailForm, kKeyForm});

@@ -13,10 +13,11 @@
 
 namespace audit {
 
-// REQUIRES: the layout loaded and the device chosen. Prints the codes from
-// selection.code_from to code_to and ends the report. 0, or the status of a start that
-// failed.
+// REQUIRES: the layout loaded and the device chosen. Starts `run` on the device, prints
+// the codes from selection.code_from to code_to and ends the report. 0, or the status
+// of a start that failed.
 int16_t print_code_listing(const CompensationSelection& selection, const AuditFiles& files,
-                           ReportHeading& heading, bool minutes_flag, const report::OutputDevice& device);
+                           ReportHeading& heading, bool minutes_flag, const report::OutputDevice& device,
+                           report::ReportRun& run);
 
 }  // namespace audit

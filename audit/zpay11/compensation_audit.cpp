@@ -47,8 +47,8 @@ constexpr int16_t kNoKind = -1;
 
 class CompensationAudit {
  public:
-  CompensationAudit(const AuditFiles& files, ReportHeading& heading, bool minutes)
-      : files_(files), heading_(heading), minutes_(minutes), reader_(files) {}
+  CompensationAudit(const AuditFiles& files, ReportHeading& heading, bool minutes, report::ReportRun& run)
+      : run_(run), files_(files), heading_(heading), minutes_(minutes), reader_(files) {}
   int16_t print(WorkKeys& keys, const report::OutputDevice& device);
 
  private:
@@ -59,17 +59,18 @@ class CompensationAudit {
   void close_code();
   void print_fitted(uint8_t section) { pages_.print_fitted(section); }
   void page_break(uint8_t section) { pages_.page_break(section); }
-  void print(uint8_t section) { report::print_section(section, 0, report::kModeNormal); }
+  void print(uint8_t section) { report::print_section(run_, section, 0, report::kModeNormal); }
   static uint8_t captions_of(int16_t kind) {
     return kind == kDeductionLineKind ? kDeductionCaptions : kPayCaptions;
   }
 
+  report::ReportRun& run_;
   const AuditFiles& files_;
   ReportHeading& heading_;
   const bool minutes_;
   PostingLineReader reader_;
-  SectionSizes sizes_;
-  AuditPages pages_{sizes_, heading_};
+  SectionSizes sizes_{run_};
+  AuditPages pages_{run_, sizes_, heading_};
 
   // Print variables.
   PayLineVariables line_;
@@ -101,7 +102,7 @@ int16_t CompensationAudit::print(WorkKeys& keys, const report::OutputDevice& dev
   sizes_.read({1, 2, 3, kPageHeading, kDeductionCaptions, kPayCaptions, kDeductionDetail, kPayDetail,
                kEmployeeHeading, kPayGroupTotals, kCodeTotals, kDeductionGroupTotals, kReportTotals, 15, 16,
                17});
-  if (const int16_t status = report::begin_report_output(device); status != 0) return status;
+  if (const int16_t status = report::begin_report_output(run_, device); status != 0) return status;
   walk_key_groups(
       keys, key::kSize, key::kEmployee, [this](const uint8_t* work_key) { print_key(work_key); },
       [this] { close_code(); });
@@ -109,7 +110,7 @@ int16_t CompensationAudit::print(WorkKeys& keys, const report::OutputDevice& dev
     report_hours_.set(report_.hours);
     print_fitted(kReportTotals);
   }
-  report::end_report();
+  report::end_report(run_);
   return 0;
 }
 
@@ -134,7 +135,7 @@ void CompensationAudit::print_key(const uint8_t* work_key) {
     // A new code starts a new page with the captions of its first line's kind; the
     // line then goes on by the rules of any line (a kind other than the last line's
     // prints its captions again under the employee's heading).
-    report::end_page();
+    report::end_page(run_);
     heading_.page += 1;
     print(kPageHeading);
     print(captions_of(line.kind));
@@ -199,8 +200,9 @@ void CompensationAudit::close_code() {
 }  // namespace
 
 int16_t print_compensation_audit(WorkKeys& keys, const AuditFiles& files, ReportHeading& heading,
-                                 bool minutes_flag, const report::OutputDevice& device) {
-  CompensationAudit audit(files, heading, minutes_flag);
+                                 bool minutes_flag, const report::OutputDevice& device,
+                                 report::ReportRun& run) {
+  CompensationAudit audit(files, heading, minutes_flag, run);
   return audit.print(keys, device);
 }
 

@@ -14,9 +14,10 @@
 namespace audit {
 
 // REQUIRES: the layout of the report format is loaded and the device chosen. Binds the
-// print variables, starts the output, prints every key and ends the report (the caller
-// releases the device). 0, or the status of a start that failed.
+// print variables, starts `run` on the device, prints every key and ends the report
+// (the caller releases the device). 0, or the status of a start that failed.
 int16_t print_compensation_audit(WorkKeys& keys, const AuditFiles& files, ReportHeading& heading,
-                                 bool minutes_flag, const report::OutputDevice& device);
+                                 bool minutes_flag, const report::OutputDevice& device,
+                                 report::ReportRun& run);
 
 }  // namespace audit

@@ -81,7 +81,9 @@ class CompensationAuditTest : public AuditTest {
     EXPECT_EQ(read_work_header(work, bytes, sizeof bytes), 0);
     WorkKeys keys(work, decode_compensation_header(bytes).key_count, compensation_key::kSize);
     prepare_report(11, 1, kReport);
-    EXPECT_EQ(print_compensation_audit(keys, files, heading, audit_hours_flags().minutes, report_device), 0);
+    EXPECT_EQ(print_compensation_audit(keys, files, heading, audit_hours_flags().minutes, report_device,
+                                       report_run),
+              0);
     files::fs_close(work);
     return finish_report(kReport);
   }
@@ -106,9 +108,9 @@ TEST_F(CompensationAuditTest, EachCodeOnItsOwnPageWithItsEmployeesGroupsAndTotal
   const std::optional<size_t> alice = find_line(lines, "Employee 000101");
   ASSERT_TRUE(alice);
   EXPECT_EQ(words(lines[*alice + 2]),
-            (Words{"01", "12.18.26", "0.0000", "0.0000", "8.0000", "20.0000", "160.00", "MACH"}));
+            (Words{"001", "12.18.26", "0.0000", "0.0000", "8.0000", "20.0000", "160.00", "MACH"}));
   EXPECT_EQ(first_word(lines[*alice + 3]), "Cd") << "the deduction captions, no pay total";
-  EXPECT_EQ(words(lines[*alice + 4]), (Words{"04", "MACH", "45.00", "120.00"}));
+  EXPECT_EQ(words(lines[*alice + 4]), (Words{"004", "MACH", "45.00", "120.00"}));
   EXPECT_EQ(words(lines[*alice + 5]), (Words{"Deduction", "Total", "95.00", "145.00"}));
 
   // Bruno's two pay lines print their total, of his lines alone: Alice's single pay
@@ -119,7 +121,7 @@ TEST_F(CompensationAuditTest, EachCodeOnItsOwnPageWithItsEmployeesGroupsAndTotal
   const std::optional<size_t> carmen = find_line(lines, "Employee 000201");
   ASSERT_TRUE(carmen);
   EXPECT_EQ(*carmen, *bruno + 6);
-  EXPECT_EQ(first_word(lines[*carmen + 1]), "01") << "the same kind goes on without captions";
+  EXPECT_EQ(first_word(lines[*carmen + 1]), "001") << "the same kind goes on without captions";
 
   const std::optional<size_t> code = find_line(lines, "Total of Code 3632");
   ASSERT_TRUE(code);
@@ -206,7 +208,7 @@ TEST_F(CompensationAuditTest, ANewCodeOfAnotherKindPrintsItsCaptionsAgainUnderTh
   EXPECT_EQ(page[2], "Employee 000101 Abbott, Alice");
   EXPECT_EQ(words(page[3]), (Words{"Cd", "Dept", "Amount", "1", "Amount", "2"}))
       << "and again under the employee";
-  EXPECT_EQ(words(page[4]), (Words{"04", "ADMIN", "45.00", "120.00"}));
+  EXPECT_EQ(words(page[4]), (Words{"004", "ADMIN", "45.00", "120.00"}));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ int16_t compensation_work_file_order(int16_t handle, int32_t count, const uint8_
 }
 
 int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHeading& heading,
-                            bool minutes_flag, const report::OutputDevice& device) {
+                            bool minutes_flag, const report::OutputDevice& device, report::ReportRun& run) {
   char number[4] = "";
   HoursText entry_hours[kFigureGroups];
   FigureTotals code_totals(kUnionFigures), report_totals(kUnionFigures);
@@ -62,15 +62,15 @@ int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHe
   report::bind_print_variable(kCodeTotals, kUnionCodeVariable, code);
   report::bind_print_variable(kCodeTotals, kDescriptionVariable, description);
   bind_figure_totals(kReportTotals, report_totals);
-  SectionSizes sizes;
+  SectionSizes sizes(run);
   sizes.read({kPageHeading, kEntryLine, kReportTotals, kCodeTotals});
-  if (const int16_t status = report::begin_report_output(device); status != 0) return status;
+  if (const int16_t status = report::begin_report_output(run, device); status != 0) return status;
 
   int32_t entries_of_code = 0;
   // A union code's totals print when it had more than one entry; printed or not, the
   // next code's start from zero.
   auto end_code = [&] {
-    if (entries_of_code > 1) print_on_page(kCodeTotals, kPageHeading, sizes, heading);
+    if (entries_of_code > 1) print_on_page(run, kCodeTotals, kPageHeading, sizes, heading);
     code_totals.clear();
     entries_of_code = 0;
   };
@@ -86,14 +86,14 @@ int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHe
     code_totals.add_current(files.codes, minutes_flag);
     report_totals.add_current(files.codes, minutes_flag);
     set_entry_hours(files.codes, entry_hours);
-    print_on_page(kEntryLine, kPageHeading, sizes, heading);
+    print_on_page(run, kEntryLine, kPageHeading, sizes, heading);
     ++entries_of_code;
   }
   if (heading.page != 0) {
     end_code();
-    print_on_page(kReportTotals, kPageHeading, sizes, heading);
+    print_on_page(run, kReportTotals, kPageHeading, sizes, heading);
   }
-  report::end_report();
+  report::end_report(run);
   return 0;
 }
 

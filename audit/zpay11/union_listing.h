@@ -13,10 +13,11 @@
 
 namespace audit {
 
-// REQUIRES: the layout loaded and the device chosen. Prints every record of the work
-// file and ends the report. 0, or the status of a start that failed.
+// REQUIRES: the layout loaded and the device chosen. Starts `run` on the device, prints
+// every record of the work file and ends the report. 0, or the status of a start that
+// failed.
 int16_t print_union_listing(WorkKeys& records, const AuditFiles& files, ReportHeading& heading,
-                            bool minutes_flag, const report::OutputDevice& device);
+                            bool minutes_flag, const report::OutputDevice& device, report::ReportRun& run);
 
 // 0 when the union work file's records stand in an order its listing prints: as the
 // sort leaves them (ascending bytes) or as the extraction wrote them (ascending union

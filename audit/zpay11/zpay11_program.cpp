@@ -83,12 +83,12 @@ void encode_header(int16_t records, uint8_t (&bytes)[compensation_header::kSize]
 const WorkFilePrinter& work_file_printer() {
   static const WorkFilePrinter printer{
       compensation_header::kSize, classify_compensation_work_file, compensation_work_file_order,
-      [](const uint8_t* header, WorkKeys& keys, const report::OutputDevice& device) {
+      [](const uint8_t* header, WorkKeys& keys, const report::OutputDevice& device, report::ReportRun& run) {
         Program& p = program();
         if (compensation_work_kind(header) == kUnionListingRecords) {
-          print_union_listing(keys, p.files, p.heading, minutes(), device);
+          print_union_listing(keys, p.files, p.heading, minutes(), device, run);
         } else {
-          print_compensation_audit(keys, p.files, p.heading, minutes(), device);
+          print_compensation_audit(keys, p.files, p.heading, minutes(), device, run);
         }
       }};
   return printer;
@@ -121,8 +121,9 @@ void code_listing_dialog() {
   size_t at = 0;
   if (run_steps(steps, at)) {
     fill_heading(p.heading);
-    print_code_listing(p.selection, p.files, p.heading, minutes(), p.device);
-    report::release_output_device();
+    report::ReportRun run;  // from the start of the listing to the device's release
+    print_code_listing(p.selection, p.files, p.heading, minutes(), p.device, run);
+    report::release_output_device(run);
     report::release_print_layout();
   }
   blank_forms({kFormatListForm, kFormatQuestionForm, kCodeForm});

@@ -10,6 +10,7 @@
 #include "storage/field_access.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
+#include "storage/record_holder.h"
 
 namespace posting {
 
@@ -17,9 +18,11 @@ using namespace payroll::fields;
 namespace {
 
 // A record lock held until the guard ends, whatever way the employee's posting ends.
+// The employee's lock also carries this station's mark (record_holder.h), so that a
+// station refused the employee is told which console posts it.
 class HeldLock {
  public:
-  HeldLock() = default;
+  explicit HeldLock(bool marked) : marked_(marked) {}
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
   ~HeldLock() { release(); }
@@ -27,7 +30,8 @@ class HeldLock {
   // failed says nothing about other stations).
   int16_t take(int16_t handle, int32_t record) {
     release();
-    const int16_t status = storage::record_lock(record, handle);
+    const int16_t status =
+        marked_ ? storage::hold_record(record, handle) : storage::record_lock(record, handle);
     if (status != 0 && status != storage::kLocked) return storage::record_error(status, handle);
     if (status == 0) {
       handle_ = handle;
@@ -36,11 +40,18 @@ class HeldLock {
     return status;
   }
   void release() {
-    if (record_ > 0) storage::record_unlock(record_, handle_);
+    if (record_ > 0) {
+      if (marked_) {
+        storage::release_record(record_, handle_);
+      } else {
+        storage::record_unlock(record_, handle_);
+      }
+    }
     record_ = 0;
   }
 
  private:
+  bool marked_;
   int16_t handle_ = -1;
   int32_t record_ = 0;
 };
@@ -117,7 +128,7 @@ EmployeeOutcome AutopostRun::post_employee(int32_t employee_record, RunObserver&
   if (!employee_selected(selection_, payroll::read_employee(f.employees, employee_record)))
     return EmployeeOutcome::not_selected;
 
-  HeldLock employee_lock, header_lock;
+  HeldLock employee_lock(true), header_lock(false);
   status = employee_lock.take(f.employees, employee_record);
   if (status == storage::kLocked) return EmployeeOutcome::locked_elsewhere;
   if (status != 0) return EmployeeOutcome::failed;

@@ -15,7 +15,6 @@
 #include "forms/selection_list.h"
 #include "posting/zpay14/lines/deduction_line_entry.h"
 #include "posting/zpay14/lines/pay_line_entry.h"
-#include "posting/zpay14/employee_holder.h"
 #include "posting/zpay14/post_payroll_screens.h"
 #include "payroll/hours_kinds.h"
 #include "payroll/payroll_fields.h"
@@ -30,6 +29,7 @@
 #include "storage/field_access.h"
 #include "storage/key_index.h"
 #include "storage/record_file.h"
+#include "storage/record_holder.h"
 #include "storage/undo_journal.h"
 #include "values/calendar.h"
 
@@ -136,10 +136,7 @@ void paint_pay_screens() {
 // ---- The employee ----
 
 void release_employee(PostPayroll& s) {
-  if (s.employee.record > 0) {
-    clear_employee_holder(s.files.chains.employees, s.employee.record);
-    storage::record_unlock(s.employee.record, s.files.chains.employees);
-  }
+  if (s.employee.record > 0) storage::release_record(s.employee.record, s.files.chains.employees);
   s.employee.record = 0;
   s.header = -1;
 }
@@ -161,9 +158,9 @@ void take_employee_fields(PostPayroll& s, int32_t record) {
 // another station: console 3, employee 001004"), not by the employee file.
 int16_t take_employee(PostPayroll& s, int32_t record, const std::string& found) {
   const int16_t employees = s.files.chains.employees;
-  int16_t status = storage::record_lock(record, employees);
+  int16_t status = storage::hold_record(record, employees);
   if (status == storage::kLocked && !found.empty()) {
-    const int16_t console = employee_holder(employees, record);
+    const int16_t console = storage::record_holder(record, employees);
     // The console first: a long name may be cut at the end of the message's line.
     const std::string at = console >= 0 ? "console " + std::to_string(console) + ", " : "";
     return dialogs::show_message(post_location::kEmployee, status, (at + "employee " + found).c_str());
@@ -177,11 +174,10 @@ int16_t take_employee(PostPayroll& s, int32_t record, const std::string& found) 
     status = dialogs::show_message(post_location::kEmployee, post_message::kNotFound);
   }
   if (status != 0) {
-    storage::record_unlock(record, employees);
+    storage::release_record(record, employees);
     return status;
   }
   take_employee_fields(s, record);
-  mark_employee_holder(employees, record);
   put_variable_text(frame.employee_number, sizeof frame.employee_number, s.employee.number);
   put_variable_text(frame.employee_name, sizeof frame.employee_name, s.employee.name);
   forms::show_form_fields(kEmployeeNumber, 0);

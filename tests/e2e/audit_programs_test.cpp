@@ -163,13 +163,14 @@ TEST_F(AuditScenario, EveryReportOfTheDemoCompanyAgreesWithItsPostingRecords) {
   }
   lines = report_lines(install.root() / "LISTING.TXT");
   const std::vector<std::string> pay_words = words_after(lines, "  Report Pay Totals", 1);
-  ASSERT_GE(pay_words.size(), 4u);
-  EXPECT_EQ(pay_words[2], fixed(pay_hours, 4));
-  EXPECT_EQ(pay_words[3], fixed(pay_amount, 2));
+  ASSERT_GE(pay_words.size(), 3u);
+  EXPECT_EQ(pay_words[1], fixed(pay_hours, 4));
+  EXPECT_EQ(pay_words[2], fixed(pay_amount, 2));
   EXPECT_EQ(words_after(lines, "  Report Deduction Totals", 1),
-            (std::vector<std::string>{"This", "Period", fixed(deduction1, 2), fixed(deduction2, 2)}));
+            (std::vector<std::string>{"Period", fixed(deduction1, 2), fixed(deduction2, 2)}));
 
-  // The code listing and the union listing: the first period's hours and gross.
+  // The code listing and the union listing: the first period's hours and gross (one
+  // column per period, one row per figure).
   double code_hours = 0, code_gross = 0, union_hours = 0, union_gross = 0;
   for (const auto& [number, code] : files.records(9)) {
     const bool union_entry = code.text_of(241).rfind("~~~", 0) == 0;
@@ -177,18 +178,14 @@ TEST_F(AuditScenario, EveryReportOfTheDemoCompanyAgreesWithItsPostingRecords) {
     (union_entry ? union_gross : code_gross) += code.number_of(249);
   }
   lines = report_lines(install.root() / "CODES.TXT");
-  std::vector<std::string> period = words_after(lines, "Report Totals", 1);
-  ASSERT_GE(period.size(), 5u);
-  EXPECT_EQ(period[2], fixed(round_to(code_hours, 4), 4));
-  EXPECT_EQ(period[4], fixed(round_to(code_gross, 2), 2));
+  EXPECT_EQ(words_after(lines, "Report Totals", 1).at(1), fixed(round_to(code_hours, 4), 4));
+  EXPECT_EQ(words_after(lines, "Report Totals", 3).at(1), fixed(round_to(code_gross, 2), 2));
   EXPECT_EQ(
       std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("~~~", 0) == 0; }),
       0);
   lines = report_lines(install.root() / "UNIONS.TXT");
-  period = words_after(lines, "Report Totals", 1);
-  ASSERT_GE(period.size(), 5u);
-  EXPECT_EQ(period[2], fixed(round_to(union_hours, 4), 4));
-  EXPECT_EQ(period[4], fixed(round_to(union_gross, 2), 2));
+  EXPECT_EQ(words_after(lines, "Report Totals", 1).at(1), fixed(round_to(union_hours, 4), 4));
+  EXPECT_EQ(words_after(lines, "Report Totals", 3).at(1), fixed(round_to(union_gross, 2), 2));
 }
 
 // The postings list of zpayexport beside the audits: a pivot of its rows by cost

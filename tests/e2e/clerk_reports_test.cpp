@@ -239,62 +239,173 @@ TEST_F(ClerkReports, AWideFormatIsNotShownOnTheScreen) {
   EXPECT_GT(widest, 80u) << "the file has the format's wide lines";
 }
 
-// The printed audits keep every figure: a deduction total of -199,997,494.04 keeps its
-// sign in the cost-center audit's totals, and a pay line's 8-character department and
-// a rate of 99999.9999 print whole in the workers' compensation audit (format 1, 80
-// columns). The figures are put into the autoposted lines as a maintenance program
-// would; every other deduction's amount 1 is 0, so the totals are that one amount.
-TEST_F(ClerkReports, PrintedAuditsKeepEveryFigure) {
+// Every format of every report keeps every figure whole with its sign. Extreme
+// figures are put into the demo's files in place, as a maintenance program would:
+// one deduction line of amounts -199,997,494.04 and 1,000,000,000.00 (every other
+// deduction line's amounts 0, so the audits' totals are these two), work order
+// "WO-98765", job "JOB-42" and department "WAREHOUS" (the longest codes); a pay line
+// with the same codes, 8 hours at a rate of 99999.9999 and -999,999.99 units at
+// 999.9999, so its amount is 799,999.9992 - 999,999,890.000001 = -999,199,890.00 (to
+// the cent); in the cost-center listing's files one pay code total and one deduction
+// total of -199,997,494.04 (the others' 0); in the code file one W.C. code and one
+// union entry with gross -199,997,494.04 and rate 9999.9999 (the others' 0), so the
+// listings' totals are those figures too. Each of the six reports (the work order
+// audit with its job code summary) is printed in format 1 (80 columns) and format 2
+// (132) to a file.
+TEST_F(ClerkReports, EveryFormatOfEveryReportKeepsItsFigures) {
   {
     Terminal autopost(install.station(kConsole, "ZPAY0302.EXE", "ZPAY1302.OVR"));
     ASSERT_TRUE(run_autopost(autopost, {})) << autopost.dump();
   }
+  const double kNegative = -199997494.04, kBillion = 1000000000.00;
   PayrollFiles payroll(install.root());
-  bool first_deduction = true, first_pay_line = true;
-  std::string employee;
+  int32_t deduction = 0, pay_line = 0;
+  std::string code;  // the W.C. code of the pay line, given to the deduction line too
   for (const auto& [number, line] : payroll.records(14)) {
     if (line.number_of(279) != 0) {
-      payroll.put(14, number, 291, first_deduction ? -199997494.04 : 0.0);
-      first_deduction = false;
-    } else if (first_pay_line && !line.text_of(49).empty()) {
-      payroll.put(14, number, 48, 0, "WAREHOUS");
+      payroll.put(14, number, 291, deduction == 0 ? kNegative : 0.0);
+      payroll.put(14, number, 292, deduction == 0 ? kBillion : 0.0);
+      if (deduction == 0) deduction = number;
+    } else if (pay_line == 0 && !line.text_of(49).empty()) {
+      pay_line = number;
+      code = line.text_of(49);
       payroll.put(14, number, 286, 99999.9999);
-      employee = line.text_of(16);
-      first_pay_line = false;
+      payroll.put(14, number, 288, -999999.99);
+      payroll.put(14, number, 289, 999.9999);
     }
   }
-  ASSERT_FALSE(first_deduction);
-  ASSERT_FALSE(first_pay_line);
-  {
-    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1002.OVR"));
-    ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
-    station.type("C\r" + std::string(1 + 2 + 4 + 2 + 2 + 1, '\r'));
-    ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
-    station.type("Y\r");
-    ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
-    station.type("F\rBIG.TXT\r");
-    ASSERT_TRUE(at_prompt(station, kZpay10Menu)) << station.dump();
+  ASSERT_NE(deduction, 0);
+  ASSERT_NE(pay_line, 0);
+  for (int32_t number : {deduction, pay_line}) {
+    payroll.put(14, number, 48, 0, "WAREHOUS");
+    payroll.put(14, number, 281, 0, "WO-98765");
+    payroll.put(14, number, 282, 0, "JOB-42");
   }
-  const std::vector<std::string> totals =
-      words_after(report_lines(install.root() / "BIG.TXT"), "Report Totals", 3);
-  ASSERT_GE(totals.size(), 3u);
-  EXPECT_EQ(totals[2], "199997494.04-");
-  {
-    Terminal station(install.station(kConsole, "ZPAY0202.EXE", "ZPAY1102.OVR"));
-    ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
-    station.type("W\r" + std::string(1 + 2 + 4, '\r'));
-    ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << station.dump();
-    station.type("F\rWC.TXT\r");
-    ASSERT_TRUE(at_prompt(station, kZpay11Menu)) << station.dump();
+  payroll.put(14, deduction, 49, 0, code);
+  // The listings' figures: file 17 holds only cost centers' pay code totals; of file 16
+  // only the records of the cost centers' chains are listed (an employee's deduction
+  // entry does not use field 295).
+  bool first = true;
+  for (const auto& [number, record] : payroll.records(17)) {
+    payroll.put(17, number, 311, first ? kNegative : 0.0);
+    first = false;
   }
-  bool whole = false;
-  for (const std::string& line : report_lines(install.root() / "WC.TXT")) {
-    const std::vector<std::string> words = words_of(line);
-    if (!words.empty() && words.back() == "WAREHOUS" &&
-        std::find(words.begin(), words.end(), "99999.9999") != words.end())
-      whole = true;
+  ASSERT_FALSE(first);
+  for (const auto& [number, record] : payroll.records(16)) payroll.put(16, number, 295, 0.0);
+  int32_t department_deduction = 0;
+  for (const auto& [number, record] : payroll.records(11))
+    if (department_deduction == 0) department_deduction = static_cast<int32_t>(record.number_of(8));
+  ASSERT_NE(department_deduction, 0);
+  payroll.put(16, department_deduction, 295, kNegative);
+  bool first_code = true, first_union = true;
+  for (const auto& [number, record] : payroll.records(9)) {
+    bool& first_of_kind = record.text_of(241).rfind("~~~", 0) == 0 ? first_union : first_code;
+    payroll.put(9, number, 249, first_of_kind ? kNegative : 0.0);
+    payroll.put(9, number, 248, first_of_kind ? 9999.9999 : 0.0);
+    first_of_kind = false;
   }
-  EXPECT_TRUE(whole) << "the line of employee " << employee;
+  ASSERT_FALSE(first_code);
+  ASSERT_FALSE(first_union);
+
+  const auto print = [&](const char* program, const char* menu, const std::string& keys, bool confirm,
+                         const std::string& file) {
+    Terminal station(install.station(kConsole, "ZPAY0202.EXE", program));
+    ASSERT_TRUE(at_prompt(station, menu)) << station.dump();
+    station.type(keys);
+    if (confirm) {
+      ASSERT_TRUE(at_prompt(station, "ARE YOU SURE")) << station.dump();
+      station.type("Y\r");
+    }
+    ASSERT_TRUE(at_prompt(station, "Select- Screen,Printer")) << file << "\n" << station.dump();
+    station.type("F\r" + file + "\r");
+    ASSERT_TRUE(at_prompt(station, menu)) << station.dump();
+  };
+  // The lines that hold every one of `texts`. A figure is looked for as a text, not a
+  // word: where an 80-column line is full, a rate and an amount that both fill their
+  // fields stand side by side.
+  const auto lines_with = [](const std::vector<std::string>& lines, std::vector<std::string> texts) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+      if (std::all_of(texts.begin(), texts.end(),
+                      [&](const std::string& t) { return line.find(t) != std::string::npos; }))
+        found.push_back(line);
+    }
+    return found;
+  };
+  // The words of the `span` lines from the last that holds `title` on.
+  const auto block = [](const std::vector<std::string>& lines, const std::string& title, size_t span) {
+    std::vector<std::string> words;
+    for (size_t i = lines.size(); i-- > 0;) {
+      if (lines[i].find(title) == std::string::npos) continue;
+      for (size_t j = i; j < lines.size() && j <= i + span; ++j)
+        for (const std::string& w : words_of(lines[j])) words.push_back(w);
+      break;
+    }
+    return words;
+  };
+  const auto holds = [](const std::vector<std::string>& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+  };
+  const std::string negative = "199997494.04-", billion = "1000000000.00", line_amount = "999199890.00-";
+  for (const std::string format : {"1", "2"}) {
+    SCOPED_TRACE("format " + format);
+    const std::string audit = "AUDIT" + format + ".TXT", orders = "ORDERS" + format + ".TXT",
+                      wc = "WC" + format + ".TXT", listing = "LIST" + format + ".TXT",
+                      codes = "CODES" + format + ".TXT", unions = "UNIONS" + format + ".TXT";
+    print("ZPAY1002.OVR", kZpay10Menu, "C\r" + format + "\r" + std::string(2 + 4 + 2 + 2 + 1, '\r'), true,
+          audit);
+    print("ZPAY1002.OVR", kZpay10Menu,
+          "W\r" + format + "\r" + std::string(2 + 4 + 2 + 2 + 1, '\r') + "Y\rY\rY\r", true, orders);
+    print("ZPAY1002.OVR", kZpay10Menu, "R\r" + format + "\r" + std::string(2 + 4 + 1, '\r'), false, listing);
+    print("ZPAY1102.OVR", kZpay11Menu, "W\r" + format + "\r" + std::string(2 + 4, '\r'), false, wc);
+    print("ZPAY1102.OVR", kZpay11Menu, "R\rW\r" + format + "\r" + std::string(2, '\r'), false, codes);
+    print("ZPAY1102.OVR", kZpay11Menu, "R\rU\r" + format + "\r" + std::string(6, '\r') + "Y\r", false,
+          unions);
+    if (HasFatalFailure()) return;
+
+    std::vector<std::string> lines = report_lines(install.root() / audit);
+    EXPECT_EQ(lines_with(lines, {"WO-98765", "JOB-42", "WAREHOUS", negative, billion}).size(), 1u)
+        << "the deduction line";
+    EXPECT_EQ(lines_with(lines, {"WO-98765", "JOB-42", "99999.9999", line_amount}).size(), 1u)
+        << "the pay line";
+    if (format == "2") {
+      EXPECT_EQ(lines_with(lines, {"WO-98765", "999999.990-"}).size(), 1u) << "its units";
+    }
+    EXPECT_TRUE(holds(block(lines, "Report Totals", 4), negative)) << audit;
+    EXPECT_TRUE(holds(block(lines, "Report Totals", 4), billion)) << audit;
+    EXPECT_EQ(lines_with(lines, {negative, billion}).size(), 4u) << "line, employee, cost center, report";
+
+    // The summary: the pay line's 8 hours and base of 799,999.9992, the deduction
+    // line's amount 2.
+    lines = report_lines(install.root() / orders);
+    EXPECT_EQ(lines_with(lines, {"JOB-42", "8.0000", "800000.00", billion}).size(), 1u)
+        << "the job's summary";
+    EXPECT_TRUE(holds(block(lines, "Report Totals", 4), negative)) << orders;
+    EXPECT_TRUE(holds(block(lines, "Report Totals", 4), billion)) << orders;
+
+    lines = report_lines(install.root() / wc);
+    EXPECT_EQ(lines_with(lines, {"WAREHOUS", negative, billion}).size(), 1u) << "the deduction line";
+    EXPECT_EQ(lines_with(lines, {"WAREHOUS", "99999.9999", line_amount}).size(), 1u) << "the pay line";
+    if (format == "2") {
+      EXPECT_EQ(lines_with(lines, {"WAREHOUS", "999999.990-"}).size(), 1u) << "its units";
+    }
+    EXPECT_TRUE(holds(block(lines, "Report Totals", 3), negative)) << wc;
+    EXPECT_TRUE(holds(block(lines, "Report Totals", 3), billion)) << wc;
+
+    lines = report_lines(install.root() / listing);
+    EXPECT_TRUE(holds(block(lines, "Report Pay Totals", 3), negative)) << listing;
+    EXPECT_TRUE(holds(block(lines, "Report Deduction Totals", 3), negative)) << listing;
+    EXPECT_GE(lines_with(lines, {negative}).size(), 4u) << "two entries and two report totals";
+
+    for (const std::string& file : {codes, unions}) {
+      lines = report_lines(install.root() / file);
+      const std::vector<std::string> totals = block(lines, "Report Totals", 7);
+      EXPECT_TRUE(holds(totals, negative)) << file;
+      EXPECT_TRUE(holds(totals, "9999.99990")) << file << ": the rates' total";
+      EXPECT_GE(lines_with(lines, {negative}).size(), 2u) << file << ": the entry and the total";
+      EXPECT_GE(lines_with(lines, {"9999.99990"}).size(), 2u) << file << ": the entry and the total";
+    }
+  }
 }
 
 // Printers: printer 1 with nothing set prints into USER/LPT1.PRN and the menu says

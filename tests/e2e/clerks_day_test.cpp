@@ -186,10 +186,10 @@ TEST_F(ClerksDay, AutopostPostVoidAndPrintEveryAudit) {
     if (line.rfind("Employee ", 0) == 0) in_worker = line.find(kWorker) != std::string::npos;
     const std::vector<std::string> words = words_of(line);
     if (in_worker && words.size() > 2 && words[1] == "WO-1001" && words[2] == "8.0000") typed_line = true;
-    if (in_worker && !words.empty() && words[0] == "05") retirement.push_back(words);
+    if (in_worker && !words.empty() && words[0] == "005") retirement.push_back(words);
   }
   EXPECT_TRUE(typed_line);
-  EXPECT_EQ(retirement, (std::vector<std::vector<std::string>>{{"05", "SHIP", "35.00", "15.00"}}));
+  EXPECT_EQ(retirement, (std::vector<std::vector<std::string>>{{"005", "SHIP", "35.00", "15.00"}}));
   const CommandResult check = run_zpaycheck(install);
   EXPECT_EQ(check.status, ExitStatus::exited(0)) << check.out << check.err;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "files/file_service.h"
+#include "files/open_file_table.h"
 #include "payroll/payroll_fields.h"
 #include "payroll/record_fields.h"
 #include "storage/data_dictionary.h"
@@ -155,6 +156,17 @@ class PostingFiles {
     ASSERT_EQ(storage::record_op(payroll::kControl, record, employees_, 'P'), 0);
   }
   int16_t employees_handle() const { return employees_; }
+  // The record length (an index file's node size) of file `file_number` of the company,
+  // 0 when it cannot be opened.
+  uint16_t record_length_of(int16_t file_number) {
+    int16_t handle = -1;
+    storage::FileListEntry list[] = {{file_number, 0, 0, &handle}, {0, 0, 0, nullptr}};
+    if (storage::open_files("ZPAY", "01", list) != 0) return 0;
+    const files::OpenFileSlot* slot = files::open_file_slot(handle);
+    const uint16_t length = slot != nullptr ? slot->record_length : 0;
+    storage::close_files(list);
+    return length;
+  }
   int16_t headers_handle() const { return headers_; }
   // A one-character field of a pay code (file 05), as the pay code maintenance would
   // set it.
@@ -218,25 +230,55 @@ class PostingFiles {
   bool ok_ = false;
 };
 
-// A record of file 01 or 13 held by this process, as a station posting the employee
-// holds it (and the header it extends), for as long as the object lives. held() is
-// false when it could not be.
+// Where a record of a file of the company stands: the file's path, the record number
+// (0 is a record file's header, an index file's node 0) and its length (an index's
+// node size); an empty path when it cannot be found. Found through a PostingFiles,
+// whose end ends every handle of the storage layer in this process, and with them the
+// locks a HeldRecord holds: places are found before anything is held.
+struct RecordPlace {
+  std::string path;
+  int32_t record = 0;
+  uint16_t length = 0;
+};
+inline RecordPlace record_place(const std::filesystem::path& installation, int16_t file_number,
+                                int32_t record) {
+  uint16_t length = 0;
+  {
+    PostingFiles files(installation);
+    if (!files.ok()) return {};
+    length = files.record_length_of(file_number);
+  }
+  if (record < 0 || length == 0) return {};
+  return {(installation / "DATA" /
+           ("ZPAY01" + std::string(file_number < 10 ? "0" : "") + std::to_string(file_number) + ".DAT"))
+              .string(),
+          record, length};
+}
+// Employee `number`'s record.
+inline RecordPlace employee_place(const std::filesystem::path& installation, const std::string& number) {
+  int32_t record = 0;
+  {
+    PostingFiles files(installation);
+    if (!files.ok()) return {};
+    record = files.employee(number);
+  }
+  return record > 0 ? record_place(installation, payroll::file_number::kEmployees, record) : RecordPlace{};
+}
+
+// A record held by this process, as a station posting the employee holds it (and the
+// header it extends), for as long as the object lives. held() is false when it could
+// not be.
 class HeldRecord {
  public:
-  // Employee `number`'s record.
-  HeldRecord(const std::filesystem::path& installation, const std::string& number) {
-    int32_t record = 0;
-    {
-      PostingFiles files(installation);
-      if (!files.ok()) return;
-      record = files.employee(number);
-    }
-    hold(installation, payroll::file_number::kEmployees, record);
+  explicit HeldRecord(const RecordPlace& place) {
+    std::string name = place.path;
+    if (name.empty() || files::fs_open(name.data(), 0, &handle_) != 0) return;
+    held_ = files::fs_lock(place.record, place.length, handle_) == 0;
   }
-  // Record `record` of file `file_number` (01 or 13).
-  HeldRecord(const std::filesystem::path& installation, int16_t file_number, int32_t record) {
-    hold(installation, file_number, record);
-  }
+  HeldRecord(const std::filesystem::path& installation, const std::string& number)
+      : HeldRecord(employee_place(installation, number)) {}
+  HeldRecord(const std::filesystem::path& installation, int16_t file_number, int32_t record)
+      : HeldRecord(record_place(installation, file_number, record)) {}
   ~HeldRecord() { release(); }
   HeldRecord(const HeldRecord&) = delete;
   HeldRecord& operator=(const HeldRecord&) = delete;
@@ -247,24 +289,32 @@ class HeldRecord {
   }
 
  private:
-  void hold(const std::filesystem::path& installation, int16_t file_number, int32_t record) {
-    uint16_t length = 0;
-    {
-      PostingFiles files(installation);
-      if (!files.ok()) return;
-      length = payroll::record_length(
-          file_number == payroll::file_number::kHeaders ? files.headers_handle() : files.employees_handle());
-    }
-    std::string name =
-        (installation / "DATA" /
-         ("ZPAY01" + std::string(file_number < 10 ? "0" : "") + std::to_string(file_number) + ".DAT"))
-            .string();
-    if (record <= 0 || length == 0 || files::fs_open(name.data(), 0, &handle_) != 0) return;
-    held_ = files::fs_lock(record, length, handle_) == 0;
-  }
-
   int16_t handle_ = -1;
   bool held_ = false;
+};
+
+// Whether another station holds a record: a read of it is refused. The file is read
+// through a handle of its own; no lock is taken.
+class RecordWatch {
+ public:
+  explicit RecordWatch(const RecordPlace& place) : place_(place) {
+    std::string name = place.path;
+    if (name.empty() || files::fs_open(name.data(), 0, &handle_) != 0) handle_ = -1;
+  }
+  ~RecordWatch() {
+    if (handle_ >= 0) files::fs_close(handle_);
+  }
+  RecordWatch(const RecordWatch&) = delete;
+  RecordWatch& operator=(const RecordWatch&) = delete;
+  bool held_elsewhere() const {
+    std::vector<uint8_t> bytes(place_.length);
+    return handle_ >= 0 &&
+           files::fs_read(bytes.data(), place_.record, place_.length, handle_) == storage::kLocked;
+  }
+
+ private:
+  RecordPlace place_;
+  int16_t handle_ = -1;
 };
 
 // The menu prompt of Autopost Payroll and the end of its run.

@@ -330,6 +330,27 @@ TEST(Kills, AStationKilledInAnyProgramLeavesAtMostWhatItWasInTheMiddleOf) {
   stop = true;
   for (std::thread& thread : threads) thread.join();
   for (const std::string& failed : failures) ADD_FAILURE() << failed;
+  // Every station has quit. What a kill left half done is in its journal, and the only
+  // repair left to make is taking those journals back: then no orphan, no count one
+  // short and no unfinished change stands, only the consoles' own audit and sort files.
+  const e2e::CommandResult repaired =
+      e2e::run_command(install.station(0, e2e::bin_path("zpaycheck"), "--repair"));
+  EXPECT_NE(repaired.status, e2e::ExitStatus::exited(2)) << repaired.out << repaired.err;
+  int taken_back = 0;
+  std::istringstream repair_lines(repaired.out);
+  for (std::string line; std::getline(repair_lines, line);) {
+    const std::string kRepaired = "zpaycheck: repaired: ";
+    if (line.rfind(kRepaired, 0) != 0) continue;
+    const bool rollback = line.rfind(kRepaired + "Unfinished change of station ", 0) == 0 &&
+                          line.find(" taken back: ") != std::string::npos;
+    EXPECT_TRUE(rollback) << "a repair beyond the journals: " << line;
+    if (rollback) ++taken_back;
+  }
+  for (const std::string& line : problem_lines(zpaycheck())) {
+    EXPECT_TRUE(whose(line).console > 0 && line.find("unfinished change") == std::string::npos)
+        << "left after the journals were taken back: " << line;
+  }
+  std::printf("kills: %d journals taken back once every station had quit\n", taken_back);
   for (const char* moment : kMoments)
     EXPECT_GE(killed_in[moment], wanted)
         << "kills that landed " << moment << " of " << aimed_at[moment] << " aimed at it";
