@@ -88,10 +88,10 @@ class JobRun {
 
  private:
   void status(int phase, int32_t run, int32_t of) { progress_.status(phase, run, of, plan_.count); }
-  // Tells the progress of the phase's `done` records every kProgressStep of them and
-  // at the last.
+  // Tells the progress of the phase's `done` records every step of them and at the
+  // last.
   void advanced(int64_t done) {
-    if (done % kProgressStep == 0 || done == plan_.count)
+    if (done % progress_step_ == 0 || done == plan_.count)
       progress_.advanced(static_cast<int32_t>(done), plan_.count);
   }
   void run_status(int phase, int32_t run) {
@@ -253,6 +253,7 @@ class JobRun {
   int16_t data_;
   const SortTempFiles& temp_;
   SortProgress& progress_;
+  const int32_t progress_step_ = progress_step(plan_.count);
   // The file whose elements say where each record of the range was (-1 until the
   // data file is first written), and whether the records are in the record file.
   int16_t originals_ = -1;

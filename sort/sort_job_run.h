@@ -29,7 +29,7 @@ class SortProgress {
   virtual void status(int phase, int32_t run, int32_t of, int32_t count) = 0;
   // How far the phase under way is through the job: `done` of its `count` records
   // (read in phases 1 to 3, merged in each level of phase 4, put in order in phases 5
-  // and 6), told every kProgressStep records and at the phase's last.
+  // and 6), told every progress_step(count) records and at the phase's last.
   virtual void advanced(int32_t /*done*/, int32_t /*count*/) {}
   virtual void open_failed(const char* data_file, int16_t status) = 0;
   virtual void read_failed(int32_t record, int16_t status) = 0;
@@ -42,9 +42,15 @@ class SortProgress {
   virtual void unusable_job(const SortJob& job) = 0;
 };
 
-// Records between two counts of SortProgress::advanced: often enough for a clerk to
-// see the sort move, seldom enough that the screen costs the sort nothing.
+// Records between two counts of SortProgress::advanced: every 1024, and for a job of
+// more than 16 times that, every sixteenth of the job. A clerk sees the sort move
+// while the screen costs it nothing: a pass is counted 16 times at most, however fast.
 constexpr int32_t kProgressStep = 1024;
+constexpr int32_t kProgressParts = 16;
+constexpr int32_t progress_step(int32_t count) {
+  const int32_t part = count / kProgressParts + (count % kProgressParts != 0 ? 1 : 0);
+  return part > kProgressStep ? part : kProgressStep;
+}
 
 struct SortTempFiles {
   int16_t run = -1;     // SORT0nn.DAT

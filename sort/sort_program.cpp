@@ -3,6 +3,7 @@
 // cursor), and the way it ends.
 #include "sort/sort_program.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ constexpr int kTempFiles = 3;
 
 uint16_t test_block_size = 0;
 
+constexpr auto kStatusInterval = std::chrono::milliseconds(40);
+std::chrono::milliseconds status_interval = kStatusInterval;
+
 uint16_t block_size() {
   if (test_block_size != 0) return test_block_size;
   return runtime::system_record().os_kind == 7 ? kSortBlockSizeKind7 : kSortBlockSize;
@@ -41,7 +45,8 @@ uint16_t block_size() {
 struct SortFiles;
 
 // The status line (row 23): each phase as its line, and behind it how many records
-// the phase is through; and the failure lines, at the cursor.
+// the phase is through, a line every 40 ms at most; and the failure lines, at the
+// cursor.
 class ConsoleProgress final : public SortProgress {
  public:
   explicit ConsoleProgress(const SortFiles& files) : files_(files) {}
@@ -64,12 +69,15 @@ class ConsoleProgress final : public SortProgress {
     // merge group and each later phase starts a count of its own.
     if (phase > 3 || !reading_) done_ = -1;
     reading_ = phase <= 3;
-    show();
+    // The reading and each later phase are shown as they begin.
+    const int kind = reading_ ? 1 : phase;
+    show(kind != kind_);
+    kind_ = kind;
   }
   void advanced(int32_t done, int32_t count) override {
     done_ = done;
     count_ = count;
-    show();
+    show(done == count);
   }
   void open_failed(const char* data_file, int16_t status) override {
     console::print_text("\nCan't open '%s'. sts=%d.\n", {data_file, status});
@@ -88,23 +96,40 @@ class ConsoleProgress final : public SortProgress {
   }
 
  private:
-  void show() {
+  // A line comes at most every status_interval, unless it is shown `at_once` (a phase
+  // begins, or a count reaches its last record): a fast sort of many runs changes its
+  // line far more often than a clerk can read it, and each line costs the terminal.
+  void show(bool at_once) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!at_once && now - shown_at_ < status_interval) return;
+    shown_at_ = now;
     if (done_ < 0) {
       show_status_line(phase_line_);
       return;
     }
-    char line[kStatusLineSize];
-    console::format_text(line, sizeof line, "%s%ld of %ld records",
-                         {phase_line_, static_cast<long>(done_), static_cast<long>(count_)});
-    show_status_line(line);
+    // The count behind the phase's own text; where the line would not fit, the text's
+    // trailing blanks shrink to two, and then the word "records" goes.
+    char count[kStatusLineSize];
+    console::format_text(count, sizeof count, "%ld of %ld records",
+                         {static_cast<long>(done_), static_cast<long>(count_)});
+    std::string line = std::string(phase_line_) + count;
+    if (line.size() > static_cast<size_t>(kStatusWidth)) {
+      std::string text = phase_line_;
+      text.erase(text.find_last_not_of(' ') + 1);
+      line = text + "  " + count;
+      if (line.size() > static_cast<size_t>(kStatusWidth)) line.erase(line.size() - std::strlen(" records"));
+    }
+    show_status_line(line.c_str());
   }
 
   static constexpr size_t kStatusLineSize = 81;
   const SortFiles& files_;
   std::string data_file_;
   char phase_line_[kStatusLineSize] = "";
-  bool reading_ = false;  // the last phase shown was 1, 2 or 3
-  int32_t done_ = -1;     // none told since the count last started
+  bool reading_ = false;  // the last phase told was 1, 2 or 3
+  int kind_ = 0;          // 1 reading, else the phase told last
+  std::chrono::steady_clock::time_point shown_at_{};
+  int32_t done_ = -1;  // none told since the count last started
   int32_t count_ = 0;
 };
 
@@ -181,6 +206,10 @@ void job_owner(const char* own_module, std::string& module, std::string& company
 
 void set_sort_block_size_for_tests(uint16_t size) {
   test_block_size = size;
+}
+
+void set_status_interval_for_tests(int milliseconds) {
+  status_interval = milliseconds < 0 ? kStatusInterval : std::chrono::milliseconds(milliseconds);
 }
 
 int16_t sort_program(const char* own_module) {

@@ -18,5 +18,8 @@ constexpr const char* kSortVersion = "02.01";
 // Tests only: the block size instead of the host's (0 restores it), so that a small
 // file takes many runs and merge levels.
 void set_sort_block_size_for_tests(uint16_t size);
+// Tests only: the least time between two status lines (0 shows every line; -1 restores
+// the 40 ms).
+void set_status_interval_for_tests(int milliseconds);
 
 }  // namespace sort

@@ -35,8 +35,10 @@ class SortProgramTest : public test_support::KitInstallationFixture {
   void SetUp() override {
     KitInstallationFixture::SetUp();
     shell::set_executable(kOverlay02);
+    set_status_interval_for_tests(0);  // every line, whatever the machine's speed
   }
   void TearDown() override {
+    set_status_interval_for_tests(-1);
     set_sort_block_size_for_tests(0);
     KitInstallationFixture::TearDown();
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -163,6 +164,35 @@ TEST_F(SortProgramTest, TheStatusLineCountsEvery1024Records) {
   // count, and the clearing.
   EXPECT_EQ(lines.size(), 1 + 10 * 3 + 1 + 2 * steps.size() + 1);
   EXPECT_EQ(lines[1 + 10 * 3 + steps.size()], std::string(kPhase) + "4. Sorting 5000 Records.");
+  std::sort(keys.begin(), keys.end());
+  EXPECT_TRUE(read_data() == std::string(34, 'H') + joined(keys));
+}
+
+// A line comes at most every 40 ms, so a fast sort of many runs (100000 audit keys are
+// 196 runs of 511) shows a few of its 588 reading lines; but the banner, the start of
+// the reading and of the merge, each count's last record and the clearing always. A
+// line too long for the status line keeps two of its phase text's trailing blanks.
+TEST_F(SortProgramTest, ALineComesEvery40MsButEveryPhaseAsItBegins) {
+  set_status_interval_for_tests(-1);
+  std::vector<std::string> keys = random_records(100000, 34, 9);
+  write_data(std::string(34, 'H') + joined(keys));
+  write_jobs({job(1, 100001, 34, 34, 0)});
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(run_sort(), std::nullopt);
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  const std::vector<std::string> lines = status_lines(take_output());
+  const std::string reading = std::string(kPhase) + "1. Run ";
+  const std::string merging = std::string(kPhase) + "4. Sorting 100000 Records.";
+  const std::vector<std::string> always = {"SORT Ver. 02.01",
+                                           reading + "1 of 196.",
+                                           reading + "196 of 196.      100000 of 100000 records",
+                                           merging,
+                                           merging + "  100000 of 100000 records",
+                                           ""};
+  for (const std::string& line : always)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  EXPECT_LE(lines.size(), always.size() + static_cast<size_t>(elapsed / std::chrono::milliseconds(40)) + 1)
+      << "in " << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
   std::sort(keys.begin(), keys.end());
   EXPECT_TRUE(read_data() == std::string(34, 'H') + joined(keys));
 }

@@ -18,14 +18,15 @@ bool cursor_placeable() {
 
 }  // namespace
 
+// Each is one print, which flushes: the text padded with blanks over the rest of the
+// line (which a highlight leaves blank), never the line cleared first, so that the
+// terminal is sent only the cells that changed.
 void show_status_line(const char* text) {
   if (cursor_placeable()) {
-    console::clear_line(kStatusRow);
-    console::print_at(kStatusRow, 0, kStatusFlags, "%.79s", {text});
+    console::print_at(kStatusRow, 0, kStatusFlags, "%-79.79s", {text});
   } else {
     console::print_text("\r%-79.79s", {text});
   }
-  console::flush_output();
 }
 
 void clear_status_line() {
@@ -34,7 +35,6 @@ void clear_status_line() {
   } else {
     console::print_text("\r%*r\r", {kStatusWidth, ' '});
   }
-  console::flush_output();
 }
 
 }  // namespace sort

@@ -12,7 +12,7 @@ constexpr int kStatusRow = 23;
 constexpr int kStatusWidth = 79;
 
 // Shows `text` (cut to kStatusWidth) on the status line, highlighted, and sends it to
-// the terminal at once. The cursor is left at the line's end.
+// the terminal at once. The cursor is left after the line.
 void show_status_line(const char* text);
 // Blanks the status line.
 void clear_status_line();
