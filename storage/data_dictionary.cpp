@@ -338,14 +338,20 @@ int16_t Opening::load_dictionary() {
 }
 
 // The station's journal in the work directory, and before anything reads the files,
-// the rollback of what dead stations left there. A journal that cannot be had leaves
-// the program running without one, as before there were journals.
+// the rollback of what dead stations left there. A journal that cannot be had (another
+// process of the same console holds it, or the work directory takes no file) leaves
+// the program running without one, as before there were journals, and the operator is
+// told so: a change cut off then stays half done.
 void Opening::open_journal() {
   if (!station_journal_wanted() || work_path_code_ < 0 || change_under_way()) return;
   char prefix[files::kPathRecordSize + 1] = {};
   if (work_path_code_ != 0 && files::path_lookup(work_path_code_, prefix) != 0) return;
   prefix[files::kPathRecordSize] = '\0';
-  if (open_station_journal(prefix, module_) != 0) return;
+  if (open_station_journal(prefix, module_) != 0) {
+    // A journal kept for a later try is open, and its own line said so.
+    if (station_journal_path().empty()) say_no_station_journal();
+    return;
+  }
   roll_back_dead_station_journals(true);
 }
 

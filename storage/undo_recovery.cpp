@@ -26,6 +26,7 @@ namespace {
 constexpr int kConsoles = 32;
 constexpr runtime::MessageLocation kRecoveryLocation{0};
 constexpr int16_t kRecoveryMessage = 251;
+constexpr int16_t kNoJournalMessage = 252;
 // How long a rollback waits for a range that a live station holds locked.
 constexpr auto kLockWait = std::chrono::seconds(3);
 constexpr auto kLockPause = std::chrono::milliseconds(5);
@@ -256,6 +257,10 @@ void roll_back_dead_journals(bool thorough) {
 }
 
 }  // namespace journal_detail
+
+void say_no_station_journal() {
+  files::storage_message(kRecoveryLocation, kNoJournalMessage);
+}
 
 void set_recovery_reporter(RecoveryReporter r) {
   reporter = r != nullptr ? r : show_line;

@@ -18,6 +18,9 @@ namespace storage {
 using RecoveryReporter = void (*)(const std::string& line);
 void set_recovery_reporter(RecoveryReporter reporter);
 
+// Tells the operator, as message 252, that this station runs without its undo journal.
+void say_no_station_journal();
+
 // What a look into one console's journal found.
 struct JournalFinding {
   int16_t console = 0;

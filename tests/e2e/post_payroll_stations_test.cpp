@@ -181,5 +181,23 @@ TEST(PostPayrollStations, TheImportWaitingForAnEmployeeNamesTheConsoleThatHoldsI
   EXPECT_TRUE(importing.wait_for_text("1 updated")) << importing.dump();
 }
 
+// Two processes of one console: the first holds the console's undo journal, so the
+// second posts without one and says so where it opens the files; the first says
+// nothing of the kind.
+TEST(PostPayrollStations, ASecondProcessOfAConsoleSaysItWorksWithoutAnUndoJournal) {
+  const std::string no_journal = "No undo journal: a change cut off now stays half done";
+  DialogsInstallation install{{1}};
+  ASSERT_EQ(install.error(), "");
+  PostStation first(install, 1);
+  first.terminal.watch_for([&] { return first.terminal.find_text(no_journal).has_value(); });
+  ASSERT_NO_FATAL_FAILURE(first.to_employee(false));
+  PostStation second(install, 1);
+  second.terminal.watch_for([&] { return second.terminal.find_text(no_journal).has_value(); });
+  ASSERT_NO_FATAL_FAILURE(second.to_employee(false));
+  EXPECT_TRUE(second.terminal.seen()) << second.terminal.dump();
+  EXPECT_FALSE(first.terminal.seen()) << first.terminal.dump();
+  for (PostStation* station : {&first, &second}) ASSERT_NO_FATAL_FAILURE(station->back_to_menu());
+}
+
 }  // namespace
 }  // namespace e2e
