@@ -83,25 +83,24 @@ class PostingFiles {
     const int32_t e = employee(number);
     if (e == 0 || !get(employees_, e)) return out;
     using namespace payroll;
-    for (int32_t h = payroll::whole_field(employees_, payroll::employee_field::kFirstHeader);
-         h != 0 && out.size() < kMostLines;
-         h = payroll::whole_field(headers_, payroll::header_field::kNext)) {
+    for (int32_t h = whole_field(employees_, employee_field::kFirstHeader); h != 0 && out.size() < kMostLines;
+         h = whole_field(headers_, header_field::kNext)) {
       if (!get(headers_, h)) break;
       HeaderSeen seen;
       seen.record = h;
-      seen.date = payroll::whole_field(headers_, payroll::header_field::kPostingDate);
-      seen.source = payroll::text_field(headers_, payroll::header_field::kSource);
-      seen.closed = payroll::whole_field(headers_, payroll::header_field::kClosed);
-      seen.weeks = payroll::real_field(headers_, payroll::header_field::kWeeks);
-      seen.work_days = payroll::real_field(headers_, payroll::header_field::kWorkDays);
-      seen.regular = payroll::real_field(headers_, payroll::header_field::kRegularHours);
-      seen.overtime = payroll::real_field(headers_, payroll::header_field::kOvertimeHours);
-      seen.premium = payroll::real_field(headers_, payroll::header_field::kPremiumHours);
-      seen.gross = payroll::real_field(headers_, payroll::header_field::kGross);
-      seen.net = payroll::real_field(headers_, payroll::header_field::kNet);
-      seen.tips = payroll::real_field(headers_, payroll::header_field::kTips);
-      seen.pay = lines(payroll::whole_field(headers_, payroll::header_field::kFirstPayLine));
-      seen.deductions = lines(payroll::whole_field(headers_, payroll::header_field::kFirstDeductionLine));
+      seen.date = whole_field(headers_, header_field::kPostingDate);
+      seen.source = text_field(headers_, header_field::kSource);
+      seen.closed = whole_field(headers_, header_field::kClosed);
+      seen.weeks = real_field(headers_, header_field::kWeeks);
+      seen.work_days = real_field(headers_, header_field::kWorkDays);
+      seen.regular = real_field(headers_, header_field::kRegularHours);
+      seen.overtime = real_field(headers_, header_field::kOvertimeHours);
+      seen.premium = real_field(headers_, header_field::kPremiumHours);
+      seen.gross = real_field(headers_, header_field::kGross);
+      seen.net = real_field(headers_, header_field::kNet);
+      seen.tips = real_field(headers_, header_field::kTips);
+      seen.pay = lines(whole_field(headers_, header_field::kFirstPayLine));
+      seen.deductions = lines(whole_field(headers_, header_field::kFirstDeductionLine));
       out.push_back(seen);
       get(headers_, h);
     }
@@ -194,28 +193,23 @@ class PostingFiles {
   std::vector<LineSeen> lines(int32_t first) {
     using namespace payroll;
     std::vector<LineSeen> out;
-    for (int32_t l = first; l != 0 && out.size() < kMostLines;
-         l = payroll::whole_field(lines_, payroll::line_field::kNext)) {
+    for (int32_t l = first; l != 0 && out.size() < kMostLines; l = whole_field(lines_, line_field::kNext)) {
       if (!get(lines_, l)) break;
-      out.push_back({static_cast<int16_t>(payroll::whole_field(lines_, payroll::line_field::kCode)),
-                     payroll::whole_field(lines_, payroll::line_field::kWorkDate),
-                     payroll::real_field(lines_, payroll::line_field::kHours),
-                     payroll::real_field(lines_, payroll::line_field::kRate),
-                     payroll::real_field(lines_, payroll::line_field::kUnits),
-                     payroll::real_field(lines_, payroll::line_field::kUnitRate),
-                     payroll::real_field(lines_, payroll::line_field::kAmount1),
-                     payroll::real_field(lines_, payroll::line_field::kAmount2),
-                     payroll::char_field(lines_, payroll::line_field::kAmountRule),
-                     payroll::trimmed_text_field(lines_, payroll::line_field::kDepartment),
-                     payroll::whole_field(lines_, payroll::line_field::kUnion)});
+      out.push_back({static_cast<int16_t>(whole_field(lines_, line_field::kCode)),
+                     whole_field(lines_, line_field::kWorkDate), real_field(lines_, line_field::kHours),
+                     real_field(lines_, line_field::kRate), real_field(lines_, line_field::kUnits),
+                     real_field(lines_, line_field::kUnitRate), real_field(lines_, line_field::kAmount1),
+                     real_field(lines_, line_field::kAmount2), char_field(lines_, line_field::kAmountRule),
+                     trimmed_text_field(lines_, line_field::kDepartment),
+                     whole_field(lines_, line_field::kUnion)});
       LineSeen& seen = out.back();
-      seen.kind = payroll::whole_field(lines_, payroll::line_field::kKind);
-      seen.time_in = payroll::real_field(lines_, payroll::line_field::kTimeIn);
-      seen.time_out = payroll::real_field(lines_, payroll::line_field::kTimeOut);
-      seen.compensation_code = payroll::trimmed_text_field(lines_, payroll::line_field::kCompensationCode);
-      seen.work_order = payroll::trimmed_text_field(lines_, payroll::line_field::kWorkOrder);
-      seen.job_code = payroll::trimmed_text_field(lines_, payroll::line_field::kJobCode);
-      seen.employee_number = payroll::trimmed_text_field(lines_, payroll::line_field::kEmployeeNumber);
+      seen.kind = whole_field(lines_, line_field::kKind);
+      seen.time_in = real_field(lines_, line_field::kTimeIn);
+      seen.time_out = real_field(lines_, line_field::kTimeOut);
+      seen.compensation_code = trimmed_text_field(lines_, line_field::kCompensationCode);
+      seen.work_order = trimmed_text_field(lines_, line_field::kWorkOrder);
+      seen.job_code = trimmed_text_field(lines_, line_field::kJobCode);
+      seen.employee_number = trimmed_text_field(lines_, line_field::kEmployeeNumber);
     }
     return out;
   }

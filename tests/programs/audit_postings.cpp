@@ -56,56 +56,53 @@ int16_t find_employee(const PostingFiles& files, int16_t index, const char* numb
   std::snprintf(reinterpret_cast<char*>(key), 7, "%-6s", number);
   record = storage::index_find(key, 6, 0, index);
   if (record <= 0) return 33;
-  return storage::record_op(payroll::kData, record, files.employees, 'G');
+  return storage::record_op(kData, record, files.employees, 'G');
 }
 
 int16_t add_line(const PostingFiles& files, int16_t index, int32_t posting_date, const Line& line) {
   int32_t employee = 0;
   if (int16_t status = find_employee(files, index, line.employee, employee); status != 0) return status;
-  payroll::HeaderSearch search;
-  if (int16_t status = payroll::find_posting_header(files, posting_date, search); status != 0) return status;
+  HeaderSearch search;
+  if (int16_t status = find_posting_header(files, posting_date, search); status != 0) return status;
   if (search.header == 0) return 33;
-  if (int16_t status = storage::record_op(payroll::kData, search.header, files.headers, 'G'); status != 0)
+  if (int16_t status = storage::record_op(kData, search.header, files.headers, 'G'); status != 0)
     return status;
   int32_t after = 0, added = 0;
-  if (int16_t status = payroll::find_insert_position(files, line.deduction, line.code, posting_date, after);
+  if (int16_t status = find_insert_position(files, line.deduction, line.code, posting_date, after);
       status != 0) {
     return status;
   }
-  storage::clear_record(payroll::kData, files.lines);
-  payroll::put_whole(files.lines, line_field::kHeader, search.header);
-  payroll::put_text(files.lines, line_field::kEmployeeNumber, line.employee);
-  payroll::put_text(files.lines, line_field::kDepartment, line.department);
-  payroll::put_text(files.lines, line_field::kCompensationCode, line.compensation_code);
-  payroll::put_whole(files.lines, line_field::kLineCode, line.line_code);
-  payroll::put_whole(files.lines, line_field::kKind,
-                     line.deduction ? payroll::kDeductionLineKind : payroll::kPayLineKind);
-  payroll::put_whole(files.lines, line_field::kCode, line.code);
-  payroll::put_text(files.lines, line_field::kWorkOrder, line.work_order);
-  payroll::put_text(files.lines, line_field::kJobCode, line.job);
-  payroll::put_real(files.lines, line_field::kHours, line.hours);
-  payroll::put_real(files.lines, line_field::kRate, line.rate);
-  payroll::put_char(files.lines, line_field::kAmountRule, 'Y');
-  payroll::put_real(files.lines, line_field::kAmount1, line.amount1);
-  payroll::put_real(files.lines, line_field::kAmount2, line.amount2);
-  payroll::put_whole(files.lines, line_field::kWorkDate, line.deduction ? 0 : posting_date);
-  if (int16_t status = payroll::link_new_line(files, line.deduction, after, added); status != 0)
-    return status;
+  storage::clear_record(kData, files.lines);
+  put_whole(files.lines, line_field::kHeader, search.header);
+  put_text(files.lines, line_field::kEmployeeNumber, line.employee);
+  put_text(files.lines, line_field::kDepartment, line.department);
+  put_text(files.lines, line_field::kCompensationCode, line.compensation_code);
+  put_whole(files.lines, line_field::kLineCode, line.line_code);
+  put_whole(files.lines, line_field::kKind, line.deduction ? kDeductionLineKind : kPayLineKind);
+  put_whole(files.lines, line_field::kCode, line.code);
+  put_text(files.lines, line_field::kWorkOrder, line.work_order);
+  put_text(files.lines, line_field::kJobCode, line.job);
+  put_real(files.lines, line_field::kHours, line.hours);
+  put_real(files.lines, line_field::kRate, line.rate);
+  put_char(files.lines, line_field::kAmountRule, 'Y');
+  put_real(files.lines, line_field::kAmount1, line.amount1);
+  put_real(files.lines, line_field::kAmount2, line.amount2);
+  put_whole(files.lines, line_field::kWorkDate, line.deduction ? 0 : posting_date);
+  if (int16_t status = link_new_line(files, line.deduction, after, added); status != 0) return status;
   int32_t header = search.header;
-  return storage::record_op(payroll::kData, header, files.headers, 'P');
+  return storage::record_op(kData, header, files.headers, 'P');
 }
 
 int16_t void_posting(const PostingFiles& files, int16_t index, int32_t posting_date) {
   int32_t employee = 0;
   if (int16_t status = find_employee(files, index, kVoidedEmployee, employee); status != 0) return status;
-  payroll::HeaderSearch search;
-  if (int16_t status = payroll::find_posting_header(files, posting_date, search); status != 0) return status;
+  HeaderSearch search;
+  if (int16_t status = find_posting_header(files, posting_date, search); status != 0) return status;
   if (search.header == 0) return 33;
   int32_t header = search.header;
-  if (int16_t status = storage::record_op(payroll::kData, header, files.headers, 'G'); status != 0)
-    return status;
-  payroll::put_text(files.headers, header_field::kSource, payroll::kVoidedSource);
-  return storage::record_op(payroll::kData, header, files.headers, 'P');
+  if (int16_t status = storage::record_op(kData, header, files.headers, 'G'); status != 0) return status;
+  put_text(files.headers, header_field::kSource, kVoidedSource);
+  return storage::record_op(kData, header, files.headers, 'P');
 }
 
 }  // namespace
@@ -116,14 +113,14 @@ int main() {
   runtime::copy_text_to(runtime::program_context().company_code,
                         sizeof runtime::program_context().company_code, "01");
   storage::set_message_sink(failed_message);
-  payroll::PostingFiles files;
+  PostingFiles files;
   int16_t index = -1;
   storage::FileListEntry list[] = {{1, 0, 0, &files.employees},
                                    {2, 0, 0, &index},
                                    {13, 0, 0, &files.headers},
                                    {14, 0, 0, &files.lines},
                                    {0, 0, 0, nullptr}};
-  if (storage::open_files("ZPAY", "01", list) != 0 || payroll::load_chain_limits(files) != 0) return 1;
+  if (storage::open_files("ZPAY", "01", list) != 0 || load_chain_limits(files) != 0) return 1;
   const int32_t posting_date = values::date_to_days("12.18.26");
   for (const Line& line : kLines) {
     if (int16_t status = add_line(files, index, posting_date, line); status != 0) {

@@ -49,58 +49,54 @@ class HeaderFile {
 
 UnaskedChanges::UnaskedChanges(const std::filesystem::path& installation) {
   HeaderFile file(installation);
-  if (!file.open() || !file.get(payroll::kControl, 0)) {
+  if (!file.open() || !file.get(kControl, 0)) {
     error_ = "the posting header file cannot be read";
     return;
   }
-  last_posting_date_ =
-      payroll::whole_field(file.handle(), header_control_field::kLastPostingDate, payroll::kControl);
+  last_posting_date_ = whole_field(file.handle(), header_control_field::kLastPostingDate, kControl);
   const int32_t in_use = file.in_use();
   for (int32_t record = 1; record <= in_use; ++record) {
-    if (!file.get(payroll::kData, record)) {
+    if (!file.get(kData, record)) {
       error_ = "posting " + std::to_string(record) + " cannot be read";
       return;
     }
-    postings_.push_back({payroll::text_field(file.handle(), header_field::kSource),
-                         payroll::char_field(file.handle(), header_field::kDepartmentRequired)});
+    postings_.push_back({text_field(file.handle(), header_field::kSource),
+                         char_field(file.handle(), header_field::kDepartmentRequired)});
   }
 }
 
 std::vector<std::string> UnaskedChanges::put_back(const std::filesystem::path& installation) {
   std::vector<std::string> changed;
   HeaderFile file(installation);
-  if (!file.open() || !file.get(payroll::kControl, 0)) {
+  if (!file.open() || !file.get(kControl, 0)) {
     error_ = "the posting header file cannot be read";
     return changed;
   }
-  if (payroll::whole_field(file.handle(), header_control_field::kLastPostingDate, payroll::kControl) !=
-      last_posting_date_) {
+  if (whole_field(file.handle(), header_control_field::kLastPostingDate, kControl) != last_posting_date_) {
     changed.push_back("last posting date");
-    payroll::put_whole(file.handle(), header_control_field::kLastPostingDate, last_posting_date_,
-                       payroll::kControl);
-    if (!file.put(payroll::kControl, 0)) error_ = "record 0 cannot be written";
+    put_whole(file.handle(), header_control_field::kLastPostingDate, last_posting_date_, kControl);
+    if (!file.put(kControl, 0)) error_ = "record 0 cannot be written";
   }
   for (size_t i = 0; i < postings_.size(); ++i) {
     const int32_t record = static_cast<int32_t>(i + 1);
-    if (!file.get(payroll::kData, record)) {
+    if (!file.get(kData, record)) {
       error_ = "posting " + std::to_string(record) + " cannot be read";
       break;
     }
     const Posting& before = postings_[i];
-    const bool source = payroll::text_field(file.handle(), header_field::kSource) != before.source;
+    const bool source = text_field(file.handle(), header_field::kSource) != before.source;
     const bool department =
-        payroll::char_field(file.handle(), header_field::kDepartmentRequired) != before.department_required;
+        char_field(file.handle(), header_field::kDepartmentRequired) != before.department_required;
     if (!source && !department) continue;
     if (source) {
       changed.push_back("posting " + std::to_string(record) + " source");
-      payroll::put_text(file.handle(), header_field::kSource, before.source);
+      put_text(file.handle(), header_field::kSource, before.source);
     }
     if (department) {
       changed.push_back("posting " + std::to_string(record) + " department required");
-      payroll::put_char(file.handle(), header_field::kDepartmentRequired, before.department_required);
+      put_char(file.handle(), header_field::kDepartmentRequired, before.department_required);
     }
-    if (!file.put(payroll::kData, record))
-      error_ = "posting " + std::to_string(record) + " cannot be written";
+    if (!file.put(kData, record)) error_ = "posting " + std::to_string(record) + " cannot be written";
   }
   return changed;
 }
