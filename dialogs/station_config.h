@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "console/station_record.h"
+#include "files/host_checks.h"
 #include "files/record_file_header.h"
 #include "runtime/message_location.h"
 
@@ -33,8 +34,8 @@ constexpr int32_t station_record_number(int16_t console_number) {
 constexpr int32_t printer_record_number(int16_t printer_number) {
   return printer_number + 33;
 }
-constexpr int kConsoles = 32;  // consoles 0 to 31
-constexpr int kPrinters = 8;   // printers 0 to 7, the highest number a host allows
+constexpr int kConsoles = files::kConsoles;  // consoles 0 to 31
+constexpr int kPrinters = 8;                 // printers 0 to 7, the highest number a host allows
 // Record 0: the record file header, then a title of 25 bytes.
 constexpr size_t kTitle = files::kFileHeaderSize;
 // Printer record: the printer's name (the installation's device name, 25 bytes), ten

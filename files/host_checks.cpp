@@ -101,7 +101,7 @@ std::optional<int16_t> console_of_termno(const std::string& text) {
     number = number * 10 + (text[at] - '0');
     if (number > INT16_MAX) return std::nullopt;
   }
-  return static_cast<int16_t>(number % 32);
+  return static_cast<int16_t>(number % kConsoles);
 }
 
 int16_t detect_os_kind() {
@@ -142,7 +142,8 @@ void system_checks() {
 int16_t console_number() {
   if (runtime::system_record().initialised == 0) system_checks();
   if (!console_number_known) {
-    station_console_number = static_cast<int16_t>(host_console_number(runtime::system_record().os_kind) % 32);
+    station_console_number =
+        static_cast<int16_t>(host_console_number(runtime::system_record().os_kind) % kConsoles);
     if (std::optional<std::string> termno = platform::dos().get_env("TERMNO")) {
       const std::optional<int16_t> console = console_of_termno(*termno);
       if (!console) {

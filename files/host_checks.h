@@ -15,8 +15,10 @@ namespace files {
 // initialisation run them once, while the system record is not yet initialised).
 void system_checks();
 int16_t detect_os_kind();
+// How many consoles a company's stations can have: 0 to 31.
+constexpr int kConsoles = 32;
 // The console number, found from the host kind once the checks have run (0 to 31 for
-// sensible values: the remainder of 32).
+// sensible values: the remainder of kConsoles).
 int16_t console_number();
 // TERMNO's text as a console number: a decimal number from 0 to 32767 (blanks around it
 // allowed), of which the remainder of 32 is the console; nullopt for anything else,

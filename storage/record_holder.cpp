@@ -10,7 +10,7 @@ namespace storage {
 namespace {
 
 constexpr int32_t kMarksStart = 0x40000000;  // 1 GB
-constexpr int32_t kConsoles = 32;
+constexpr int32_t kConsoles = files::kConsoles;
 constexpr int32_t kHighestMarkedRecord = (INT32_MAX - kMarksStart) / kConsoles - 1;
 static_assert(kMarksStart + (kHighestMarkedRecord + 1) * kConsoles - 1 <= INT32_MAX);
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "files/host_checks.h"
 #include "files/record_file_header.h"
 #include "files/storage_messages.h"
 #include "platform/dos_files.h"
@@ -23,7 +24,7 @@ namespace jd = journal_detail;
 namespace jl = journal_layout;
 namespace {
 
-constexpr int kConsoles = 32;
+using files::kConsoles;
 constexpr runtime::MessageLocation kRecoveryLocation{0};
 constexpr int16_t kRecoveryMessage = 251;
 constexpr int16_t kNoJournalMessage = 252;
